@@ -1,0 +1,11 @@
+// The application module's exported entry point.
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "foundation/startup/AppMain.h"
+#include "orvel/engine/AppEntry.h"
+
+#include "AreaImports.inc"
+
+extern "C" __attribute__((visibility("default"))) int OrvelAppMain(OrvelAppContext* context) {
+    return orvel::appMain(*context);
+}

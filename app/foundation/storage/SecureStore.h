@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace orvel {
+
+// A failure of the platform's secure store. Never to be read as "absent".
+class SecureStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The platform's secure key-value store (tokens, keys). Reads answer none only when the key is absent.
+class SecureStore {
+public:
+    virtual ~SecureStore() = default;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    virtual QCoro::Task<> remove(QString key) = 0;
+};
+
+// Keeps entries in memory; used in tests and where no platform store exists. Can be told to fail.
+class InMemorySecureStore : public SecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // Keys whose reads (or writes) raise SecureStoreError.
+    QSet<QString> failingReads;
+    QSet<QString> failingWrites;
+    bool failAll = false;
+    QHash<QString, QString> entries;
+    QStringList writeLog;  // "write:<key>" / "remove:<key>", in order
+};
+
+// The platform's secure store through QtKeychain, under the service name "Orvel".
+class KeychainSecureStore : public SecureStore {
+public:
+    explicit KeychainSecureStore(QString service = QStringLiteral("Orvel"));
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+private:
+    QString service_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,65 @@
+# Shared build helpers.
+
+# Capitalise the first letter: "chats" -> "Chats".
+function(_orvel_cap out in)
+  string(SUBSTRING "${in}" 0 1 first)
+  string(SUBSTRING "${in}" 1 -1 rest)
+  string(TOUPPER "${first}" first)
+  set(${out} "${first}${rest}" PARENT_SCOPE)
+endfunction()
+
+# orvel_area(<area> [DEPENDS targets...])
+# One static library and one QML module (Orvel.<Area>) per application area.
+# C++ sources are every .cpp/.h under app/<area> outside qml/; QML files are app/<area>/qml/*.qml.
+function(orvel_area area)
+  cmake_parse_arguments(A "" "" "DEPENDS;RESOURCES" ${ARGN})
+  set(target orvel_${area})
+  _orvel_cap(cap ${area})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/qml/")
+  file(GLOB_RECURSE qml_abs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml)
+  set(qml_files "")
+  foreach(f ${qml_abs})
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${f})
+    get_filename_component(name ${f} NAME)
+    set_source_files_properties(${rel} PROPERTIES QT_RESOURCE_ALIAS ${name})
+    list(APPEND qml_files ${rel})
+  endforeach()
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_stub.cpp)
+    file(WRITE ${stub} "// ${area} has no sources yet.\n")
+    set(srcs ${stub})
+  endif()
+  qt_add_library(${target} STATIC ${srcs})
+  qt_add_qml_module(${target}
+    URI Orvel.${cap}
+    VERSION 1.0
+    QML_FILES ${qml_files}
+    RESOURCES ${A_RESOURCES}
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Orvel/${cap}
+    NO_GENERATE_QMLTYPES
+  )
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/engine/include)
+  target_link_libraries(${target} PUBLIC
+    Qt6::Core Qt6::Network Qt6::WebSockets Qt6::Gui Qt6::Qml Qt6::Quick
+    QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::Qml
+    nlohmann_json::nlohmann_json orvel_engine ${A_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY ORVEL_AREAS ${area})
+endfunction()
+
+# orvel_test_suite(<name> LIBS ...): one GoogleTest program from every *_test.cpp in this folder.
+function(orvel_test_suite name)
+  cmake_parse_arguments(A "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name}_tests ${srcs})
+  target_link_libraries(${name}_tests PRIVATE orvel_test_support ${A_LIBS} GTest::gmock)
+  include(GoogleTest)
+  gtest_discover_tests(${name}_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}" TIMEOUT 120)
+endfunction()

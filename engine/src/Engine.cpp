@@ -1,0 +1,59 @@
+#include "orvel/engine/Engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+
+#include "orvel/engine/AppEntry.h"
+#include "orvel/engine/BinaryMessenger.h"
+#include "orvel/engine/Plugin.h"
+
+Q_LOGGING_CATEGORY(lcEngine, "orvel.engine")
+
+namespace orvel::engine {
+
+Engine::Engine(QStringList entryArguments, QObject* parent)
+    : QObject(parent),
+      arguments_(std::move(entryArguments)),
+      qml_(std::make_unique<QQmlEngine>()),
+      messenger_(std::make_unique<EngineMessenger>()) {
+    // Static QML modules of the application live under this resource prefix.
+    qml_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+Engine::~Engine() {
+    registrars_.clear();
+    qml_.reset();
+}
+
+PluginRegistrar* Engine::registrarForPlugin(const QString& name) {
+    auto it = registrars_.find(name);
+    if (it == registrars_.end())
+        it = registrars_.emplace(name, std::make_unique<PluginRegistrar>(name, messenger_->hostSide(), view_))
+                 .first;
+    return it->second.get();
+}
+
+QString Engine::applicationLibraryName() { return QStringLiteral("libapp.so"); }
+
+bool Engine::runApplication(const QString& folder, QString* error) {
+    auto fail = [&](const QString& why) {
+        qCWarning(lcEngine) << "application start failed:" << why;
+        if (error) *error = why;
+        return false;
+    };
+    // An absolute path: the library is never looked up on the search path or in the working directory.
+    const QString path = QDir(QFileInfo(folder).absoluteFilePath()).filePath(applicationLibraryName());
+    if (!QFileInfo::exists(path)) return fail(QStringLiteral("no application module at ") + path);
+    app_.setFileName(path);
+    if (!app_.load()) return fail(app_.errorString());
+    auto entry = reinterpret_cast<OrvelAppMainFn>(app_.resolve(ORVEL_APP_ENTRY_SYMBOL));
+    if (!entry) return fail(QStringLiteral("entry point missing"));
+    OrvelAppContext context{this, qml_.get(), messenger_->appSide(), view_, arguments_};
+    const int rc = entry(&context);
+    if (rc != 0) return fail(QStringLiteral("entry point answered %1").arg(rc));
+    return true;
+}
+
+}  // namespace orvel::engine

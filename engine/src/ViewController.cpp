@@ -1,0 +1,83 @@
+#include "orvel/engine/ViewController.h"
+
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "orvel/engine/Engine.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)
+
+namespace orvel::engine {
+
+ViewController::ViewController(Engine* engine, QSize logicalSize, QObject* parent)
+    : QObject(parent), engine_(engine), window_(std::make_unique<QQuickWindow>()) {
+    window_->resize(logicalSize);
+    engine_->setView(this);
+}
+
+ViewController::~ViewController() {
+    if (root_) delete root_.data();
+    if (engine_ && engine_->view() == this) engine_->setView(nullptr);
+}
+
+QQuickWindow* ViewController::window() const { return window_.get(); }
+QQuickItem* ViewController::rootItem() const { return root_.data(); }
+
+bool ViewController::adopt(QObject* created) {
+    auto* item = qobject_cast<QQuickItem*>(created);
+    if (!item) {
+        delete created;
+        qCWarning(lcEngine) << "root component is not an item";
+        return false;
+    }
+    if (root_) root_->deleteLater();
+    root_ = item;
+    item->setParentItem(window_->contentItem());
+    auto fit = [this]() {
+        if (!root_) return;
+        root_->setSize(window_->contentItem()->size());
+    };
+    fit();
+    connect(window_.get(), &QWindow::widthChanged, item, fit);
+    connect(window_.get(), &QWindow::heightChanged, item, fit);
+    emit rootChanged();
+    return true;
+}
+
+bool ViewController::setRoot(const QUrl& url) {
+    QQmlComponent component(engine_->qmlEngine(), url);
+    QObject* created = component.create();
+    if (!created) {
+        qCWarning(lcEngine).noquote() << component.errorString();
+        return false;
+    }
+    return adopt(created);
+}
+
+bool ViewController::setRootFromModule(const QString& uri, const QString& typeName) {
+    QQmlComponent component(engine_->qmlEngine());
+    const QString source = QStringLiteral("import %1\n%2 {}\n").arg(uri, typeName);
+    component.setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/orvel/root.qml")));
+    QObject* created = component.isReady() ? component.create() : nullptr;
+    if (!created) {
+        qCWarning(lcEngine).noquote() << component.errorString();
+        return false;
+    }
+    return adopt(created);
+}
+
+void ViewController::onNextFrame(std::function<void()> callback) {
+    auto shared = std::make_shared<std::function<void()>>(std::move(callback));
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = connect(window_.get(), &QQuickWindow::frameSwapped, this, [shared, conn]() {
+        QObject::disconnect(*conn);
+        if (*shared) (*shared)();
+    });
+}
+
+void ViewController::forceRedraw() { window_->update(); }
+
+}  // namespace orvel::engine

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the program need, and fetches the fonts. Idempotent.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+font_dir="${ORVEL_FONT_DIR:-$HOME/.cache/orvel/fonts}"
+
+sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ! command -v npm >/dev/null 2>&1; then missing+=(nodejs npm); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Fonts: full static TTF per weight (Latin and Cyrillic in one file).
+if [ ! -f "$font_dir/.complete" ]; then
+  echo "setup: fetching fonts into $font_dir"
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && npm install --no-save --no-audit --no-fund --silent --prefix "$tmp" \
+      @expo-google-fonts/onest @expo-google-fonts/unbounded)
+  mkdir -p "$font_dir"
+  find "$tmp/node_modules/@expo-google-fonts" -name '*.ttf' -exec cp {} "$font_dir/" \;
+  rm -rf "$tmp"
+  ls "$font_dir"/Onest_400Regular.ttf "$font_dir"/Unbounded_700Bold.ttf >/dev/null
+  touch "$font_dir/.complete"
+fi

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "foundation/async/Clock.h"
+
+namespace orvel::test {
+
+// A clock and timer factory that move only when told to. Timers fire in due order during advance().
+class FakeTime : public Clock, public TimerFactory {
+public:
+    explicit FakeTime(QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
+
+    QDateTime now() const override;
+    qint64 monotonicMs() const override { return elapsedMs_; }
+    std::unique_ptr<TimerHandle> singleShot(qint64 delayMs, std::function<void()> callback) override;
+
+    // Moves time forward, firing every timer that falls due on the way (in order).
+    void advance(qint64 ms);
+    int pendingTimers() const;
+    // Due time of the earliest pending timer, relative to now; -1 when none.
+    qint64 nextDueIn() const;
+
+private:
+    struct Entry {
+        std::function<void()> callback;
+        bool* liveFlag;
+    };
+    class Handle;
+    QDateTime start_;
+    qint64 elapsedMs_ = 0;
+    uint64_t sequence_ = 0;
+    std::map<std::pair<qint64, uint64_t>, std::shared_ptr<Entry>> timers_;
+};
+
+// Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+}  // namespace orvel::test
