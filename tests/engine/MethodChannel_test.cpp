@@ -22,6 +22,15 @@ struct Channels {
     EngineMessenger messenger;
     std::unique_ptr<MethodChannel> app = std::make_unique<MethodChannel>(messenger.appSide(), kChannel);
     std::unique_ptr<MethodChannel> host = std::make_unique<MethodChannel>(messenger.hostSide(), kChannel);
+    int handled = 0;
+
+    // A host handler that counts the calls it gets and answers null.
+    void countCalls() {
+        host->setMethodCallHandler([this](const MethodCall&, std::unique_ptr<MethodResult> r) {
+            ++handled;
+            r->success();
+        });
+    }
 };
 
 TEST(MethodChannel, CallReachesTheOtherSideAndItsAnswerComesBack) {
@@ -143,11 +152,7 @@ TEST(MethodChannel, ReplyIsDeliveredOnceWhateverTheHandlerDoes) {
 
 TEST(MethodChannel, UndecodableCallIsAnsweredBadCall) {
     Channels c;
-    bool handled = false;
-    c.host->setMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> r) {
-        handled = true;
-        r->success();
-    });
+    c.countCalls();
     for (const QByteArray& call : {B({0xff}), B({7, 1, 'm'}), B({3, 1, 0, 0, 0, 0}), B({7, 1, 'm', 0, 0})}) {
         SCOPED_TRACE(call.toHex().constData());
         QByteArray reply;
@@ -158,7 +163,7 @@ TEST(MethodChannel, UndecodableCallIsAnsweredBadCall) {
         EXPECT_EQ(envelope.code, "bad_call");
         EXPECT_TRUE(envelope.message && !envelope.message->isEmpty());
     }
-    EXPECT_FALSE(handled);
+    EXPECT_EQ(c.handled, 0);
 }
 
 TEST(MethodChannel, UnreadableAnswerThrowsCodecError) {
@@ -170,15 +175,11 @@ TEST(MethodChannel, UnreadableAnswerThrowsCodecError) {
 
 TEST(MethodChannel, ArgumentsThatCannotBeEncodedFailTheCallWithoutSendingIt) {
     Channels c;
-    bool handled = false;
-    c.host->setMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> r) {
-        handled = true;
-        r->success();
-    });
+    c.countCalls();
     auto out = callAndWait(*c.app, "m", std::string("\xc0\x80"));
     EXPECT_TRUE(out->failure<CodecError>());
     flush(c.messenger.appSide());
-    EXPECT_FALSE(handled);
+    EXPECT_EQ(c.handled, 0);
 }
 
 TEST(MethodChannel, CallbackFormRunsExactlyOneCallback) {
