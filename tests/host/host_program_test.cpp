@@ -10,13 +10,13 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     QProcess process;
     QString log;
 };
 
 // Starts the real program offscreen on a fresh data folder.
-void start(Run& run, const QTemporaryDir& data, const QStringList& args) {
+void start(ProgramRun& run, const QTemporaryDir& data, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ORVEL_DATA_DIR"), data.path());
@@ -27,7 +27,7 @@ void start(Run& run, const QTemporaryDir& data, const QStringList& args) {
     ASSERT_TRUE(run.process.waitForStarted(10000));
 }
 
-bool waitForLine(Run& run, const QString& needle, int timeoutMs) {
+bool waitForLine(ProgramRun& run, const QString& needle, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!run.log.contains(needle)) {
@@ -40,7 +40,7 @@ bool waitForLine(Run& run, const QString& needle, int timeoutMs) {
 
 TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
     QTemporaryDir data;
-    Run run;
+    ProgramRun run;
     start(run, data, {});
     ASSERT_TRUE(waitForLine(run, QStringLiteral("main window shown"), 20000)) << run.log.toStdString();
     ASSERT_TRUE(waitForLine(run, QStringLiteral("first frame drawn"), 20000)) << run.log.toStdString();
@@ -52,7 +52,7 @@ TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
 
 TEST(HostProgram, MinimizedWithoutTrayStillGivesAWindow) {
     QTemporaryDir data;
-    Run run;
+    ProgramRun run;
     start(run, data, {QStringLiteral("--minimized")});
     // The offscreen platform has no system tray, so the window must not stay hidden.
     ASSERT_TRUE(waitForLine(run, QStringLiteral("first frame drawn"), 20000)) << run.log.toStdString();
