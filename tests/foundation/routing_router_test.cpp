@@ -148,6 +148,16 @@ TEST_F(RouterFixture, PushedLocationsAreRedirectedToo) {
     EXPECT_EQ(locations(), (QStringList{"/chats", "/settings"}));
 }
 
+TEST_F(RouterFixture, ARedirectedPushAddsNoCopyOfTheTopPage) {
+    session.setValue(AuthState::phoneStep());
+    ASSERT_EQ(locations(), QStringList{"/login"});
+    router->pushLocation("/chat/x");
+    EXPECT_EQ(locations(), QStringList{"/login"});
+    router->pushLocation("/link-pc");
+    router->pushLocation("/link-pc");  // not redirected: pushed again
+    EXPECT_EQ(locations(), (QStringList{"/login", "/link-pc", "/link-pc"}));
+}
+
 TEST_F(RouterFixture, BranchesKeepTheirLocationAndTheCurrentTabReturnsToItsRoot) {
     QSignalSpy tabs(router.get(), &Router::currentTabChanged);
     QSignalSpy resets(router.get(), &Router::branchReset);

@@ -89,6 +89,8 @@ bool Router::go(const QString& location) {
 QCoro::Task<QVariant> Router::push(const QString& location) {
     std::optional<RoutePage> page = pageFor(location);
     if (!page) co_return QVariant();
+    // A push that the redirect sends to the page already on top adds no copy of it.
+    if (page->location != location && !pages_.isEmpty() && page->location == top().location) co_return QVariant();
     if (page->branch >= 0) {
         replaceStack(std::move(*page));
         co_return QVariant();
