@@ -229,6 +229,17 @@ TEST(Router, AnUnknownLocationShowsTheNotFoundPage) {
     EXPECT_EQ(router.top().arguments.value("id").toString(), QStringLiteral("A"));
 }
 
+TEST(Router, TheShellKeepsItsPageKeyAcrossTabsButNotAcrossOtherPages) {
+    Router router(RouteTable::application(), {}, "/chats");
+    const QString shell = router.top().key;
+    router.go("/feed");
+    router.switchTab(3);
+    EXPECT_EQ(router.top().key, shell);
+    router.go("/settings");
+    router.go("/chats");
+    EXPECT_NE(router.top().key, shell);
+}
+
 TEST(Router, PagesHaveDistinctKeysAndTheViewListNamesThem) {
     Router router(RouteTable::application(), {}, "/chats");
     router.pushLocation(chatRoutePath("dm:a:b"));

@@ -66,7 +66,9 @@ std::optional<RoutePage> Router::pageFor(const QString& location) {
 void Router::replaceStack(RoutePage page) {
     const auto oldSlots = std::exchange(slots_, {});
     const int previousTab = currentTab_;
-    page.key = QStringLiteral("page-%1").arg(++nextKey_);
+    // The tab shell stays the same page while only its branch changes.
+    const bool shellStays = page.branch >= 0 && !pages_.isEmpty() && pages_.first().branch >= 0;
+    page.key = shellStays ? pages_.first().key : QStringLiteral("page-%1").arg(++nextKey_);
     if (page.branch >= 0) {
         currentTab_ = page.branch;
         branchLocations_[page.branch] = page.location;

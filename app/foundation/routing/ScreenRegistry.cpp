@@ -36,8 +36,7 @@ ScreenSource ScreenRegistry::sourceFor(const QString& screen) const {
     return sources_.value(screen, placeholder());
 }
 
-QByteArray ScreenRegistry::componentData(const QString& screen) const {
-    const ScreenSource source = sourceFor(screen);
+QByteArray ScreenRegistry::componentData(const ScreenSource& source) {
     return QStringLiteral("import %1\n%2 {}\n").arg(source.module, source.type).toUtf8();
 }
 

@@ -23,7 +23,8 @@ public:
     bool isRegistered(const QString& screen) const { return sources_.contains(screen); }
     ScreenSource sourceFor(const QString& screen) const;
     // QML text for QQmlComponent::setData that creates the screen's type.
-    QByteArray componentData(const QString& screen) const;
+    QByteArray componentData(const QString& screen) const { return componentData(sourceFor(screen)); }
+    static QByteArray componentData(const ScreenSource& source);
 
     static ScreenSource placeholder();
 

@@ -1,0 +1,129 @@
+#include "foundation/shell/HomeScaffoldModel.h"
+
+#include "foundation/routing/Router.h"
+#include "foundation/shell/Bilingual.h"
+
+namespace orvel {
+
+namespace {
+
+struct TabDef {
+    const char* glyph;
+    Bilingual label;
+    const char* route;
+};
+constexpr TabDef kTabs[TabCount] = {
+    {"chats", {"Чаты", "Chats"}, "/chats"},
+    {"feed", {"Лента", "Feed"}, "/feed"},
+    {"swan", {"Orvel", "Orvel"}, "/orvel"},
+    {"phone", {"Звонки", "Calls"}, "/calls"},
+};
+constexpr Bilingual kSettings{"Настройки", "Settings"};
+constexpr Bilingual kProfile{"Профиль", "Profile"};
+constexpr Bilingual kNewCount{", новых: ", ", new: "};
+
+}  // namespace
+
+HomeScaffoldModel::HomeScaffoldModel(Router* router, QObject* parent) : QObject(parent), router_(router) {
+    if (router_) {
+        connect(router_, &Router::currentTabChanged, this, [this]() {
+            relayout();
+            emit currentIndexChanged();
+            emit tabsChanged();
+        });
+    }
+}
+
+void HomeScaffoldModel::setWidth(double width) {
+    if (width == width_) return;
+    width_ = width;
+    relayout();
+}
+
+void HomeScaffoldModel::relayout() {
+    const HomeLayout next = homeLayoutFor(width_, sidePanelOn_, currentIndex(), openChat_);
+    if (next == layout_) return;
+    layout_ = next;
+    emit layoutChanged();
+}
+
+QString HomeScaffoldModel::chatPane() const {
+    switch (layout_.chatPane) {
+    case ChatPane::Empty: return QStringLiteral("empty");
+    case ChatPane::Assistant: return QStringLiteral("assistant");
+    case ChatPane::Chat: return QStringLiteral("chat");
+    }
+    return QStringLiteral("empty");
+}
+
+int HomeScaffoldModel::currentIndex() const { return router_ ? router_->currentTab() : 0; }
+
+QString HomeScaffoldModel::accessibleLabel(const QString& label, int count, bool english) {
+    return count >= 1 ? label + kNewCount.pick(english) + QString::number(count) : label;
+}
+
+QVariantList HomeScaffoldModel::tabs() const {
+    QVariantList list;
+    for (int i = 0; i < TabCount; ++i) {
+        const int badge = i == TabChats ? unreadChats_ : 0;
+        const QString label = kTabs[i].label.pick(english_);
+        QVariantMap tab;
+        tab.insert(QStringLiteral("glyph"), QString::fromLatin1(kTabs[i].glyph));
+        tab.insert(QStringLiteral("label"), label);
+        tab.insert(QStringLiteral("route"), QString::fromLatin1(kTabs[i].route));
+        tab.insert(QStringLiteral("badge"), badge);
+        tab.insert(QStringLiteral("badgeText"), badge > 0 ? countBadgeText(badge) : QString());
+        tab.insert(QStringLiteral("accessibleName"), accessibleLabel(label, badge, english_));
+        tab.insert(QStringLiteral("selected"), i == currentIndex());
+        list.append(tab);
+    }
+    return list;
+}
+
+QString HomeScaffoldModel::settingsLabel() const { return kSettings.pick(english_); }
+QString HomeScaffoldModel::profileLabel() const { return kProfile.pick(english_); }
+
+void HomeScaffoldModel::setOpenChat(const std::optional<QString>& chatId) {
+    if (chatId == openChat_) return;
+    openChat_ = chatId;
+    relayout();
+    emit layoutChanged();
+}
+
+void HomeScaffoldModel::setSidePanelOn(bool on) {
+    if (on == sidePanelOn_) return;
+    sidePanelOn_ = on;
+    relayout();
+}
+
+void HomeScaffoldModel::setUnreadChats(int count) {
+    if (count == unreadChats_) return;
+    unreadChats_ = count;
+    emit tabsChanged();
+}
+
+void HomeScaffoldModel::setEnglish(bool english) {
+    if (english == english_) return;
+    english_ = english;
+    emit tabsChanged();
+}
+
+void HomeScaffoldModel::setProfileName(const QString& name) {
+    if (name == profileName_) return;
+    profileName_ = name;
+    emit tabsChanged();
+}
+
+void HomeScaffoldModel::switchTab(int index) {
+    if (router_) router_->switchTab(index);
+}
+
+void HomeScaffoldModel::openSettings() {
+    if (router_) router_->pushLocation(QStringLiteral("/settings"));
+}
+
+void HomeScaffoldModel::openProfile() {
+    if (router_) router_->pushLocation(QStringLiteral("/profile"));
+}
+
+}  // namespace orvel
