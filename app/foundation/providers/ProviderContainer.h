@@ -16,7 +16,9 @@ namespace orvel {
 //   the uncaught-error handler.
 // - Changes propagate when the outermost container call ends: each affected provider is brought up to
 //   date once, dependencies before dependents, and only then do listeners hear of the changes.
-// - A cycle throws ProviderCycleError. Destruction disposes dependents before what they watch.
+// - A cycle throws ProviderCycleError.
+// - Destruction runs every dispose callback: providers before what they watch, otherwise the most recent
+//   build first (read() makes no dependency, so it does not order destruction).
 // - Everything runs on the thread that created the container.
 class ProviderContainer {
 public:

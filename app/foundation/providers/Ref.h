@@ -20,7 +20,8 @@ struct BuildScope;
 }
 
 // Handed to every provider body. It belongs to one build of one provider: once that provider is
-// rebuilt or disposed, every call but mounted() throws ProviderDisposedError.
+// rebuilt or disposed, every call but mounted() throws ProviderDisposedError. Objects that read
+// providers later keep container() instead; the container outlives every value it holds.
 class Ref {
 public:
     Ref(const Ref&) = delete;
