@@ -19,9 +19,10 @@ namespace detail {
 struct BuildScope;
 }
 
-// Handed to every provider body. It belongs to one build of one provider: once that provider is
-// rebuilt or disposed, every call but mounted() throws ProviderDisposedError. Objects that read
-// providers later keep container() instead; the container outlives every value it holds.
+// Handed to every provider body. It belongs to one build of one provider and lives as long as that
+// build (for an asynchronous body, until the body finishes). Once the provider is rebuilt or disposed,
+// every call but mounted() throws ProviderDisposedError. Do not keep it in a value: objects that read
+// providers later keep container(), which outlives every value it holds.
 class Ref {
 public:
     Ref(const Ref&) = delete;
