@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include <QSignalSpy>
 
 #include "foundation/async/Spawn.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/desktop/DropRules.h"
 #include "foundation/desktop/HotkeyCombo.h"
 #include "foundation/desktop/ShortcutMap.h"

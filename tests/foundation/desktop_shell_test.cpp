@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/async/Spawn.h"
 #include "foundation/desktop/DesktopEventHub.h"
 #include "foundation/desktop/DesktopSettingsModel.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/notifications/NotificationRouter.h"
 #include "foundation/notifications/NotificationRoutes.h"
 #include "foundation/routing/AppRouter.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/notifications/NotificationRoutes.h"
 
 namespace orvel {

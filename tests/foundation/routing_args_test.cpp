@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/routing/Location.h"
 #include "foundation/routing/RouteArgs.h"
 #include "foundation/routing/RouteTable.h"

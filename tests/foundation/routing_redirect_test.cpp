@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/routing/AppRouter.h"
 #include "foundation/routing/Redirect.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include "foundation/shell/HomeLayout.h"
 #include "foundation/shell/SwipePagerRules.h"
 

@@ -1,0 +1,156 @@
+#include "foundation/shell/AppShell.h"
+
+#include <QQuickWindow>
+
+#include "foundation/async/Clock.h"
+#include "foundation/desktop/AppShortcuts.h"
+#include "foundation/desktop/DesktopProviders.h"
+#include "foundation/desktop/DesktopSettingsModel.h"
+#include "foundation/desktop/DesktopShell.h"
+#include "foundation/desktop/VoiceEntryHost.h"
+#include "foundation/notifications/NotificationRouter.h"
+#include "foundation/routing/RouteArgs.h"
+#include "foundation/routing/RouterPageModel.h"
+#include "foundation/routing/RouterProvider.h"
+#include "foundation/routing/ScreenFactory.h"
+#include "foundation/routing/SessionProviders.h"
+#include "foundation/shell/HomeScaffoldModel.h"
+#include "foundation/shell/ShellHooks.h"
+#include "foundation/shell/SplashGate.h"
+
+namespace orvel {
+
+AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent)
+    : QObject(parent), container_(container) {
+    router_ = container_.read(routerProvider);
+    pages_ = new RouterPageModel(router_.get(), this);
+    screens_ = new ScreenFactory(engine, this);
+    home_ = new HomeScaffoldModel(router_.get(), this);
+    wireSplash();
+    wireNotifications();
+    wireDesktop();
+    wireVoiceEntry();
+    wireHome();
+}
+
+AppShell::~AppShell() {
+    subscriptions_.clear();
+    if (window_ && shortcuts_) window_->removeEventFilter(shortcuts_);
+}
+
+void AppShell::setEnglish(bool english) {
+    if (english == english_) return;
+    english_ = english;
+    home_->setEnglish(english);
+    emit englishChanged();
+}
+
+void AppShell::wireSplash() {
+    splash_ = new SplashGate(systemTimers(), this);
+    auto evaluate = [this]() {
+        splash_->update(container_.read(sessionStateProvider), container_.read(localStoreStateProvider));
+    };
+    subscriptions_.push_back(container_.listen(sessionStateProvider,
+                                               [evaluate](const std::optional<AuthState>&, const AuthState&) { evaluate(); }));
+    subscriptions_.push_back(container_.listen(
+        localStoreStateProvider, [evaluate](const std::optional<LocalStoreState>&, const LocalStoreState&) { evaluate(); }));
+    evaluate();
+}
+
+void AppShell::wireNotifications() {
+    push_ = container_.read(pushServiceProvider);
+    const auto hooks = container_.read(shellHooksProvider);
+    notifications_ = new NotificationRouter(*push_, *router_, [hooks]() -> std::shared_ptr<PushTokenRegistrar> {
+        return hooks->pushRegistrar ? hooks->pushRegistrar() : nullptr;
+    }, this);
+    notifications_->start();
+    subscriptions_.push_back(container_.listen(
+        sessionStateProvider,
+        [this](const std::optional<AuthState>&, const AuthState& state) { notifications_->sessionChanged(state); },
+        true));
+}
+
+void AppShell::wireDesktop() {
+    hub_ = container_.read(desktopEventHubProvider);
+    const auto hooks = container_.read(shellHooksProvider);
+    DesktopShellHooks shellHooks;
+    shellHooks.addPendingFiles = [this](const QStringList& paths) {
+        container_.notifier(pendingFilesProvider).addPendingFiles(paths);
+    };
+    shellHooks.importModel = [hooks](const QString& path) {
+        if (hooks->importModel) hooks->importModel(path);
+    };
+    shellHooks.go = [this](const QString& location) { router_->go(location); };
+    shellHooks.push = [this](const QString& location) { router_->pushLocation(location); };
+    shellHooks.setChatToOpen = [this](const std::optional<QString>& id) { container_.notifier(chatToOpenProvider).set(id); };
+    shellHooks.isWideLayout = [this]() { return home_->wide(); };
+    shellHooks.isEnglish = [this]() { return english_; };
+    desktopShell_ = new DesktopShell(*hub_, std::move(shellHooks), this);
+    subscriptions_.push_back(container_.listen(
+        chatUnreadProvider,
+        [this](const std::optional<std::optional<std::vector<ChatUnread>>>&,
+               const std::optional<std::vector<ChatUnread>>& chats) { desktopShell_->chatListChanged(chats); },
+        true));
+
+    ShortcutHooks keys;
+    keys.go = [this](const QString& location) { router_->go(location); };
+    keys.push = [this](const QString& location) { router_->pushLocation(location); };
+    keys.toggleSidePanel = [this]() { container_.notifier(sidePanelProvider).toggleSidePanel(); };
+    keys.closeChat = [this]() {
+        if (!container_.read(chatToOpenProvider)) return false;
+        container_.notifier(chatToOpenProvider).set(std::nullopt);
+        return true;
+    };
+    shortcuts_ = new AppShortcuts(std::move(keys), this);
+}
+
+void AppShell::wireVoiceEntry() {
+    hotkeys_ = container_.read(globalHotkeyServiceProvider);
+    const auto hooks = container_.read(shellHooksProvider);
+    VoiceEntryHooks voice;
+    voice.askAssistantFromHotkey = [this, hooks]() {
+        if (hooks->askAssistantFromHotkey)
+            hooks->askAssistantFromHotkey();
+        else
+            router_->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    };
+    voice.visibilityChanged = [hooks](AppVisibility visibility) {
+        if (hooks->visibilityChanged) hooks->visibilityChanged(visibility);
+    };
+    voiceEntry_ = new VoiceEntryHost(hotkeys_.get(), std::move(voice), this);
+}
+
+void AppShell::wireHome() {
+    subscriptions_.push_back(container_.listen(
+        chatToOpenProvider,
+        [this](const std::optional<std::optional<QString>>&, const std::optional<QString>& id) { home_->setOpenChat(id); },
+        true));
+    subscriptions_.push_back(container_.listen(
+        sidePanelProvider, [this](const std::optional<bool>&, const bool& on) { home_->setSidePanelOn(on); }, true));
+    subscriptions_.push_back(container_.listen(
+        chatUnreadProvider,
+        [this](const std::optional<std::optional<std::vector<ChatUnread>>>&,
+               const std::optional<std::vector<ChatUnread>>& chats) {
+            home_->setUnreadChats(ChatUnreadNotifier::unreadChats(chats));
+        },
+        true));
+    subscriptions_.push_back(container_.listen(
+        profileNameProvider, [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); },
+        true));
+}
+
+void AppShell::attachWindow(QQuickWindow* window) {
+    if (window_ == window) return;
+    if (window_) window_->removeEventFilter(shortcuts_);
+    window_ = window;
+    if (window_) window_->installEventFilter(shortcuts_);
+}
+
+DesktopSettingsModel* AppShell::newDesktopSettings() {
+    auto* model = new DesktopSettingsModel(hub_.get(), english_);
+    connect(this, &AppShell::englishChanged, model, [this, model]() { model->setEnglish(english_); });
+    model->load();
+    return model;
+}
+
+}  // namespace orvel

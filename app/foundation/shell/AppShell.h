@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "foundation/providers/Providers.h"
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace orvel {
+
+class AppShortcuts;
+class DesktopEventHub;
+class DesktopSettingsModel;
+class DesktopShell;
+class GlobalHotkeyService;
+class HomeScaffoldModel;
+class NotificationRouter;
+class PushService;
+class Router;
+class RouterPageModel;
+class ScreenFactory;
+class SplashGate;
+class VoiceEntryHost;
+
+// The root app's services for one provider container: the router and its pages, the home scaffold's
+// model and the application-level hosts, outermost first: splash gate, notification routing,
+// desktop shell with the shortcuts, voice entry. QML reaches it as the singleton `Shell`.
+class AppShell : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("foundation/routing/Router.h")
+    Q_MOC_INCLUDE("foundation/routing/RouterPageModel.h")
+    Q_MOC_INCLUDE("foundation/routing/ScreenFactory.h")
+    Q_MOC_INCLUDE("foundation/shell/HomeScaffoldModel.h")
+    Q_MOC_INCLUDE("foundation/shell/SplashGate.h")
+    Q_MOC_INCLUDE("foundation/desktop/DesktopSettingsModel.h")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(orvel::Router* router READ router CONSTANT)
+    Q_PROPERTY(orvel::RouterPageModel* pages READ pages CONSTANT)
+    Q_PROPERTY(orvel::HomeScaffoldModel* home READ home CONSTANT)
+    Q_PROPERTY(orvel::ScreenFactory* screens READ screens CONSTANT)
+    Q_PROPERTY(orvel::SplashGate* splash READ splash CONSTANT)
+    Q_PROPERTY(bool english READ english NOTIFY englishChanged)
+public:
+    AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
+    ~AppShell() override;
+
+    QString title() const { return QStringLiteral("Orvel"); }
+    Router* router() const { return router_.get(); }
+    RouterPageModel* pages() const { return pages_; }
+    HomeScaffoldModel* home() const { return home_; }
+    ScreenFactory* screens() const { return screens_; }
+    SplashGate* splash() const { return splash_; }
+    DesktopShell* desktopShell() const { return desktopShell_; }
+    NotificationRouter* notificationRouter() const { return notifications_; }
+    AppShortcuts* shortcuts() const { return shortcuts_; }
+    bool english() const { return english_; }
+    void setEnglish(bool english);
+
+    // Installs the in-window shortcuts on the window that shows the root.
+    void attachWindow(QQuickWindow* window);
+
+    // A desktop settings section that asks the host for the autostart state; owned by the caller.
+    Q_INVOKABLE orvel::DesktopSettingsModel* newDesktopSettings();
+
+signals:
+    void englishChanged();
+
+private:
+    void wireHome();
+    void wireDesktop();
+    void wireNotifications();
+    void wireVoiceEntry();
+    void wireSplash();
+
+    ProviderContainer& container_;
+    std::shared_ptr<Router> router_;
+    std::shared_ptr<DesktopEventHub> hub_;
+    std::shared_ptr<GlobalHotkeyService> hotkeys_;
+    std::shared_ptr<PushService> push_;
+    RouterPageModel* pages_ = nullptr;
+    HomeScaffoldModel* home_ = nullptr;
+    ScreenFactory* screens_ = nullptr;
+    SplashGate* splash_ = nullptr;
+    DesktopShell* desktopShell_ = nullptr;
+    NotificationRouter* notifications_ = nullptr;
+    VoiceEntryHost* voiceEntry_ = nullptr;
+    AppShortcuts* shortcuts_ = nullptr;
+    QPointer<QQuickWindow> window_;
+    std::vector<ProviderSubscription> subscriptions_;
+    bool english_ = false;
+};
+
+}  // namespace orvel
