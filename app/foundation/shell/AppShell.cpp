@@ -15,7 +15,9 @@
 #include "foundation/routing/ScreenFactory.h"
 #include "foundation/routing/SessionProviders.h"
 #include "foundation/shell/HomeScaffoldModel.h"
+#include "foundation/shell/HomeLayout.h"
 #include "foundation/shell/ShellHooks.h"
+#include "foundation/shell/ShellTexts.h"
 #include "foundation/shell/SplashGate.h"
 
 namespace orvel {
@@ -44,6 +46,16 @@ void AppShell::setEnglish(bool english) {
     home_->setEnglish(english);
     emit englishChanged();
 }
+
+void AppShell::setLiveBackground(bool live) {
+    if (live == liveBackground_) return;
+    liveBackground_ = live;
+    emit liveBackgroundChanged();
+}
+
+QString AppShell::text(const QString& key) const { return shellText(key, english_); }
+
+int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHeaderSide(screenHeight); }
 
 void AppShell::wireSplash() {
     splash_ = new SplashGate(systemTimers(), this);

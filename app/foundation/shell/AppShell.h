@@ -44,6 +44,7 @@ class AppShell : public QObject {
     Q_PROPERTY(orvel::ScreenFactory* screens READ screens CONSTANT)
     Q_PROPERTY(orvel::SplashGate* splash READ splash CONSTANT)
     Q_PROPERTY(bool english READ english NOTIFY englishChanged)
+    Q_PROPERTY(bool liveBackground READ liveBackground NOTIFY liveBackgroundChanged)
 public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
     ~AppShell() override;
@@ -59,6 +60,12 @@ public:
     AppShortcuts* shortcuts() const { return shortcuts_; }
     bool english() const { return english_; }
     void setEnglish(bool english);
+    bool liveBackground() const { return liveBackground_; }
+    void setLiveBackground(bool live);
+
+    // The shell's texts in the current language.
+    Q_INVOKABLE QString text(const QString& key) const;
+    Q_INVOKABLE int swanHeaderSide(double screenHeight) const;
 
     // Installs the in-window shortcuts on the window that shows the root.
     void attachWindow(QQuickWindow* window);
@@ -68,6 +75,7 @@ public:
 
 signals:
     void englishChanged();
+    void liveBackgroundChanged();
 
 private:
     void wireHome();
@@ -92,6 +100,7 @@ private:
     QPointer<QQuickWindow> window_;
     std::vector<ProviderSubscription> subscriptions_;
     bool english_ = false;
+    bool liveBackground_ = true;
 };
 
 }  // namespace orvel

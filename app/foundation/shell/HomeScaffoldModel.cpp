@@ -80,6 +80,12 @@ QVariantList HomeScaffoldModel::tabs() const {
     return list;
 }
 
+QStringList HomeScaffoldModel::tabScreens() const {
+    QStringList screens;
+    for (const ShellBranch& branch : RouteTable::application().branches()) screens.append(branch.screen);
+    return screens;
+}
+
 QString HomeScaffoldModel::settingsLabel() const { return kSettings.pick(english_); }
 QString HomeScaffoldModel::profileLabel() const { return kProfile.pick(english_); }
 

@@ -23,6 +23,7 @@ class HomeScaffoldModel : public QObject {
     Q_PROPERTY(QString openChatId READ openChatId NOTIFY layoutChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabsChanged)
+    Q_PROPERTY(QStringList tabScreens READ tabScreens CONSTANT)
     Q_PROPERTY(QString settingsLabel READ settingsLabel NOTIFY tabsChanged)
     Q_PROPERTY(QString profileLabel READ profileLabel NOTIFY tabsChanged)
     Q_PROPERTY(QString profileName READ profileName NOTIFY tabsChanged)
@@ -41,6 +42,8 @@ public:
     const HomeLayout& layout() const { return layout_; }
     int currentIndex() const;
     QVariantList tabs() const;
+    // The screens of the four branches, in tab order.
+    QStringList tabScreens() const;
     QString settingsLabel() const;
     QString profileLabel() const;
     QString profileName() const { return profileName_; }
