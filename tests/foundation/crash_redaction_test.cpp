@@ -111,9 +111,10 @@ TEST(CrashRedaction, AdversarialInputOf100KBFinishesQuickly) {
         SCOPED_TRACE(c.name);
         QElapsedTimer timer;
         timer.start();
-        const QString out = redactLogText(c.text);
+        // A pattern that gave up on the long part (match limit) would leave the address after it.
+        const QString out = redactLogText(c.text + QStringLiteral(" mail x@y.zz"));
         EXPECT_LT(timer.elapsed(), 250);
-        EXPECT_FALSE(out.isEmpty());
+        EXPECT_TRUE(out.endsWith(QStringLiteral(" <почта>"))) << out.right(40).toStdString();
     }
     // The patterns did not give up on the long input: the address is still found.
     EXPECT_EQ(redactLogText(QString(n, QLatin1Char('a')) + QLatin1String("@b.c")), QStringLiteral("<почта>"));
