@@ -124,6 +124,16 @@ TEST(NetPolicy, RefusedUrlsNeverConnect) {
         EXPECT_EQ(e.code(), QStringLiteral("network"));
         EXPECT_EQ(e.message(), QStringLiteral("Нет связи. Проверьте интернет."));
     }
+    // A pinned client handed a URL outside its pins refuses it too, whoever builds the request.
+    auto pinned = pinnedHttpClient(kit.pins, kit.time);
+    auto stray = pinned->start(HttpRequest{"GET", QUrl(QStringLiteral("https://localhost:") + port + QStringLiteral("/ping")),
+                                           {{"Authorization", "Bearer tok-1"}}, std::nullopt});
+    try {
+        awaitTask(stray->head());
+        ADD_FAILURE() << "sent";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpError::Kind::refused);
+    }
     EXPECT_EQ(backend.http().connectionCount(), 0);
 
     // The refusing client fails at once with the no-certificate text of the current language.
