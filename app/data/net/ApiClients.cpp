@@ -9,7 +9,7 @@ std::unique_ptr<ApiClient> buildClient(const ApiClientContext& context, const QU
     if (auto store = context.sessionStore)
         options.readAccessToken = [store] { return store->readAccessToken(); };
     options.timeoutMs = timeoutMs;
-    options.onUnauthorized = sessionUnauthorizedHook(context.session);
+    options.onUnauthorized = context.onUnauthorized;
     options.httpClient = context.httpClientFor(baseUrl);
     options.timers = context.timers;
     options.language = context.language;

@@ -19,7 +19,7 @@ struct ApiClientContext {
     ServerConfig config;
     std::optional<Identity> identity;
     std::shared_ptr<SessionStore> sessionStore;
-    std::weak_ptr<SessionController> session;
+    std::function<void()> onUnauthorized;  // the session hook
     HttpClientFactory httpClientFor;
     TimerFactory* timers = &systemTimers();
     LanguageSource language = russianLanguage();
