@@ -64,6 +64,9 @@ TEST(ApiExceptionFromBody, ErrorBodyForms) {
         {"non-text code", 400, R"({"error":{"code":5}})", "http_400", "Ошибка сервера. Попробуйте позже."},
         {"empty", 500, "{}", "http_500", "Ошибка сервера. Попробуйте позже."},
         {"error object with title", 418, R"({"error":{},"title":"Teapot"})", "http_418", "Teapot"},
+        {"empty texts count as absent", 400, R"({"error":"","message":"","code":"","title":""})", "http_400",
+         "Ошибка сервера. Попробуйте позже."},
+        {"empty nested code", 400, R"({"error":{"code":"","message":""},"title":"t"})", "http_400", "t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,11 +1,8 @@
 #include "data/keys/ConfirmKeyRegistration.h"
 
-#include <QLoggingCategory>
-
+#include "data/DataLog.h"
 #include "foundation/storage/SecureStore.h"
 #include "data/net/ApiClient.h"
-
-Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 namespace orvel {
 
@@ -42,7 +39,7 @@ QCoro::Task<std::optional<ConfirmKey>> registerConfirmKey(SecureStore* store, Ap
             co_await assistantClient->apiPut(QStringLiteral("/brain/v1/devices/me/confirm-key"), copy);
             co_await store->write(marker, publicKey);
         } catch (const ApiException& error) {
-            qCInfo(lcApi).noquote() << "confirm key registration failed:" << error.toString();
+            qCInfo(lcData).noquote() << "confirm key registration failed:" << error.toString();
             co_return std::nullopt;
         }
     }

@@ -41,10 +41,13 @@ Json decodeApiBody(QByteArrayView body) {
 
 namespace {
 
+bool isText(const Json* value) { return value && value->is_string() && !value->get_ref<const std::string&>().empty(); }
+
+// The value under `key` when it is a non-empty text (an empty one counts as absent).
 const Json* textAt(const Json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(key);
-    return it != object.end() && it->is_string() ? &*it : nullptr;
+    return it != object.end() && isText(&*it) ? &*it : nullptr;
 }
 
 QString qtext(const Json* value) { return QString::fromStdString(value->get_ref<const std::string&>()); }
@@ -59,7 +62,7 @@ ApiException apiExceptionFromBody(int status, const Json& body, const QString& l
         if (it != body.end()) error = &*it;
     }
     const Json& nested = error && error->is_object() ? *error : empty;
-    const bool errorIsText = error && error->is_string();
+    const bool errorIsText = isText(error);
 
     QString code;
     if (const Json* c = textAt(nested, "code")) code = qtext(c);

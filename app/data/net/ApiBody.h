@@ -17,7 +17,8 @@ inline constexpr int kMaxJsonDepth = 256;
 // empty, non-UTF-8, unparsable or too deeply nested body as {}.
 Json decodeApiBody(QByteArrayView body);
 
-// Maps a non-2xx answer to its ApiException (the error-body forms, else "http_<status>").
+// Maps a non-2xx answer to its ApiException (the error-body forms, else "http_<status>"). Empty texts
+// count as absent, so the code is never empty.
 ApiException apiExceptionFromBody(int status, const Json& body, const QString& languageCode);
 
 // True when the JSON text nests arrays and objects no deeper than `maxDepth`.

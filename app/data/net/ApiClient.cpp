@@ -1,10 +1,7 @@
 #include "data/net/ApiClient.h"
 
-#include <QLoggingCategory>
-
+#include "data/DataLog.h"
 #include "data/net/ApiClientImpl.h"
-
-Q_LOGGING_CATEGORY(lcApi, "orvel.data", QtInfoMsg)
 
 namespace orvel {
 
@@ -57,6 +54,7 @@ QCoro::Task<HttpRequest> build(std::shared_ptr<ApiClient::Impl> self, QByteArray
 
 QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl> self, HttpRequest request,
                                                 std::function<void()>* abortHook) {
+    if (!self->http) throw networkFailure();
     std::unique_ptr<HttpExchange> exchange = self->http->start(std::move(request));
     HttpExchange* raw = exchange.get();
     bool timedOut = false;
@@ -74,7 +72,7 @@ QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl>
     timer.reset();
     if (abortHook) *abortHook = nullptr;
     if (failure) {
-        qCDebug(lcApi) << "request failed before the head:" << (timedOut ? "timeout" : "transport")
+        qCDebug(lcData) << "request failed before the head:" << (timedOut ? "timeout" : "transport")
                        << static_cast<int>(*failure);
         if (timedOut) throw timeoutFailure();
         throw networkFailure();
