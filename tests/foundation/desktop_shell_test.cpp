@@ -6,6 +6,7 @@
 #include "foundation/desktop/DesktopEventHub.h"
 #include "foundation/desktop/DesktopSettingsModel.h"
 #include "foundation/desktop/DesktopShell.h"
+#include "foundation/ShellTestSupport.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
@@ -28,12 +29,10 @@ struct ShellFixture : ::testing::Test {
     QStringList imported, went, pushed;
     QList<std::optional<QString>> chatToOpen;
     bool wide = true;
-    bool english = false;
     DesktopShell shell{hub,
                        {[this](const QStringList& p) { pending << p; }, [this](const QString& p) { imported << p; },
                         [this](const QString& l) { went << l; }, [this](const QString& l) { pushed << l; },
-                        [this](const std::optional<QString>& id) { chatToOpen << id; }, [this] { return wide; },
-                        [this] { return english; }}};
+                        [this](const std::optional<QString>& id) { chatToOpen << id; }, [this] { return wide; }}};
 
     ShellFixture() { host.on("notify", Answer::of(true)); }
 
@@ -59,14 +58,14 @@ TEST_F(ShellFixture, OneNotificationForTwoGrowingChatsWhileInactiveNoneWhileActi
     ASSERT_EQ(host.calls().size(), 1u);
     const auto& args = host.calls()[0].arguments;
     EXPECT_EQ(args.find("title")->asString(), QStringLiteral("Откройте Orvel"));
-    EXPECT_EQ(args.find("body")->asString(), DesktopShell::notificationBody(false));
+    EXPECT_EQ(args.find("body")->asString(), DesktopShell::notificationBody());
     EXPECT_EQ(args.find("tag")->asString(), QStringLiteral("a"));
 
     shell.setActive(true);
     shell.chatListChanged(std::vector<ChatUnread>{{"a", 2}, {"b", 9}});
     shell.setActive(false);
     shell.chatListChanged(std::vector<ChatUnread>{{"a", 2}, {"b", 9}});
-    english = true;
+    test::EnglishTexts english;
     shell.chatListChanged(std::vector<ChatUnread>{{"a", 2}, {"b", 10}});
     settle();
     ASSERT_EQ(host.calls().size(), 2u) << "messages that came while active never notify";
@@ -111,7 +110,7 @@ struct SettingsFixture : ::testing::Test {
 
 TEST_F(SettingsFixture, TogglesTheStartupEntryThroughTheHost) {
     entry = true;
-    DesktopSettingsModel section(&hub, false);
+    DesktopSettingsModel section(&hub);
     EXPECT_FALSE(section.enabled().has_value());
     EXPECT_EQ(section.autostartAction(), QStringLiteral("Включить")) << "before the host answers";
     section.load();
@@ -134,7 +133,8 @@ TEST_F(SettingsFixture, TogglesTheStartupEntryThroughTheHost) {
 }
 
 TEST_F(SettingsFixture, ATapBeforeTheAnswerAsksToEnableAndAMissingHostChangesNothing) {
-    DesktopSettingsModel section(&hub, true);
+    test::EnglishTexts english;
+    DesktopSettingsModel section(&hub);
     section.toggleAutostart();
     ASSERT_TRUE(spinUntil([&] { return !section.busy(); }));
     EXPECT_TRUE(entry);
@@ -142,7 +142,7 @@ TEST_F(SettingsFixture, ATapBeforeTheAnswerAsksToEnableAndAMissingHostChangesNot
 
     engine::EngineMessenger bare;
     DesktopEventHub lonely(bare.appSide());
-    DesktopSettingsModel without(&lonely, true);
+    DesktopSettingsModel without(&lonely);
     without.load();
     ASSERT_TRUE(spinUntil([&] { return without.enabled().has_value(); }));
     EXPECT_EQ(without.enabled(), false);
@@ -153,7 +153,7 @@ TEST_F(SettingsFixture, ATapBeforeTheAnswerAsksToEnableAndAMissingHostChangesNot
 }
 
 TEST_F(SettingsFixture, TheDialogListsTheShortcutsWithCtrlInBothLanguages) {
-    DesktopSettingsModel section(&hub, false);
+    DesktopSettingsModel section(&hub);
     const QStringList ru = QVariant(section.shortcutLines()).toStringList();
     ASSERT_EQ(ru.size(), 5);
     EXPECT_EQ(ru[0], QStringLiteral("Ctrl+1 … Ctrl+4 — Чаты, Лента, Orvel, Звонки"));
@@ -161,7 +161,7 @@ TEST_F(SettingsFixture, TheDialogListsTheShortcutsWithCtrlInBothLanguages) {
     EXPECT_EQ(ru[4], QStringLiteral("Esc — Закрыть открытый чат"));
     EXPECT_EQ(section.dialogAction(), QStringLiteral("Понятно"));
     EXPECT_EQ(section.shortcutsTitle(), QStringLiteral("Горячие клавиши"));
-    section.setEnglish(true);
+    test::EnglishTexts english;
     const QStringList en = QVariant(section.shortcutLines()).toStringList();
     EXPECT_EQ(en[2], QStringLiteral("Ctrl+J — Show or hide the Orvel panel"));
     EXPECT_EQ(section.autostartTitle(), QStringLiteral("Launch at startup"));
@@ -175,7 +175,7 @@ TEST(SettingsSection, AnAnswerAfterTheSectionIsGoneIsDropped) {
     host.on("autostart", Answer::of(true));
     DesktopEventHub hub(messenger.appSide());
     {
-        DesktopSettingsModel section(&hub, false);
+        DesktopSettingsModel section(&hub);
         section.load();
     }
     spinUntil([&] { return host.calls().size() == 1; });

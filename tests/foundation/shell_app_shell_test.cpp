@@ -3,8 +3,14 @@
 #include "support/QtPrinters.h"
 
 #include <QKeyEvent>
+#include <QSignalSpy>
 
+#include "foundation/async/Spawn.h"
 #include "foundation/desktop/AppMessenger.h"
+#include "foundation/locale/AppLocale.h"
+#include "foundation/text/AppStrings.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
 #include "foundation/desktop/AppShortcuts.h"
 #include "foundation/desktop/DesktopProviders.h"
 #include "foundation/desktop/DesktopShell.h"
@@ -14,6 +20,7 @@
 #include "foundation/shell/HomeScaffoldModel.h"
 #include "foundation/shell/ShellHooks.h"
 #include "foundation/shell/SplashGate.h"
+#include "foundation/ShellTestSupport.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
@@ -31,6 +38,8 @@ struct ShellWiring : ::testing::Test {
     engine::EngineMessenger messenger;
     FakeHost desktop{messenger, "orvel/desktop"};
     FakeHost hotkey{messenger, "orvel/hotkey"};
+    QTemporaryDir dir;
+    std::shared_ptr<SettingsStore> settings;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<AppShell> shell;
 
@@ -38,7 +47,10 @@ struct ShellWiring : ::testing::Test {
         setAppMessenger(messenger.appSide());
         desktop.on("notify", Answer::of(true));
         hotkey.on("register", Answer::of(true));
-        container = std::make_unique<ProviderContainer>();
+        settings = test::settingsIn(dir, QJsonObject{{"onboarded", true}});
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
         shell = std::make_unique<AppShell>(*container, nullptr);
     }
     void TearDown() override {
@@ -61,7 +73,7 @@ TEST_F(ShellWiring, TheSessionDrivesTheRouterAndTheSplash) {
     signIn();
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/chats"));
     container->notifier(sessionStateProvider).set(AuthState::phoneStep());
-    EXPECT_EQ(router().currentLocation(), QStringLiteral("/hello"));
+    EXPECT_EQ(router().currentLocation(), QStringLiteral("/login")) << "onboarded in the settings";
     EXPECT_TRUE(shell->splash()->ready());
     EXPECT_EQ(container->read(routerProvider).get(), &router()) << "one router per container";
 }
@@ -123,6 +135,34 @@ TEST_F(ShellWiring, TheSplashWaitsForTheStoreOfASignedInUser) {
     EXPECT_FALSE(shell->splash()->ready());
     container->notifier(localStoreStateProvider).set(LocalStoreState::Failed);
     EXPECT_TRUE(shell->splash()->ready()) << "a store that fails does not hold the splash";
+}
+
+TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDoesNothing) {
+    engine::EngineMessenger messenger;
+    setAppMessenger(messenger.appSide());
+    for (const char* stored : {"ru", "en"}) {
+        SCOPED_TRACE(stored);
+        applyAppLocale("ru");
+        QTemporaryDir dir;
+        auto settings = test::settingsIn(dir, QJsonObject{{"language", stored}});
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
+        ProviderContainer container(std::move(overrides));
+        AppShell shell(container, nullptr);
+        QSignalSpy retranslated(&shell, &AppShell::languageChanged);
+        const bool english = QString::fromLatin1(stored) == "en";
+        EXPECT_EQ(shell.retranslatePending(), english);
+        EXPECT_EQ(AppStrings::current().language(), english ? TextLanguage::En : TextLanguage::Ru);
+        EXPECT_EQ(shell.home()->settingsLabel(), english ? QStringLiteral("Settings") : QStringLiteral("Настройки"));
+        spinUntil([] { return false; }, 20);
+        EXPECT_EQ(retranslated.count(), english ? 1 : 0);
+
+        // Choosing the language already shown changes nothing.
+        test::awaitTask(container.notifier(languageProvider).selectLanguage(english ? AppLanguage::En : AppLanguage::Ru));
+        EXPECT_FALSE(shell.retranslatePending());
+    }
+    applyAppLocale("ru");
+    setAppMessenger(nullptr);
 }
 
 TEST(SplashGateRules, ReadinessByStateAndTheSixSecondCap) {

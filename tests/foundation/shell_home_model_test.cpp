@@ -6,6 +6,7 @@
 #include "foundation/routing/Router.h"
 #include "foundation/shell/HomeScaffoldModel.h"
 #include "foundation/shell/ShellTexts.h"
+#include "foundation/ShellTestSupport.h"
 
 namespace orvel {
 namespace {
@@ -23,7 +24,7 @@ TEST(HomeScaffoldModelState, TabsInBranchOrderWithLabelsPerLanguage) {
         EXPECT_EQ(tab(model, i).value("label").toString(), ru[i]);
     }
     EXPECT_EQ(model.settingsLabel(), QStringLiteral("Настройки"));
-    model.setEnglish(true);
+    test::EnglishTexts english;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(tab(model, i).value("label").toString(), en[i]);
     EXPECT_EQ(model.profileLabel(), QStringLiteral("Profile"));
     EXPECT_EQ(model.tabScreens(), (QStringList{"ChatListTab", "FeedTab", "AssistantTab", "CallsTab"}));
@@ -37,7 +38,7 @@ TEST(HomeScaffoldModelState, OnlyTheChatsTabCarriesABadgeAndItsLabelSaysTheCount
     model.setUnreadChats(120);
     EXPECT_EQ(tab(model, 0).value("badgeText").toString(), QStringLiteral("99+"));
     EXPECT_EQ(tab(model, 0).value("accessibleName").toString(), QStringLiteral("Чаты, новых: 120"));
-    model.setEnglish(true);
+    test::EnglishTexts english;
     model.setUnreadChats(3);
     EXPECT_EQ(tab(model, 0).value("accessibleName").toString(), QStringLiteral("Chats, new: 3"));
     for (int i = 1; i < 4; ++i) EXPECT_EQ(tab(model, i).value("badge").toInt(), 0);
@@ -68,12 +69,13 @@ TEST(HomeScaffoldModelState, FollowsTheRouterAndNavigatesThroughIt) {
 }
 
 TEST(ShellTextsTable, SearchHintAndOfflineNoticeInBothLanguages) {
-    EXPECT_EQ(shellText("search", false), QStringLiteral("Поиск"));
-    EXPECT_EQ(shellText("search", true), QStringLiteral("Search"));
-    EXPECT_EQ(shellText("offlineTitle", true), QStringLiteral("No connection"));
-    EXPECT_EQ(shellText("offlineRetry", false), QStringLiteral("Проверить ещё раз"));
-    EXPECT_TRUE(shellText("offlineBody", false).startsWith(QStringLiteral("Включите Wi\u2011Fi")));
-    EXPECT_TRUE(shellText("nothing", false).isEmpty());
+    EXPECT_EQ(shellText("search"), QStringLiteral("Поиск"));
+    EXPECT_EQ(shellText("offlineRetry"), QStringLiteral("Проверить ещё раз"));
+    EXPECT_TRUE(shellText("offlineBody").startsWith(QStringLiteral("Включите Wi\u2011Fi")));
+    EXPECT_TRUE(shellText("nothing").isEmpty());
+    test::EnglishTexts english;
+    EXPECT_EQ(shellText("search"), QStringLiteral("Search"));
+    EXPECT_EQ(shellText("offlineTitle"), QStringLiteral("No connection"));
 }
 
 }  // namespace

@@ -2,35 +2,34 @@
 
 #include "foundation/async/Spawn.h"
 #include "foundation/desktop/DesktopEventHub.h"
-#include "foundation/shell/Bilingual.h"
+#include "foundation/text/AppStrings.h"
 
 namespace orvel {
 
 namespace {
 
-constexpr Bilingual kAutostartTitle{"Запускать вместе с компьютером", "Launch at startup"};
-constexpr Bilingual kAutostartSubtitle{"Orvel будет ждать в трее", "Orvel will wait in the tray"};
-constexpr Bilingual kTurnOff{"Выключить", "Turn off"};
-constexpr Bilingual kTurnOn{"Включить", "Turn on"};
-constexpr Bilingual kShortcuts{"Горячие клавиши", "Keyboard shortcuts"};
-constexpr Bilingual kGotIt{"Понятно", "Got it"};
+constexpr TextPair kAutostartTitle{u"Запускать вместе с компьютером", u"Launch at startup"};
+constexpr TextPair kAutostartSubtitle{u"Orvel будет ждать в трее", u"Orvel will wait in the tray"};
+constexpr TextPair kTurnOff{u"Выключить", u"Turn off"};
+constexpr TextPair kTurnOn{u"Включить", u"Turn on"};
+constexpr TextPair kShortcuts{u"Горячие клавиши", u"Keyboard shortcuts"};
+constexpr TextPair kGotIt{u"Понятно", u"Got it"};
 
 struct ShortcutLine {
     const char* keys;
-    Bilingual description;
+    TextPair description;
 };
 constexpr ShortcutLine kLines[] = {
-    {"Ctrl+1 … Ctrl+4", {"Чаты, Лента, Orvel, Звонки", "Chats, Feed, Orvel, Calls"}},
-    {"Ctrl+N", {"Новый чат", "New chat"}},
-    {"Ctrl+J", {"Показать или спрятать панель Orvel", "Show or hide the Orvel panel"}},
-    {"Ctrl+,", {"Настройки", "Settings"}},
-    {"Esc", {"Закрыть открытый чат", "Close the open chat"}},
+    {"Ctrl+1 … Ctrl+4", {u"Чаты, Лента, Orvel, Звонки", u"Chats, Feed, Orvel, Calls"}},
+    {"Ctrl+N", {u"Новый чат", u"New chat"}},
+    {"Ctrl+J", {u"Показать или спрятать панель Orvel", u"Show or hide the Orvel panel"}},
+    {"Ctrl+,", {u"Настройки", u"Settings"}},
+    {"Esc", {u"Закрыть открытый чат", u"Close the open chat"}},
 };
 
 }  // namespace
 
-DesktopSettingsModel::DesktopSettingsModel(DesktopEventHub* hub, bool english, QObject* parent)
-    : QObject(parent), hub_(hub), english_(english) {}
+DesktopSettingsModel::DesktopSettingsModel(DesktopEventHub* hub, QObject* parent) : QObject(parent), hub_(hub) {}
 
 void DesktopSettingsModel::load() {
     if (!hub_) return;
@@ -56,24 +55,18 @@ void DesktopSettingsModel::toggleAutostart() {
     }(hub_, this, target));
 }
 
-void DesktopSettingsModel::setEnglish(bool english) {
-    if (english == english_) return;
-    english_ = english;
-    emit changed();
-}
-
-QString DesktopSettingsModel::autostartTitle() const { return kAutostartTitle.pick(english_); }
-QString DesktopSettingsModel::autostartSubtitle() const { return kAutostartSubtitle.pick(english_); }
+QString DesktopSettingsModel::autostartTitle() const { return uiText(kAutostartTitle); }
+QString DesktopSettingsModel::autostartSubtitle() const { return uiText(kAutostartSubtitle); }
 QString DesktopSettingsModel::autostartAction() const {
-    return (enabled_ == true ? kTurnOff : kTurnOn).pick(english_);
+    return uiText(enabled_ == true ? kTurnOff : kTurnOn);
 }
-QString DesktopSettingsModel::shortcutsTitle() const { return kShortcuts.pick(english_); }
-QString DesktopSettingsModel::dialogAction() const { return kGotIt.pick(english_); }
+QString DesktopSettingsModel::shortcutsTitle() const { return uiText(kShortcuts); }
+QString DesktopSettingsModel::dialogAction() const { return uiText(kGotIt); }
 
 QVariantList DesktopSettingsModel::shortcutLines() const {
     QVariantList lines;
     for (const ShortcutLine& line : kLines)
-        lines.append(QString::fromUtf8(line.keys) + QStringLiteral(" — ") + line.description.pick(english_));
+        lines.append(QString::fromUtf8(line.keys) + QStringLiteral(" — ") + uiText(line.description));
     return lines;
 }
 

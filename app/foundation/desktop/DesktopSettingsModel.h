@@ -16,7 +16,6 @@ class DesktopSettingsModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant enabled READ enabledValue NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool english READ english WRITE setEnglish NOTIFY changed)
     Q_PROPERTY(QString autostartTitle READ autostartTitle NOTIFY changed)
     Q_PROPERTY(QString autostartSubtitle READ autostartSubtitle NOTIFY changed)
     Q_PROPERTY(QString autostartAction READ autostartAction NOTIFY changed)
@@ -25,7 +24,7 @@ class DesktopSettingsModel : public QObject {
     Q_PROPERTY(QVariantList shortcutLines READ shortcutLines NOTIFY changed)
     Q_PROPERTY(QString dialogAction READ dialogAction NOTIFY changed)
 public:
-    DesktopSettingsModel(DesktopEventHub* hub, bool english, QObject* parent = nullptr);
+    explicit DesktopSettingsModel(DesktopEventHub* hub, QObject* parent = nullptr);
 
     // Asks the host for the current state; called once when the section is created.
     void load();
@@ -34,8 +33,6 @@ public:
     std::optional<bool> enabled() const { return enabled_; }
     QVariant enabledValue() const { return enabled_ ? QVariant(*enabled_) : QVariant(); }
     bool busy() const { return busy_; }
-    bool english() const { return english_; }
-    void setEnglish(bool english);
 
     QString autostartTitle() const;
     QString autostartSubtitle() const;
@@ -52,7 +49,6 @@ signals:
 private:
     QPointer<DesktopEventHub> hub_;
     std::optional<bool> enabled_;
-    bool english_ = false;
     bool busy_ = false;
 };
 

@@ -6,18 +6,18 @@
 #include "foundation/desktop/DesktopEventHub.h"
 #include "foundation/desktop/DropRules.h"
 #include "foundation/routing/RouteArgs.h"
-#include "foundation/shell/Bilingual.h"
 #include "foundation/shell/ShellLog.h"
+#include "foundation/text/AppStrings.h"
 
 namespace orvel {
 
 namespace {
-constexpr Bilingual kTitle{"Откройте Orvel", "Open Orvel"};
-constexpr Bilingual kBody{"Новые сообщения ждут вас", "New messages are waiting for you"};
+constexpr TextPair kTitle{u"Откройте Orvel", u"Open Orvel"};
+constexpr TextPair kBody{u"Новые сообщения ждут вас", u"New messages are waiting for you"};
 }  // namespace
 
-QString DesktopShell::notificationTitle(bool english) { return kTitle.pick(english); }
-QString DesktopShell::notificationBody(bool english) { return kBody.pick(english); }
+QString DesktopShell::notificationTitle() { return uiText(kTitle); }
+QString DesktopShell::notificationBody() { return uiText(kBody); }
 
 DesktopShell::DesktopShell(DesktopEventHub& hub, DesktopShellHooks hooks, QObject* parent)
     : QObject(parent), hub_(&hub), hooks_(std::move(hooks)) {
@@ -33,10 +33,9 @@ void DesktopShell::chatListChanged(const std::optional<std::vector<ChatUnread>>&
     if (!chats) return;
     const std::optional<QString> grown = unread_.update(*chats, active_);
     if (!grown || !hub_) return;
-    const bool english = hooks_.isEnglish && hooks_.isEnglish();
     spawn([](QPointer<DesktopEventHub> hub, QString title, QString body, QString tag) -> QCoro::Task<> {
         if (hub) co_await hub->notify(title, body, tag);
-    }(hub_, notificationTitle(english), notificationBody(english), *grown));
+    }(hub_, notificationTitle(), notificationBody(), *grown));
 }
 
 void DesktopShell::handleDrop(const QStringList& paths) {

@@ -21,7 +21,6 @@ struct DesktopShellHooks {
     std::function<void(const QString& location)> push;
     std::function<void(const std::optional<QString>& chatId)> setChatToOpen;
     std::function<bool()> isWideLayout;
-    std::function<bool()> isEnglish;
 };
 
 // Turns dropped files into pending attachments or a model import, notifies about new unread
@@ -39,8 +38,8 @@ public:
     void handleNotificationClick(const QString& tag);
 
     // The unread notification's texts in the current language.
-    static QString notificationTitle(bool english);
-    static QString notificationBody(bool english);
+    static QString notificationTitle();
+    static QString notificationBody();
 
 private:
     QPointer<DesktopEventHub> hub_;

@@ -1,15 +1,17 @@
 #include "foundation/routing/RouterProvider.h"
 
+#include "foundation/providers/AppProviders.h"
 #include "foundation/routing/AppRouter.h"
 #include "foundation/routing/SessionProviders.h"
+#include "foundation/settings/SettingsStore.h"
 
 namespace orvel {
 
 namespace {
 
 // The setting "onboarded", read at each redirect run.
-std::function<bool()> onboardedReader(Ref&) {
-    return [] { return false; };
+std::function<bool()> onboardedReader(Ref& ref) {
+    return [store = ref.read(settingsStoreProvider)] { return store->onboarded(); };
 }
 
 // The router with the refresh signal it follows; members go in reverse order, so the router is

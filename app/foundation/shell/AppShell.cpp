@@ -1,6 +1,8 @@
 #include "foundation/shell/AppShell.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "foundation/async/Clock.h"
 #include "foundation/desktop/AppShortcuts.h"
@@ -8,7 +10,9 @@
 #include "foundation/desktop/DesktopSettingsModel.h"
 #include "foundation/desktop/DesktopShell.h"
 #include "foundation/desktop/VoiceEntryHost.h"
+#include "foundation/locale/AppLocale.h"
 #include "foundation/notifications/NotificationRouter.h"
+#include "foundation/providers/AppProviders.h"
 #include "foundation/routing/RouteArgs.h"
 #include "foundation/routing/RouterPageModel.h"
 #include "foundation/routing/RouterProvider.h"
@@ -23,7 +27,8 @@
 namespace orvel {
 
 AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent)
-    : QObject(parent), container_(container) {
+    : QObject(parent), container_(container), engine_(engine) {
+    wireAppearance();
     router_ = container_.read(routerProvider);
     pages_ = new RouterPageModel(router_.get(), this);
     screens_ = new ScreenFactory(engine, this);
@@ -40,22 +45,50 @@ AppShell::~AppShell() {
     if (window_ && shortcuts_) window_->removeEventFilter(shortcuts_);
 }
 
-void AppShell::setEnglish(bool english) {
-    if (english == english_) return;
-    english_ = english;
-    home_->setEnglish(english);
-    emit englishChanged();
-}
-
 void AppShell::setLiveBackground(bool live) {
     if (live == liveBackground_) return;
     liveBackground_ = live;
     emit liveBackgroundChanged();
 }
 
-QString AppShell::text(const QString& key) const { return shellText(key, english_); }
+QString AppShell::text(const QString& key) const { return shellText(key); }
 
 int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHeaderSide(screenHeight); }
+
+void AppShell::wireAppearance() {
+    subscriptions_.push_back(container_.listen(
+        languageProvider,
+        [this](const std::optional<AppLanguage>&, const AppLanguage& choice) { applyLanguage(choice); }, true));
+    subscriptions_.push_back(container_.listen(
+        liveBackgroundProvider, [this](const std::optional<bool>&, const bool& on) { setLiveBackground(on); }, true));
+}
+
+void AppShell::applyLanguage(AppLanguage choice) {
+    const QString locale = resolveAppLocale(choice, platformPreferredLocales());
+    if (applyAppLocale(locale)) scheduleRetranslate();
+}
+
+void AppShell::scheduleRetranslate() {
+    if (retranslatePending_) return;
+    retranslatePending_ = true;
+    auto run = [this]() {
+        if (!retranslatePending_) return;
+        retranslatePending_ = false;
+        if (engine_) engine_->retranslate();
+        emit languageChanged();
+    };
+    if (window_) {
+        // After the frame in which the language changed, never during one.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(window_, &QQuickWindow::frameSwapped, this, [once, run]() {
+            disconnect(*once);
+            run();
+        });
+        window_->update();
+    } else {
+        QTimer::singleShot(0, this, run);
+    }
+}
 
 void AppShell::wireSplash() {
     splash_ = new SplashGate(systemTimers(), this);
@@ -96,7 +129,6 @@ void AppShell::wireDesktop() {
     shellHooks.push = [this](const QString& location) { router_->pushLocation(location); };
     shellHooks.setChatToOpen = [this](const std::optional<QString>& id) { container_.notifier(chatToOpenProvider).set(id); };
     shellHooks.isWideLayout = [this]() { return home_->wide(); };
-    shellHooks.isEnglish = [this]() { return english_; };
     desktopShell_ = new DesktopShell(*hub_, std::move(shellHooks), this);
     subscriptions_.push_back(container_.listen(
         chatUnreadProvider,
@@ -159,8 +191,7 @@ void AppShell::attachWindow(QQuickWindow* window) {
 }
 
 DesktopSettingsModel* AppShell::newDesktopSettings() {
-    auto* model = new DesktopSettingsModel(hub_.get(), english_);
-    connect(this, &AppShell::englishChanged, model, [this, model]() { model->setEnglish(english_); });
+    auto* model = new DesktopSettingsModel(hub_.get());
     model->load();
     return model;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/providers/Providers.h"
+#include "foundation/settings/SettingsTypes.h"
 
 class QQmlEngine;
 class QQuickWindow;
@@ -43,7 +44,6 @@ class AppShell : public QObject {
     Q_PROPERTY(orvel::HomeScaffoldModel* home READ home CONSTANT)
     Q_PROPERTY(orvel::ScreenFactory* screens READ screens CONSTANT)
     Q_PROPERTY(orvel::SplashGate* splash READ splash CONSTANT)
-    Q_PROPERTY(bool english READ english NOTIFY englishChanged)
     Q_PROPERTY(bool liveBackground READ liveBackground NOTIFY liveBackgroundChanged)
 public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
@@ -58,8 +58,6 @@ public:
     DesktopShell* desktopShell() const { return desktopShell_; }
     NotificationRouter* notificationRouter() const { return notifications_; }
     AppShortcuts* shortcuts() const { return shortcuts_; }
-    bool english() const { return english_; }
-    void setEnglish(bool english);
     bool liveBackground() const { return liveBackground_; }
     void setLiveBackground(bool live);
 
@@ -73,9 +71,13 @@ public:
     // A desktop settings section that asks the host for the autostart state; owned by the caller.
     Q_INVOKABLE orvel::DesktopSettingsModel* newDesktopSettings();
 
+    // Texts of the new language are shown from the end of the frame in which it was applied on.
+    bool retranslatePending() const { return retranslatePending_; }
+
 signals:
-    void englishChanged();
     void liveBackgroundChanged();
+    // The current text table changed; every visible text has been taken again.
+    void languageChanged();
 
 private:
     void wireHome();
@@ -83,6 +85,9 @@ private:
     void wireNotifications();
     void wireVoiceEntry();
     void wireSplash();
+    void wireAppearance();
+    void applyLanguage(AppLanguage choice);
+    void scheduleRetranslate();
 
     ProviderContainer& container_;
     std::shared_ptr<Router> router_;
@@ -98,8 +103,9 @@ private:
     VoiceEntryHost* voiceEntry_ = nullptr;
     AppShortcuts* shortcuts_ = nullptr;
     QPointer<QQuickWindow> window_;
+    QPointer<QQmlEngine> engine_;
+    bool retranslatePending_ = false;
     std::vector<ProviderSubscription> subscriptions_;
-    bool english_ = false;
     bool liveBackground_ = true;
 };
 

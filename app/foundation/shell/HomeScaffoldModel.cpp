@@ -1,7 +1,7 @@
 #include "foundation/shell/HomeScaffoldModel.h"
 
 #include "foundation/routing/Router.h"
-#include "foundation/shell/Bilingual.h"
+#include "foundation/text/AppStrings.h"
 
 namespace orvel {
 
@@ -9,18 +9,18 @@ namespace {
 
 struct TabDef {
     const char* glyph;
-    Bilingual label;
+    TextPair label;
     const char* route;
 };
 constexpr TabDef kTabs[TabCount] = {
-    {"chats", {"Чаты", "Chats"}, "/chats"},
-    {"feed", {"Лента", "Feed"}, "/feed"},
-    {"swan", {"Orvel", "Orvel"}, "/orvel"},
-    {"phone", {"Звонки", "Calls"}, "/calls"},
+    {"chats", {u"Чаты", u"Chats"}, "/chats"},
+    {"feed", {u"Лента", u"Feed"}, "/feed"},
+    {"swan", {u"Orvel", u"Orvel"}, "/orvel"},
+    {"phone", {u"Звонки", u"Calls"}, "/calls"},
 };
-constexpr Bilingual kSettings{"Настройки", "Settings"};
-constexpr Bilingual kProfile{"Профиль", "Profile"};
-constexpr Bilingual kNewCount{", новых: ", ", new: "};
+constexpr TextPair kSettings{u"Настройки", u"Settings"};
+constexpr TextPair kProfile{u"Профиль", u"Profile"};
+constexpr TextPair kNewCount{u", новых: ", u", new: "};
 
 }  // namespace
 
@@ -58,22 +58,22 @@ QString HomeScaffoldModel::chatPane() const {
 
 int HomeScaffoldModel::currentIndex() const { return router_ ? router_->currentTab() : 0; }
 
-QString HomeScaffoldModel::accessibleLabel(const QString& label, int count, bool english) {
-    return count >= 1 ? label + kNewCount.pick(english) + QString::number(count) : label;
+QString HomeScaffoldModel::accessibleLabel(const QString& label, int count) {
+    return count >= 1 ? label + uiText(kNewCount) + QString::number(count) : label;
 }
 
 QVariantList HomeScaffoldModel::tabs() const {
     QVariantList list;
     for (int i = 0; i < TabCount; ++i) {
         const int badge = i == TabChats ? unreadChats_ : 0;
-        const QString label = kTabs[i].label.pick(english_);
+        const QString label = uiText(kTabs[i].label);
         QVariantMap tab;
         tab.insert(QStringLiteral("glyph"), QString::fromLatin1(kTabs[i].glyph));
         tab.insert(QStringLiteral("label"), label);
         tab.insert(QStringLiteral("route"), QString::fromLatin1(kTabs[i].route));
         tab.insert(QStringLiteral("badge"), badge);
         tab.insert(QStringLiteral("badgeText"), badge > 0 ? countBadgeText(badge) : QString());
-        tab.insert(QStringLiteral("accessibleName"), accessibleLabel(label, badge, english_));
+        tab.insert(QStringLiteral("accessibleName"), accessibleLabel(label, badge));
         tab.insert(QStringLiteral("selected"), i == currentIndex());
         list.append(tab);
     }
@@ -86,8 +86,8 @@ QStringList HomeScaffoldModel::tabScreens() const {
     return screens;
 }
 
-QString HomeScaffoldModel::settingsLabel() const { return kSettings.pick(english_); }
-QString HomeScaffoldModel::profileLabel() const { return kProfile.pick(english_); }
+QString HomeScaffoldModel::settingsLabel() const { return uiText(kSettings); }
+QString HomeScaffoldModel::profileLabel() const { return uiText(kProfile); }
 
 void HomeScaffoldModel::setOpenChat(const std::optional<QString>& chatId) {
     if (chatId == openChat_) return;
@@ -105,12 +105,6 @@ void HomeScaffoldModel::setSidePanelOn(bool on) {
 void HomeScaffoldModel::setUnreadChats(int count) {
     if (count == unreadChats_) return;
     unreadChats_ = count;
-    emit tabsChanged();
-}
-
-void HomeScaffoldModel::setEnglish(bool english) {
-    if (english == english_) return;
-    english_ = english;
     emit tabsChanged();
 }
 

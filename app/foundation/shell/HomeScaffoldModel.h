@@ -54,11 +54,10 @@ public:
     void setOpenChat(const std::optional<QString>& chatId);
     void setSidePanelOn(bool on);
     void setUnreadChats(int count);  // chats with unread messages, 0 while the list loads
-    void setEnglish(bool english);
     void setProfileName(const QString& name);
 
-    // The tab's label with its badge count for accessibility.
-    static QString accessibleLabel(const QString& label, int count, bool english);
+    // The tab's label with its badge count for accessibility, in the current language.
+    static QString accessibleLabel(const QString& label, int count);
 
     Q_INVOKABLE void switchTab(int index);
     Q_INVOKABLE void openSettings();
@@ -78,7 +77,6 @@ private:
     std::optional<QString> openChat_;
     bool sidePanelOn_ = true;
     int unreadChats_ = 0;
-    bool english_ = false;
     QString profileName_;
 };
 

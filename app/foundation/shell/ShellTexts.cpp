@@ -1,27 +1,27 @@
 #include "foundation/shell/ShellTexts.h"
 
-#include "foundation/shell/Bilingual.h"
+#include "foundation/text/AppStrings.h"
 
 namespace orvel {
 
 namespace {
 struct Entry {
     const char* key;
-    Bilingual text;
+    TextPair text;
 };
 constexpr Entry kTexts[] = {
-    {"search", {"Поиск", "Search"}},
-    {"offlineTitle", {"Нет сети", "No connection"}},
+    {"search", {u"Поиск", u"Search"}},
+    {"offlineTitle", {u"Нет сети", u"No connection"}},
     {"offlineBody",
-     {"Включите Wi\u2011Fi или мобильный интернет. Как только связь появится, продолжим сами.",
-      "Turn on Wi\u2011Fi or mobile data. We'll pick up where we left off as soon as you're back online."}},
-    {"offlineRetry", {"Проверить ещё раз", "Try again"}},
+     {u"Включите Wi\u2011Fi или мобильный интернет. Как только связь появится, продолжим сами.",
+      u"Turn on Wi\u2011Fi or mobile data. We'll pick up where we left off as soon as you're back online."}},
+    {"offlineRetry", {u"Проверить ещё раз", u"Try again"}},
 };
 }  // namespace
 
-QString shellText(const QString& key, bool english) {
+QString shellText(const QString& key) {
     for (const Entry& entry : kTexts)
-        if (key == QLatin1String(entry.key)) return entry.text.pick(english);
+        if (key == QLatin1String(entry.key)) return uiText(entry.text);
     return {};
 }
 

@@ -4,8 +4,8 @@
 
 namespace orvel {
 
-// The shell's own visible texts by key ("search", "offlineTitle", "offlineBody", "offlineRetry");
+// The shell's own visible texts in the current language, by key ("search", "offlineTitle", "offlineBody", "offlineRetry");
 // an unknown key gives an empty text.
-QString shellText(const QString& key, bool english);
+QString shellText(const QString& key);
 
 }  // namespace orvel
