@@ -4,8 +4,8 @@
 
 #include <QSignalSpy>
 
-#include "foundation/async/Spawn.h"
 #include "foundation/desktop/DesktopEventHub.h"
+#include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
@@ -19,14 +19,7 @@ using test::FakeHost;
 using test::spinUntil;
 using Answer = FakeHost::Answer;
 
-// Runs a hub call to completion.
-template <class T>
-T await(QCoro::Task<T> task) {
-    std::optional<T> out;
-    spawn([](QCoro::Task<T> t, std::optional<T>* o) -> QCoro::Task<> { *o = co_await std::move(t); }(std::move(task), &out));
-    EXPECT_TRUE(spinUntil([&] { return out.has_value(); }));
-    return out.value_or(T{});
-}
+using test::awaitTask;
 
 EncodableValue pathList(int n, const char* prefix = "/f") {
     EncodableList list;
@@ -49,11 +42,11 @@ TEST_F(HubFixture, CallsCarryTheirArgumentsAndReadTheReplies) {
     picked[2] = EncodableValue(int32_t(7));
     host.on("pickFiles", Answer::of(picked));
 
-    EXPECT_TRUE(await(hub.notify("Откройте Orvel", "body", "dm:a:b")));
-    EXPECT_TRUE(await(hub.autostart()));
-    EXPECT_FALSE(await(hub.setAutostart(false)));
-    EXPECT_TRUE(await(hub.setAutostart(true)));
-    const QStringList files = await(hub.pickFiles());
+    EXPECT_TRUE(awaitTask(hub.notify("Откройте Orvel", "body", "dm:a:b")));
+    EXPECT_TRUE(awaitTask(hub.autostart()));
+    EXPECT_FALSE(awaitTask(hub.setAutostart(false)));
+    EXPECT_TRUE(awaitTask(hub.setAutostart(true)));
+    const QStringList files = awaitTask(hub.pickFiles());
     ASSERT_EQ(files.size(), 18) << "the first 20 items, without the empty text and the number";
     EXPECT_EQ(files.first(), QStringLiteral("/f0"));
     EXPECT_EQ(files.last(), QStringLiteral("/f19"));
@@ -69,22 +62,22 @@ TEST_F(HubFixture, CallsCarryTheirArgumentsAndReadTheReplies) {
 
 TEST_F(HubFixture, AMissingHostOrAPlatformErrorReadsAsNone) {
     // Nothing scripted: every method is "not implemented".
-    EXPECT_FALSE(await(hub.notify("t", "b", "x")));
-    EXPECT_FALSE(await(hub.autostart()));
-    EXPECT_FALSE(await(hub.setAutostart(true)));
-    EXPECT_TRUE(await(hub.pickFiles()).isEmpty());
+    EXPECT_FALSE(awaitTask(hub.notify("t", "b", "x")));
+    EXPECT_FALSE(awaitTask(hub.autostart()));
+    EXPECT_FALSE(awaitTask(hub.setAutostart(true)));
+    EXPECT_TRUE(awaitTask(hub.pickFiles()).isEmpty());
 
     host.on("autostart", Answer::error("denied"));
     host.on("reveal", Answer::error("denied"));
     host.on("pickFiles", Answer::of(EncodableValue()));
     host.on("notify", Answer::of("yes"));
-    EXPECT_FALSE(await(hub.autostart()));
-    EXPECT_FALSE(await(hub.invokeDesktop("reveal", EncodableMap{{"path", "/x"}})).has_value());
-    EXPECT_TRUE(await(hub.pickFiles()).isEmpty()) << "no reply is an empty list";
-    EXPECT_FALSE(await(hub.notify("t", "b", "x"))) << "only a bool true counts";
+    EXPECT_FALSE(awaitTask(hub.autostart()));
+    EXPECT_FALSE(awaitTask(hub.invokeDesktop("reveal", EncodableMap{{"path", "/x"}})).has_value());
+    EXPECT_TRUE(awaitTask(hub.pickFiles()).isEmpty()) << "no reply is an empty list";
+    EXPECT_FALSE(awaitTask(hub.notify("t", "b", "x"))) << "only a bool true counts";
 
     DesktopEventHub unbound(nullptr);
-    EXPECT_FALSE(await(unbound.invokeDesktop("autostart")).has_value());
+    EXPECT_FALSE(awaitTask(unbound.invokeDesktop("autostart")).has_value());
 }
 
 TEST_F(HubFixture, HostCallsAreAnsweredAndPublishedInOrder) {
