@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FakeTicker.h"
+#include "support/FakeTime.h"
 #include "GallerySheets.h"
 #include "ImageTesting.h"
 #include "design/backdrop/SceneBackdrop.h"
@@ -235,4 +236,19 @@ TEST(ScenePainting, BackdropsMoveWithTimeAndMatchTheGolden) {
     EXPECT_TRUE(orvel::test::matchesGolden(QStringLiteral("backdrop-warm-390x420"),
                                            orvel::gallery::backdrop(OrvelThemeKind::warm, QSize(390, 420), 12), &why))
         << why.toStdString();
+}
+
+TEST(FrameTicker, DeliversGrowingElapsedTimeAndRestartsFromZero) {
+    std::vector<qint64> ticks;
+    auto ticker = frameTickers()([&](qint64 e) { ticks.push_back(e); });
+    ticker->start();
+    EXPECT_TRUE(ticker->isActive());
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return ticks.size() >= 3 && ticks.back() > 0; }, 3000));
+    EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+    ticker->stop();
+    EXPECT_FALSE(ticker->isActive());
+    ticks.clear();
+    ticker->start();
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return !ticks.empty(); }, 3000));
+    EXPECT_LT(ticks.front(), 1'000'000) << "a restart counts from 0 again";
 }

@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -7,6 +8,8 @@
 
 #include <memory>
 
+#include "GallerySheets.h"
+#include "ImageTesting.h"
 #include "design/DesignQmlTypes.h"
 #include "design/backdrop/SceneBackdrop.h"
 #include "design/swan/SwanMascotItem.h"
@@ -108,28 +111,32 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
     EXPECT_EQ(root->findChild<QQuickItem*>(QStringLiteral("mark"))->implicitWidth(), 16);
 }
 
-TEST_F(KitQml, BackdropPaintsThePageColourInAWindow) {
+TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     auto root = load(R"(
         SceneBackdrop {
             width: 240; height: 160
-            kind: Theme.kind
             live: false
             Rectangle { x: 200; y: 120; width: 20; height: 20; color: "#0000ff" }
         })");
     ASSERT_TRUE(root);
+    auto* backdrop = qobject_cast<SceneBackdrop*>(root.get());
     QQuickWindow window;
     window.resize(240, 160);
-    auto* item = qobject_cast<QQuickItem*>(root.get());
-    item->setParentItem(window.contentItem());
+    backdrop->setParentItem(window.contentItem());
     window.show();
-    const QImage frame = window.grabWindow();
-    ASSERT_FALSE(frame.isNull());
-    // The day scene: cream, warmer glows; content above it.
-    const QColor centre = QColor::fromRgba(frame.pixel(120, 60));
-    EXPECT_GT(centre.red(), 200);
-    EXPECT_GT(centre.green(), 190);
-    EXPECT_EQ(QColor::fromRgba(frame.pixel(210, 130)).rgb(), QColor(0, 0, 255).rgb());
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
+        backdrop->setKind(int(kind));
+        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(frame.size(), QSize(240, 160));
+        // Content sits above the scene.
+        EXPECT_EQ(QColor::fromRgba(frame.pixel(210, 130)).rgb(), QColor(0, 0, 255).rgb());
+        // Elsewhere the scene graph's stack of layers matches the painter's composite at time 0.
+        QImage expected = orvel::gallery::backdrop(kind, QSize(240, 160), 0);
+        QImage actual = frame;
+        QPainter(&expected).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
+        EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20) << themeKindText(kind).toStdString();
+    }
     window.hide();
-    item->setParentItem(nullptr);
+    backdrop->setParentItem(nullptr);
 }

@@ -295,8 +295,15 @@ SceneLayers ScenePainter::renderLayers(QSizeF size, double t, double pixelRatio)
         }
     }
     if (palette_->sparkleColour) {
-        layers.sparks = fullImage();
-        rasterSparks(layers.sparks, size, t);
+        // The buffer is reused from update to update once the previous frame let go of it.
+        const QSize pixels = (size * pixelRatio).toSize();
+        if (sparks_.size() != pixels || sparks_.devicePixelRatio() != pixelRatio) {
+            sparks_ = fullImage();
+        } else {
+            sparks_.fill(Qt::transparent);
+        }
+        rasterSparks(sparks_, size, t);
+        layers.sparks = sparks_;
     }
     return layers;
 }

@@ -85,6 +85,7 @@ private:
     const ScenePalette* palette_;
     QImage base_;
     QImage top_;
+    QImage sparks_;
 };
 
 }  // namespace orvel::design

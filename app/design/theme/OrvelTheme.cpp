@@ -10,10 +10,7 @@ OrvelTheme* OrvelTheme::instance() {
     return theme;
 }
 
-OrvelTheme::OrvelTheme() : theme_(buildAppTheme(OrvelThemeKind::day)) {
-    fontsLoaded_ = loadKitFonts();
-    // The text styles resolve their fonts against the loaded families.
-    theme_ = buildAppTheme(theme_.kind);
+OrvelTheme::OrvelTheme() : fontsLoaded_(loadKitFonts()), theme_(buildAppTheme(OrvelThemeKind::day)) {
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this, &OrvelTheme::reducedMotionChanged);
 }
 

@@ -68,8 +68,8 @@ signals:
 private:
     OrvelTheme();
 
+    bool fontsLoaded_ = false;  // loaded before the theme's text styles are built
     AppTheme theme_;
-    bool fontsLoaded_ = false;
 };
 
 }  // namespace orvel::design
