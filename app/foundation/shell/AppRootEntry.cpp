@@ -15,15 +15,22 @@ namespace {
 constexpr const char* kModule = "Orvel.Foundation";
 }
 
-void registerShellQml(AppShell* shell) {
-    qmlRegisterSingletonInstance(kModule, 1, 0, "Shell", shell);
+void registerShellQml() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    qmlRegisterSingletonType<AppShell>(kModule, 1, 0, "Shell", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+        AppShell* shell = AppShell::forEngine(engine);
+        if (shell) QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);
+        return shell;
+    });
 }
 
 AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container) {
     if (!context.view || !context.qmlEngine) return nullptr;
     setAppMessenger(context.messenger);
     auto* shell = new AppShell(container, context.qmlEngine, context.view);
-    registerShellQml(shell);
+    registerShellQml();
     if (QQuickWindow* window = context.view->window()) {
         window->setTitle(shell->title());
         shell->attachWindow(window);

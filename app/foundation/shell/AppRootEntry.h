@@ -7,9 +7,9 @@ namespace orvel {
 class AppShell;
 class ProviderContainer;
 
-// Registers the shell's QML types and `shell` as the singleton `Shell` of Orvel.Foundation; call
-// once per process before QML that imports Orvel.Foundation is loaded.
-void registerShellQml(AppShell* shell);
+// Registers the shell's QML types and the singleton `Shell` of Orvel.Foundation (in each engine, the
+// AppShell made for it). Call before QML that imports Orvel.Foundation is loaded; later calls do nothing.
+void registerShellQml();
 
 // Shows the root app in the engine's view: binds the channel clients to the context's messenger,
 // builds the shell's services over `container`, installs the keyboard shortcuts on the window and

@@ -26,8 +26,18 @@
 
 namespace orvel {
 
+namespace {
+QHash<const QQmlEngine*, AppShell*>& shellsByEngine() {
+    static QHash<const QQmlEngine*, AppShell*> shells;
+    return shells;
+}
+}  // namespace
+
+AppShell* AppShell::forEngine(const QQmlEngine* engine) { return shellsByEngine().value(engine); }
+
 AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent)
     : QObject(parent), container_(container), engine_(engine) {
+    if (engine) shellsByEngine().insert(engine, this);
     wireAppearance();
     router_ = container_.read(routerProvider);
     pages_ = new RouterPageModel(router_.get(), this);
@@ -41,6 +51,8 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
 }
 
 AppShell::~AppShell() {
+    for (auto it = shellsByEngine().begin(); it != shellsByEngine().end();)
+        it = it.value() == this ? shellsByEngine().erase(it) : std::next(it);
     subscriptions_.clear();
     if (window_ && shortcuts_) window_->removeEventFilter(shortcuts_);
 }

@@ -49,6 +49,9 @@ public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
     ~AppShell() override;
 
+    // The shell made for a QML engine (the singleton `Shell` of that engine), or null.
+    static AppShell* forEngine(const QQmlEngine* engine);
+
     QString title() const { return QStringLiteral("Orvel"); }
     Router* router() const { return router_.get(); }
     RouterPageModel* pages() const { return pages_; }
