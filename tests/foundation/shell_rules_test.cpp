@@ -37,6 +37,14 @@ TEST(HomeLayoutRules, WidthsDecideTheLayoutAndTheSidePanelNeedsAllItsConditions)
     }
 }
 
+TEST(HomeLayoutRules, TheShownThemeFollowsTheModeAndThePlatform) {
+    using K = OrvelThemeKind;
+    EXPECT_EQ(shownThemeKind(ThemeMode::Dark, K::Warm, false), K::Dark);
+    EXPECT_EQ(shownThemeKind(ThemeMode::Light, K::Warm, true), K::Warm);
+    EXPECT_EQ(shownThemeKind(ThemeMode::System, K::Day, false), K::Day);
+    EXPECT_EQ(shownThemeKind(ThemeMode::System, K::Warm, true), K::Dark);
+}
+
 TEST(HomeLayoutRules, BadgeTextAndSwanHeaderSide) {
     EXPECT_EQ(countBadgeText(3), QStringLiteral("3"));
     EXPECT_EQ(countBadgeText(99), QStringLiteral("99"));

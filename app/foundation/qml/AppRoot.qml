@@ -7,6 +7,13 @@ Item {
     id: root
     objectName: "appRoot"
 
+    // The light or dark theme of the settings' theme mode.
+    Binding {
+        target: Theme
+        property: "kind"
+        value: Shell.themeKind
+    }
+
     AppHost {
         objectName: "SplashOverlay"
         SceneBackdrop {

@@ -1,5 +1,7 @@
 #include "foundation/shell/AppShell.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -73,6 +75,27 @@ void AppShell::wireAppearance() {
         [this](const std::optional<AppLanguage>&, const AppLanguage& choice) { applyLanguage(choice); }, true));
     subscriptions_.push_back(container_.listen(
         liveBackgroundProvider, [this](const std::optional<bool>&, const bool& on) { setLiveBackground(on); }, true));
+    subscriptions_.push_back(container_.listen(
+        themeModeProvider, [this](const std::optional<ThemeMode>&, const ThemeMode&) { updateThemeKind(); }));
+    subscriptions_.push_back(container_.listen(
+        lightPaletteProvider, [this](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { updateThemeKind(); }));
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    updateThemeKind();
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+    // The platform's light or dark look changed.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) updateThemeKind();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppShell::updateThemeKind() {
+    const bool platformDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    const OrvelThemeKind kind =
+        shownThemeKind(container_.read(themeModeProvider), container_.read(lightPaletteProvider), platformDark);
+    if (kind == themeKind_) return;
+    themeKind_ = kind;
+    emit themeKindChanged();
 }
 
 void AppShell::applyLanguage(AppLanguage choice) {

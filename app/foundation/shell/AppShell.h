@@ -45,6 +45,8 @@ class AppShell : public QObject {
     Q_PROPERTY(orvel::ScreenFactory* screens READ screens CONSTANT)
     Q_PROPERTY(orvel::SplashGate* splash READ splash CONSTANT)
     Q_PROPERTY(bool liveBackground READ liveBackground NOTIFY liveBackgroundChanged)
+    // The theme kind to show, as the index of Theme.kind (dark 0, warm 1, day 2).
+    Q_PROPERTY(int themeKind READ themeKind NOTIFY themeKindChanged)
 public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
     ~AppShell() override;
@@ -62,6 +64,7 @@ public:
     NotificationRouter* notificationRouter() const { return notifications_; }
     AppShortcuts* shortcuts() const { return shortcuts_; }
     bool liveBackground() const { return liveBackground_; }
+    int themeKind() const { return int(themeKind_); }
     void setLiveBackground(bool live);
 
     // The shell's texts in the current language.
@@ -77,8 +80,12 @@ public:
     // Texts of the new language are shown from the end of the frame in which it was applied on.
     bool retranslatePending() const { return retranslatePending_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void liveBackgroundChanged();
+    void themeKindChanged();
     // The current text table changed; every visible text has been taken again.
     void languageChanged();
 
@@ -90,6 +97,7 @@ private:
     void wireSplash();
     void wireAppearance();
     void applyLanguage(AppLanguage choice);
+    void updateThemeKind();
     void scheduleRetranslate();
 
     ProviderContainer& container_;
@@ -110,6 +118,7 @@ private:
     bool retranslatePending_ = false;
     std::vector<ProviderSubscription> subscriptions_;
     bool liveBackground_ = true;
+    OrvelThemeKind themeKind_ = OrvelThemeKind::Day;
 };
 
 }  // namespace orvel

@@ -21,6 +21,11 @@ int swanHeaderSide(double screenHeight) {
     return 160;
 }
 
+OrvelThemeKind shownThemeKind(ThemeMode mode, OrvelThemeKind lightPalette, bool platformDark) {
+    const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && platformDark);
+    return dark ? OrvelThemeKind::Dark : lightPalette;
+}
+
 QString countBadgeText(int count) {
     return count >= 100 ? QStringLiteral("99+") : QString::number(count);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "foundation/settings/SettingsTypes.h"
+
 namespace orvel {
 
 // Tab indices of the home scaffold.
@@ -31,6 +33,10 @@ HomeLayout homeLayoutFor(double width, bool sidePanelOn, int currentTab, const s
 
 // The side of the assistant's breathing header for a screen height.
 int swanHeaderSide(double screenHeight);
+
+// The theme kind to show: dark mode gives dark, light mode the light palette, system mode follows
+// whether the platform is dark.
+OrvelThemeKind shownThemeKind(ThemeMode mode, OrvelThemeKind lightPalette, bool platformDark);
 
 // The text of a count badge: the count, or "99+" from 100 on.
 QString countBadgeText(int count);
