@@ -284,8 +284,8 @@ QCoro::Task<> Database::close() {
         core->markStopQueued();
         core->enqueue([] {}, [state] { state->finish(); }, true);
     }
-    auto state = core->closeState;
-    co_await detail::CallAwaiter<void>{state};
+    detail::CallAwaiter<void> awaiter{core->closeState};
+    co_await awaiter;
     core->shutdown();
 }
 

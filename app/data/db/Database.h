@@ -133,8 +133,14 @@ private:
             else state->value.emplace(fn(session));
         };
         submit(std::move(work), state, transactional);
-        if constexpr (std::is_void_v<R>) co_await detail::CallAwaiter<R>{state};
-        else co_return co_await detail::CallAwaiter<R>{state};
+        // A named awaiter: GCC 12 may destroy a temporary one twice.
+        detail::CallAwaiter<R> awaiter{std::move(state)};
+        if constexpr (std::is_void_v<R>) {
+            co_await awaiter;
+        } else {
+            R result = co_await awaiter;
+            co_return result;
+        }
     }
 
     void submit(Work work, std::shared_ptr<detail::CallState> state, bool transactional);

@@ -65,6 +65,47 @@ int localOffsetAt(qint64 micros) {
 
 QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
 
+// The form this layer writes, read without regular expressions:
+// "YYYY-MM-DDTHH:MM:SS.mmm[uuu]" then "Z" or " +HH:MM". Answers false for anything else.
+bool parseWrittenForm(QStringView t, qint64& wallMicros, qint64& offsetSeconds, bool& utc) {
+    const auto digits = [&t](qsizetype at, int count, qint64& out) {
+        out = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = t[at + i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    const qsizetype size = t.size();
+    qsizetype fractionDigits = 0;
+    if (size == 24 || size == 30) fractionDigits = 3;
+    else if (size == 27 || size == 33) fractionDigits = 6;
+    else return false;
+    if (t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':' || t[19] != u'.') return false;
+    qint64 y, mo, d, h, mi, se, frac;
+    if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !digits(11, 2, h) || !digits(14, 2, mi) ||
+        !digits(17, 2, se) || !digits(20, int(fractionDigits), frac))
+        return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, unsigned(mo)) || h > 23 || mi > 59 || se > 59) return false;
+    if (fractionDigits == 3) frac *= 1000;
+    const qsizetype rest = 20 + fractionDigits;
+    if (size - rest == 1) {
+        if (t[rest] != u'Z') return false;
+        utc = true;
+        offsetSeconds = 0;
+    } else {
+        qint64 oh, om;
+        if (t[rest] != u' ' || (t[rest + 1] != u'+' && t[rest + 1] != u'-') || t[rest + 4] != u':' ||
+            !digits(rest + 2, 2, oh) || !digits(rest + 5, 2, om))
+            return false;
+        utc = false;
+        offsetSeconds = (oh * 60 + om) * 60 * (t[rest + 1] == u'-' ? -1 : 1);
+    }
+    wallMicros = daysFromCivil(y, unsigned(mo), unsigned(d)) * kMicrosPerDay + (h * 3600 + mi * 60 + se) * kMicrosPerSecond + frac;
+    return true;
+}
+
 [[noreturn]] void badText(QStringView text) {
     throw DataError(QStringLiteral("Stored date-time is not ISO 8601: \"%1\"").arg(text.left(64)));
 }
@@ -129,6 +170,11 @@ DbDateTime DbDateTime::parseStored(QStringView text) {
     static const QRegularExpression iso(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
         R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+    qint64 wallMicros = 0, offsetSeconds = 0;
+    bool utc = true;
+    if (parseWrittenForm(text, wallMicros, offsetSeconds, utc))
+        return DbDateTime(wallMicros - offsetSeconds * kMicrosPerSecond, utc);
+
     QString source = text.toString();
     const bool withOffset = endsInOffset.match(source).hasMatch();
     if (!withOffset && !source.endsWith(u'Z')) source += u'Z';

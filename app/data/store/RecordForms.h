@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <tuple>
@@ -97,9 +98,10 @@ void forEachField(const R& record, F&& f) {
     }, R::members());
 }
 
+// One field from its stored value (nullptr when the result lacks the column); `key` names it in
+// errors.
 template <class T>
-T readField(const db::ResultRow& row, const QString& key) {
-    const db::SqlValue* v = row.find(key);
+T readField(const db::SqlValue* v, const QString& key) {
     if constexpr (IsOptional<T>::value) {
         if (!v || db::isNull(*v)) return std::nullopt;
         return db::fromSql<T>(*v);
@@ -113,29 +115,45 @@ T readField(const db::ResultRow& row, const QString& key) {
     }
 }
 
-}  // namespace forms
-
-// Builds a row record from one result row; with a prefix the keys are "prefix.column".
-template <class R>
-R fromResultRow(const db::ResultRow& row, const QString& prefix = {}) {
+// Builds a record field by field; `valueOf(i, key)` gives the stored value of column i.
+template <class R, class ValueOf>
+R buildRecord(const QString& prefix, ValueOf&& valueOf) {
     R record{};
     std::apply([&](auto... member) {
         size_t i = 0;
         auto readOne = [&](auto m) {
             using Field = std::remove_cvref_t<decltype(record.*m)>;
-            const QString name = forms::sqlName<R>(i++);
-            record.*m = forms::readField<Field>(row, prefix.isEmpty() ? name : prefix + u'.' + name);
+            const QString name = sqlName<R>(i);
+            const QString key = prefix.isEmpty() ? name : prefix + u'.' + name;
+            record.*m = readField<Field>(valueOf(i++, key), key);
         };
         (readOne(member), ...);
     }, R::members());
     return record;
 }
 
+}  // namespace forms
+
+// Builds a row record from one result row; with a prefix the keys are "prefix.column".
+template <class R>
+R fromResultRow(const db::ResultRow& row, const QString& prefix = {}) {
+    return forms::buildRecord<R>(prefix, [&row](size_t, const QString& key) { return row.find(key); });
+}
+
+// Builds the records of a whole result, finding each column's position once.
 template <class R>
 std::vector<R> rowsFrom(const db::ResultRows& rows) {
     std::vector<R> out;
+    if (rows.empty()) return out;
+    const QStringList& names = rows.front().names();
+    constexpr size_t fieldCount = std::tuple_size_v<decltype(R::members())>;
+    std::array<qsizetype, fieldCount> position{};
+    for (size_t i = 0; i < fieldCount; ++i) position[i] = names.indexOf(forms::sqlName<R>(i));
     out.reserve(rows.size());
-    for (const auto& r : rows) out.push_back(fromResultRow<R>(r));
+    for (const auto& r : rows)
+        out.push_back(forms::buildRecord<R>({}, [&](size_t i, const QString&) -> const db::SqlValue* {
+            return position[i] < 0 ? nullptr : &r.values()[size_t(position[i])];
+        }));
     return out;
 }
 
