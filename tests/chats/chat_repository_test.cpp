@@ -13,19 +13,19 @@
 #include "support/StoreTesting.h"
 
 using namespace orvel;
-using orvel::test::await;
+using orvel::test::awaitTask;
 
 namespace {
 
 struct OpenerFixture {
     QTemporaryDir dir;
-    InMemorySecureStore secure;
+    std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
     test::FakeTime time;
-    ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{&secure, [this] { return dir.path(); }, &time});
+    ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time});
 };
 
 void addChatWithMessage(AppDatabase& db, const QString& chat, const QString& message) {
-    await(db.run([&db, chat, message](db::DbSession& s) {
+    awaitTask(db.run([&db, chat, message](db::DbSession& s) {
         insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
         insertRow(s, db.messages, messagesCompanionForInsert(message, chat, QStringLiteral("peer"), QStringLiteral("Привет"),
                                                              DbDateTime::fromMillis(1'000, true), MessageStatus::delivered));
@@ -36,41 +36,41 @@ void addChatWithMessage(AppDatabase& db, const QString& chat, const QString& mes
 
 TEST(ChatRepository, OpensEachUsersOwnEncryptedFileAndReopensIt) {
     OpenerFixture f;
-    auto repo = await(f.opener(QStringLiteral("u:42/x"), nullptr));
+    auto repo = awaitTask(f.opener(QStringLiteral("u:42/x"), nullptr));
     EXPECT_EQ(repo->ownUserId(), QStringLiteral("u:42/x"));
     EXPECT_EQ(&repo->clock(), &f.time);
     EXPECT_EQ(repo->database().path(), f.dir.filePath(QStringLiteral("orvel_uu_42_x.db")));
-    EXPECT_TRUE(f.secure.entries.contains(QStringLiteral("orvel.dbkey.u:42/x")));
+    EXPECT_TRUE(f.secure->entries.contains(QStringLiteral("orvel.dbkey.u:42/x")));
     addChatWithMessage(repo->database(), QStringLiteral("dm:peer:u:42/x"), QStringLiteral("m1"));
-    await(closeChatRepository(*repo));
+    awaitTask(closeChatRepository(*repo));
 
-    auto local = await(f.opener(storeUserIdOf(std::nullopt), nullptr));
+    auto local = awaitTask(f.opener(storeUserIdOf(std::nullopt), nullptr));
     EXPECT_EQ(local->database().path(), f.dir.filePath(QStringLiteral("orvel_ume.db")));
-    await(local->close());
+    awaitTask(local->close());
 
-    auto again = await(f.opener(QStringLiteral("u:42/x"), nullptr));
+    auto again = awaitTask(f.opener(QStringLiteral("u:42/x"), nullptr));
     std::vector<std::vector<ChatMessage>> seen;
     auto watch = again->watchMessages(QStringLiteral("dm:peer:u:42/x"), [&](const std::vector<ChatMessage>& m) { seen.push_back(m); });
-    await(again->database().run([](db::DbSession&) {}));
+    awaitTask(again->database().run([](db::DbSession&) {}));
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_EQ(seen[0].size(), 1u);
     EXPECT_EQ(seen[0][0].body, QStringLiteral("Привет"));
-    EXPECT_EQ(f.secure.writeLog.size(), 2);  // one key per user, none on reopening
-    await(again->close());
+    EXPECT_EQ(f.secure->writeLog.size(), 2);  // one key per user, none on reopening
+    awaitTask(again->close());
 }
 
 TEST(ChatRepository, AnOpenFailureReachesTheCallerAndCreatesNothing) {
     OpenerFixture f;
-    f.secure.failingReads.insert(QStringLiteral("orvel.dbkey.u1"));
-    EXPECT_THROW(await(f.opener(QStringLiteral("u1"), nullptr)), SecureStoreError);
+    f.secure->failingReads.insert(QStringLiteral("orvel.dbkey.u1"));
+    EXPECT_THROW(awaitTask(f.opener(QStringLiteral("u1"), nullptr)), SecureStoreError);
     EXPECT_FALSE(QFile::exists(f.dir.filePath(QStringLiteral("orvel_uu1.db"))));
-    EXPECT_TRUE(f.secure.writeLog.isEmpty());
+    EXPECT_TRUE(f.secure->writeLog.isEmpty());
 
     OpenerFixture noFolder;
-    auto broken = makeChatRepositoryOpener(StoreEnvironment{&noFolder.secure, []() -> QString {
+    auto broken = makeChatRepositoryOpener(StoreEnvironment{noFolder.secure, []() -> QString {
                                                                  throw db::DbStateError(QStringLiteral("no folder"));
                                                              }, &noFolder.time});
-    EXPECT_THROW(await(broken(QStringLiteral("u1"), nullptr)), db::DbStateError);
+    EXPECT_THROW(awaitTask(broken(QStringLiteral("u1"), nullptr)), db::DbStateError);
 }
 
 TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
@@ -89,7 +89,7 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     repo.incomingSignals().publish({{"type", "invite"}});
     EXPECT_EQ(signalsSeen, 1);
 
-    await(repo.close());
+    awaitTask(repo.close());
     EXPECT_EQ(order, (QStringList{QStringLiteral("signals"), QStringLiteral("privacy"), QStringLiteral("messages")}));
     EXPECT_TRUE(repo.isClosed());
     EXPECT_TRUE(store.db->isClosed());
@@ -98,5 +98,5 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     bool doneAtOnce = false;
     auto late = repo.privacyEvents().listen({}, [&] { doneAtOnce = true; });
     EXPECT_TRUE(doneAtOnce);
-    EXPECT_THROW(await(store.db->run([](db::DbSession&) {})), db::DbStateError);
+    EXPECT_THROW(awaitTask(store.db->run([](db::DbSession&) {})), db::DbStateError);
 }

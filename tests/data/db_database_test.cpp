@@ -14,7 +14,7 @@
 
 using namespace orvel;
 using orvel::db::DbSession;
-using orvel::test::await;
+using orvel::test::awaitTask;
 
 namespace {
 
@@ -29,7 +29,7 @@ void seedChatWithMessage(DbSession& s, const AppDatabase& db, const QString& cha
 }
 
 qint64 countOf(AppDatabase& db, const db::TableDesc& table) {
-    return await(db.run([&table](DbSession& s) { return s.count(table); }));
+    return awaitTask(db.run([&table](DbSession& s) { return s.count(table); }));
 }
 
 // Counts how often a watched query over each table delivered.
@@ -59,14 +59,14 @@ struct TableWatchers {
 TEST(DbDatabase, InsertFormsReadBackWithDefaultsAndOutboxIdsAreNeverReused) {
     test::TempStore store;
     auto& db = *store.db;
-    const auto chat = await(db.run([&db](DbSession& s) {
+    const auto chat = awaitTask(db.run([&db](DbSession& s) {
         insertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("Мама"), ChatKind::group));
         return selectRows(s, db.chats).at(0);
     }));
     EXPECT_EQ(chat, (ChatRow{QStringLiteral("c1"), QStringLiteral("Мама"), ChatKind::group, std::nullopt, QString(),
                              std::nullopt, std::nullopt, 0, false, std::nullopt}));
 
-    const auto ids = await(db.run([&db](DbSession& s) {
+    const auto ids = awaitTask(db.run([&db](DbSession& s) {
         seedChatWithMessage(s, db, QStringLiteral("c2"), QStringLiteral("m1"));
         const OutboxRow first = selectRows(s, db.outbox).at(0);
         s.remove(db.outbox, db.outbox.id().equals(first.id));
@@ -119,9 +119,9 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
     };
     test::TempStore store;
     auto& db = *store.db;
-    await(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+    awaitTask(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
     const auto snapshot = [&db] {
-        return await(db.run([&db](DbSession& s) {
+        return awaitTask(db.run([&db](DbSession& s) {
             return std::make_tuple(selectRows(s, db.chats), selectRows(s, db.messages), selectRows(s, db.outbox),
                                    selectRows(s, db.contacts));
         }));
@@ -129,7 +129,7 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
     const auto before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(await(db.run([&](DbSession& s) { c.write(s, db); })), db::SqlError);
+        EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { c.write(s, db); })), db::SqlError);
         EXPECT_TRUE(snapshot() == before);
     }
 }
@@ -137,7 +137,7 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
 TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     test::TempStore store;
     auto& db = *store.db;
-    await(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+    awaitTask(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
 
     MessagesCompanion noBody;
     noBody.id = QStringLiteral("m2");
@@ -146,7 +146,7 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     noBody.sentAt = kT0;
     noBody.status = MessageStatus::sent;
     try {
-        await(db.run([&](DbSession& s) { insertRow(s, db.messages, noBody); }));
+        awaitTask(db.run([&](DbSession& s) { insertRow(s, db.messages, noBody); }));
         FAIL() << "insert without body ran";
     } catch (const db::DataError& e) {
         ASSERT_EQ(e.problems().size(), 1);
@@ -157,7 +157,7 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     // The same companion as an update changes only its present columns.
     MessagesCompanion statusOnly;
     statusOnly.status = MessageStatus::delivered;
-    const auto updated = await(db.run([&](DbSession& s) {
+    const auto updated = awaitTask(db.run([&](DbSession& s) {
         const qint64 n = updateRows(s, db.messages, statusOnly, db.messages.id().equals(QStringLiteral("m1")));
         return std::make_pair(n, selectRows(s, db.messages).at(0));
     }));
@@ -170,7 +170,7 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     nullTitle.title = QString();  // a text, not a null: allowed
     ChatsCompanion nullHint;
     nullHint.hint = std::nullopt;
-    const auto hint = await(db.run([&](DbSession& s) {
+    const auto hint = awaitTask(db.run([&](DbSession& s) {
         updateRows(s, db.chats, nullHint, db.chats.id().equals(QStringLiteral("c1")));
         return selectRows(s, db.chats).at(0).hint;
     }));
@@ -179,12 +179,12 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     // A present null in a column that is not nullable fails on insert and on update.
     db::ColumnValues withNullTitle{{QStringLiteral("id"), QStringLiteral("c2")}, {QStringLiteral("title"), db::SqlValue{}},
                                    {QStringLiteral("kind"), qint64(0)}};
-    EXPECT_THROW(await(db.run([&](DbSession& s) { s.insert(db.chats, withNullTitle); })), db::DataError);
-    EXPECT_THROW(await(db.run([&](DbSession& s) {
+    EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { s.insert(db.chats, withNullTitle); })), db::DataError);
+    EXPECT_THROW(awaitTask(db.run([&](DbSession& s) {
                      s.update(db.chats, {{QStringLiteral("title"), db::SqlValue{}}}, db.chats.id().equals(QStringLiteral("c1")));
                  })),
                  db::DataError);
-    EXPECT_EQ(await(db.run([&](DbSession& s) { return selectRows(s, db.chats).at(0).title; })), QStringLiteral("Chat c1"));
+    EXPECT_EQ(awaitTask(db.run([&](DbSession& s) { return selectRows(s, db.chats).at(0).title; })), QStringLiteral("Chat c1"));
 }
 
 TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
@@ -254,12 +254,12 @@ TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
         SCOPED_TRACE(c.name);
         test::TempStore store;
         auto& db = *store.db;
-        await(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+        awaitTask(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
         TableWatchers watchers(db);
         store.settle();
         watchers.fired.clear();
         try {
-            await(db.transaction([&](DbSession& s) { c.write(s, db); }));
+            awaitTask(db.transaction([&](DbSession& s) { c.write(s, db); }));
         } catch (const std::runtime_error&) {
         }
         store.settle();
@@ -270,11 +270,11 @@ TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
 TEST(DbDatabase, DeletingAChatCascadesAndUpsertDoesNot) {
     test::TempStore store;
     auto& db = *store.db;
-    await(db.run([&db](DbSession& s) {
+    awaitTask(db.run([&db](DbSession& s) {
         seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1"));
         seedChatWithMessage(s, db, QStringLiteral("c2"), QStringLiteral("m2"));
     }));
-    const auto afterUpsert = await(db.run([&db](DbSession& s) {
+    const auto afterUpsert = awaitTask(db.run([&db](DbSession& s) {
         ChatsCompanion onConflict;
         onConflict.unread = qint64(7);
         const bool insertedExisting = upsertRow(
@@ -291,8 +291,8 @@ TEST(DbDatabase, DeletingAChatCascadesAndUpsertDoesNot) {
     EXPECT_EQ(std::get<3>(afterUpsert), 2);
     EXPECT_EQ(std::get<4>(afterUpsert), 3);
 
-    await(db.run([&db](DbSession& s) { s.remove(db.chats, db.chats.id().equals(QStringLiteral("c1"))); }));
-    const auto left = await(db.run([&db](DbSession& s) { return std::make_pair(selectRows(s, db.messages), selectRows(s, db.outbox)); }));
+    awaitTask(db.run([&db](DbSession& s) { s.remove(db.chats, db.chats.id().equals(QStringLiteral("c1"))); }));
+    const auto left = awaitTask(db.run([&db](DbSession& s) { return std::make_pair(selectRows(s, db.messages), selectRows(s, db.outbox)); }));
     ASSERT_EQ(left.first.size(), 1u);
     EXPECT_EQ(left.first[0].id, QStringLiteral("m2"));
     ASSERT_EQ(left.second.size(), 1u);
@@ -302,7 +302,7 @@ TEST(DbDatabase, DeletingAChatCascadesAndUpsertDoesNot) {
 TEST(DbDatabase, ATransactionTakesEffectWhollyOrNotAtAll) {
     test::TempStore store;
     auto& db = *store.db;
-    EXPECT_THROW(await(db.transaction([&db](DbSession& s) {
+    EXPECT_THROW(awaitTask(db.transaction([&db](DbSession& s) {
                      seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1"));
                      insertRow(s, db.outbox, outboxCompanionForInsert(QStringLiteral("m1"), QStringLiteral("c1"), "dup", kT0, kT0));
                  })),
@@ -311,7 +311,7 @@ TEST(DbDatabase, ATransactionTakesEffectWhollyOrNotAtAll) {
     EXPECT_EQ(countOf(db, db.messages), 0);
     EXPECT_EQ(countOf(db, db.outbox), 0);
 
-    await(db.transaction([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+    awaitTask(db.transaction([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
     EXPECT_EQ(countOf(db, db.outbox), 1);
 }
 
@@ -327,7 +327,7 @@ TEST(DbDatabase, StoredDateTimesOrderAndCompareByInstant) {
 
     std::vector<std::vector<ChatMessage>> seen;
     auto watch = watchChatMessages(db, QStringLiteral("c1"), [&seen](const std::vector<ChatMessage>& m) { seen.push_back(m); });
-    await(db.run([&](DbSession& s) {
+    awaitTask(db.run([&](DbSession& s) {
         insertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("A"), ChatKind::personal));
         insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("late"), QStringLiteral("c1"), QStringLiteral("u"),
                                                              QStringLiteral("b"), afterChange, MessageStatus::sent));
@@ -342,7 +342,7 @@ TEST(DbDatabase, StoredDateTimesOrderAndCompareByInstant) {
     EXPECT_EQ(seen.back()[0].sentAt, beforeChange);
 
     const DbDateTime between = DbDateTime::fromMillis(beforeChange.millisSinceEpoch() + 60'000, true);
-    const auto earlier = await(db.run([&](DbSession& s) {
+    const auto earlier = awaitTask(db.run([&](DbSession& s) {
         return selectRows(s, db.messages, {db.messages.sentAt().lessThan(between), {}, {}});
     }));
     ASSERT_EQ(earlier.size(), 1u);
@@ -352,7 +352,7 @@ TEST(DbDatabase, StoredDateTimesOrderAndCompareByInstant) {
 TEST(DbDatabase, UnreadableStoredValuesFailTheReadNotTheProcess) {
     test::TempStore store;
     auto& db = *store.db;
-    await(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+    awaitTask(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
     std::vector<QString> errors;
     std::vector<size_t> delivered;
     auto watch = watchChatMessages(
@@ -367,7 +367,7 @@ TEST(DbDatabase, UnreadableStoredValuesFailTheReadNotTheProcess) {
     store.settle();
     for (const char* sql : {"UPDATE messages SET status = 9", "UPDATE messages SET status = 1, sent_at = 'yesterday'",
                             "UPDATE messages SET sent_at = '2024-02-30T10:00:00.000Z'"}) {
-        await(db.run([sql](DbSession& s) {
+        awaitTask(db.run([sql](DbSession& s) {
             s.execute(QString::fromLatin1(sql), {}, {{QStringLiteral("messages"), db::WriteKind::Update}});
         }));
         store.settle();
@@ -378,7 +378,7 @@ TEST(DbDatabase, UnreadableStoredValuesFailTheReadNotTheProcess) {
     EXPECT_TRUE(errors[1].contains(QStringLiteral("yesterday"))) << errors[1].toStdString();
 
     // The watch survives the bad rows and delivers again once they are readable.
-    await(db.run([](DbSession& s) {
+    awaitTask(db.run([](DbSession& s) {
         s.execute(QStringLiteral("UPDATE messages SET sent_at = '2024-02-29T10:00:00.000Z'"), {},
                   {{QStringLiteral("messages"), db::WriteKind::Update}});
     }));
@@ -397,14 +397,14 @@ TEST(DbDatabase, ClosingEndsWatchesFirstThenFinishesQueuedWork) {
     auto pending = db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); });
     auto closing = db.close();
     events << QStringLiteral("close asked");
-    await(std::move(closing));
-    await(std::move(pending));
+    awaitTask(std::move(closing));
+    awaitTask(std::move(pending));
     EXPECT_EQ(events, (QStringList{QStringLiteral("count"), QStringLiteral("done"), QStringLiteral("close asked")}));
     EXPECT_FALSE(watch.active());
-    EXPECT_THROW(await(db.run([](DbSession&) {})), db::DbStateError);
+    EXPECT_THROW(awaitTask(db.run([](DbSession&) {})), db::DbStateError);
     EXPECT_FALSE(db.watch<int>({QStringLiteral("chats")}, [](DbSession&) { return 1; }, [](const int&) {}).active());
 
     auto reopened = openEncryptedDatabase(store.path, test::kTestDbKey);
     EXPECT_EQ(countOf(*reopened, reopened->outbox), 1);
-    await(reopened->close());
+    awaitTask(reopened->close());
 }

@@ -96,12 +96,12 @@ TEST(DbDateTime, AnOffsetWithSecondsIsRefusedAndNothingIsWritten) {
     orvel::test::TempStore store;
     auto& db = *store.db;
     using namespace orvel;
-    EXPECT_THROW(orvel::test::await(db.run([&](db::DbSession& s) {
+    EXPECT_THROW(orvel::test::awaitTask(db.run([&](db::DbSession& s) {
                      insertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c"), QStringLiteral("t"), ChatKind::work));
                      insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("m"), QStringLiteral("c"),
                                                                           QStringLiteral("u"), QStringLiteral("b"), lmt,
                                                                           MessageStatus::sent));
                  })),
                  std::invalid_argument);
-    EXPECT_EQ(orvel::test::await(db.run([&](db::DbSession& s) { return s.count(db.messages); })), 0);
+    EXPECT_EQ(orvel::test::awaitTask(db.run([&](db::DbSession& s) { return s.count(db.messages); })), 0);
 }

@@ -76,14 +76,14 @@ struct Counts {
 
 Counts countsOf(const QString& path) {
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
-    const Counts c = test::await(db->run([&db](db::DbSession& s) {
+    const Counts c = test::awaitTask(db->run([&db](db::DbSession& s) {
         return Counts{s.count(db->chats), s.count(db->messages),
                       db::fromSql<qint64>(s.connection().queryValue(QStringLiteral(
                           "SELECT count(*) FROM (SELECT chat_id FROM messages GROUP BY chat_id HAVING count(*) = %1)")
                                                                         .arg(kMessagesPerChat))),
                       std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
     }));
-    test::await(db->close());
+    test::awaitTask(db->close());
     return c;
 }
 
@@ -122,8 +122,8 @@ TEST(StoreCrash, AProcessKilledBetweenCommitsKeepsEveryCommittedTransactionWhole
         lastChats = c.chats;
         // The next child numbers its chats from 0 again: empty the file first.
         auto db = openEncryptedDatabase(path, test::kTestDbKey);
-        test::await(db->run([&db](db::DbSession& s) { s.remove(db->chats, {QStringLiteral("1"), {}}); }));
-        test::await(db->close());
+        test::awaitTask(db->run([&db](db::DbSession& s) { s.remove(db->chats, {QStringLiteral("1"), {}}); }));
+        test::awaitTask(db->close());
     }
     EXPECT_GE(lastChats, 1);
 }

@@ -8,7 +8,7 @@
 
 using namespace orvel;
 using orvel::db::DbSession;
-using orvel::test::await;
+using orvel::test::awaitTask;
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(StoreQueries, OutboxCountFollowsSendsDeliveriesAndChatDeletes) {
     store.settle();
     EXPECT_EQ(counts, std::vector<qint64>{0});
 
-    await(db.transaction([&](DbSession& s) {
+    awaitTask(db.transaction([&](DbSession& s) {
         addChat(s, db, QStringLiteral("c1"));
         addMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1"), kMe, MessageStatus::pending, 1, true);
     }));
@@ -44,7 +44,7 @@ TEST(StoreQueries, OutboxCountFollowsSendsDeliveriesAndChatDeletes) {
     EXPECT_EQ(counts.back(), 1);
 
     // Sent: the row goes and the message becomes sent, in one transaction.
-    await(db.transaction([&](DbSession& s) {
+    awaitTask(db.transaction([&](DbSession& s) {
         s.remove(db.outbox, db.outbox.messageId().equals(QStringLiteral("m1")));
         MessagesCompanion sent;
         sent.status = MessageStatus::sent;
@@ -53,7 +53,7 @@ TEST(StoreQueries, OutboxCountFollowsSendsDeliveriesAndChatDeletes) {
     store.settle();
     EXPECT_EQ(counts.back(), 0);
 
-    await(db.transaction([&](DbSession& s) {
+    awaitTask(db.transaction([&](DbSession& s) {
         addChat(s, db, QStringLiteral("c2"));
         addMessage(s, db, QStringLiteral("c2"), QStringLiteral("m2"), kMe, MessageStatus::pending, 2, true);
         addMessage(s, db, QStringLiteral("c2"), QStringLiteral("m3"), kMe, MessageStatus::failed, 3, true);
@@ -61,7 +61,7 @@ TEST(StoreQueries, OutboxCountFollowsSendsDeliveriesAndChatDeletes) {
     }));
     store.settle();
     EXPECT_EQ(counts.back(), 3);
-    await(db.run([&](DbSession& s) { s.remove(db.chats, db.chats.id().equals(QStringLiteral("c2"))); }));
+    awaitTask(db.run([&](DbSession& s) { s.remove(db.chats, db.chats.id().equals(QStringLiteral("c2"))); }));
     store.settle();
     EXPECT_EQ(counts.back(), 1);
 }
@@ -86,7 +86,7 @@ TEST(StoreQueries, UnreadIncomingSelectsOnlyOthersUnreadMessagesOfTheChat) {
         {"g", "c1", kMe, MessageStatus::read, false},
         {"h", "c2", QStringLiteral("peer"), MessageStatus::delivered, false},
     };
-    const auto result = await(db.transaction([&](DbSession& s) {
+    const auto result = awaitTask(db.transaction([&](DbSession& s) {
         addChat(s, db, QStringLiteral("c1"));
         addChat(s, db, QStringLiteral("c2"));
         int second = 0;
@@ -125,7 +125,7 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_TRUE(lists[0].empty());
 
-    await(db.transaction([&](DbSession& s) {
+    awaitTask(db.transaction([&](DbSession& s) {
         addChat(s, db, QStringLiteral("c1"));
         addChat(s, db, QStringLiteral("c2"));
         addMessage(s, db, QStringLiteral("c1"), QStringLiteral("late"), kMe, MessageStatus::sent, 30);
@@ -148,10 +148,10 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
     EXPECT_EQ(m[2].sentAt, at(30));
 
     // A change to another table does not re-run it; a status change does.
-    await(db.run([&](DbSession& s) { insertRow(s, db.contacts, contactsCompanionForInsert(QStringLiteral("k"), QStringLiteral("K"))); }));
+    awaitTask(db.run([&](DbSession& s) { insertRow(s, db.contacts, contactsCompanionForInsert(QStringLiteral("k"), QStringLiteral("K"))); }));
     store.settle();
     EXPECT_EQ(lists.size(), 2u);
-    await(db.run([&](DbSession& s) {
+    awaitTask(db.run([&](DbSession& s) {
         MessagesCompanion delivered;
         delivered.status = MessageStatus::delivered;
         updateRows(s, db.messages, delivered, db.messages.id().equals(QStringLiteral("late")));

@@ -16,7 +16,7 @@
 #include "support/StoreTesting.h"
 
 using namespace orvel;
-using orvel::test::await;
+using orvel::test::awaitTask;
 using orvel::test::fileBytes;
 
 namespace {
@@ -42,19 +42,19 @@ qint64 pragmaValue(db::Connection& c, const char* pragma) {
 }
 
 void addChat(AppDatabase& db, const QString& id) {
-    await(db.run([&db, id](db::DbSession& s) {
+    awaitTask(db.run([&db, id](db::DbSession& s) {
         insertRow(s, db.chats, chatsCompanionForInsert(id, QStringLiteral("Чат ") + id, ChatKind::personal));
     }));
 }
 
 std::vector<ChatRow> chatsOf(AppDatabase& db) {
-    return await(db.run([&db](db::DbSession& s) { return selectRows(s, db.chats); }));
+    return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.chats); }));
 }
 
 template <class E>
 QString failureOf(AppDatabase& db) {
     try {
-        await(db.run([&db](db::DbSession& s) { return s.count(db.chats); }));
+        awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); }));
     } catch (const E& e) {
         return QString::fromUtf8(e.what());
     }
@@ -87,7 +87,7 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
     QTemporaryDir dir;
     InMemorySecureStore secure;
     const QString path = userDatabasePath(dir.path(), QStringLiteral("u1"));
-    const QString key = await(loadOrCreateDbKey(secure, QStringLiteral("u1"), path));
+    const QString key = awaitTask(loadOrCreateDbKey(secure, QStringLiteral("u1"), path));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(key).hasMatch()) << key.toStdString();
     EXPECT_EQ(secure.entries.value(QStringLiteral("orvel.dbkey.u1")), key);
     EXPECT_EQ(secure.writeLog, QStringList{QStringLiteral("write:orvel.dbkey.u1")});
@@ -96,7 +96,7 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
     EXPECT_FALSE(QFile::exists(path));  // opened on first use
     EXPECT_TRUE(chatsOf(*db).empty());
     EXPECT_TRUE(QFile::exists(path));
-    await(db->close());
+    awaitTask(db->close());
 
     auto raw = rawOpen(path, key);
     EXPECT_EQ(schemaObjects(*raw), (QStringList{"chats", "contacts", "messages", "messages_by_chat", "outbox"}));
@@ -104,13 +104,13 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
     raw.reset();
 
     // Later starts read the stored key and write nothing.
-    EXPECT_EQ(await(loadOrCreateDbKey(secure, QStringLiteral("u1"), path)), key);
+    EXPECT_EQ(awaitTask(loadOrCreateDbKey(secure, QStringLiteral("u1"), path)), key);
     EXPECT_EQ(secure.writeLog.size(), 1);
 }
 
 TEST(StoreUserDatabase, EveryOpenSwitchesForeignKeysOn) {
     test::TempStore store;
-    const auto on = await(store.db->run([](db::DbSession& s) { return pragmaValue(s.connection(), "foreign_keys"); }));
+    const auto on = awaitTask(store.db->run([](db::DbSession& s) { return pragmaValue(s.connection(), "foreign_keys"); }));
     EXPECT_EQ(on, 1);
 }
 
@@ -118,15 +118,15 @@ TEST(StoreUserDatabase, TwoUsersHaveTwoFilesAndTwoKeysAndReopenTheirOwn) {
     QTemporaryDir dir;
     InMemorySecureStore secure;
     const auto open = [&](const QString& user) {
-        const QString key = await(loadOrCreateDbKey(secure, user, userDatabasePath(dir.path(), user)));
+        const QString key = awaitTask(loadOrCreateDbKey(secure, user, userDatabasePath(dir.path(), user)));
         return std::make_pair(key, openUserDatabase(dir.path(), user, key));
     };
     auto [keyA, dbA] = open(QStringLiteral("alice"));
     addChat(*dbA, QStringLiteral("a1"));
-    await(dbA->close());
+    awaitTask(dbA->close());
     auto [keyB, dbB] = open(QStringLiteral("bob"));
     addChat(*dbB, QStringLiteral("b1"));
-    await(dbB->close());
+    awaitTask(dbB->close());
     EXPECT_NE(keyA, keyB);
     EXPECT_NE(dbA->path(), dbB->path());
     EXPECT_EQ(secure.entries.size(), 2);
@@ -136,7 +136,7 @@ TEST(StoreUserDatabase, TwoUsersHaveTwoFilesAndTwoKeysAndReopenTheirOwn) {
     const auto rows = chatsOf(*reopenedA);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, QStringLiteral("a1"));
-    await(reopenedA->close());
+    awaitTask(reopenedA->close());
 
     // One user's key does not open the other's file.
     auto crossed = openEncryptedDatabase(dbB->path(), keyA);
@@ -149,23 +149,23 @@ TEST(StoreUserDatabase, NoKeyIsEverMadeOverAnExistingFile) {
     {
         auto db = openEncryptedDatabase(path, test::kTestDbKey);
         addChat(*db, QStringLiteral("c1"));
-        await(db->close());
+        awaitTask(db->close());
     }
     const QByteArray before = fileBytes(path);
 
     InMemorySecureStore lost;  // the key is gone, the file is still there
-    EXPECT_THROW(await(loadOrCreateDbKey(lost, QStringLiteral("u1"), path)), db::DbStateError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(lost, QStringLiteral("u1"), path)), db::DbStateError);
     EXPECT_TRUE(lost.writeLog.isEmpty());
 
     InMemorySecureStore failing;
     failing.failingReads.insert(QStringLiteral("orvel.dbkey.u1"));
-    EXPECT_THROW(await(loadOrCreateDbKey(failing, QStringLiteral("u1"), path)), SecureStoreError);
-    EXPECT_THROW(await(loadOrCreateDbKey(failing, QStringLiteral("u1"), dir.filePath(QStringLiteral("new.db")))), SecureStoreError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), path)), SecureStoreError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), dir.filePath(QStringLiteral("new.db")))), SecureStoreError);
     EXPECT_TRUE(failing.writeLog.isEmpty());
 
     InMemorySecureStore unwritable;
     unwritable.failingWrites.insert(QStringLiteral("orvel.dbkey.u2"));
-    EXPECT_THROW(await(loadOrCreateDbKey(unwritable, QStringLiteral("u2"), dir.filePath(QStringLiteral("u2.db")))), SecureStoreError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(unwritable, QStringLiteral("u2"), dir.filePath(QStringLiteral("u2.db")))), SecureStoreError);
     EXPECT_TRUE(unwritable.entries.isEmpty());
 
     EXPECT_EQ(fileBytes(path), before);
@@ -174,21 +174,21 @@ TEST(StoreUserDatabase, NoKeyIsEverMadeOverAnExistingFile) {
 TEST(StoreUserDatabase, AWrongOrMalformedKeyFailsTheFirstStatementAndLeavesTheFile) {
     test::TempStore store;
     addChat(*store.db, QStringLiteral("c1"));
-    await(store.db->close());
+    awaitTask(store.db->close());
     const QByteArray before = fileBytes(store.path);
 
     auto wrong = openEncryptedDatabase(store.path, kOtherKey);
     EXPECT_TRUE(failureOf<db::SqlError>(*wrong).contains(QStringLiteral("key does not open")));
     // The failure stays: every later statement gets it, and nothing is written.
     EXPECT_NE(failureOf<db::SqlError>(*wrong), QStringLiteral("<no failure>"));
-    await(wrong->close());
+    awaitTask(wrong->close());
 
     for (const QString& bad : {test::kTestDbKey.toUpper(), test::kTestDbKey.left(63), test::kTestDbKey + u'0',
                                QStringLiteral("x'") + test::kTestDbKey.left(62)}) {
         SCOPED_TRACE(bad.toStdString());
         auto malformed = openEncryptedDatabase(store.path, bad);
         EXPECT_EQ(failureOf<std::invalid_argument>(*malformed), QStringLiteral("Ключ базы — 64 hex-символа"));
-        await(malformed->close());
+        awaitTask(malformed->close());
     }
     auto freshMalformed = openEncryptedDatabase(store.dir.filePath(QStringLiteral("fresh.db")), QStringLiteral("abc"));
     EXPECT_EQ(failureOf<std::invalid_argument>(*freshMalformed), QStringLiteral("Ключ базы — 64 hex-символа"));
@@ -197,7 +197,7 @@ TEST(StoreUserDatabase, AWrongOrMalformedKeyFailsTheFirstStatementAndLeavesTheFi
     EXPECT_EQ(fileBytes(store.path), before);
     auto right = openEncryptedDatabase(store.path, test::kTestDbKey);
     EXPECT_EQ(chatsOf(*right).size(), 1u);
-    await(right->close());
+    awaitTask(right->close());
 }
 
 TEST(StoreUserDatabase, TheFileIsEncryptedAndTheSqlcipherToolReadsItWithTheKey) {
@@ -206,7 +206,7 @@ TEST(StoreUserDatabase, TheFileIsEncryptedAndTheSqlcipherToolReadsItWithTheKey) 
     test::TempStore store;
     addChat(*store.db, QStringLiteral("c1"));
     addChat(*store.db, QStringLiteral("c2"));
-    await(store.db->close());
+    awaitTask(store.db->close());
     const QByteArray bytes = fileBytes(store.path);
     ASSERT_GE(bytes.size(), 16);
     EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
@@ -239,12 +239,12 @@ TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) 
         raw->executeUncached(QStringLiteral("PRAGMA user_version = 1"));
     }
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
-    const auto messages = await(db->run([&](db::DbSession& s) { return selectRows(s, db->messages); }));
+    const auto messages = awaitTask(db->run([&](db::DbSession& s) { return selectRows(s, db->messages); }));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("старое"),
                                        DbDateTime::fromMillis(1'577'872'800'000, true), MessageStatus::read, std::nullopt}));
     EXPECT_EQ(chatsOf(*db).at(0).title, QStringLiteral("Один"));
-    await(db->close());
+    awaitTask(db->close());
     auto raw = rawOpen(path, test::kTestDbKey);
     EXPECT_EQ(pragmaValue(*raw, "user_version"), 2);
 }
@@ -256,7 +256,7 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     rawOpen(clash, test::kTestDbKey)->execute(QStringLiteral("CREATE TABLE messages_by_chat (x)"));
     auto db = openEncryptedDatabase(clash, test::kTestDbKey);
     EXPECT_NE(failureOf<db::SqlError>(*db), QStringLiteral("<no failure>"));
-    await(db->close());
+    awaitTask(db->close());
     {
         auto raw = rawOpen(clash, test::kTestDbKey);
         EXPECT_EQ(schemaObjects(*raw), QStringList{QStringLiteral("messages_by_chat")});
@@ -272,6 +272,6 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     const QByteArray before = fileBytes(newer);
     auto refused = openEncryptedDatabase(newer, test::kTestDbKey);
     EXPECT_TRUE(failureOf<db::DbStateError>(*refused).contains(QStringLiteral("version 3")));
-    await(refused->close());
+    awaitTask(refused->close());
     EXPECT_EQ(fileBytes(newer), before);
 }

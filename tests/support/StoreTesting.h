@@ -2,46 +2,19 @@
 
 // Helpers for tests over a real encrypted database file (programs that link orvel_data).
 
-#include <QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <ostream>
-#include <optional>
-#include <type_traits>
 
 #include "data/store/UserDatabase.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/AwaitTask.h"
+#include "support/QtPrinters.h"
 
 namespace orvel::test {
 
 inline const QString kTestDbKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
-
-// Waits for a task in a nested event loop; its failure is rethrown here (QCoro's waitFor would
-// keep waiting).
-template <class T>
-T await(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    auto guarded = [](QCoro::Task<T> t, std::exception_ptr& err) -> QCoro::Task<std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(t);
-                co_return true;
-            } else {
-                co_return co_await std::move(t);
-            }
-        } catch (...) {
-            err = std::current_exception();
-            co_return std::nullopt;
-        }
-    };
-    auto result = QCoro::waitFor(guarded(std::move(task), error));
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*result);
-}
 
 // A fresh encrypted database in its own temporary folder, closed at the end.
 struct TempStore {
@@ -50,11 +23,11 @@ struct TempStore {
     std::shared_ptr<AppDatabase> db = openEncryptedDatabase(path, kTestDbKey);
 
     ~TempStore() {
-        if (!db->isClosed()) await(db->close());
+        if (!db->isClosed()) awaitTask(db->close());
     }
     // Runs an empty job: every re-run that earlier writes caused has delivered by then.
     void settle() {
-        await(db->run([](db::DbSession&) {}));
+        awaitTask(db->run([](db::DbSession&) {}));
     }
 };
 

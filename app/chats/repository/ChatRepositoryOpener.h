@@ -13,7 +13,7 @@ class SecureStore;
 
 // What opening a user's repository needs from the application.
 struct StoreEnvironment {
-    SecureStore* secureStore = nullptr;
+    std::shared_ptr<SecureStore> secureStore;
     // The application-support directory; throws when there is none.
     std::function<QString()> supportDirectory;
     Clock* clock = nullptr;
