@@ -180,10 +180,10 @@ void BM_ChatList_Store(benchmark::State& state) {
     size_t count = 0;
     for (auto _ : state) {
         const auto list = await(db->run([&db](db::DbSession& s) {
-            const auto rows = selectRows(s, db->chats, {std::nullopt, {db->chats.lastAt().descending(true)}, {}});
+            auto rows = selectRows(s, db->chats, {std::nullopt, {db->chats.lastAt().descending(true)}, {}});
             std::vector<ChatSummary> out;
             out.reserve(rows.size());
-            for (const auto& r : rows) out.push_back(summaryFromRow(r));
+            for (auto& r : rows) out.push_back(summaryFromRow(std::move(r)));
             return out;
         }));
         count = list.size();
@@ -231,12 +231,12 @@ void BM_ChatList_PlainSqlcipher(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ColdOpen_Store)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdOpen_PlainSqlcipher)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertWithWatcher_Store)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertWithWatcher_PlainSqlcipher)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChatList_Store)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChatList_PlainSqlcipher)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdOpen_Store)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ColdOpen_PlainSqlcipher)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_InsertWithWatcher_Store)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_InsertWithWatcher_PlainSqlcipher)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ChatList_Store)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ChatList_PlainSqlcipher)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -98,24 +98,28 @@ void forEachField(const R& record, F&& f) {
     }, R::members());
 }
 
-// One field from its stored value (nullptr when the result lacks the column); `key` names it in
-// errors.
-template <class T>
-T readField(const db::SqlValue* v, const QString& key) {
+// One field from its stored value (nullptr when the result lacks the column). `key` names the
+// column in errors; it is only called when the value does not fit.
+template <class T, class Key>
+T readField(const db::SqlValue* v, Key&& key) {
     if constexpr (IsOptional<T>::value) {
         if (!v || db::isNull(*v)) return std::nullopt;
-        return db::fromSql<T>(*v);
-    } else {
-        if (!v || db::isNull(*v)) throw db::DataError(QStringLiteral("No value for the column %1").arg(key));
         try {
             return db::fromSql<T>(*v);
         } catch (const db::DataError& e) {
-            throw db::DataError(QStringLiteral("%1: %2").arg(key, QString::fromStdString(e.what())));
+            throw db::DataError(QStringLiteral("%1: %2").arg(key(), QString::fromStdString(e.what())));
+        }
+    } else {
+        if (!v || db::isNull(*v)) throw db::DataError(QStringLiteral("No value for the column %1").arg(key()));
+        try {
+            return db::fromSql<T>(*v);
+        } catch (const db::DataError& e) {
+            throw db::DataError(QStringLiteral("%1: %2").arg(key(), QString::fromStdString(e.what())));
         }
     }
 }
 
-// Builds a record field by field; `valueOf(i, key)` gives the stored value of column i.
+// Builds a record field by field; `valueOf(i)` gives the stored value of column i.
 template <class R, class ValueOf>
 R buildRecord(const QString& prefix, ValueOf&& valueOf) {
     R record{};
@@ -123,9 +127,10 @@ R buildRecord(const QString& prefix, ValueOf&& valueOf) {
         size_t i = 0;
         auto readOne = [&](auto m) {
             using Field = std::remove_cvref_t<decltype(record.*m)>;
-            const QString name = sqlName<R>(i);
-            const QString key = prefix.isEmpty() ? name : prefix + u'.' + name;
-            record.*m = readField<Field>(valueOf(i++, key), key);
+            const size_t index = i++;
+            record.*m = readField<Field>(valueOf(index), [&] {
+                return prefix.isEmpty() ? sqlName<R>(index) : prefix + u'.' + sqlName<R>(index);
+            });
         };
         (readOne(member), ...);
     }, R::members());
@@ -137,7 +142,9 @@ R buildRecord(const QString& prefix, ValueOf&& valueOf) {
 // Builds a row record from one result row; with a prefix the keys are "prefix.column".
 template <class R>
 R fromResultRow(const db::ResultRow& row, const QString& prefix = {}) {
-    return forms::buildRecord<R>(prefix, [&row](size_t, const QString& key) { return row.find(key); });
+    return forms::buildRecord<R>(prefix, [&](size_t i) {
+        return row.find(prefix.isEmpty() ? forms::sqlName<R>(i) : prefix + u'.' + forms::sqlName<R>(i));
+    });
 }
 
 // Builds the records of a whole result, finding each column's position once.
@@ -151,7 +158,7 @@ std::vector<R> rowsFrom(const db::ResultRows& rows) {
     for (size_t i = 0; i < fieldCount; ++i) position[i] = names.indexOf(forms::sqlName<R>(i));
     out.reserve(rows.size());
     for (const auto& r : rows)
-        out.push_back(forms::buildRecord<R>({}, [&](size_t i, const QString&) -> const db::SqlValue* {
+        out.push_back(forms::buildRecord<R>({}, [&](size_t i) -> const db::SqlValue* {
             return position[i] < 0 ? nullptr : &r.values()[size_t(position[i])];
         }));
     return out;

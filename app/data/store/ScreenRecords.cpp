@@ -2,14 +2,16 @@
 
 namespace orvel {
 
-ChatMessage messageFromRow(const MessageRow& row) {
-    return ChatMessage{row.id, row.chatId, row.authorId, row.body, row.sentAt, row.status,
-                       parseStoredAttachment(row.attachment)};
+ChatMessage messageFromRow(MessageRow row) {
+    std::optional<Attachment> attachment = parseStoredAttachment(row.attachment);
+    return ChatMessage{std::move(row.id),   std::move(row.chatId), std::move(row.authorId), std::move(row.body),
+                       row.sentAt,          row.status,            std::move(attachment)};
 }
 
-ChatSummary summaryFromRow(const ChatRow& row) {
-    return ChatSummary{row.id,         row.title,  row.kind,   row.peerId, row.lastText,
-                       row.lastAuthor, row.unread, row.lastAt, row.muted,  row.hint};
+ChatSummary summaryFromRow(ChatRow row) {
+    return ChatSummary{std::move(row.id),         std::move(row.title), row.kind,   std::move(row.peerId),
+                       std::move(row.lastText),   std::move(row.lastAuthor), row.unread, row.lastAt,
+                       row.muted,                 std::move(row.hint)};
 }
 
 }  // namespace orvel

@@ -37,7 +37,7 @@ struct ChatSummary {
 
 // The attachment text is read by parseStoredAttachment: unreadable text gives no attachment,
 // never an error.
-ChatMessage messageFromRow(const MessageRow& row);
-ChatSummary summaryFromRow(const ChatRow& row);
+ChatMessage messageFromRow(MessageRow row);
+ChatSummary summaryFromRow(ChatRow row);
 
 }  // namespace orvel

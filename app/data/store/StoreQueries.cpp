@@ -31,10 +31,10 @@ db::WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
                                   std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     const MessagesTable messages = db.messages;
     std::function<std::vector<ChatMessage>(db::DbSession&)> query = [messages, chatId](db::DbSession& s) {
-        const auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().ascending()}, {}});
+        auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().ascending()}, {}});
         std::vector<ChatMessage> out;
         out.reserve(rows.size());
-        for (const auto& r : rows) out.push_back(messageFromRow(r));
+        for (auto& r : rows) out.push_back(messageFromRow(std::move(r)));
         return out;
     };
     return db.watch<std::vector<ChatMessage>>({messages.actualName()}, std::move(query), std::move(onMessages),
