@@ -38,7 +38,6 @@ function(orvel_area area)
     QML_FILES ${qml_files}
     RESOURCES ${A_RESOURCES}
     OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Orvel/${cap}
-    NO_GENERATE_QMLTYPES
   )
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/engine/include)
   target_link_libraries(${target} PUBLIC

@@ -18,8 +18,8 @@ Engine::Engine(QStringList entryArguments, QObject* parent)
       arguments_(std::move(entryArguments)),
       qml_(std::make_unique<QQmlEngine>()),
       messenger_(std::make_unique<EngineMessenger>()) {
-    // Static QML modules of the application live under this resource prefix.
-    qml_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The application's static QML modules keep their qmldir files in the resources.
+    qml_->addImportPath(QStringLiteral("qrc:/"));
 }
 
 Engine::~Engine() {

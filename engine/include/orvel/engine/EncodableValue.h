@@ -2,7 +2,9 @@
 
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,6 +30,9 @@ public:
     EncodableValue(bool v) : v_(v) {}
     EncodableValue(int32_t v) : v_(v) {}
     EncodableValue(int64_t v) : v_(v) {}
+    // qint64 is `long long`, a type distinct from int64_t here.
+    template <class T, std::enable_if_t<std::is_same_v<T, long long> && !std::is_same_v<T, int64_t>, int> = 0>
+    EncodableValue(T v) : v_(static_cast<int64_t>(v)) {}
     EncodableValue(double v) : v_(v) {}
     EncodableValue(const char* v) : v_(std::string(v)) {}
     EncodableValue(std::string v) : v_(std::move(v)) {}

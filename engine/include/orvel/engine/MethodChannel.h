@@ -2,8 +2,8 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +34,8 @@ public:
 class ORVEL_ENGINE_API MethodResult {
 public:
     explicit MethodResult(BinaryReply reply);
+    // `onUnanswered` runs instead of the "no_reply" answer when the result is destroyed unanswered.
+    MethodResult(BinaryReply reply, std::function<void()> onUnanswered);
     ~MethodResult();
     MethodResult(const MethodResult&) = delete;
     MethodResult& operator=(const MethodResult&) = delete;
@@ -45,7 +47,10 @@ public:
     bool answered() const { return answered_; }
 
 private:
+    void answer(const QByteArray& bytes);
+
     BinaryReply reply_;
+    std::function<void()> onUnanswered_;
     bool answered_ = false;
 };
 
@@ -71,11 +76,13 @@ public:
     // A handler that throws answers with the error "error" and the exception's text.
     void setMethodCallHandler(MethodCallHandler handler);
 
+    // Answers one encoded call with `handler`, as a channel's message handler does.
+    static void dispatch(const MethodCallHandler& handler, const QByteArray& message, BinaryReply reply);
+
 private:
     BinaryMessenger* messenger_;
     QString name_;
     bool hasHandler_ = false;
-    std::shared_ptr<bool> alive_;
 };
 
 // A stream from the other side: "listen"/"cancel" calls on the channel, and events sent back as
@@ -96,6 +103,7 @@ struct ORVEL_ENGINE_API StreamHandler {
     std::function<std::optional<PlatformException>(const EncodableValue& arguments)> onCancel;
 };
 
+// One object plays one role on its end: either the stream side or the listening side.
 class ORVEL_ENGINE_API EventChannel {
 public:
     EventChannel(BinaryMessenger* messenger, QString name);
@@ -104,21 +112,21 @@ public:
     // Stream side (the side that produces events).
     void setStreamHandler(std::optional<StreamHandler> handler);
 
-    // Listening side. Returns an id for cancel(); events arrive on the event loop.
+    // Listening side: sends "listen" with the arguments (a second listen cancels the first);
+    // events arrive on the event loop until the stream ends, fails to start, or cancel() is called.
     struct Listener {
         std::function<void(const EncodableValue&)> onEvent;
         std::function<void(const PlatformException&)> onError;
         std::function<void()> onDone;
     };
     void listen(const EncodableValue& arguments, Listener listener);
+    // Sends "cancel" with the listen arguments; no callback runs afterwards.
     void cancel();
+    bool isListening() const;
 
 private:
-    BinaryMessenger* messenger_;
-    QString name_;
-    bool hasHandler_ = false;
-    bool listening_ = false;
-    std::shared_ptr<bool> alive_;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace orvel::engine

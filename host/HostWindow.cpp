@@ -1,0 +1,77 @@
+#include "HostWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+
+#include "CommandLine.h"
+#include "orvel/engine/Engine.h"
+#include "orvel/engine/Plugin.h"
+#include "orvel/engine/ViewController.h"
+#include "orvel_screen_guard_plugin/ScreenGuardPluginCApi.h"
+
+Q_LOGGING_CATEGORY(lcHost, "orvel.host")
+
+namespace orvel::host {
+
+HostWindow::HostWindow(QStringList entryArguments, QObject* parent)
+    : QObject(parent), arguments_(std::move(entryArguments)) {}
+
+HostWindow::~HostWindow() {
+    // The view goes before the engine that owns the QML engine it was built with.
+    view_.reset();
+    engine_.reset();
+}
+
+void HostWindow::RegisterPlugins() {
+    // The other plug-ins of the platform edition are served in-process here.
+    OrvelScreenGuardPluginCApiRegisterWithRegistrar(engine_->registrarForPlugin(QStringLiteral("OrvelScreenGuardPluginCApi"))->handle());
+}
+
+bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize size) {
+    engine_ = std::make_unique<engine::Engine>(arguments_);
+    view_ = std::make_unique<engine::ViewController>(engine_.get(), size);
+    QQuickWindow* window = view_->window();
+    window->setTitle(title);
+    window->setPosition(origin);
+    window->setColor(QColor(0x10, 0x14, 0x18));
+    RegisterPlugins();
+
+    QString error;
+    if (!engine_->runApplication(QCoreApplication::applicationDirPath(), &error)) {
+        qCWarning(lcHost).noquote() << "cannot start:" << error;
+        return false;
+    }
+    if (!view_->rootItem()) {
+        qCWarning(lcHost) << "the application set no content";
+        return false;
+    }
+    view_->onNextFrame([this]() { qCInfo(lcHost) << "first frame drawn"; });
+
+    // Started minimized stays hidden only where a tray icon can bring the window back.
+    const bool minimized = startsMinimized(arguments_);
+    if (minimized && QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCInfo(lcHost) << "started minimized";
+    } else if (minimized) {
+        window->showMinimized();
+    } else {
+        ShowMainWindow();
+    }
+    return true;
+}
+
+void HostWindow::ShowMainWindow() {
+    if (!view_) return;
+    view_->window()->showNormal();
+    view_->window()->raise();
+    view_->window()->requestActivate();
+    qCInfo(lcHost) << "main window shown";
+}
+
+void HostWindow::Close() {
+    if (view_) view_->window()->close();
+}
+
+}  // namespace orvel::host

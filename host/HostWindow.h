@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+namespace orvel::engine {
+class Engine;
+class ViewController;
+}  // namespace orvel::engine
+
+namespace orvel::host {
+
+// The main window: starts the engine with the application, registers the plug-ins and shows the
+// window once the content is in place (unless started minimized and a tray can bring it back).
+class HostWindow : public QObject {
+    Q_OBJECT
+public:
+    explicit HostWindow(QStringList entryArguments, QObject* parent = nullptr);
+    ~HostWindow() override;
+
+    // Creates the window, the engine and the application; false when any of them fails.
+    bool CreateMainWindow(const QString& title, QPoint origin, QSize size);
+    void ShowMainWindow();
+    void Close();
+    engine::ViewController* view() const { return view_.get(); }
+
+private:
+    void RegisterPlugins();
+
+    QStringList arguments_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::ViewController> view_;
+};
+
+}  // namespace orvel::host
