@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 
@@ -9,6 +11,7 @@ namespace orvel::design {
 // shares one group, so at most one row stays open.
 class SwipeGroup : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString openId READ openId WRITE setOpenId NOTIFY openIdChanged)
 public:
     using QObject::QObject;

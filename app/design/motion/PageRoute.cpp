@@ -33,6 +33,8 @@ void PageRoute::setHandlesPopItself(bool value) {
     emit stateChanged();
 }
 
+bool PageRoute::dismiss() { return stack_ && stack_->popRoute(this); }
+
 void PageRoute::setSwipeWidth(double width) {
     const double before = swipeBack_.width();
     swipeBack_.setWidth(width);

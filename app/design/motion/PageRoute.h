@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +21,8 @@ class PageStack;
 // (0 = off screen, 1 = shown) and the transition values derived from it.
 class PageRoute : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("routes are made by a page stack")
     Q_PROPERTY(Kind kind READ kind CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QQmlComponent* component READ component CONSTANT)
@@ -87,6 +91,8 @@ public:
 
     // Swipe-back entry points for the view.
     Q_INVOKABLE bool canStartSwipeBack() const { return swipeBack_.canStartSwipeBack(); }
+    // Closes this route without a result when it is the current one (a tap on a sheet's barrier).
+    Q_INVOKABLE bool dismiss();
 
 signals:
     void transitionChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QAbstractListModel>
 #include <QVariant>
 #include <vector>
@@ -13,6 +15,7 @@ namespace orvel::design {
 // Routes that were popped stay in the model until their animation has left the screen.
 class PageStack : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(PageRoute* currentRoute READ currentRoute NOTIFY currentRouteChanged)
     Q_PROPERTY(bool userGestureInProgress READ userGestureInProgress NOTIFY userGestureInProgressChanged)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QCoroTask>
 #include <QObject>
 #include <functional>
@@ -11,6 +13,7 @@ namespace orvel::design {
 // stays until the refresh has finished. A failing refresh ends the indicator and reports `failed`.
 class RefreshModel : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(double pull READ pull NOTIFY pullChanged)
     Q_PROPERTY(bool armed READ armed NOTIFY pullChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)

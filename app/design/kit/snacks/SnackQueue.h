@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -13,6 +15,7 @@ namespace orvel::design {
 // behind it in order.
 class SnackQueue : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString currentText READ currentText NOTIFY currentChanged)
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
     Q_PROPERTY(int pending READ pending NOTIFY currentChanged)

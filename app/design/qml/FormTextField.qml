@@ -1,0 +1,77 @@
+import QtQuick
+import Orvel.Design
+
+// A filled single-line field with its label always above the input. A prefix is shown before the
+// input, followed by two spaces, and never becomes part of the text.
+Rectangle {
+    id: root
+    property string label
+    property alias text: input.text
+    property string prefix
+    property string keyboardType: "text"
+    property string hint
+    property bool autofocus: false
+    property alias input: input
+    property color cardSurface: "#B8FFFCF9"  // stand-ins until the theme is bound
+    property color textPrimary: "#1C1B1A"
+    property color textMuted: "#5E5852"
+    property color border: "#1A1C1B1A"
+    property color accent: "#8E3F2A"
+    property string fontFamily: "Onest"
+    signal edited(string text)
+    signal submitted()
+
+    implicitWidth: 320
+    implicitHeight: labelText.implicitHeight + input.implicitHeight + 36 + 4
+    color: root.cardSurface
+    radius: 14
+    border.width: input.activeFocus ? 1.4 : 1
+    border.color: input.activeFocus ? root.accent : root.border
+
+    Text {
+        id: labelText
+        x: 16
+        y: 18 - 8
+        text: root.label
+        textFormat: Text.PlainText
+        color: root.textMuted
+        font.family: root.fontFamily
+        font.pixelSize: 14
+    }
+    Text {
+        id: prefixText
+        objectName: "fieldPrefix"
+        x: 16
+        anchors.baseline: input.baseline
+        visible: root.prefix !== ""
+        text: Kit.prefixText(root.prefix)
+        textFormat: Text.PlainText
+        color: root.textMuted
+        font.family: root.fontFamily
+        font.pixelSize: 17
+    }
+    TextInput {
+        id: input
+        objectName: "fieldInput"
+        x: 16 + (prefixText.visible ? prefixText.implicitWidth : 0)
+        y: labelText.y + labelText.implicitHeight + 4
+        width: root.width - x - 16
+        color: root.textPrimary
+        font.family: root.fontFamily
+        font.pixelSize: 17
+        horizontalAlignment: TextInput.AlignLeft
+        inputMethodHints: Kit.inputHints(root.keyboardType)
+        focus: root.autofocus
+        clip: true
+        onTextEdited: root.edited(text)
+        onAccepted: root.submitted()
+        Text {
+            visible: input.text === "" && root.hint !== ""
+            text: root.hint
+            textFormat: Text.PlainText
+            color: root.textMuted
+            font: input.font
+        }
+    }
+    Component.onCompleted: if (autofocus) input.forceActiveFocus()
+}

@@ -1,0 +1,34 @@
+import QtQuick
+
+// A page title in the display font with an optional trailing item.
+Item {
+    id: root
+    property string text
+    property Component trailing
+    property real top: 0
+    property color textPrimary: "#1C1B1A"  // stand-in until the theme is bound
+    property string displayFamily: "Unbounded"
+    implicitHeight: top + Math.max(title.implicitHeight, trailingLoader.height)
+
+    Text {
+        id: title
+        objectName: "pageTitle"
+        x: 20
+        y: root.top + (Math.max(implicitHeight, trailingLoader.height) - implicitHeight) / 2
+        width: root.width - 40 - trailingLoader.width
+        text: root.text
+        textFormat: Text.PlainText
+        color: root.textPrimary
+        font.family: root.displayFamily
+        font.pixelSize: 24
+        font.weight: Font.Normal
+        lineHeight: 1.25
+        wrapMode: Text.Wrap
+    }
+    Loader {
+        id: trailingLoader
+        x: root.width - 20 - width
+        y: root.top
+        sourceComponent: root.trailing
+    }
+}

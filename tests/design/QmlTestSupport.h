@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "DesignTestSupport.h"
+#include "support/PointerDriver.h"
+
+void qml_register_types_Orvel_Design();
+
+namespace orvel::design::test {
+
+// A window on the offscreen platform showing one QML scene built from `import Orvel.Design` types,
+// with every kit animation on a fake clock.
+class QmlScene : public ::testing::Test {
+protected:
+    FakeMotion motion;
+    RecordingHaptics haptics;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<orvel::test::PointerDriver> pointer;
+    QQuickItem* root = nullptr;
+
+    void SetUp() override {
+        // Links the generated registration, which runs when the program starts.
+        [[maybe_unused]] volatile auto registration = &qml_register_types_Orvel_Design;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(400, 800);
+        pointer = std::make_unique<orvel::test::PointerDriver>(window.get());
+    }
+
+    void TearDown() override {
+        delete root;
+        root = nullptr;
+        window.reset();
+    }
+
+    // Builds the scene; `body` is QML with the imports added.
+    QQuickItem* load(const QByteArray& body, QSize size = {400, 800}) {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Orvel.Design\n" + body, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+        if (component.isError()) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        QObject* object = component.create();
+        if (!object) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        root = qobject_cast<QQuickItem*>(object);
+        if (!root) {
+            ADD_FAILURE() << "the scene's root is not an item";
+            delete object;
+            return nullptr;
+        }
+        window->resize(size);
+        root->setSize(size);
+        root->setParentItem(window->contentItem());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        return root;
+    }
+
+    template <typename T = QQuickItem>
+    T* find(const char* objectName) const {
+        T* found = root ? root->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+        EXPECT_NE(found, nullptr) << objectName;
+        return found;
+    }
+    QVariant prop(const char* objectName, const char* property) const {
+        QObject* o = find<QObject>(objectName);
+        return o ? o->property(property) : QVariant();
+    }
+    // The centre of an item in window coordinates.
+    QPointF centre(QQuickItem* item) const { return item->mapToScene({item->width() / 2, item->height() / 2}); }
+    void run(qint64 ms) { motion.run(ms); }
+    void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        if (window) window->contentItem()->polish();
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace orvel::design::test
