@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,11 +71,34 @@ protected:
         return root;
     }
 
+    // An object by name under the scene, through object children and the visual tree.
     template <typename T = QQuickItem>
-    T* find(const char* objectName) const {
-        T* found = root ? root->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+    T* find(const char* objectName, QQuickItem* under = nullptr) const {
+        T* found = findIn<T>(under ? under : root, QString::fromLatin1(objectName));
         EXPECT_NE(found, nullptr) << objectName;
         return found;
+    }
+    template <typename T>
+    static T* findIn(QQuickItem* item, const QString& name) {
+        if (!item) return nullptr;
+        if (T* direct = item->findChild<T*>(name)) return direct;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name) {
+                if (T* t = qobject_cast<T*>(child)) return t;
+            }
+            if (T* deep = findIn<T>(child, name)) return deep;
+        }
+        return nullptr;
+    }
+    // Every visible item of that name in the visual tree.
+    static QList<QQuickItem*> visibleNamed(QQuickItem* item, const QString& name) {
+        QList<QQuickItem*> out;
+        if (!item) return out;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name && child->isVisible()) out << child;
+            out << visibleNamed(child, name);
+        }
+        return out;
     }
     QVariant prop(const char* objectName, const char* property) const {
         QObject* o = find<QObject>(objectName);
@@ -82,11 +106,16 @@ protected:
     }
     // The centre of an item in window coordinates.
     QPointF centre(QQuickItem* item) const { return item->mapToScene({item->width() / 2, item->height() / 2}); }
-    void run(qint64 ms) { motion.run(ms); }
+    void run(qint64 ms) {
+        motion.run(ms);
+        settle();
+    }
+    // Lets positioners lay out what changed.
     void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        if (window) window->contentItem()->polish();
         QCoreApplication::processEvents();
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
     }
 };
 

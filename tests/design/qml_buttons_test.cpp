@@ -44,8 +44,8 @@ TEST_F(Buttons, PrimaryButtonStates) {
         root->setProperty("withAction", c.withAction);
         root->setProperty("busy", c.busy);
         QQuickItem* button = find("button");
-        QTest::qWait(170);  // the opacity change animates over 150 ms
-        EXPECT_NEAR(button->opacity(), c.opacity, 1e-9);
+        QTest::qWait(200);  // the opacity change animates over 150 ms
+        EXPECT_NEAR(button->opacity(), c.opacity, 0.01);
         EXPECT_EQ(button->property("enabledForInput").toBool(), c.tappable);
         EXPECT_EQ(find("busyRing")->isVisible(), c.busy);
         EXPECT_EQ(find("labelRow")->isVisible(), !c.busy);

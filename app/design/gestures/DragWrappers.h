@@ -29,7 +29,7 @@ signals:
 
 private:
     void configure();
-    void onDragStart(const DragStartDetails& d) override { emit started(d.position); }
+    void onDragStart(const DragStartDetails& d) override { emit started(mapFromScene(d.position)); }
     void onDragUpdate(const DragUpdateDetails& d) override { emit updated(d.primaryDelta); }
     void onDragEnd(const DragEndDetails& d) override { emit ended(d.primaryVelocity); }
     void onDragCancel() override { emit canceled(); }

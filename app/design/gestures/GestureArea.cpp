@@ -54,25 +54,26 @@ bool GestureArea::seenBefore(const QEvent* event) {
 bool GestureArea::handle(QQuickItem* receiver, QMouseEvent* event) {
     if (!active_ || !recognizer_ || seenBefore(event)) return false;
     GestureArena& arena = GestureArena::instance();
-    const QPointF local = mapFromScene(event->scenePosition());
+    // Scene positions: the area may itself move with the drag it follows.
+    const QPointF scenePos = event->scenePosition();
     const qint64 ts = static_cast<qint64>(event->timestamp());
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         if (event->button() != Qt::LeftButton) return false;
         arena.joinPress(this, event->timestamp(), event->scenePosition());
-        recognizer_->pointerDown(ts, local);
-        claimed_ = claimsPress(local);
+        recognizer_->pointerDown(ts, scenePos);
+        claimed_ = claimsPress(mapFromScene(scenePos));
         if (claimed_ && receiver != this) event->setExclusiveGrabber(event->point(0), this);
         return claimed_;
     }
     case QEvent::MouseMove: {
         if (!(event->buttons() & Qt::LeftButton)) return false;
         if (arena.winner() == this) {
-            recognizer_->pointerMove(ts, local);
+            recognizer_->pointerMove(ts, scenePos);
             return true;
         }
         if (!arena.isMember(this)) return false;
-        recognizer_->pointerMove(ts, local);
+        recognizer_->pointerMove(ts, scenePos);
         const bool taken = arena.movementSeen(this, receiver, event);
         return taken || (claimed_ && receiver == this);
     }

@@ -40,7 +40,7 @@ protected:
     // Sets up the recogniser; `listener` receives the drags this area wins.
     void setRecognizer(DragRecognizer::Options options, DragListener* listener);
     // A press inside that the area takes for itself (for example to close an open row); default: none.
-    virtual bool claimsPress(QPointF) { return false; }
+    virtual bool claimsPress(QPointF /*position in the area*/) { return false; }
     // The claimed press ended where it started (a tap).
     virtual void claimedTap() {}
 

@@ -50,7 +50,9 @@ void AnimationController::animateTo(double target, qint64 durationMs, RunCallbac
     const double span = upper_ - lower_;
     // The duration covers the whole range; shorter distances take proportionally less time.
     const double seconds = span > 0 ? durationMs / 1000.0 * std::abs(target - value_) / span : 0.0;
-    start(std::make_shared<LinearSimulation>(value_, target, seconds), target >= value_, std::move(done));
+    // Already there: the run ends at once, reporting the end it sits at.
+    const bool forward = target != value_ ? target > value_ : target != lower_;
+    start(std::make_shared<LinearSimulation>(value_, target, seconds), forward, std::move(done));
 }
 
 void AnimationController::start(std::shared_ptr<Simulation> sim, bool forward, RunCallback done) {

@@ -32,7 +32,7 @@ Rectangle {
                 width: parent.width
                 text: root.title
                 trailing: root.action
-                top: root.back !== "" ? 0 : 14
+                topGap: root.back !== "" ? 0 : 14
             }
             Item { width: 1; height: 4 }
             Column {

@@ -15,7 +15,7 @@ Rectangle {
     property color cardSurface: "#B8FFFCF9"  // stand-ins until the theme is bound
     property color textPrimary: "#1C1B1A"
     property color textMuted: "#5E5852"
-    property color border: "#1A1C1B1A"
+    property color outline: "#1A1C1B1A"  // the border token
     property color accent: "#8E3F2A"
     property string fontFamily: "Onest"
     signal edited(string text)
@@ -26,7 +26,7 @@ Rectangle {
     color: root.cardSurface
     radius: 14
     border.width: input.activeFocus ? 1.4 : 1
-    border.color: input.activeFocus ? root.accent : root.border
+    border.color: input.activeFocus ? root.accent : root.outline
 
     Text {
         id: labelText

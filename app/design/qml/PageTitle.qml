@@ -5,7 +5,7 @@ Item {
     id: root
     property string text
     property Component trailing
-    property real top: 0
+    property real topGap: 0
     property color textPrimary: "#1C1B1A"  // stand-in until the theme is bound
     property string displayFamily: "Unbounded"
     implicitHeight: top + Math.max(title.implicitHeight, trailingLoader.height)
@@ -14,7 +14,7 @@ Item {
         id: title
         objectName: "pageTitle"
         x: 20
-        y: root.top + (Math.max(implicitHeight, trailingLoader.height) - implicitHeight) / 2
+        y: root.topGap + (Math.max(implicitHeight, trailingLoader.height) - implicitHeight) / 2
         width: root.width - 40 - trailingLoader.width
         text: root.text
         textFormat: Text.PlainText
@@ -28,7 +28,7 @@ Item {
     Loader {
         id: trailingLoader
         x: root.width - 20 - width
-        y: root.top
+        y: root.topGap
         sourceComponent: root.trailing
     }
 }

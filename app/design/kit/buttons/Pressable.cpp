@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QMouseEvent>
 
 #include "design/kit/KitLog.h"
@@ -62,8 +63,13 @@ void Pressable::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    pressAt_ = event->scenePosition();
     setFlags(hovered_, true, focused_);
     event->accept();
+}
+
+void Pressable::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_ && QLineF(pressAt_, event->scenePosition()).length() > kTapSlop) setFlags(hovered_, false, focused_);
 }
 
 void Pressable::mouseReleaseEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@ namespace orvel::design {
 // The tap core of every kit button. It is enabled exactly when it has an action (and is not busy):
 // a tap, Enter or Space runs the action. Hover, press and keyboard focus (reached with the keyboard)
 // make up the highlight, reported after every change of any of them.
+// A press that moves more than `kTapSlop` from where it went down is no tap any more.
 class Pressable : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +21,8 @@ class Pressable : public QQuickItem {
     Q_PROPERTY(bool focused READ focused NOTIFY flagsChanged)
     Q_PROPERTY(bool highlight READ highlight NOTIFY flagsChanged)
 public:
+    static constexpr double kTapSlop = 18.0;
+
     explicit Pressable(QQuickItem* parent = nullptr);
 
     QJSValue action() const { return action_; }
@@ -44,6 +47,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
     void hoverEnterEvent(QHoverEvent* event) override;
@@ -59,6 +63,7 @@ private:
     QJSValue action_;
     bool busy_ = false;
     bool hovered_ = false, pressed_ = false, focused_ = false;
+    QPointF pressAt_;
 };
 
 }  // namespace orvel::design

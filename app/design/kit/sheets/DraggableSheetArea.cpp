@@ -48,12 +48,13 @@ bool DraggableSheetArea::handle(QMouseEvent* event) {
     lastTimestamp_ = event->timestamp();
     lastScene_ = event->scenePosition();
     const qint64 ts = static_cast<qint64>(event->timestamp());
-    const QPointF local = mapFromScene(event->scenePosition());
+    // Scene positions: the sheet moves with the drag it follows.
+    const QPointF scenePos = event->scenePosition();
     constexpr int kMouse = 0;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (event->button() != Qt::LeftButton) return false;
-        if (model_.pointerDown(kMouse, ts, local)) {
+        if (model_.pointerDown(kMouse, ts, scenePos)) {
             event->setExclusiveGrabber(event->point(0), this);
             setKeepMouseGrab(true);
             return true;
@@ -62,7 +63,7 @@ bool DraggableSheetArea::handle(QMouseEvent* event) {
     case QEvent::MouseMove: {
         if (!(event->buttons() & Qt::LeftButton)) return false;
         const bool was = model_.dragging();
-        const bool now = model_.pointerMove(kMouse, ts, local, event->scenePosition() - previous);
+        const bool now = model_.pointerMove(kMouse, ts, scenePos, event->scenePosition() - previous);
         if (now && !was) {
             // From here the sheet, not its content, follows the finger.
             event->setExclusiveGrabber(event->point(0), this);
