@@ -1,6 +1,14 @@
 #include "QmlTestSupport.h"
 
+#include <QClipboard>
+#include <QCoroTimer>
+#include <QGuiApplication>
+#include <QTimer>
+#include <stdexcept>
+
 #include "design/kit/Kit.h"
+#include "design/kit/forms/PasteOverride.h"
+#include "foundation/async/Spawn.h"
 #include "design/motion/PageStack.h"
 
 using namespace orvel::design::test;
@@ -100,4 +108,51 @@ Item {
     EXPECT_TRUE(kit.isWideLayout(find("probe")));
     EXPECT_EQ(kit.bottomContentInset(find("inScope")), 0.0);
     EXPECT_EQ(kit.bottomContentInset(find("probe")), 16.0);
+}
+
+namespace {
+
+QCoro::Task<bool> answerLater(bool answer, bool fail, int* calls) {
+    ++*calls;
+    QTimer timer;
+    timer.start(1);
+    co_await timer;
+    ++*calls;  // answered
+    if (fail) throw std::runtime_error("no image on the clipboard");
+    co_return answer;
+}
+
+}  // namespace
+
+TEST_F(Forms, PasteOverrideFallsBackToTheOrdinaryPaste) {
+    struct Case {
+        bool answer, fail;
+        QString text;
+    };
+    const Case cases[] = {
+        {true, false, ""},         // the handler took the paste
+        {false, false, "привет"},  // it did not: the field pastes as usual
+        {false, true, "привет"},   // it failed: the same, and nothing fatal is reported
+    };
+    int uncaught = 0;
+    orvel::setUncaughtErrorHandler([&](std::exception_ptr, const QString&) { ++uncaught; });
+    for (const Case& c : cases) {
+        load(R"(Item { TextInput { objectName: "field"; width: 300; height: 40 } })");
+        QGuiApplication::clipboard()->setText(QStringLiteral("привет"));
+        QQuickItem* field = find("field");
+        orvel::design::PasteOverride paste;
+        paste.setTarget(field);
+        int calls = 0;
+        paste.setHandler([&] { return answerLater(c.answer, c.fail, &calls); });
+        field->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(orvel::test::spinUntil([&] { return calls == 2; }, 500));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(field->property("text").toString(), c.text);
+        delete root;
+        root = nullptr;
+    }
+    orvel::setUncaughtErrorHandler({});
+    EXPECT_EQ(uncaught, 0);
 }

@@ -8,7 +8,13 @@ RefreshArea {
     property real edgeOffset: 0
     property color accentBright: "#B4553A"    // stand-ins until the theme is bound
     property color pageBackground: "#F6F1EC"
-    readonly property Flickable list: children.length > 0 ? children[0] : null
+    default property alias content: holder.data
+    readonly property Flickable list: holder.children.length > 0 ? holder.children[0] : null
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
 
     Connections {
         target: root.list
