@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "DesignTestSupport.h"
+#include "design/DesignQmlTypes.h"
+#include "design/theme/OrvelTheme.h"
 #include "support/PointerDriver.h"
-
-void qml_register_types_Orvel_Design();
 
 namespace orvel::design::test {
 
@@ -32,6 +32,7 @@ protected:
         // Links the generated registration, which runs when the program starts.
         [[maybe_unused]] volatile auto registration = &qml_register_types_Orvel_Design;
         engine.addImportPath(QStringLiteral("qrc:/"));
+        OrvelTheme::instance()->setKind(OrvelThemeKind::day);
         window = std::make_unique<QQuickWindow>();
         window->resize(400, 800);
         pointer = std::make_unique<orvel::test::PointerDriver>(window.get());

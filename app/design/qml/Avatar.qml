@@ -13,19 +13,15 @@ Item {
     readonly property bool hasGradient: gradient !== undefined && gradient !== null && gradient.length === 2
     readonly property bool showsSwan: Kit.avatarShowsSwan(name, avatarId, hasGradient)
     readonly property var colours: hasGradient ? gradient : Kit.avatarGradient(avatarId)
-    property string fontFamily: "Onest"
+    property string fontFamily: Theme.bodyFamily
     implicitWidth: size
     implicitHeight: size
 
-    Item {
-        // The swan logo (0.92 of the size) is drawn here once the kit's swan is bound.
+    SwanLogo {
         objectName: "avatarSwan"
         visible: root.showsSwan
         anchors.centerIn: parent
-        width: root.size * 0.92
-        height: width
-        Accessible.role: Accessible.Graphic
-        Accessible.name: "Orvel"
+        size: root.size * 0.92
     }
 
     AvatarFill {

@@ -6,8 +6,8 @@ Item {
     id: root
     property string place
     property var action
-    property color accent: "#8E3F2A"  // stand-in until the theme is bound
-    property string fontFamily: "Onest"
+    property color accent: Theme.colors.accent
+    property string fontFamily: Theme.bodyFamily
     implicitWidth: row.implicitWidth
     implicitHeight: 44
     Accessible.role: Accessible.Button
@@ -24,10 +24,10 @@ Item {
         height: parent.height
         leftPadding: 12
         spacing: 2
-        Item {
-            // The "back" glyph (20, accent) is drawn here once the kit's glyphs are bound.
-            width: 20
-            height: 20
+        GlyphIcon {
+            name: "back"
+            size: 20
+            colour: root.accent
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

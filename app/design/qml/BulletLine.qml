@@ -1,12 +1,13 @@
 import QtQuick
+import Orvel.Design
 
 // One bulleted line: a 4 x 4 dot 9 below the top and 9 left of the text.
 Item {
     id: root
     property string text
-    property color presence: "#285C4A"  // stand-ins until the theme is bound
-    property color textColour: "#1C1B1A"
-    property string fontFamily: "Onest"
+    property color presence: Theme.signalColors.presence
+    property color textColour: Theme.colors.textPrimary
+    property string fontFamily: Theme.bodyFamily
     implicitHeight: label.implicitHeight + 4
     Rectangle {
         y: 9

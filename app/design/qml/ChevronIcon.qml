@@ -4,5 +4,5 @@ import Orvel.Design
 ChevronPainter {
     implicitWidth: 12
     implicitHeight: 12
-    colour: "#5E5852"  // the label ink; stand-in until the theme is bound
+    colour: Theme.signalColors.labelInk
 }

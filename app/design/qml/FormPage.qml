@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Design
 
 // The scaffold of form-like pages: back link, title with an optional action, then the children, in one
 // scrolling column at most 640 wide at the top centre.
@@ -8,7 +9,7 @@ Rectangle {
     property string back
     property Component action
     default property alias children_: body.data
-    property color pageBackground: "#F6F1EC"  // stand-in until the theme is bound
+    property color pageBackground: Theme.colors.pageBackground
     color: pageBackground
 
     Flickable {

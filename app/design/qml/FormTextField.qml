@@ -12,20 +12,20 @@ Rectangle {
     property string hint
     property bool autofocus: false
     property alias input: input
-    property color cardSurface: "#B8FFFCF9"  // stand-ins until the theme is bound
-    property color textPrimary: "#1C1B1A"
-    property color textMuted: "#5E5852"
-    property color outline: "#1A1C1B1A"  // the border token
-    property color accent: "#8E3F2A"
-    property string fontFamily: "Onest"
+    property color cardSurface: Theme.colors.cardSurface
+    property color textPrimary: Theme.colors.textPrimary
+    property color textMuted: Theme.colors.textMuted
+    property color outline: Theme.input.borderColour
+    property color accent: Theme.input.focusedBorderColour
+    property string fontFamily: Theme.bodyFamily
     signal edited(string text)
     signal submitted()
 
     implicitWidth: 320
     implicitHeight: labelText.implicitHeight + input.implicitHeight + 36 + 4
     color: root.cardSurface
-    radius: 14
-    border.width: input.activeFocus ? 1.4 : 1
+    radius: Theme.input.cornerRadius
+    border.width: input.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
     border.color: input.activeFocus ? root.accent : root.outline
 
     Text {

@@ -5,8 +5,8 @@ import Orvel.Design
 Item {
     id: root
     default property alias rows: column.data
-    property color cardSurface: "#B8FFFCF9"  // stand-ins until the theme is bound
-    property color divider: "#121C1B1A"
+    property color cardSurface: Theme.colors.cardSurface
+    property color divider: Theme.colors.divider
     implicitHeight: column.implicitHeight
 
     Rectangle {
@@ -23,7 +23,7 @@ Item {
             id: column
             width: parent.width
             height: implicitHeight
-            dividerHeight: 1
+            dividerHeight: Theme.divider.space
         }
         Repeater {
             model: column.dividerPositions
@@ -33,7 +33,7 @@ Item {
                 x: 54
                 y: modelData
                 width: card.width - 54
-                height: 1
+                height: Theme.divider.thickness
                 color: root.divider
             }
         }

@@ -9,9 +9,9 @@ Item {
     property var action
     property bool secondary: false
     property var colour
-    property color accent: "#8E3F2A"         // stand-ins until the theme is bound
-    property color textSecondary: "#45413D"
-    property string fontFamily: "Onest"
+    property color accent: Theme.colors.accent
+    property color textSecondary: Theme.colors.textSecondary
+    property string fontFamily: Theme.bodyFamily
     readonly property color inkColour: Kit.linkColour(root.colour, root.secondary, root.accent, root.textSecondary)
 
     implicitWidth: text.implicitWidth

@@ -12,11 +12,11 @@ Item {
     property bool chevron: false
     property var action
     property Component trailing
-    property color textPrimary: "#1C1B1A"   // stand-ins until the theme is bound
-    property color textSecondary: "#45413D"
-    property color textMuted: "#5E5852"
-    property color labelInk: "#5E5852"
-    property string fontFamily: "Onest"
+    property color textPrimary: Theme.colors.textPrimary
+    property color textSecondary: Theme.colors.textSecondary
+    property color textMuted: Theme.colors.textMuted
+    property color labelInk: Theme.signalColors.labelInk
+    property string fontFamily: Theme.bodyFamily
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: 360
@@ -40,7 +40,11 @@ Item {
             width: 24 + 14
             height: 24
             anchors.verticalCenter: parent.verticalCenter
-            // The glyph (24, secondary text colour) is drawn here once the kit's glyphs are bound.
+            GlyphIcon {
+                name: root.icon
+                size: 24
+                colour: root.textSecondary
+            }
         }
         Column {
             id: texts

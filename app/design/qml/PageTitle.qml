@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Design
 
 // A page title in the display font with an optional trailing item.
 Item {
@@ -6,8 +7,8 @@ Item {
     property string text
     property Component trailing
     property real topGap: 0
-    property color textPrimary: "#1C1B1A"  // stand-in until the theme is bound
-    property string displayFamily: "Unbounded"
+    property color textPrimary: Theme.colors.textPrimary
+    property string displayFamily: Theme.displayFamily
     implicitHeight: top + Math.max(title.implicitHeight, trailingLoader.height)
 
     Text {

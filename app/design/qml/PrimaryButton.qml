@@ -9,8 +9,8 @@ Item {
     property var action
     property string icon
     property bool busy: false
-    property color accent: "#8E3F2A"  // stand-in until the theme is bound
-    property string fontFamily: "Onest"
+    property color accent: Theme.colors.accent
+    property string fontFamily: Theme.bodyFamily
     readonly property bool enabledForInput: tap.interactive
 
     implicitWidth: row.implicitWidth
@@ -53,11 +53,11 @@ Item {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width)
         spacing: 8
-        Item {
-            // Stand-in for the glyph until the kit's glyphs are bound.
+        GlyphIcon {
             visible: root.icon !== ""
-            width: 22
-            height: 22
+            name: root.icon
+            size: 22
+            colour: root.accent
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

@@ -6,8 +6,8 @@ import Orvel.Design
 RefreshArea {
     id: root
     property real edgeOffset: 0
-    property color accentBright: "#B4553A"    // stand-ins until the theme is bound
-    property color pageBackground: "#F6F1EC"
+    property color accentBright: Theme.scheme.primary
+    property color pageBackground: Theme.scheme.surface
     default property alias content: holder.data
     readonly property Flickable list: holder.children.length > 0 ? holder.children[0] : null
 

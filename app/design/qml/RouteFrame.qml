@@ -8,8 +8,7 @@ Item {
     property PageRoute pageRoute
     readonly property bool isPage: pageRoute && pageRoute.kind === PageRoute.Page
     readonly property bool isSheet: pageRoute && pageRoute.kind === PageRoute.Sheet
-    // Stand-in surface colour until the theme is bound.
-    property color surfaceColour: "#F6F1EC"
+    property color surfaceColour: Theme.scheme.surface
     property color barrierColour: "#8A000000"
 
     function build(parentItem) {

@@ -5,8 +5,8 @@ import Orvel.Design
 Item {
     id: root
     property string text
-    property color labelInk: "#5E5852"  // stand-in until the theme is bound
-    property string fontFamily: "Onest"
+    property color labelInk: Theme.signalColors.labelInk
+    property string fontFamily: Theme.bodyFamily
     implicitWidth: label.implicitWidth + 40
     implicitHeight: label.implicitHeight + 26
     Text {

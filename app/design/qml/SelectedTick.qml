@@ -6,7 +6,7 @@ TickPainter {
     property real size: 20
     implicitWidth: size
     implicitHeight: size
-    colour: "#8E3F2A"  // the accent; stand-in until the theme is bound
+    colour: Theme.colors.accent
     Accessible.role: Accessible.StaticText
     Accessible.name: Kit.selectedTickLabel()
 }

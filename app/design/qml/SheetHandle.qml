@@ -1,9 +1,10 @@
 import QtQuick
+import Orvel.Design
 
 // The drag handle on top of a sheet: a pill 36 x 4, 8 above and 4 below.
 Item {
     id: root
-    property color textPrimary: "#1C1B1A"  // stand-in until the theme is bound
+    property color textPrimary: Theme.scheme.onSurface
     implicitWidth: 36
     implicitHeight: 16
     Rectangle {

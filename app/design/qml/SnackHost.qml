@@ -4,8 +4,6 @@ import Orvel.Design
 // The screen's snack messenger with its floating notice at the bottom.
 SnackScope {
     id: host
-    property color snackBackground: "#34322E"  // stand-in until the theme is bound
-    property string fontFamily: "Onest"
 
     Rectangle {
         id: notice
@@ -19,8 +17,8 @@ SnackScope {
         anchors.bottomMargin: 16
         width: Math.min(parent.width - 32, 560)
         height: label.implicitHeight + 28
-        radius: 14
-        color: host.snackBackground
+        radius: Theme.snack.cornerRadius
+        color: Theme.snack.background
         Text {
             id: label
             objectName: "snackText"
@@ -29,9 +27,8 @@ SnackScope {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            color: "#FFFFFF"
-            font.family: host.fontFamily
-            font.pixelSize: 15
+            color: Theme.snack.textColour
+            font: Theme.snack.font
             text: host.queue.currentText
         }
     }

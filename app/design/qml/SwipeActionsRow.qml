@@ -6,7 +6,7 @@ import Orvel.Design
 SwipeActionsRowArea {
     id: root
     default property alias content: holder.data
-    property string fontFamily: "Onest"
+    property string fontFamily: Theme.bodyFamily
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
     clip: true
@@ -37,7 +37,12 @@ SwipeActionsRowArea {
             spacing: 4
             anchors.verticalCenter: parent.verticalCenter
             x: root.armed ? (tile.leading ? tile.width - width : 0) : (tile.width - width) / 2
-            Item { width: 22; height: 22; anchors.horizontalCenter: parent.horizontalCenter }
+            GlyphIcon {
+                name: tile.action.icon
+                size: 22
+                colour: "#FFFFFF"
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

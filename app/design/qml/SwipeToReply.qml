@@ -5,7 +5,7 @@ import Orvel.Design
 SwipeToReplyArea {
     id: root
     default property alias content: holder.data
-    property color textPrimary: "#1C1B1A"  // stand-in until the theme is bound
+    property color textPrimary: Theme.scheme.onSurface
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
