@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@ protected:
         [[maybe_unused]] volatile auto registration = &qml_register_types_Orvel_Design;
         engine.addImportPath(QStringLiteral("qrc:/"));
         OrvelTheme::instance()->setKind(OrvelThemeKind::day);
+        // The software scene graph everywhere, so any window can be grabbed (set once, before any window).
+        [[maybe_unused]] static const bool software = [] {
+            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            return true;
+        }();
         window = std::make_unique<QQuickWindow>();
         window->resize(400, 800);
         pointer = std::make_unique<orvel::test::PointerDriver>(window.get());

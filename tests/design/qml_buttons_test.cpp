@@ -134,3 +134,17 @@ Item {
     EXPECT_EQ(taps(), 2);  // the link without an action ignores the keys
     EXPECT_GE(find("plain")->height(), 44.0);
 }
+
+TEST_F(Buttons, ColoursFollowTheThemeKind) {
+    load(R"(
+Item {
+    LinkButton { objectName: "link"; label: "Пригласить" }
+    SectionLabel { objectName: "label"; y: 50; text: "Общие" }
+}
+)");
+    EXPECT_EQ(prop("link", "inkColour").value<QColor>().rgba(), 0xFF8E3F2Au);
+    orvel::design::OrvelTheme::instance()->setKind(orvel::design::OrvelThemeKind::dark);
+    EXPECT_EQ(prop("link", "inkColour").value<QColor>().rgba(), 0xFFEE9373u);
+    EXPECT_EQ(prop("label", "labelInk").value<QColor>().rgba(), 0xFFB0A69Du);
+    orvel::design::OrvelTheme::instance()->setKind(orvel::design::OrvelThemeKind::day);
+}

@@ -30,6 +30,11 @@ Item {
     };
     EXPECT_NEAR(titleY("noBack") - titleY("withBack"), 14.0 - 44.0, 1e-9);
     EXPECT_NEAR(titleY("noBack"), 14.0, 1e-9);
+    // The title block is the gap plus the text, so what follows it sits below.
+    QQuickItem* block = find("noBack")->findChild<QQuickItem*>("formTitle");
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(std::isfinite(block->height()));
+    EXPECT_GT(block->height(), 14.0 + 24.0);
     EXPECT_EQ(find("withBack")->findChild<QQuickItem*>("formBackLink")->height(), 44.0);
 }
 
@@ -66,6 +71,9 @@ Item {
     EXPECT_EQ(input->property("text").toString(), QString("9001234567"));
     // The caret follows the prefix, never inside it.
     EXPECT_GT(input->x(), find("phone")->findChild<QQuickItem*>("fieldPrefix")->x());
+    orvel::design::Kit().clearTextField(input);
+    EXPECT_EQ(input->property("text").toString(), QString());
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 0);
     const int phoneHints = input->property("inputMethodHints").toInt();
     const int nameHints = find("name")->findChild<QQuickItem*>("fieldInput")->property("inputMethodHints").toInt();
     EXPECT_TRUE(phoneHints & Qt::ImhNoPredictiveText);

@@ -9,7 +9,7 @@ Item {
     property real topGap: 0
     property color textPrimary: Theme.colors.textPrimary
     property string displayFamily: Theme.displayFamily
-    implicitHeight: top + Math.max(title.implicitHeight, trailingLoader.height)
+    implicitHeight: topGap + Math.max(title.implicitHeight, trailingLoader.height)
 
     Text {
         id: title
