@@ -41,12 +41,12 @@ TEST(SnackQueueTest, HidingEarlyShowsTheNextWithItsFullTime) {
 
 TEST(KitTextsTest, ComingSoonAndOtherTextsInBothLanguages) {
     struct Case {
-        KitLanguage lang;
+        const orvel::AppStrings& lang;
         QString soon, quoted, back, tick;
     };
     const Case cases[] = {
-        {KitLanguage::Ru, "Звонки — в следующей версии", "«Оплатить» — в следующей версии", "Назад: Профиль", "выбрано"},
-        {KitLanguage::En, "Звонки is coming in the next version", "“Оплатить” is coming in the next version",
+        {orvel::AppStrings::russian(), "Звонки — в следующей версии", "«Оплатить» — в следующей версии", "Назад: Профиль", "выбрано"},
+        {orvel::AppStrings::english(), "Звонки is coming in the next version", "“Оплатить” is coming in the next version",
          "Back: Профиль", "selected"},
     };
     for (const Case& c : cases) {

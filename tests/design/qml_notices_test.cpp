@@ -2,6 +2,7 @@
 
 #include "design/kit/KitTexts.h"
 
+using namespace orvel;
 using namespace orvel::design;
 using namespace orvel::design::test;
 
@@ -11,7 +12,7 @@ class Notices : public QmlScene {
 protected:
     void TearDown() override {
         QmlScene::TearDown();
-        setKitLanguage(KitLanguage::Ru);
+        AppStrings::setCurrent(AppStrings::russian());
     }
     QString shown() { return find("snackNotice")->isVisible() ? prop("snackText", "text").toString() : QString(); }
 };
@@ -42,7 +43,7 @@ SnackHost {
     QTest::qWait(200);
     EXPECT_EQ(shown(), QString());
 
-    setKitLanguage(KitLanguage::En);
+    AppStrings::setCurrent(AppStrings::english());
     QMetaObject::invokeMethod(screen, "soon", Q_ARG(QVariant, QStringLiteral("Calls")));
     EXPECT_EQ(prop("snackText", "text").toString(), QString("Calls is coming in the next version"));
 }

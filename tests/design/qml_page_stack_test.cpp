@@ -22,6 +22,25 @@ PageStackView {
             PrimaryButton { objectName: "secondButton"; y: 300; width: 400; label: "Дальше"; action: function() { page.taps++ } }
         }
     }
+    property Component dialog: Component {
+        Rectangle {
+            id: box
+            objectName: "dialogBody"
+            width: 240
+            height: 120
+            LinkButton { objectName: "dialogNo"; label: "Нет"; action: function() { Kit.popFalse(box) } }
+        }
+    }
+    property Component listSheet: Component {
+        ListView {
+            objectName: "sheetList"
+            width: 400
+            height: 300
+            model: 40
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: Rectangle { width: 400; height: 50; color: index % 2 ? "#dddddd" : "#ffffff" }
+        }
+    }
     property Component sheet: Component {
         Column {
             id: body
@@ -36,6 +55,8 @@ PageStackView {
 QCoro::Task<> awaitSheet(const QQuickItem* context, QQmlComponent* sheet, QVariant* answer) {
     *answer = co_await showSheet(context, sheet, {});
 }
+
+QCoro::Task<> awaitRoute(PageRoute* route, QVariant* answer) { *answer = co_await routeResult(route); }
 
 class PageStackView : public QmlScene {
 protected:
@@ -160,5 +181,39 @@ TEST_F(PageStackView, SheetDraggedDownCloses) {
     pointer->drag(start, start + QPointF(0, 100), 100, 125);  // a downward fling
     EXPECT_TRUE(route->popped());
     run(500);
+    EXPECT_EQ(stack->rowCount(), 1);
+}
+
+TEST_F(PageStackView, ScrolledSheetContentScrollsInsteadOfClosing) {
+    PageRoute* route = pushSheet(find("first"), root->property("listSheet").value<QQmlComponent*>(), {});
+    settle();
+    run(500);
+    QQuickItem* list = find("sheetList");
+    list->setProperty("contentY", 500.0);
+    settle();
+    const QPointF start = centre(list);
+    pointer->drag(start, start + QPointF(0, 120), 300, 125, 0);
+    EXPECT_FALSE(route->popped());
+    EXPECT_LT(list->property("contentY").toDouble(), 500.0);  // the list scrolled back
+    QTest::qWait(300);
+    // At its top, the same drag moves the sheet and closes it.
+    list->setProperty("contentY", 0.0);
+    settle();
+    pointer->drag(start, start + QPointF(0, 120), 100, 125, 0);
+    EXPECT_TRUE(route->popped());
+}
+
+TEST_F(PageStackView, DialogClosesWithFalse) {
+    PageRoute* route = stack->pushDialog(root->property("dialog").value<QQmlComponent*>());
+    QVariant answer = QStringLiteral("pending");
+    auto task = awaitRoute(route, &answer);
+    settle();
+    run(300);
+    QQuickItem* body = find("dialogBody");
+    EXPECT_NEAR(centre(body).x(), 200.0, 1.0);  // centred over the page
+    EXPECT_EQ(frameOf("first")->x(), 0.0);       // the page below stays where it is
+    pointer->click(centre(find("dialogNo")));
+    run(300);
+    EXPECT_EQ(answer, QVariant(false));
     EXPECT_EQ(stack->rowCount(), 1);
 }

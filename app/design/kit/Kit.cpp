@@ -13,15 +13,6 @@
 
 namespace orvel::design {
 
-QString Kit::language() const { return kitLanguage() == KitLanguage::En ? QStringLiteral("en") : QStringLiteral("ru"); }
-
-void Kit::setLanguage(const QString& language) {
-    const KitLanguage next = language == QLatin1String("en") ? KitLanguage::En : KitLanguage::Ru;
-    if (next == kitLanguage()) return;
-    setKitLanguage(next);
-    emit languageChanged();
-}
-
 bool Kit::isWideLayout(QQuickItem* context) const {
     if (!context) return false;
     const double width = context->window() ? context->window()->width() : context->width();
@@ -43,11 +34,11 @@ int Kit::showSnack(QQuickItem* context, const QString& text) const {
 }
 
 int Kit::showComingSoon(QQuickItem* context, const QString& feature) const {
-    return showSnack(context, kittext::comingSoon(feature, kitLanguage()));
+    return showSnack(context, kittext::comingSoon(feature));
 }
 
 int Kit::showComingSoonQuoted(QQuickItem* context, const QString& label) const {
-    return showSnack(context, kittext::comingSoonQuoted(label, kitLanguage()));
+    return showSnack(context, kittext::comingSoonQuoted(label));
 }
 
 PageStack* Kit::navigatorOf(QQuickItem* context) const {
@@ -104,8 +95,8 @@ void Kit::clearTextField(QObject* field) const {
     field->setProperty("cursorPosition", 0);
 }
 
-QString Kit::backLinkLabel(const QString& place) const { return kittext::backLinkLabel(place, kitLanguage()); }
-QString Kit::selectedTickLabel() const { return kittext::selectedTick(kitLanguage()); }
+QString Kit::backLinkLabel(const QString& place) const { return kittext::backLinkLabel(place); }
+QString Kit::selectedTickLabel() const { return kittext::selectedTick(); }
 
 QColor Kit::linkColour(const QVariant& colour, bool secondary, const QColor& accent, const QColor& textSecondary) const {
     if (colour.isValid() && !colour.isNull()) {

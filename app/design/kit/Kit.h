@@ -13,17 +13,13 @@
 namespace orvel::design {
 
 // The kit's helpers for screens: layout questions, notices, sheets, dialogs and avatar values.
-// Helpers that need a place in the tree take the calling item.
+// Helpers that need a place in the tree take the calling item. Texts follow the app's current table.
 class Kit : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Kit)
     QML_SINGLETON
-    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
 public:
     using QObject::QObject;
-
-    QString language() const;
-    void setLanguage(const QString& language);
 
     Q_INVOKABLE bool isWideLayout(QQuickItem* context) const;
     Q_INVOKABLE double bottomContentInset(QQuickItem* context) const;
@@ -57,9 +53,6 @@ public:
     // A link button's colour: the explicit colour, else secondary or accent.
     Q_INVOKABLE QColor linkColour(const QVariant& colour, bool secondary, const QColor& accent,
                                   const QColor& textSecondary) const;
-
-signals:
-    void languageChanged();
 };
 
 }  // namespace orvel::design

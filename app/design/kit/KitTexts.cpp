@@ -1,36 +1,28 @@
 #include "design/kit/KitTexts.h"
 
-namespace orvel::design {
+namespace orvel::design::kittext {
 namespace {
-KitLanguage gLanguage = KitLanguage::Ru;
+bool english(const AppStrings& strings) { return strings.language() == TextLanguage::En; }
 }  // namespace
 
-KitLanguage kitLanguage() { return gLanguage; }
-void setKitLanguage(KitLanguage language) { gLanguage = language; }
-
-namespace kittext {
-
-QString comingSoon(const QString& feature, KitLanguage language) {
-    return language == KitLanguage::En ? feature + QStringLiteral(" is coming in the next version")
-                                        : feature + QStringLiteral(" — в следующей версии");
+QString comingSoon(const QString& feature, const AppStrings& strings) {
+    return english(strings) ? feature + QStringLiteral(" is coming in the next version")
+                            : feature + QStringLiteral(" — в следующей версии");
 }
 
-QString comingSoonQuoted(const QString& label, KitLanguage language) {
-    return language == KitLanguage::En ? QStringLiteral("“") + label + QStringLiteral("” is coming in the next version")
-                                        : QStringLiteral("«") + label + QStringLiteral("» — в следующей версии");
+QString comingSoonQuoted(const QString& label, const AppStrings& strings) {
+    return english(strings) ? QStringLiteral("“") + label + QStringLiteral("” is coming in the next version")
+                            : QStringLiteral("«") + label + QStringLiteral("» — в следующей версии");
 }
 
-QString backLinkLabel(const QString& place, KitLanguage language) {
-    return (language == KitLanguage::En ? QStringLiteral("Back: ") : QStringLiteral("Назад: ")) + place;
+QString backLinkLabel(const QString& place, const AppStrings& strings) {
+    return strings.pick({u"Назад: ", u"Back: "}) + place;
 }
 
-QString selectedTick(KitLanguage language) {
-    return language == KitLanguage::En ? QStringLiteral("selected") : QStringLiteral("выбрано");
+QString selectedTick(const AppStrings& strings) { return strings.pick({u"выбрано", u"selected"}); }
+
+QString refreshFailed(const AppStrings& strings) {
+    return strings.pick({u"Не удалось обновить", u"Could not refresh"});
 }
 
-QString refreshFailed(KitLanguage language) {
-    return language == KitLanguage::En ? QStringLiteral("Could not refresh") : QStringLiteral("Не удалось обновить");
-}
-
-}  // namespace kittext
-}  // namespace orvel::design
+}  // namespace orvel::design::kittext

@@ -2,20 +2,15 @@
 
 #include <QString>
 
-namespace orvel::design {
+#include "foundation/text/AppStrings.h"
 
-// The language the kit words its own texts in; the root app keeps it equal to the app language.
-enum class KitLanguage { Ru, En };
+namespace orvel::design::kittext {
 
-KitLanguage kitLanguage();
-void setKitLanguage(KitLanguage language);
+// The kit's own texts, in the language of the given table (the app's current one by default).
+QString comingSoon(const QString& feature, const AppStrings& strings = AppStrings::current());
+QString comingSoonQuoted(const QString& label, const AppStrings& strings = AppStrings::current());
+QString backLinkLabel(const QString& place, const AppStrings& strings = AppStrings::current());
+QString selectedTick(const AppStrings& strings = AppStrings::current());
+QString refreshFailed(const AppStrings& strings = AppStrings::current());
 
-namespace kittext {
-QString comingSoon(const QString& feature, KitLanguage language);
-QString comingSoonQuoted(const QString& label, KitLanguage language);
-QString backLinkLabel(const QString& place, KitLanguage language);
-QString selectedTick(KitLanguage language);
-QString refreshFailed(KitLanguage language);
-}  // namespace kittext
-
-}  // namespace orvel::design
+}  // namespace orvel::design::kittext

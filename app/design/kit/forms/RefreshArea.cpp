@@ -68,7 +68,7 @@ void RefreshArea::runScript() {
 }
 
 void RefreshArea::showFailure() {
-    if (SnackScope* scope = SnackScope::nearest(this)) scope->queue()->show(kittext::refreshFailed(kitLanguage()));
+    if (SnackScope* scope = SnackScope::nearest(this)) scope->queue()->show(kittext::refreshFailed());
     else qCWarning(lcKit) << "no snack scope for a failed refresh";
 }
 

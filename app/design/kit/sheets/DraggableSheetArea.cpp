@@ -102,10 +102,20 @@ void DraggableSheetArea::mouseUngrabEvent() {
     setKeepMouseGrab(false);
 }
 
-bool DraggableSheetArea::childMouseEventFilter(QQuickItem*, QEvent* event) {
+void DraggableSheetArea::followScrollOf(QQuickItem* receiver) {
+    for (QQuickItem* it = receiver; it && it != this; it = it->parentItem()) {
+        if (!it->inherits("QQuickFlickable")) continue;
+        reportScroll(it->property("contentY").toDouble(), it->property("originY").toDouble());
+        return;
+    }
+}
+
+bool DraggableSheetArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
+        if (!model_.dragging()) followScrollOf(item);
+        return handle(static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease: return handle(static_cast<QMouseEvent*>(event));
     default: return false;
     }

@@ -9,6 +9,7 @@ namespace orvel::design {
 
 // Drag-to-close around a sheet surface. It watches its content's pointer events without joining the
 // gesture arena; once the sheet drag starts it takes the pointer, so the content stops scrolling.
+// Whether the content is at its top is read from the list under the pointer (or set by the view).
 class DraggableSheetArea : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -40,6 +41,8 @@ protected:
 
 private:
     bool handle(QMouseEvent* event);
+    // Takes the scroll position of the list the pointer is on (the nearest flickable around `receiver`).
+    void followScrollOf(QQuickItem* receiver);
 
     DraggableSheetModel model_;
     QPointF lastScene_;
