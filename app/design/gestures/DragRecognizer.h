@@ -32,7 +32,6 @@ public:
     void setOptions(Options options) { options_ = std::move(options); }
     const Options& options() const { return options_; }
     State state() const { return state_; }
-    double primarySum() const { return primarySum_; }
 
     void pointerDown(qint64 timeMs, QPointF position);
     // Returns whether the gesture may be accepted now (only while possible).

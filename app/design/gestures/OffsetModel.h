@@ -15,7 +15,6 @@ public:
 
     double offset() const { return offset_.value(); }
     bool armed() const { return armed_; }
-    AnimationController& offsetController() { return offset_; }
 
 signals:
     void offsetChanged();

@@ -16,8 +16,6 @@ PageRoute::~PageRoute() { finishOnce({}); }
 
 bool PageRoute::isCurrent() const { return stack_ && stack_->currentRoute() == this; }
 
-bool PageRoute::isFirst() const { return stack_ && stack_->indexOf(this) == 0; }
-
 bool PageRoute::canBePopped() const {
     if (!stack_ || popped_) return false;
     for (PageRoute* r : stack_->routes()) {

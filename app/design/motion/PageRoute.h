@@ -77,7 +77,6 @@ public:
     double coveredOpacity() const { return values_.coveredOpacity; }
 
     bool isCurrent() const;
-    bool isFirst() const;
     // A route that is leaving ignores input.
     bool interactive() const { return !popped_; }
     bool popped() const { return popped_; }

@@ -31,7 +31,6 @@ public:
     Q_INVOKABLE void hideCurrent();
 
     QString currentText() const { return current_ ? current_->text : QString(); }
-    int currentId() const { return current_ ? current_->id : 0; }
     bool showing() const { return current_ != nullptr; }
     int pending() const { return static_cast<int>(queue_.size()); }
 
