@@ -47,7 +47,7 @@ struct ShellWiring : ::testing::Test {
         setAppMessenger(messenger.appSide());
         desktop.on("notify", Answer::of(true));
         hotkey.on("register", Answer::of(true));
-        settings = test::settingsIn(dir, QJsonObject{{"onboarded", true}});
+        settings = test::settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}});
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
         container = std::make_unique<ProviderContainer>(std::move(overrides));

@@ -24,7 +24,7 @@ Item {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Shell.text("offlineTitle")
+            text: Shell.texts.offlineTitle
             textFormat: Text.PlainText
             color: Theme.colors.textPrimary
             font.family: Theme.displayFamily
@@ -36,7 +36,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: Shell.text("offlineBody")
+            text: Shell.texts.offlineBody
             textFormat: Text.PlainText
             color: Theme.colors.textSecondary
             font.family: Theme.bodyFamily
@@ -46,7 +46,7 @@ Item {
         Item { width: 1; height: 18 }
         LinkButton {
             anchors.horizontalCenter: parent.horizontalCenter
-            label: Shell.text("offlineRetry")
+            label: Shell.texts.offlineRetry
             action: () => notice.retry()
         }
     }

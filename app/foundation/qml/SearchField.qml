@@ -46,7 +46,7 @@ Rectangle {
         anchors.fill: input
         verticalAlignment: Text.AlignVCenter
         visible: input.text.length === 0
-        text: field.hint !== "" ? field.hint : Shell.text("search")
+        text: field.hint !== "" ? field.hint : Shell.texts.search
         textFormat: Text.PlainText
         color: Theme.colors.textMuted
         font: input.font

@@ -94,14 +94,16 @@ Item {
         anchors.fill: parent
         anchors.rightMargin: 1
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight)
+        contentHeight: Math.max(height, column.fixedHeight)
         interactive: contentHeight > height
         clip: true
 
         Column {
             id: column
             width: scroller.width
-            height: scroller.contentHeight
+            // Everything but the flexible gap above the settings entry.
+            readonly property real fixedHeight: 18 + 34 + 18 + rail.tabs.length * 56 + 56 + 6 + 34 + 20
+
             Item { width: 1; height: 18 }
             SwanLogo {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -126,7 +128,7 @@ Item {
             }
             Item {
                 width: 1
-                height: Math.max(0, column.height - column.fixedHeight)
+                height: Math.max(0, scroller.height - column.fixedHeight)
             }
             RailItem {
                 objectName: "rail-settings"
@@ -143,8 +145,6 @@ Item {
                 onTapped: rail.openProfile()
             }
             Item { width: 1; height: 20 }
-            readonly property real fixedHeight: 18 + 34 + 18 + rail.tabs.length * 56 + 56 + 6 + 34 + 20
-            implicitHeight: fixedHeight
         }
     }
 

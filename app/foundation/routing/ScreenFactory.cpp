@@ -11,8 +11,16 @@ ScreenFactory::ScreenFactory(QQmlEngine* engine, QObject* parent) : QObject(pare
 
 QQmlComponent* ScreenFactory::make(const QByteArray& data, const QString& screen) {
     auto* component = new QQmlComponent(engine_, this);
-    component->setData(data, QUrl(QStringLiteral("orvel:/screens/%1.qml").arg(screen)));
+    component->setData(data, QUrl(QStringLiteral("qrc:/orvel/screens/%1.qml").arg(screen)));
+    if (component->isError()) qCWarning(lcShell).noquote() << "screen" << screen << "failed to load:" << component->errorString();
     return component;
+}
+
+QQmlComponent* ScreenFactory::pageComponent() {
+    if (!engine_) return nullptr;
+    if (!page_) page_ = make(ScreenRegistry::componentData({QStringLiteral("Orvel.Foundation"), QStringLiteral("ScreenLoader")}),
+                             QStringLiteral("page"));
+    return page_;
 }
 
 QQmlComponent* ScreenFactory::component(const QString& screen) {
@@ -21,7 +29,6 @@ QQmlComponent* ScreenFactory::component(const QString& screen) {
     const ScreenRegistry& registry = ScreenRegistry::instance();
     QQmlComponent* component = make(registry.componentData(screen), screen);
     if (component->isError() && registry.isRegistered(screen)) {
-        qCWarning(lcShell).noquote() << "screen" << screen << "failed to load:" << component->errorString();
         component->deleteLater();
         component = make(ScreenRegistry::componentData(ScreenRegistry::placeholder()), screen);
     }

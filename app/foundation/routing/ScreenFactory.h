@@ -17,12 +17,15 @@ public:
 
     // The screen's component, made once per screen; the placeholder when the screen's type fails to load.
     Q_INVOKABLE QQmlComponent* component(const QString& screen);
+    // The page that shows one router page (ScreenLoader with screen, screenArguments, pageArguments).
+    QQmlComponent* pageComponent();
 
 private:
     QQmlComponent* make(const QByteArray& data, const QString& screen);
 
     QPointer<QQmlEngine> engine_;
     QHash<QString, QQmlComponent*> components_;
+    QQmlComponent* page_ = nullptr;
 };
 
 }  // namespace orvel

@@ -4,7 +4,9 @@
 #include <QQuickWindow>
 
 #include "foundation/desktop/AppMessenger.h"
+#include "foundation/routing/ScreenRegistry.h"
 #include "foundation/shell/AppShell.h"
+#include "foundation/shell/SwipePagerArea.h"
 #include "foundation/shell/ShellLog.h"
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/ViewController.h"
@@ -19,6 +21,10 @@ void registerShellQml() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    qmlRegisterType<SwipePagerArea>(kModule, 1, 0, "SwipePagerArea");
+    // The tab shell's page is the shell's own screen.
+    ScreenRegistry::instance().registerScreen(QStringLiteral("HomeScaffold"),
+                                              {QString::fromLatin1(kModule), QStringLiteral("HomeScaffold")});
     qmlRegisterSingletonType<AppShell>(kModule, 1, 0, "Shell", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
         AppShell* shell = AppShell::forEngine(engine);
         if (shell) QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "design/motion/PageStack.h"
 #include "foundation/async/Clock.h"
 #include "foundation/desktop/AppShortcuts.h"
 #include "foundation/desktop/DesktopProviders.h"
@@ -21,9 +22,11 @@
 #include "foundation/routing/ScreenFactory.h"
 #include "foundation/routing/SessionProviders.h"
 #include "foundation/shell/HomeScaffoldModel.h"
+#include "foundation/shell/RouterStackBridge.h"
 #include "foundation/shell/HomeLayout.h"
 #include "foundation/shell/ShellHooks.h"
 #include "foundation/shell/ShellTexts.h"
+#include "foundation/text/AppStrings.h"
 #include "foundation/shell/SplashGate.h"
 
 namespace orvel {
@@ -44,6 +47,10 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     router_ = container_.read(routerProvider);
     pages_ = new RouterPageModel(router_.get(), this);
     screens_ = new ScreenFactory(engine, this);
+    if (engine) {
+        pageStack_ = new design::PageStack(this);
+        stackBridge_ = new RouterStackBridge(router_.get(), pageStack_, screens_->pageComponent(), this);
+    }
     home_ = new HomeScaffoldModel(router_.get(), this);
     wireSplash();
     wireNotifications();
@@ -65,7 +72,9 @@ void AppShell::setLiveBackground(bool live) {
     emit liveBackgroundChanged();
 }
 
-QString AppShell::text(const QString& key) const { return shellText(key); }
+QString AppShell::language() const { return AppStrings::current().localeName(); }
+
+QVariantMap AppShell::texts() const { return shellTexts(); }
 
 int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHeaderSide(screenHeight); }
 
@@ -111,6 +120,7 @@ void AppShell::scheduleRetranslate() {
         retranslatePending_ = false;
         if (engine_) engine_->retranslate();
         emit languageChanged();
+        home_->textsChanged();
     };
     if (window_) {
         // After the frame in which the language changed, never during one.
@@ -227,6 +237,7 @@ void AppShell::attachWindow(QQuickWindow* window) {
 
 DesktopSettingsModel* AppShell::newDesktopSettings() {
     auto* model = new DesktopSettingsModel(hub_.get());
+    connect(this, &AppShell::languageChanged, model, &DesktopSettingsModel::changed);
     model->load();
     return model;
 }

@@ -12,6 +12,9 @@ class QQmlEngine;
 class QQuickWindow;
 
 namespace orvel {
+namespace design {
+class PageStack;
+}
 
 class AppShortcuts;
 class DesktopEventHub;
@@ -23,6 +26,7 @@ class NotificationRouter;
 class PushService;
 class Router;
 class RouterPageModel;
+class RouterStackBridge;
 class ScreenFactory;
 class SplashGate;
 class VoiceEntryHost;
@@ -38,15 +42,22 @@ class AppShell : public QObject {
     Q_MOC_INCLUDE("foundation/shell/HomeScaffoldModel.h")
     Q_MOC_INCLUDE("foundation/shell/SplashGate.h")
     Q_MOC_INCLUDE("foundation/desktop/DesktopSettingsModel.h")
+    Q_MOC_INCLUDE("design/motion/PageStack.h")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(orvel::Router* router READ router CONSTANT)
     Q_PROPERTY(orvel::RouterPageModel* pages READ pages CONSTANT)
+    // The kit's page stack that shows the router's pages (with a QML engine only).
+    Q_PROPERTY(orvel::design::PageStack* pageStack READ pageStack CONSTANT)
     Q_PROPERTY(orvel::HomeScaffoldModel* home READ home CONSTANT)
     Q_PROPERTY(orvel::ScreenFactory* screens READ screens CONSTANT)
     Q_PROPERTY(orvel::SplashGate* splash READ splash CONSTANT)
     Q_PROPERTY(bool liveBackground READ liveBackground NOTIFY liveBackgroundChanged)
     // The theme kind to show, as the index of Theme.kind (dark 0, warm 1, day 2).
     Q_PROPERTY(int themeKind READ themeKind NOTIFY themeKindChanged)
+    // The current text table's language ("ru" or "en") and the shell's texts in it; bindings that
+    // read them are evaluated again after a language change.
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY languageChanged)
 public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
     ~AppShell() override;
@@ -57,6 +68,7 @@ public:
     QString title() const { return QStringLiteral("Orvel"); }
     Router* router() const { return router_.get(); }
     RouterPageModel* pages() const { return pages_; }
+    design::PageStack* pageStack() const { return pageStack_; }
     HomeScaffoldModel* home() const { return home_; }
     ScreenFactory* screens() const { return screens_; }
     SplashGate* splash() const { return splash_; }
@@ -67,8 +79,8 @@ public:
     int themeKind() const { return int(themeKind_); }
     void setLiveBackground(bool live);
 
-    // The shell's texts in the current language.
-    Q_INVOKABLE QString text(const QString& key) const;
+    QString language() const;
+    QVariantMap texts() const;
     Q_INVOKABLE int swanHeaderSide(double screenHeight) const;
 
     // Installs the in-window shortcuts on the window that shows the root.
@@ -106,6 +118,8 @@ private:
     std::shared_ptr<GlobalHotkeyService> hotkeys_;
     std::shared_ptr<PushService> push_;
     RouterPageModel* pages_ = nullptr;
+    design::PageStack* pageStack_ = nullptr;
+    RouterStackBridge* stackBridge_ = nullptr;
     HomeScaffoldModel* home_ = nullptr;
     ScreenFactory* screens_ = nullptr;
     SplashGate* splash_ = nullptr;

@@ -59,6 +59,9 @@ public:
     // The tab's label with its badge count for accessibility, in the current language.
     static QString accessibleLabel(const QString& label, int count);
 
+    // The language changed: the labels are taken again.
+    void textsChanged() { emit tabsChanged(); }
+
     Q_INVOKABLE void switchTab(int index);
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openProfile();

@@ -19,6 +19,12 @@ constexpr Entry kTexts[] = {
 };
 }  // namespace
 
+QVariantMap shellTexts() {
+    QVariantMap texts;
+    for (const Entry& entry : kTexts) texts.insert(QString::fromLatin1(entry.key), uiText(entry.text));
+    return texts;
+}
+
 QString shellText(const QString& key) {
     for (const Entry& entry : kTexts)
         if (key == QLatin1String(entry.key)) return uiText(entry.text);
