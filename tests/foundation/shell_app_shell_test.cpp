@@ -15,7 +15,6 @@
 #include "foundation/desktop/DesktopProviders.h"
 #include "foundation/desktop/DesktopShell.h"
 #include "foundation/routing/RouterProvider.h"
-#include "foundation/routing/SessionProviders.h"
 #include "foundation/shell/AppShell.h"
 #include "foundation/shell/HomeScaffoldModel.h"
 #include "foundation/shell/ShellHooks.h"
@@ -39,6 +38,7 @@ struct ShellWiring : ::testing::Test {
     FakeHost desktop{messenger, "orvel/desktop"};
     FakeHost hotkey{messenger, "orvel/hotkey"};
     QTemporaryDir dir;
+    test::ShellTestInputs inputs;
     std::shared_ptr<SettingsStore> settings;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<AppShell> shell;
@@ -50,6 +50,7 @@ struct ShellWiring : ::testing::Test {
         settings = test::settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}});
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
+        inputs.addTo(overrides);
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         shell = std::make_unique<AppShell>(*container, nullptr);
     }
@@ -60,7 +61,7 @@ struct ShellWiring : ::testing::Test {
     }
 
     Router& router() { return *shell->router(); }
-    void signIn() { container->notifier(sessionStateProvider).set(AuthState::signedIn()); }
+    void signIn() { container->notifier(inputs.session).set(AuthState::signedIn()); }
     bool key(int k, Qt::KeyboardModifiers m = Qt::ControlModifier) {
         QKeyEvent press(QEvent::KeyPress, k, m);
         return shell->shortcuts()->handle(press);
@@ -72,7 +73,7 @@ TEST_F(ShellWiring, TheSessionDrivesTheRouterAndTheSplash) {
     EXPECT_FALSE(shell->splash()->ready());
     signIn();
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/chats"));
-    container->notifier(sessionStateProvider).set(AuthState::phoneStep());
+    container->notifier(inputs.session).set(AuthState::phoneStep());
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/login")) << "onboarded in the settings";
     EXPECT_TRUE(shell->splash()->ready());
     EXPECT_EQ(container->read(routerProvider).get(), &router()) << "one router per container";
@@ -108,7 +109,7 @@ TEST_F(ShellWiring, DropsClicksAndUnreadNotificationsReachTheirProviders) {
     EXPECT_EQ(container->read(chatToOpenProvider), QStringLiteral("dm:a:b"));
     EXPECT_EQ(shell->home()->chatPane(), QStringLiteral("chat"));
 
-    auto& unread = container->notifier(chatUnreadProvider);
+    auto& unread = container->notifier(inputs.chats);
     unread.set(std::vector<ChatUnread>{{"a", 0}, {"b", 3}});
     EXPECT_EQ(shell->home()->tabs()[0].toMap().value("badge").toInt(), 1);
     shell->desktopShell()->setActive(false);
@@ -133,7 +134,7 @@ TEST_F(ShellWiring, TheHotkeyIsRegisteredAtStartAndAPressOpensTheAssistantChat) 
 TEST_F(ShellWiring, TheSplashWaitsForTheStoreOfASignedInUser) {
     signIn();
     EXPECT_FALSE(shell->splash()->ready());
-    container->notifier(localStoreStateProvider).set(LocalStoreState::Failed);
+    container->notifier(inputs.store).set(LocalStoreState::Failed);
     EXPECT_TRUE(shell->splash()->ready()) << "a store that fails does not hold the splash";
 }
 
@@ -163,6 +164,32 @@ TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDo
     }
     applyAppLocale("ru");
     setAppMessenger(nullptr);
+}
+
+TEST(ShellInputsBodies, InstalledBodiesFeedTheShellAndNoneReadAsNothingYet) {
+    {
+        ProviderContainer container;
+        EXPECT_EQ(container.read(sessionStateProvider), AuthState::starting());
+        EXPECT_FALSE(container.read(chatUnreadProvider).has_value());
+        EXPECT_EQ(container.read(localStoreStateProvider), LocalStoreState::Loading);
+        EXPECT_TRUE(container.read(profileNameProvider).isEmpty());
+    }
+    auto session = test::testValue("session", AuthState::phoneStep());
+    ShellInputs inputs;
+    inputs.session = [session](Ref& ref) { return ref.watch(session); };
+    inputs.profileName = [](Ref&) { return QStringLiteral("Анна"); };
+    inputs.chatList = [](Ref&) { return std::optional(std::vector<ChatUnread>{{"a", 2}, {"b", 0}}); };
+    installShellInputs(inputs);
+    {
+        ProviderContainer container;
+        EXPECT_EQ(container.read(sessionStateProvider), AuthState::phoneStep());
+        container.notifier(session).set(AuthState::signedIn(true));
+        EXPECT_EQ(container.read(sessionStateProvider), AuthState::signedIn(true));
+        EXPECT_EQ(container.read(profileNameProvider), QStringLiteral("Анна"));
+        EXPECT_EQ(unreadChatCount(container.read(chatUnreadProvider)), 1);
+        EXPECT_EQ(unreadChatCount(std::nullopt), 0);
+    }
+    installShellInputs({});
 }
 
 TEST(SplashGateRules, ReadinessByStateAndTheSixSecondCap) {

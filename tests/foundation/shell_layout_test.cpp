@@ -14,7 +14,6 @@
 #include "foundation/locale/AppLocale.h"
 #include "foundation/providers/AppProviders.h"
 #include "foundation/routing/Router.h"
-#include "foundation/routing/SessionProviders.h"
 #include "foundation/shell/AppRootEntry.h"
 #include "foundation/shell/AppShell.h"
 #include "foundation/shell/HomeScaffoldModel.h"
@@ -44,11 +43,12 @@ protected:
         setAppMessenger(messenger.appSide());
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(test::settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}})));
+        inputs.addTo(overrides);
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         engine.addImportPath(QStringLiteral("qrc:/"));
         shell = std::make_unique<AppShell>(*container, &engine);
         shell->attachWindow(&window);
-        container->notifier(sessionStateProvider).set(AuthState::signedIn());
+        container->notifier(inputs.session).set(AuthState::signedIn());
     }
     void TearDown() override {
         root.reset();
@@ -96,6 +96,7 @@ protected:
 
     engine::EngineMessenger messenger;
     QTemporaryDir dir;
+    test::ShellTestInputs inputs;
     std::unique_ptr<ProviderContainer> container;
     QQmlEngine engine;
     QQuickWindow window;
@@ -171,7 +172,7 @@ TEST_F(ShellQml, TheBadgeShowsUnreadChatsCappedAt99Plus) {
     EXPECT_FALSE(badge()->isVisible());
     std::vector<ChatUnread> chats;
     for (int i = 0; i < 120; ++i) chats.push_back({QStringLiteral("c%1").arg(i), 1});
-    container->notifier(chatUnreadProvider).set(chats);
+    container->notifier(inputs.chats).set(chats);
     QCoreApplication::processEvents();
     ASSERT_TRUE(badge());
     EXPECT_TRUE(badge()->isVisible());

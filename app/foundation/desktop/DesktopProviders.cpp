@@ -10,11 +10,6 @@ void PendingFilesNotifier::addPendingFiles(const QStringList& paths) {
     setState(appendPendingFiles(state(), paths));
 }
 
-int ChatUnreadNotifier::unreadChats(const std::optional<std::vector<ChatUnread>>& chats) {
-    if (!chats) return 0;
-    return int(std::count_if(chats->begin(), chats->end(), [](const ChatUnread& c) { return c.unread > 0; }));
-}
-
 const Provider<std::shared_ptr<DesktopEventHub>> desktopEventHubProvider(
     "desktopEventHubProvider", [](Ref&) { return std::make_shared<DesktopEventHub>(appMessenger()); });
 
@@ -28,6 +23,5 @@ const Provider<std::shared_ptr<GlobalHotkeyService>> globalHotkeyServiceProvider
 const NotifierProvider<PendingFilesNotifier> pendingFilesProvider("pendingFilesProvider");
 const NotifierProvider<ChatToOpenNotifier> chatToOpenProvider("chatToOpenProvider");
 const NotifierProvider<SidePanelNotifier> sidePanelProvider("sidePanelProvider");
-const NotifierProvider<ChatUnreadNotifier> chatUnreadProvider("chatUnreadProvider");
 
 }  // namespace orvel

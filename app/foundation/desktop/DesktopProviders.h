@@ -6,7 +6,6 @@
 
 #include "foundation/desktop/DesktopEventHub.h"
 #include "foundation/desktop/GlobalHotkeyService.h"
-#include "foundation/desktop/UnreadWatch.h"
 #include "foundation/providers/Providers.h"
 
 namespace orvel {
@@ -36,21 +35,10 @@ public:
     }
 };
 
-// The chat list as the shell needs it (id and unread count per chat), none while it loads.
-// The chats area feeds it from its chat list.
-class ChatUnreadNotifier : public Notifier<std::optional<std::vector<ChatUnread>>> {
-public:
-    std::optional<std::vector<ChatUnread>> build(Ref&) override { return std::nullopt; }
-    void set(std::optional<std::vector<ChatUnread>> chats) { setState(std::move(chats)); }
-    // Chats with unread messages (not messages); 0 while the list loads.
-    static int unreadChats(const std::optional<std::vector<ChatUnread>>& chats);
-};
-
 extern const Provider<std::shared_ptr<DesktopEventHub>> desktopEventHubProvider;
 extern const Provider<std::shared_ptr<GlobalHotkeyService>> globalHotkeyServiceProvider;
 extern const NotifierProvider<PendingFilesNotifier> pendingFilesProvider;
 extern const NotifierProvider<ChatToOpenNotifier> chatToOpenProvider;
 extern const NotifierProvider<SidePanelNotifier> sidePanelProvider;
-extern const NotifierProvider<ChatUnreadNotifier> chatUnreadProvider;
 
 }  // namespace orvel

@@ -2,7 +2,7 @@
 
 #include "foundation/providers/AppProviders.h"
 #include "foundation/routing/AppRouter.h"
-#include "foundation/routing/SessionProviders.h"
+#include "foundation/shell/ShellInputs.h"
 #include "foundation/settings/SettingsStore.h"
 
 namespace orvel {

@@ -20,11 +20,11 @@
 #include "foundation/routing/RouterPageModel.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/routing/ScreenFactory.h"
-#include "foundation/routing/SessionProviders.h"
 #include "foundation/shell/HomeScaffoldModel.h"
 #include "foundation/shell/RouterStackBridge.h"
 #include "foundation/shell/HomeLayout.h"
 #include "foundation/shell/ShellHooks.h"
+#include "foundation/shell/ShellInputs.h"
 #include "foundation/shell/ShellTexts.h"
 #include "foundation/text/AppStrings.h"
 #include "foundation/shell/SplashGate.h"
@@ -220,7 +220,7 @@ void AppShell::wireHome() {
         chatUnreadProvider,
         [this](const std::optional<std::optional<std::vector<ChatUnread>>>&,
                const std::optional<std::vector<ChatUnread>>& chats) {
-            home_->setUnreadChats(ChatUnreadNotifier::unreadChats(chats));
+            home_->setUnreadChats(unreadChatCount(chats));
         },
         true));
     subscriptions_.push_back(container_.listen(

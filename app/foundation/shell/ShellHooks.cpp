@@ -8,7 +8,4 @@ const Provider<std::shared_ptr<ShellHooks>> shellHooksProvider("shellHooksProvid
 const Provider<std::shared_ptr<PushService>> pushServiceProvider(
     "pushServiceProvider", [](Ref&) -> std::shared_ptr<PushService> { return std::make_shared<NoPushService>(); });
 
-const NotifierProvider<ProfileNameNotifier> profileNameProvider("profileNameProvider");
-const NotifierProvider<LocalStoreStateNotifier> localStoreStateProvider("localStoreStateProvider");
-
 }  // namespace orvel

@@ -7,7 +7,6 @@
 #include "foundation/desktop/VoiceEntryHost.h"
 #include "foundation/notifications/PushService.h"
 #include "foundation/providers/Providers.h"
-#include "foundation/shell/SplashGate.h"
 
 namespace orvel {
 
@@ -25,21 +24,5 @@ struct ShellHooks {
 
 extern const Provider<std::shared_ptr<ShellHooks>> shellHooksProvider;
 extern const Provider<std::shared_ptr<PushService>> pushServiceProvider;
-
-// The profile name shown by the profile entry; the account area keeps it current.
-class ProfileNameNotifier : public Notifier<QString> {
-public:
-    QString build(Ref&) override { return {}; }
-    void set(const QString& name) { setState(name); }
-};
-extern const NotifierProvider<ProfileNameNotifier> profileNameProvider;
-
-// The per-user local store's opening state for the splash; the data area keeps it current.
-class LocalStoreStateNotifier : public Notifier<LocalStoreState> {
-public:
-    LocalStoreState build(Ref&) override { return LocalStoreState::Loading; }
-    void set(LocalStoreState state) { setState(state); }
-};
-extern const NotifierProvider<LocalStoreStateNotifier> localStoreStateProvider;
 
 }  // namespace orvel

@@ -1,7 +1,0 @@
-#include "foundation/routing/SessionProviders.h"
-
-namespace orvel {
-
-const NotifierProvider<SessionStateNotifier> sessionStateProvider("sessionStateProvider");
-
-}  // namespace orvel
