@@ -108,9 +108,9 @@ TEST_F(RobotFigure, RolesPickHeadSmileEyesEarsAndAntenna) {
         EXPECT_NEAR(std::hypot(ring.x - (cx - 0.17 * g), ring.y - (hy - 0.07 * g)), 0.115 * g + 0.25 * 0.012 * g,
                     1e-9);
         EXPECT_DOUBLE_EQ(ring.alpha, 0.9);
-        // The right ring mirrors it.
+        // The right ring is the same ring moved 0.34 g to the right.
         const FigurePoint right = at(along, 0.75, 0.62, tau);
-        EXPECT_NEAR(right.x - cx, -(ring.x - cx), 1e-9);
+        EXPECT_NEAR(right.x - ring.x, 0.34 * g, 1e-9);
         EXPECT_NEAR(right.y, ring.y, 1e-9);
     }
     // Pupils (k ≥ 0.55) wander near the eye centre, fully opaque.

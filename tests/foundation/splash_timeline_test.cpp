@@ -150,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {C::vortex, 8.5}}},
         FinishCase{"shortAtOnce", true, 0.85, 0.85, {{C::vortex, 0.1}}},
         FinishCase{"shortRefused", true, 0.5, std::nullopt, {{C::vortex, 0.1}}},
-        FinishCase{"shortLate", true, 3.0, 3.0, {{C::vortex, 0.1}}}),
+        // The short script cycles on too: flow is showing at 3.0, so a vortex is appended.
+        FinishCase{"shortLate", true, 3.0, 3.75, {{C::vortex, 0.1}, {C::flow, 1.9}, {C::vortex, 3.0}}},
+        FinishCase{"shortVortexStillShowing", true, 1.5, 1.5, {{C::vortex, 0.1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplashTimeline, FinishDropsFiguresTheExtensionHadAdded) {
