@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         FinishCase{"shortVortexStillShowing", true, 1.5, 1.5, {{C::vortex, 0.1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SplashTimeline, TheClosingVortexStaysCurrentAfterTheFinish) {
+    SplashTimeline timeline(fullSplashScript());
+    ASSERT_TRUE(timeline.requestFinish(0.9));
+    for (double t : {1.0, 3.0, 6.0, 20.0}) {
+        timeline.extendTo(t);
+        EXPECT_EQ(timeline.current(t).figure, C::vortex) << t;
+        EXPECT_EQ(timeline.previous(t)->figure, C::robot) << t;
+    }
+    EXPECT_EQ(timeline.schedule().size(), 2u);
+}
+
 TEST(SplashTimeline, FinishDropsFiguresTheExtensionHadAdded) {
     SplashTimeline timeline(fullSplashScript());
     timeline.extendTo(6.4);  // appends flow, line, robot

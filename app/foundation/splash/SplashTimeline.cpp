@@ -17,6 +17,8 @@ SplashTimeline::SplashTimeline(const SplashScript& script)
 }
 
 void SplashTimeline::extendTo(double t) {
+    // Once the end is fixed the schedule is final: the closing vortex stays current.
+    if (end_) return;
     while (schedule_.back().start < t + kLookAheadSeconds) {
         const CueEntry last = schedule_.back();
         schedule_.push_back({nextCue(last.figure), last.start + cueHoldSeconds(last.figure)});

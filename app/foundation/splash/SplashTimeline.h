@@ -18,7 +18,7 @@ public:
     const std::vector<CueEntry>& schedule() const { return schedule_; }
     std::optional<double> end() const { return end_; }
 
-    // Keeps at least 4 s of schedule ahead of t.
+    // Keeps at least 4 s of schedule ahead of t; does nothing once the end is scheduled.
     void extendTo(double t);
     // The position of the last entry whose start is not after t; 0 when none is.
     int currentIndex(double t) const;
