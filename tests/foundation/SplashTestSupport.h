@@ -3,14 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <ostream>
 
 #include "foundation/splash/SplashDance.h"
 #include "foundation/splash/SplashSettings.h"
 #include "foundation/splash/SplashTicker.h"
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/QtPrinters.h"
 
 namespace orvel::test {
 

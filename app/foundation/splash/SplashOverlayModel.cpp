@@ -1,10 +1,8 @@
 #include "foundation/splash/SplashOverlayModel.h"
 
-#include <QLoggingCategory>
+#include "foundation/splash/SplashLog.h"
 
 namespace orvel {
-
-Q_LOGGING_CATEGORY(lcSplash, "orvel.foundation.splash")
 
 SplashOverlayModel::SplashOverlayModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {

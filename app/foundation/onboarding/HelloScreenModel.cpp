@@ -1,0 +1,99 @@
+#include "foundation/onboarding/HelloScreenModel.h"
+
+#include <QPointer>
+
+#include "foundation/async/Spawn.h"
+#include "foundation/onboarding/OnboardingServices.h"
+#include "foundation/onboarding/OnboardingTexts.h"
+#include "foundation/splash/SplashLog.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+HelloScreenModel::HelloScreenModel(QObject* parent) : QObject(parent) { onboarding_texts::ensureRegistered(); }
+
+HelloScreenModel::HelloScreenModel(Services services, QObject* parent) : QObject(parent) {
+    onboarding_texts::ensureRegistered();
+    start(std::move(services));
+}
+
+HelloScreenModel::~HelloScreenModel() = default;
+
+void HelloScreenModel::componentComplete() {
+    if (started_) return;
+    start(onboardingServicesFor(this));
+}
+
+void HelloScreenModel::start(Services services) {
+    started_ = true;
+    services_ = std::move(services);
+    crashReports_ = services_.settings && services_.settings->crashReports();
+    // On insertion the screen asks for the current permission status.
+    if (services_.push) spawn(askPermission(QPointer(this), services_.push, false), QStringLiteral("onboarding"));
+}
+
+void HelloScreenModel::next() {
+    if (steps_.next()) emit stepChanged();
+}
+
+void HelloScreenModel::back() {
+    if (steps_.back()) emit stepChanged();
+}
+
+void HelloScreenModel::skip() {
+    if (steps_.skip()) emit stepChanged();
+}
+
+void HelloScreenModel::toggleCrashReports() {
+    crashReports_ = !crashReports_;
+    emit crashReportsChanged();
+}
+
+void HelloScreenModel::requestPushPermission() {
+    if (services_.push) spawn(askPermission(QPointer(this), services_.push, true), QStringLiteral("onboarding"));
+}
+
+QCoro::Task<> HelloScreenModel::askPermission(QPointer<HelloScreenModel> self,
+                                              std::shared_ptr<PushPermissionAccess> push, bool request) {
+    const PushRowState::Value state = request ? co_await push->request() : co_await push->status();
+    if (self) self->setPushRow(state);
+}
+
+void HelloScreenModel::setPushRow(PushRowState::Value state) {
+    if (pushRow_ == state) return;
+    pushRow_ = state;
+    emit pushRowChanged();
+}
+
+void HelloScreenModel::setFinishing(bool on) {
+    if (finishing_ == on) return;
+    finishing_ = on;
+    emit finishingChanged();
+}
+
+void HelloScreenModel::finishHello() { spawn(finish(), QStringLiteral("onboarding")); }
+
+QCoro::Task<> HelloScreenModel::finish() {
+    if (finishing_ || !services_.settings) co_return;
+    setFinishing(true);
+    QPointer<HelloScreenModel> self(this);
+    const std::shared_ptr<OnboardingSettings> settings = services_.settings;
+    const auto go = services_.go;
+    const bool consent = crashReports_;
+    try {
+        co_await settings->setCrashReports(consent);
+        co_await settings->markOnboarded();
+    } catch (...) {
+        // Nothing is lost: the screen stays and "Начать" can be pressed again.
+        qCWarning(lcOnboarding) << "onboarding not stored:" << describeError(std::current_exception());
+        if (self) self->setFinishing(false);
+        co_return;
+    }
+    if (!self) co_return;
+    self->setFinishing(false);
+    if (go) go(QStringLiteral("/login"));
+}
+
+QString HelloScreenModel::text(const QString& key) const { return AppStrings::current().text(key); }
+
+}  // namespace orvel
