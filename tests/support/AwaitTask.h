@@ -2,50 +2,73 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
-#include <QEventLoop>
 #include <QFuture>
-#include <QTimer>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+
+#include "support/FakeTime.h"
 
 namespace orvel::test {
 
-// Runs the event loop until the task finishes and gives its result, rethrowing its failure
-// (QCoro::waitFor does not pass failures on). Fails with std::runtime_error after `timeoutMs`.
+// A task started by a test, watched until it ends.
 template <typename T>
-T waitFor(QCoro::Task<T> task, int timeoutMs = 10000) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto run = [&](QCoro::Task<T> t) -> QCoro::Task<> {
+class Watched {
+public:
+    explicit Watched(QCoro::Task<T> task) : state_(std::make_shared<State>()) { run(std::move(task), state_); }
+
+    bool done() const { return state_->done; }
+    bool failed() const { return state_->done && state_->error; }
+    // The result, or the task's failure rethrown; throws std::runtime_error when it has not ended.
+    T get() const {
+        if (!state_->done) throw std::runtime_error("task has not finished");
+        if (state_->error) std::rethrow_exception(state_->error);
+        if constexpr (!std::is_void_v<T>) return std::move(*state_->value);
+    }
+
+private:
+    struct Empty {};
+    struct State {
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, Empty, T>> value;
+    };
+    static QCoro::Task<> run(QCoro::Task<T> task, std::shared_ptr<State> state) {
         try {
             if constexpr (std::is_void_v<T>) {
-                co_await std::move(t);
-                result.emplace(true);
+                co_await std::move(task);
+                state->value.emplace();
             } else {
-                result.emplace(co_await std::move(t));
+                state->value.emplace(co_await std::move(task));
             }
         } catch (...) {
-            error = std::current_exception();
+            state->error = std::current_exception();
         }
-        done = true;
-        loop.quit();
-    };
-    auto runner = run(std::move(task));
-    if (!done) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        state->done = true;
     }
-    if (!done) throw std::runtime_error("task did not finish in time");
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*result);
+    std::shared_ptr<State> state_;
+};
+
+// Runs the event loop until the task ends (at most `timeoutMs` real time) and gives its result.
+template <typename T>
+T awaitTask(QCoro::Task<T> task, int timeoutMs = 10000) {
+    Watched<T> watched(std::move(task));
+    spinUntil([&] { return watched.done(); }, timeoutMs);
+    return watched.get();
+}
+
+// The same under the name other suites use; rethrows the task's failure (QCoro::waitFor does not).
+template <typename T>
+T waitFor(QCoro::Task<T> task, int timeoutMs = 10000) {
+    return awaitTask(std::move(task), timeoutMs);
 }
 
 // The same for a future; rethrows the failure it carries.
 inline void waitFor(const QFuture<void>& future, int timeoutMs = 10000) {
-    waitFor(qCoro(future).waitForFinished(), timeoutMs);
+    awaitTask(qCoro(future).waitForFinished(), timeoutMs);
 }
 
 }  // namespace orvel::test
