@@ -6,7 +6,7 @@
 
 #include "foundation/splash/SplashDance.h"
 #include "foundation/splash/SplashSettings.h"
-#include "foundation/splash/SplashTicker.h"
+#include "design/motion/Ticker.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
@@ -45,7 +45,7 @@ public:
 };
 
 // A ticker driven by hand: frame(n) delivers the n-th frame of a 60 Hz clock.
-class ManualTicker : public SplashTicker {
+class ManualTicker : public design::Ticker {
 public:
     explicit ManualTicker(TickFn fn) : fn_(std::move(fn)) {}
     void start() override {
@@ -67,8 +67,8 @@ private:
 // Hands out manual tickers and remembers the last one.
 struct ManualTickers {
     ManualTicker* last = nullptr;
-    SplashTickerFactory factory() {
-        return [this](SplashTicker::TickFn fn) {
+    design::TickerFactory factory() {
+        return [this](design::Ticker::TickFn fn) {
             auto ticker = std::make_unique<ManualTicker>(std::move(fn));
             last = ticker.get();
             return ticker;

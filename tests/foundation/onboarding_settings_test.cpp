@@ -29,6 +29,12 @@ protected:
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QJsonDocument::fromJson(f.readAll()).object();
     }
+    static SplashOverlayModel::Services splashOver(std::shared_ptr<SettingsStore> store, test::ManualTickers& tickers) {
+        SplashOverlayModel::Services services;
+        services.settings = std::make_shared<StoreSplashSettings>(std::move(store));
+        services.tickers = tickers.factory();
+        return services;
+    }
     QTemporaryDir dir_;
 };
 
@@ -55,16 +61,15 @@ TEST_F(OnboardingOnRealSettings, FinishingStoresBothChoicesAndTheyOutliveARestar
 TEST_F(OnboardingOnRealSettings, TheSplashMarksItselfSeenOnlyWhenItRunsToTheEnd) {
     auto store = open();
     test::ManualTickers tickers;
-    auto settings = std::make_shared<StoreSplashSettings>(store);
     {
-        SplashOverlayModel torn({settings, nullptr, tickers.factory()});
+        SplashOverlayModel torn(splashOver(store, tickers));
         torn.begin();
         torn.markReady();
         tickers.last->deliver(500'000);
     }
     EXPECT_FALSE(store->splashSeen());
     {
-        SplashOverlayModel overlay({settings, nullptr, tickers.factory()});
+        SplashOverlayModel overlay(splashOver(store, tickers));
         EXPECT_FALSE(overlay.splashSeenAtStart());
         overlay.begin();
         overlay.markReady();
@@ -73,7 +78,7 @@ TEST_F(OnboardingOnRealSettings, TheSplashMarksItselfSeenOnlyWhenItRunsToTheEnd)
     }
     ASSERT_TRUE(test::spinUntil([&] { return file().value("splash_seen").toBool(false); }));
     // The next start plays the short script.
-    SplashOverlayModel next({std::make_shared<StoreSplashSettings>(open()), nullptr, tickers.factory()});
+    SplashOverlayModel next(splashOver(open(), tickers));
     EXPECT_TRUE(next.splashSeenAtStart());
     next.begin();
     EXPECT_EQ(&next.animation()->timeline().script(), &shortSplashScript());
@@ -84,7 +89,7 @@ TEST_F(OnboardingOnRealSettings, LiveBackgroundOffTakesTheReducedPath) {
     test::waitFor(store->saveLiveBackground(false));
     test::waitFor(store->saveSplashHaptics(false));
     test::ManualTickers tickers;
-    SplashOverlayModel overlay({std::make_shared<StoreSplashSettings>(store), nullptr, tickers.factory()});
+    SplashOverlayModel overlay(splashOver(store, tickers));
     overlay.begin();
     EXPECT_TRUE(overlay.animation()->reduced());
     EXPECT_FALSE(overlay.animation()->config().haptics);

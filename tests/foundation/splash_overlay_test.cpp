@@ -32,11 +32,12 @@ protected:
     std::shared_ptr<FakeSplashSettings> settings = std::make_shared<FakeSplashSettings>();
     std::shared_ptr<RecordingDance> dance = std::make_shared<RecordingDance>();
     ManualTickers tickers;
+    std::function<void()> cancelReadiness;
     std::unique_ptr<SplashOverlayModel> overlay;
 
     void create(bool platformReducesMotion = false) {
         overlay = std::make_unique<SplashOverlayModel>(
-            SplashOverlayModel::Services{settings, dance, tickers.factory(), platformReducesMotion});
+            SplashOverlayModel::Services{settings, dance, tickers.factory(), platformReducesMotion, cancelReadiness});
         overlay->begin();
     }
 
@@ -178,13 +179,15 @@ TEST_F(SplashOverlayRun, DisposedDuringTheSplashStopsWithoutMarkingSeen) {
 TEST_F(SplashOverlayRun, FinishCancelsTheReadinessTimerAndDisposeAfterFinishDoesNotStopAgain) {
     test::FakeTime time;
     bool fired = false;
+    auto timer = time.singleShot(6000, [&] { fired = true; });
+    cancelReadiness = [&] { timer->cancel(); };
     create();
-    overlay->setReadinessTimer(time.singleShot(6000, [&] { fired = true; }));
-    EXPECT_TRUE(overlay->readinessTimerActive());
+    QSignalSpy finished(overlay.get(), &SplashOverlayModel::finished);
     overlay->markReady();
     play(0);
     EXPECT_FALSE(overlay->showing());
-    EXPECT_FALSE(overlay->readinessTimerActive());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(timer->isActive());
     time.advance(7000);
     EXPECT_FALSE(fired);
     overlay.reset();
@@ -194,8 +197,9 @@ TEST_F(SplashOverlayRun, FinishCancelsTheReadinessTimerAndDisposeAfterFinishDoes
 TEST_F(SplashOverlayRun, DisposeCancelsTheReadinessTimer) {
     test::FakeTime time;
     bool fired = false;
+    auto timer = time.singleShot(6000, [&] { fired = true; });
+    cancelReadiness = [&] { timer->cancel(); };
     create();
-    overlay->setReadinessTimer(time.singleShot(6000, [&] { fired = true; }));
     overlay->dispose();
     time.advance(7000);
     EXPECT_FALSE(fired);

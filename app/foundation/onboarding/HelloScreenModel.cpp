@@ -94,6 +94,19 @@ QCoro::Task<> HelloScreenModel::finish() {
     if (go) go(QStringLiteral("/login"));
 }
 
+QString HelloScreenModel::pushStatusText() const {
+    switch (pushRow_) {
+    case PushRowState::On: return text(QStringLiteral("hello.push.on"));
+    case PushRowState::NotNeeded: return text(QStringLiteral("hello.push.notNeeded"));
+    case PushRowState::Off: return text(QStringLiteral("hello.push.off"));
+    default: return QString();
+    }
+}
+
+QString HelloScreenModel::crashToggleText() const {
+    return text(crashReports_ ? QStringLiteral("hello.crash.turnOff") : QStringLiteral("hello.crash.turnOn"));
+}
+
 QString HelloScreenModel::text(const QString& key) const { return AppStrings::current().text(key); }
 
 }  // namespace orvel

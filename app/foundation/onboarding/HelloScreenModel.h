@@ -28,6 +28,11 @@ class HelloScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString counterLabel READ counterLabel NOTIFY stepChanged)
     Q_PROPERTY(bool crashReports READ crashReports NOTIFY crashReportsChanged)
     Q_PROPERTY(int pushRow READ pushRow NOTIFY pushRowChanged)
+    // The notifications row's status text; empty while it offers the "Разрешить" button.
+    Q_PROPERTY(QString pushStatusText READ pushStatusText NOTIFY pushRowChanged)
+    Q_PROPERTY(bool pushGranted READ pushGranted NOTIFY pushRowChanged)
+    // "Выключить" while the consent is on, "Включить" while it is off.
+    Q_PROPERTY(QString crashToggleText READ crashToggleText NOTIFY crashReportsChanged)
     Q_PROPERTY(bool finishing READ finishing NOTIFY finishingChanged)
 
 public:
@@ -51,6 +56,9 @@ public:
     QString counterLabel() const { return steps_.counterLabel(); }
     bool crashReports() const { return crashReports_; }
     int pushRow() const { return pushRow_; }
+    QString pushStatusText() const;
+    bool pushGranted() const { return pushRow_ == PushRowState::On; }
+    QString crashToggleText() const;
     bool finishing() const { return finishing_; }
 
     Q_INVOKABLE void next();

@@ -4,7 +4,7 @@
 
 namespace orvel {
 
-SplashAnimation::SplashAnimation(const SplashSceneConfig& config, Hooks hooks, const SplashTickerFactory& tickers,
+SplashAnimation::SplashAnimation(const SplashSceneConfig& config, Hooks hooks, const design::TickerFactory& tickers,
                                  QObject* parent)
     : QObject(parent),
       config_(config),

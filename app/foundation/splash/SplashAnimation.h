@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "foundation/splash/SplashDance.h"
-#include "foundation/splash/SplashTicker.h"
+#include "design/motion/Ticker.h"
 #include "foundation/splash/SplashTimeline.h"
 #include "foundation/splash/SwanParticleField.h"
 
@@ -25,6 +26,8 @@ struct SplashSceneConfig {
 // fade-out, and reports done once.
 class SplashAnimation : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the splash overlay")
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(double opacity READ opacity NOTIFY opacityChanged)
     Q_PROPERTY(bool reduced READ reduced CONSTANT)
@@ -39,7 +42,7 @@ public:
         std::function<void(int)> onCue;
     };
 
-    SplashAnimation(const SplashSceneConfig& config, Hooks hooks, const SplashTickerFactory& tickers,
+    SplashAnimation(const SplashSceneConfig& config, Hooks hooks, const design::TickerFactory& tickers,
                     QObject* parent = nullptr);
     ~SplashAnimation() override;
 
@@ -63,6 +66,10 @@ public:
     SwanParticleField& particles() { return particles_; }
     bool tickerActive() const { return ticker_ && ticker_->isActive(); }
 
+    // Pointer down, move and hover disturb the particles near the pointer; up, cancel and exit end it.
+    Q_INVOKABLE void setPointer(double x, double y) { particles_.setPointer(QPointF(x, y)); }
+    Q_INVOKABLE void clearPointer() { particles_.clearPointer(); }
+
 signals:
     void timeChanged();
     void opacityChanged();
@@ -74,7 +81,7 @@ private:
     SplashSceneConfig config_;
     Hooks hooks_;
     SplashTimeline timeline_;
-    std::unique_ptr<SplashTicker> ticker_;
+    std::unique_ptr<design::Ticker> ticker_;
     SwanParticleField particles_;
     double time_ = 0;
     bool reduced_ = false;

@@ -1,13 +1,30 @@
 #include "foundation/splash/SplashOverlayModel.h"
 
 #include "foundation/splash/SplashLog.h"
+#include "foundation/splash/SplashServices.h"
 
 namespace orvel {
 
-SplashOverlayModel::SplashOverlayModel(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+SplashOverlayModel::SplashOverlayModel(QObject* parent) : QObject(parent) {}
+
+SplashOverlayModel::SplashOverlayModel(Services services, QObject* parent) : QObject(parent) {
+    configure(std::move(services));
+}
+
+void SplashOverlayModel::configure(Services services) {
+    configured_ = true;
+    services_ = std::move(services);
     if (!services_.dance) services_.dance = defaultSplashDance();
     splashSeenAtStart_ = services_.settings && services_.settings->splashSeen();
+}
+
+void SplashOverlayModel::componentComplete() {
+    if (!configured_) configure(splashServicesFor(this));
+    begin();
+}
+
+void SplashOverlayModel::cancelReadiness() {
+    if (services_.cancelReadiness) services_.cancelReadiness();
 }
 
 SplashOverlayModel::~SplashOverlayModel() { dispose(); }
@@ -16,12 +33,6 @@ void SplashOverlayModel::markReady() {
     if (ready_ || disposed_) return;
     ready_ = true;
     emit readyChanged();
-}
-
-void SplashOverlayModel::setReadinessTimer(std::unique_ptr<TimerHandle> timer) {
-    if (readinessTimer_) readinessTimer_->cancel();
-    readinessTimer_ = std::move(timer);
-    if (!showing_ && readinessTimer_) readinessTimer_->cancel();
 }
 
 SplashSceneConfig SplashOverlayModel::sceneConfig() const {
@@ -34,7 +45,7 @@ SplashSceneConfig SplashOverlayModel::sceneConfig() const {
 }
 
 void SplashOverlayModel::begin() {
-    if (!showing_ || disposed_ || animation_) return;
+    if (!showing_ || disposed_ || animation_ || !configured_) return;
     SplashAnimation::Hooks hooks;
     hooks.ready = [this] { return ready_; };
     hooks.onDone = [this] { finish(); };
@@ -51,10 +62,11 @@ void SplashOverlayModel::begin() {
 void SplashOverlayModel::finish() {
     if (services_.settings) services_.settings->markSplashSeen();
     services_.dance->stop();
-    if (readinessTimer_) readinessTimer_->cancel();
+    cancelReadiness();
     if (disposed_) return;
     showing_ = false;
     emit showingChanged();
+    emit finished();
     // The scene goes with the next build; its state is released once the event loop returns.
     if (animation_) {
         animation_->dispose();
@@ -66,9 +78,9 @@ void SplashOverlayModel::finish() {
 void SplashOverlayModel::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    if (readinessTimer_) readinessTimer_->cancel();
+    cancelReadiness();
     if (animation_) animation_->dispose();
-    if (showing_) services_.dance->stop();
+    if (showing_ && services_.dance) services_.dance->stop();
 }
 
 }  // namespace orvel

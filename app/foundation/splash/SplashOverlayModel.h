@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
-#include "foundation/async/Clock.h"
 #include "foundation/splash/SplashAnimation.h"
 #include "foundation/splash/SplashDance.h"
 #include "foundation/splash/SplashSettings.h"
@@ -13,8 +14,10 @@ namespace orvel {
 
 // The splash host: covers its child with the animated scene until the app is ready and the
 // animation has run its course, then removes the scene for good. It navigates nowhere.
-class SplashOverlayModel : public QObject {
+class SplashOverlayModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(orvel::SplashAnimation* animation READ animation NOTIFY animationChanged)
@@ -23,20 +26,22 @@ public:
     struct Services {
         std::shared_ptr<SplashSettings> settings;
         std::shared_ptr<SplashDance> dance;  // none: the default, which does nothing
-        SplashTickerFactory tickers;
+        design::TickerFactory tickers;
         bool platformReducesMotion = false;
+        // Cancels the root app's readiness timer; called when the splash finishes or goes away.
+        std::function<void()> cancelReadiness;
     };
 
-    explicit SplashOverlayModel(Services services, QObject* parent = nullptr);
+    // From QML: the services come from the provider scope when the component is complete, and the
+    // scene starts then.
+    explicit SplashOverlayModel(QObject* parent = nullptr);
+    SplashOverlayModel(Services services, QObject* parent = nullptr);
     ~SplashOverlayModel() override;
 
     bool showing() const { return showing_; }
     bool ready() const { return ready_; }
     // Sets `ready` once; it is never reset.
-    void markReady();
-    // The readiness timer of the root app's gate; cancelled when the splash finishes or goes away.
-    void setReadinessTimer(std::unique_ptr<TimerHandle> timer);
-    bool readinessTimerActive() const { return readinessTimer_ && readinessTimer_->isActive(); }
+    Q_INVOKABLE void markReady();
 
     // Builds and starts the scene on the first call while showing (the scene's first build).
     Q_INVOKABLE void begin();
@@ -48,12 +53,19 @@ public:
     // Tears the overlay down early (the window closes while the splash shows).
     void dispose();
 
+    void classBegin() override {}
+    void componentComplete() override;
+
 signals:
     void showingChanged();
     void readyChanged();
     void animationChanged();
+    // The splash has run to its end and removed itself.
+    void finished();
 
 private:
+    void configure(Services services);
+    void cancelReadiness();
     void finish();
 
     Services services_;
@@ -61,7 +73,7 @@ private:
     bool showing_ = true;
     bool splashSeenAtStart_ = false;
     bool disposed_ = false;
-    std::unique_ptr<TimerHandle> readinessTimer_;
+    bool configured_ = false;
     std::unique_ptr<SplashAnimation> animation_;
 };
 

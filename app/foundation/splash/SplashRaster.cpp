@@ -33,24 +33,26 @@ inline QRgb average(QRgb a, QRgb b) { return (a | b) - (((a ^ b) & 0xfefefefeu) 
 
 // One row of a glow from x0 to x1: opacity a256 × (1 − √(q × invR2)) with q the squared distance
 // of the pixel centre from (cx, cy); dy2 is the row's squared vertical distance.
-void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, int a256, QRgb colour,
-              bool additive) {
+template <bool additive>
+void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, int a256, QRgb colour) {
     int px = x0;
 #if defined(__SSE2__)
     const __m128 inv = _mm_set1_ps(static_cast<float>(invR2));
     const __m128 vdy2 = _mm_set1_ps(static_cast<float>(dy2));
     const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 tiny = _mm_set1_ps(1e-12f);
     const __m128 zerof = _mm_setzero_ps();
     const __m128 scale = _mm_set1_ps(static_cast<float>(a256));
-    const __m128 step = _mm_set_ps(3, 2, 1, 0);
+    const __m128 four = _mm_set1_ps(4.0f);
     const __m128i zero = _mm_setzero_si128();
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
     const __m128i full = _mm_set1_epi16(256);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    for (; px + 4 <= x1 + 1; px += 4) {
-        const __m128 dx = _mm_add_ps(_mm_set1_ps(static_cast<float>(px + 0.5 - cx)), step);
-        const __m128 q = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2), inv);
-        const __m128 prof = _mm_max_ps(_mm_sub_ps(one, _mm_sqrt_ps(q)), zerof);
+    __m128 dx = _mm_add_ps(_mm_set1_ps(static_cast<float>(px + 0.5 - cx)), _mm_set_ps(3, 2, 1, 0));
+    for (; px + 4 <= x1 + 1; px += 4, dx = _mm_add_ps(dx, four)) {
+        // √q as q × 1/√q: the approximate reciprocal is ample for 8-bit opacity.
+        const __m128 q = _mm_max_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2), inv), tiny);
+        const __m128 prof = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(q, _mm_rsqrt_ps(q))), zerof);
         const __m128i w32 = _mm_cvttps_epi32(_mm_mul_ps(prof, scale));
         const __m128i w16 = _mm_packs_epi32(w32, w32);           // w0 w1 w2 w3 (twice)
         const __m128i wpair = _mm_unpacklo_epi16(w16, w16);      // w0 w0 w1 w1 w2 w2 w3 w3
@@ -61,7 +63,7 @@ void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, i
         const __m128i dlo = _mm_unpacklo_epi8(d, zero);
         const __m128i dhi = _mm_unpackhi_epi8(d, zero);
         __m128i result;
-        if (additive) {
+        if constexpr (additive) {
             const __m128i slo = _mm_srli_epi16(_mm_mullo_epi16(c16, wlo), 8);
             const __m128i shi = _mm_srli_epi16(_mm_mullo_epi16(c16, whi), 8);
             result = _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
@@ -82,7 +84,11 @@ void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, i
         if (q >= 1) continue;
         const unsigned a = static_cast<unsigned>((1 - std::sqrt(q)) * a256);
         if (a == 0) continue;
-        line[px] = additive ? plus(line[px], cr, cg, cb, static_cast<int>(a)) : over(line[px], colour, a);
+        if constexpr (additive) {
+            line[px] = plus(line[px], cr, cg, cb, static_cast<int>(a));
+        } else {
+            line[px] = over(line[px], colour, a);
+        }
     }
 }
 
@@ -150,7 +156,12 @@ void SplashRaster::glow(QRgb colour, double x, double y, double r, double alpha,
         const int x0 = std::max(0, static_cast<int>(std::floor(x - chord)));
         const int x1 = std::min(w - 1, static_cast<int>(std::ceil(x + chord)));
         if (x0 > x1) continue;
-        glowSpan(reinterpret_cast<QRgb*>(image_->scanLine(py)), x0, x1, x, dy * dy, invR2, a256, colour, additive);
+        QRgb* line = reinterpret_cast<QRgb*>(image_->scanLine(py));
+        if (additive) {
+            glowSpan<true>(line, x0, x1, x, dy * dy, invR2, a256, colour);
+        } else {
+            glowSpan<false>(line, x0, x1, x, dy * dy, invR2, a256, colour);
+        }
     }
 }
 
