@@ -10,10 +10,16 @@
 
 namespace orvel {
 
-HelloScreenModel::HelloScreenModel(QObject* parent) : QObject(parent) { onboarding_texts::ensureRegistered(); }
+namespace {
+constexpr qint64 kCrossFadeMs = 220;
+}  // namespace
 
-HelloScreenModel::HelloScreenModel(Services services, QObject* parent) : QObject(parent) {
+HelloScreenModel::HelloScreenModel(QObject* parent) : QObject(parent) {
     onboarding_texts::ensureRegistered();
+    connect(&fade_, &design::AnimationController::valueChanged, this, &HelloScreenModel::fadeChanged);
+}
+
+HelloScreenModel::HelloScreenModel(Services services, QObject* parent) : HelloScreenModel(parent) {
     start(std::move(services));
 }
 
@@ -33,15 +39,33 @@ void HelloScreenModel::start(Services services) {
 }
 
 void HelloScreenModel::next() {
-    if (steps_.next()) emit stepChanged();
+    const int from = steps_.step();
+    if (steps_.next()) stepMoved(from);
 }
 
 void HelloScreenModel::back() {
-    if (steps_.back()) emit stepChanged();
+    const int from = steps_.step();
+    if (steps_.back()) stepMoved(from);
 }
 
 void HelloScreenModel::skip() {
-    if (steps_.skip()) emit stepChanged();
+    const int from = steps_.step();
+    if (steps_.skip()) stepMoved(from);
+}
+
+void HelloScreenModel::stepMoved(int from) {
+    // Old and new content cross-fade linearly.
+    fadingStep_ = from;
+    fade_.setValue(0);
+    fade_.animateTo(1, kCrossFadeMs);
+    emit stepChanged();
+    emit fadeChanged();
+}
+
+double HelloScreenModel::stepOpacity(int step) const {
+    if (step == steps_.step()) return fade_.value();
+    if (step == fadingStep_) return 1 - fade_.value();
+    return 0;
 }
 
 void HelloScreenModel::toggleCrashReports() {

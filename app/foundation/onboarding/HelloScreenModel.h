@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "design/motion/AnimationController.h"
 #include "foundation/onboarding/HelloSteps.h"
 #include "foundation/onboarding/OnboardingSettings.h"
 #include "foundation/onboarding/PushPermissionAccess.h"
@@ -34,6 +35,9 @@ class HelloScreenModel : public QObject, public QQmlParserStatus {
     // "Выключить" while the consent is on, "Включить" while it is off.
     Q_PROPERTY(QString crashToggleText READ crashToggleText NOTIFY crashReportsChanged)
     Q_PROPERTY(bool finishing READ finishing NOTIFY finishingChanged)
+    // The 220 ms cross-fade of a step change: the step faded out and the progress (0..1).
+    Q_PROPERTY(int fadingStep READ fadingStep NOTIFY fadeChanged)
+    Q_PROPERTY(double fadeProgress READ fadeProgress NOTIFY fadeChanged)
 
 public:
     struct Services {
@@ -60,6 +64,10 @@ public:
     bool pushGranted() const { return pushRow_ == PushRowState::On; }
     QString crashToggleText() const;
     bool finishing() const { return finishing_; }
+    int fadingStep() const { return fadingStep_; }
+    double fadeProgress() const { return fade_.value(); }
+    // Opacity of a step's content during and after the cross-fade.
+    Q_INVOKABLE double stepOpacity(int step) const;
 
     Q_INVOKABLE void next();
     Q_INVOKABLE void back();
@@ -80,11 +88,13 @@ signals:
     void crashReportsChanged();
     void pushRowChanged();
     void finishingChanged();
+    void fadeChanged();
 
 private:
     void start(Services services);
     void setPushRow(PushRowState::Value state);
     void setFinishing(bool on);
+    void stepMoved(int from);
     static QCoro::Task<> askPermission(QPointer<HelloScreenModel> self, std::shared_ptr<PushPermissionAccess> push,
                                        bool request);
 
@@ -94,6 +104,8 @@ private:
     int pushRow_ = PushRowState::Allow;
     bool finishing_ = false;
     bool started_ = false;
+    int fadingStep_ = -1;
+    design::AnimationController fade_{0.0, 1.0, 1.0};
 };
 
 }  // namespace orvel

@@ -56,10 +56,10 @@ Item {
                     contentHeight: stepLoader.height
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    opacity: hello.step === index ? 1 : 0
+                    // The cross-fade: evaluated again whenever the step or the fade moves.
+                    opacity: { hello.step; hello.fadeProgress; return hello.stepOpacity(index) }
                     visible: opacity > 0
                     enabled: hello.step === index
-                    Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.Linear } }
                     Loader {
                         id: stepLoader
                         width: parent.width
