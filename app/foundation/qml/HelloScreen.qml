@@ -31,6 +31,7 @@ Item {
             LinkButton {
                 objectName: "skip"
                 anchors.right: parent.right
+                anchors.rightMargin: 12
                 visible: hello.showsSkip
                 secondary: true
                 label: hello.text("hello.skip")
