@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "account/session/SessionBinding.h"
 #include "design/theme/OrvelTheme.h"
 #include "foundation/async/Clock.h"
 #include "foundation/async/Spawn.h"
@@ -50,7 +51,9 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         // 7: the settings with every stored key.
         auto preferences = runtime.preferences;
         runtime.settings = co_await steps.loadSettings(preferences);
-        // 8: the provider container with exactly two injected values, in this order.
+        // 8: the provider container with exactly two injected values, in this order; the account area
+        // gives the data layer's session providers their bodies first.
+        account::installAccountSession();
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(runtime.settings));
         overrides.push_back(crashReporterProvider.overrideWithValue(runtime.crashReporter));
