@@ -19,6 +19,7 @@
 #include "data/tls/PinConfig.h"
 #include "foundation/async/Spawn.h"
 #include "foundation/providers/AppProviders.h"
+#include "foundation/providers/ProviderScope.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/storage/PreferencesStore.h"
 #include "foundation/storage/SecureStore.h"
@@ -69,7 +70,7 @@ inline std::shared_ptr<ApiClient> backendClient(TestBackend& backend) {
 }
 
 // The account area over real parts: the HTTPS test backend (or demo mode), an in-memory secure store
-// and a settings store on a temporary preferences file. restart() builds a new container over the
+// and a settings store on a temporary preferences file. start() again builds a new container over the
 // same stores, as a new start of the program does.
 class AccountWorld : public ::testing::Test {
 protected:
@@ -83,7 +84,8 @@ protected:
     }
     void TearDown() override {
         subscription.close();
-        container.reset();
+        container = nullptr;
+        scope.reset();
         setUncaughtErrorHandler({});
     }
 
@@ -97,7 +99,8 @@ protected:
     // Builds the container and starts following the session state (which starts the restore).
     void start(Mode mode = Mode::server, std::vector<ProviderOverride> extra = {}) {
         subscription.close();
-        container.reset();
+        container = nullptr;
+        scope.reset();
         states.clear();
         std::vector<ProviderOverride> overrides{
             settingsStoreProvider.overrideWithValue(settings),
@@ -107,7 +110,8 @@ protected:
             account::accountTimersProvider.overrideWithValue(&time),
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
-        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        scope = std::make_unique<ProviderScope>(std::move(overrides));
+        container = &scope->container();
         subscription = container->listen(
             account::authControllerProvider,
             [this](const std::optional<AuthState>&, const AuthState& next) { states.push_back(next); }, true);
@@ -164,7 +168,8 @@ protected:
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
     FakeTime time;
-    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<ProviderScope> scope;  // what QML screens find above them
+    ProviderContainer* container = nullptr;
     ProviderSubscription subscription;
     std::vector<AuthState> states;
     QStringList escaped;

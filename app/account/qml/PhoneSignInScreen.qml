@@ -1,0 +1,47 @@
+import QtQuick
+import Orvel.Design
+import Orvel.Account
+
+// The phone sign-in screen ("/login"): phone entry, code entry or the waitlist view of the session's
+// phone step, in a column at most 440 wide.
+Rectangle {
+    id: screen
+    property alias model: signIn
+    signal navigate(string path)
+
+    color: Theme.colors.pageBackground
+
+    PhoneSignInModel {
+        id: signIn
+        onNavigate: (path) => screen.navigate(path)
+    }
+
+    Flickable {
+        objectName: "sign-in-page"
+        anchors.fill: parent
+        visible: !signIn.offline
+        contentHeight: body.height + 96
+        boundsBehavior: Flickable.StopAtBounds
+        Loader {
+            id: body
+            objectName: "sign-in-view"
+            width: Math.min(screen.width - 48, 440)
+            x: (screen.width - width) / 2
+            y: 48
+            sourceComponent: signIn.view === "code" ? codeEntry : signIn.view === "waitlist" ? waitlist : phoneEntry
+        }
+    }
+
+    Component {
+        id: phoneEntry
+        PhoneSignInPhoneEntry { model: signIn }
+    }
+    Component {
+        id: codeEntry
+        PhoneSignInCodeEntry { model: signIn }
+    }
+    Component {
+        id: waitlist
+        PhoneSignInWaitlist { model: signIn }
+    }
+}
