@@ -87,6 +87,7 @@ protected:
         container = nullptr;
         scope.reset();
         setUncaughtErrorHandler({});
+        AppStrings::setCurrent(AppStrings::russian());
     }
 
     ServerConfig configFor(Mode mode) const {

@@ -11,7 +11,12 @@
 #include "account/signin/PhoneSignInModel.h"
 #include "design/DesignQmlTypes.h"
 #include "design/theme/OrvelTheme.h"
+#include "data/net/OnlineStatus.h"
+#include "foundation/shell/AppRootEntry.h"
+#include "foundation/shell/AppShell.h"
 #include "support/PointerDriver.h"
+
+void qml_register_types_Orvel_Foundation();
 
 namespace orvel::test {
 namespace {
@@ -24,6 +29,8 @@ protected:
         AccountWorld::SetUp();
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
+        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
+        registerShellQml();
         [[maybe_unused]] static const bool software = [] {
             if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
                 QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -35,14 +42,21 @@ protected:
         delete root;
         root = nullptr;
         window.reset();
+        shell.reset();
         engine.reset();
         AccountWorld::TearDown();
     }
 
-    void show(const char* type, Mode mode) {
-        startSettled(mode);
+    // With `withShell`, the screen runs under the real shell (its texts and router).
+    void show(const char* type, Mode mode, std::vector<ProviderOverride> extra = {}, bool withShell = false) {
+        start(mode, std::move(extra));
+        ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); }));
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
+        if (withShell) {
+            awaitTask(settings->saveLanguage(AppLanguage::Ru));  // the shell applies the app language
+            shell = std::make_unique<AppShell>(*container, engine.get());
+        }
         scope->attachTo(engine->rootContext());
         QQmlComponent component(engine.get());
         component.setData(QByteArray("import Orvel.Account\n") + type + " {}\n", QUrl(QStringLiteral("qrc:/test/Screen.qml")));
@@ -79,6 +93,13 @@ protected:
         }
         return out;
     }
+    static bool showsText(QQuickItem* under, const QString& text) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->isVisible() && child->property("text").toString() == text) return true;
+            if (showsText(child, text)) return true;
+        }
+        return false;
+    }
     QList<QQuickItem*> codeBoxes() { return allVisible(item("code-boxes"), QStringLiteral("code-box")); }
     QString textOf(const char* name) {
         QQuickItem* i = item(name);
@@ -107,6 +128,7 @@ protected:
     }
 
     std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<AppShell> shell;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<PointerDriver> pointer;
     QQuickItem* root = nullptr;
@@ -192,6 +214,34 @@ TEST_F(SignInScreens, DemoNewUserGoesFromCodeToTheNameScreen) {
     ASSERT_TRUE(waitForView("code"));
     type("code", QStringLiteral("0927"));
     ASSERT_TRUE(spinUntil([&] { return state() == AuthState(AuthSignedIn{true}); }));
+}
+
+class Connectivity : public ConnectivitySource {
+public:
+    QList<ConnectionType> current() override { return types; }
+    QList<ConnectionType> types{ConnectionType::none};
+};
+
+TEST_F(SignInScreens, OfflineShowsTheNoConnectionNoticeUntilARetryFindsTheNetwork) {
+    auto connectivity = std::make_shared<Connectivity>();
+    show("PhoneSignInScreen", Mode::demo, {connectivitySourceProvider.overrideWithValue(connectivity)}, true);
+    EXPECT_FALSE(item("sign-in-page"));
+    ASSERT_TRUE(item("no-network"));
+    EXPECT_TRUE(showsText(item("no-network"), QStringLiteral("Нет сети")));
+    connectivity->types = {ConnectionType::ethernet};
+    signInModel()->retryConnection();
+    settle();
+    EXPECT_TRUE(item("sign-in-page"));
+    EXPECT_FALSE(item("no-network"));
+}
+
+TEST_F(SignInScreens, TextsFollowTheAppLanguage) {
+    show("PhoneSignInScreen", Mode::demo, {}, true);
+    ASSERT_TRUE(item("get-code"));
+    EXPECT_EQ(item("get-code")->property("label").toString(), QStringLiteral("Получить код"));
+    awaitTask(container->notifier(languageProvider).selectLanguage(AppLanguage::En));
+    ASSERT_TRUE(spinUntil([&] { return item("get-code")->property("label").toString() == QLatin1String("Get code"); }));
+    EXPECT_TRUE(showsText(root, QStringLiteral("Your phone\nnumber")));
 }
 
 TEST_F(SignInScreens, BlankNameIsRefused) {

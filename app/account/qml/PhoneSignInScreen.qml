@@ -1,20 +1,18 @@
 import QtQuick
 import Orvel.Design
 import Orvel.Account
+import Orvel.Foundation
 
 // The phone sign-in screen ("/login"): phone entry, code entry or the waitlist view of the session's
-// phone step, in a column at most 440 wide.
+// phone step, in a column at most 440 wide; the no-connection notice instead while offline (unless
+// the step is busy).
 Rectangle {
     id: screen
     property alias model: signIn
-    signal navigate(string path)
 
     color: Theme.colors.pageBackground
 
-    PhoneSignInModel {
-        id: signIn
-        onNavigate: (path) => screen.navigate(path)
-    }
+    PhoneSignInModel { id: signIn }
 
     Flickable {
         objectName: "sign-in-page"
@@ -29,6 +27,15 @@ Rectangle {
             x: (screen.width - width) / 2
             y: 48
             sourceComponent: signIn.view === "code" ? codeEntry : signIn.view === "waitlist" ? waitlist : phoneEntry
+        }
+    }
+
+    Loader {
+        objectName: "offline-notice"
+        anchors.fill: parent
+        active: signIn.offline
+        sourceComponent: OfflineNotice {
+            onRetry: signIn.retryConnection()
         }
     }
 

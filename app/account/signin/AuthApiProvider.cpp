@@ -4,14 +4,18 @@
 #include "account/signin/DemoAuthApi.h"
 #include "account/signin/LiveAuthApi.h"
 #include "data/net/NetProviders.h"
+#include "foundation/shell/ShellHooks.h"
 
 namespace orvel::account {
 
 const Provider<TimerFactory*> accountTimersProvider(QStringLiteral("accountTimersProvider"),
                                                     [](Ref&) { return &systemTimers(); });
 
-const Provider<PushTokenGetter> pushTokenGetterProvider(QStringLiteral("pushTokenGetterProvider"), [](Ref&) {
-    return PushTokenGetter([]() -> QCoro::Task<std::optional<PushTokenMap>> { co_return std::nullopt; });
+const Provider<PushTokenGetter> pushTokenGetterProvider(QStringLiteral("pushTokenGetterProvider"), [](Ref& ref) {
+    std::shared_ptr<PushService> push = ref.watch(pushServiceProvider);
+    if (!push) return PushTokenGetter();
+    // The getter keeps the service alive while a request for its tokens runs.
+    return PushTokenGetter([push] { return push->currentToken(); });
 });
 
 const Provider<std::shared_ptr<AuthApi>> authApiProvider(

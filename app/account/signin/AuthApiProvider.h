@@ -11,7 +11,7 @@ namespace orvel::account {
 
 // The timers of the account area's waits (tests give fake time).
 extern const Provider<TimerFactory*> accountTimersProvider;
-// The platform's push-token map, asked at each sign-in; none in this edition.
+// The current push service's token map, asked at each sign-in (none from this edition's service).
 extern const Provider<PushTokenGetter> pushTokenGetterProvider;
 // The live sign-in service over the main API client when a server is configured, else the demo one.
 extern const Provider<std::shared_ptr<AuthApi>> authApiProvider;

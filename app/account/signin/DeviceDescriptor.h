@@ -8,10 +8,11 @@
 
 #include "data/net/ApiBody.h"
 #include "foundation/async/Clock.h"
+#include "foundation/notifications/PushService.h"
 
 namespace orvel::account {
 
-using PushTokenMap = QMap<QString, QString>;
+using PushTokenMap = orvel::PushTokenMap;
 // The platform's current push-token map, or none.
 using PushTokenGetter = std::function<QCoro::Task<std::optional<PushTokenMap>>()>;
 

@@ -7,6 +7,7 @@
 #include "account/signin/SmsResendCountdown.h"
 #include "data/net/NetProviders.h"
 #include "foundation/async/Spawn.h"
+#include "foundation/routing/RouterProvider.h"
 
 namespace orvel::account {
 namespace {
@@ -145,6 +146,9 @@ void PhoneSignInModel::retryConnection() {
     if (container()) container()->invalidate(onlineStatusProvider);
 }
 
-void PhoneSignInModel::signInWithQr() { emit navigate(QStringLiteral("/link-pc")); }
+void PhoneSignInModel::signInWithQr() {
+    if (!container()) return;
+    if (std::shared_ptr<Router> router = container()->read(routerProvider)) router->go(QStringLiteral("/link-pc"));
+}
 
 }  // namespace orvel::account

@@ -69,16 +69,16 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void checkPlace();
     Q_INVOKABLE void retryConnection();
+    // "login-qr": the computer-link screen.
     Q_INVOKABLE void signInWithQr();
 
 signals:
     void stateChanged();
     void phoneTextChanged();
     void codeTextChanged();
-    // A route to push ("/link-pc").
-    void navigate(const QString& path);
 
 protected:
+    void retranslate() override { emit stateChanged(); }
     void attached() override;
 
 private:

@@ -43,6 +43,7 @@ signals:
     void stateChanged();
 
 protected:
+    void retranslate() override { emit stateChanged(); }
     void attached() override {}
 
 private:

@@ -1,7 +1,10 @@
 #include "account/signin/ScopedModel.h"
 
+#include <QQmlEngine>
+
 #include "account/AccountLog.h"
 #include "foundation/providers/ProviderScope.h"
+#include "foundation/shell/AppShell.h"
 
 namespace orvel::account {
 
@@ -12,6 +15,8 @@ void ScopedModel::attach(ProviderContainer& container) {
 }
 
 void ScopedModel::componentComplete() {
+    if (AppShell* shell = AppShell::forEngine(qmlEngine(this)))
+        connect(shell, &AppShell::languageChanged, this, [this] { retranslate(); });
     if (container_) return;
     if (ProviderScope* scope = ProviderScope::of(this))
         attach(scope->container());

@@ -10,7 +10,8 @@ class ProviderContainer;
 namespace orvel::account {
 
 // A screen model that finds its provider container when QML completes it (the ProviderScope above
-// the QML tree), or is given one directly. `attached` runs once, with the container.
+// the QML tree), or is given one directly. `attached` runs once, with the container; `retranslate`
+// after each change of the app language (when the shell runs).
 class ScopedModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -25,6 +26,7 @@ public:
 
 protected:
     virtual void attached() = 0;
+    virtual void retranslate() {}
 
 private:
     ProviderContainer* container_ = nullptr;
