@@ -1,8 +1,10 @@
 #include "AccountWorld.h"
 
 #include "account/AccountShell.h"
+#include "account/api/AccountProviders.h"
 #include "account/session/ProfileProviders.h"
 #include "account/api/PushRegistrar.h"
+#include "account/signin/ProfileNameModel.h"
 #include "foundation/routing/Router.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/routing/ScreenRegistry.h"
@@ -55,8 +57,12 @@ TEST_F(SessionShell, DemoNewUserReachesTheChatsAndComesBackThereAfterARestart) {
     EXPECT_EQ(location(), QStringLiteral("/login")) << "code entry is still /login";
     awaitTask(auth().verifyCode(QStringLiteral("0927")));
     ASSERT_TRUE(landsOn("/welcome"));
-    auth().finishProfileSetup();
+    account::ProfileNameModel welcome;
+    welcome.attach(*container);
+    welcome.setFirstName(QStringLiteral("Ира"));
+    welcome.save();
     ASSERT_TRUE(landsOn("/chats"));
+    EXPECT_EQ(awaitTask(container->read(account::accountApiProvider)->me()).name, QStringLiteral("Ира"));
 
     start(Mode::demo);
     container->read(routerProvider);
