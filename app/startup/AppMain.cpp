@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "account/AccountShell.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
 #include "foundation/async/Clock.h"
@@ -52,11 +53,16 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         // 7: the settings with every stored key.
         auto preferences = runtime.preferences;
         runtime.settings = co_await steps.loadSettings(preferences);
-        // 8: the provider container with exactly two injected values, in this order.
+        // 8: the provider container with exactly two injected values, in this order; first the later
+        // areas install the provider bodies that the data layer and the shell read.
+        ShellInputs shellInputs;
+        account::installAccountArea(shellInputs);
+        installShellInputs(std::move(shellInputs));
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(runtime.settings));
         overrides.push_back(crashReporterProvider.overrideWithValue(runtime.crashReporter));
         runtime.scope = std::make_unique<ProviderScope>(std::move(overrides));
+        account::plugAccountHooks(runtime.scope->container());
         // 9: the root component, with the first frame scheduled by the window.
         if (!steps.attachRoot(runtime)) throw std::runtime_error("the root component could not be created");
         runtime.rootStarted = true;

@@ -10,14 +10,32 @@ const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(
         return std::make_shared<KeychainSecureStore>();
     });
 
+namespace {
+SessionBodies& installedBodies() {
+    static SessionBodies bodies;
+    return bodies;
+}
+}  // namespace
+
+void installSessionBodies(SessionBodies bodies) { installedBodies() = std::move(bodies); }
+
 const Provider<std::shared_ptr<SessionStore>> sessionStoreProvider(
-    QStringLiteral("sessionStoreProvider"), [](Ref&) { return std::shared_ptr<SessionStore>(); });
+    QStringLiteral("sessionStoreProvider"), [](Ref& ref) {
+        const auto& body = installedBodies().sessionStore;
+        return body ? body(ref) : std::shared_ptr<SessionStore>();
+    });
 
 const Provider<std::shared_ptr<SessionController>> sessionControllerProvider(
-    QStringLiteral("sessionControllerProvider"), [](Ref&) { return std::shared_ptr<SessionController>(); });
+    QStringLiteral("sessionControllerProvider"), [](Ref& ref) {
+        const auto& body = installedBodies().sessionController;
+        return body ? body(ref) : std::shared_ptr<SessionController>();
+    });
 
 const Provider<std::optional<Identity>> identityProvider(
-    QStringLiteral("identityProvider"), [](Ref&) { return std::optional<Identity>(); });
+    QStringLiteral("identityProvider"), [](Ref& ref) {
+        const auto& body = installedBodies().identity;
+        return body ? body(ref) : std::optional<Identity>();
+    });
 
 std::function<void()> sessionUnauthorizedHook(ProviderContainer& container) {
     return [&container] {

@@ -1,0 +1,49 @@
+#include "account/AccountShell.h"
+
+#include "account/api/PushRegistrar.h"
+#include "account/session/AuthController.h"
+#include "account/session/ProfileProviders.h"
+#include "account/session/SessionBinding.h"
+#include "account/signin/AuthApiProvider.h"
+#include "data/net/NetProviders.h"
+#include "foundation/routing/ScreenRegistry.h"
+#include "foundation/shell/ShellHooks.h"
+
+namespace orvel::account {
+
+orvel::AuthState shellSessionState(Ref& ref) {
+    const AuthState state = ref.watch(authControllerProvider);
+    if (const AuthSignedIn* signedIn = signedInOf(state)) return orvel::AuthState::signedIn(signedIn->isNew);
+    if (phoneStepOf(state)) return orvel::AuthState::phoneStep();
+    return orvel::AuthState::starting();
+}
+
+QString shellProfileName(Ref& ref) { return ref.watch(selfSummaryProvider).name; }
+
+void registerAccountScreens() {
+    const QString module = QStringLiteral("Orvel.Account");
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    screens.registerScreen(QStringLiteral("SignInScreen"), {module, QStringLiteral("PhoneSignInScreen")});
+    screens.registerScreen(QStringLiteral("ProfileNameScreen"), {module, QStringLiteral("ProfileNameScreen")});
+}
+
+PushRegistrarFactory pushRegistrarFactory(ProviderContainer& container) {
+    return [&container]() -> std::shared_ptr<PushTokenRegistrar> {
+        std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+        if (!client) return nullptr;
+        return std::make_shared<PushRegistrar>(std::move(client), container.read(pushTokenGetterProvider));
+    };
+}
+
+void installAccountArea(ShellInputs& shellInputs) {
+    installAccountSession();
+    registerAccountScreens();
+    shellInputs.session = shellSessionState;
+    shellInputs.profileName = shellProfileName;
+}
+
+void plugAccountHooks(ProviderContainer& container) {
+    container.read(shellHooksProvider)->pushRegistrar = pushRegistrarFactory(container);
+}
+
+}  // namespace orvel::account

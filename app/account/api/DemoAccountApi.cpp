@@ -1,0 +1,57 @@
+#include "account/api/DemoAccountApi.h"
+
+#include "account/AccountText.h"
+#include "data/net/ApiException.h"
+
+namespace orvel::account {
+namespace {
+constexpr TextPair noInvitesLeft{u"Приглашения закончились.", u"No invites left."};
+}
+
+DemoAccountApi::DemoAccountApi(std::function<QDateTime()> now, LanguageSource language)
+    : displayName(QString::fromUtf16(sampleName)), now_(std::move(now)), language_(std::move(language)) {}
+
+QCoro::Task<AccountProfile> DemoAccountApi::me() {
+    co_return AccountProfile{displayName, QLatin1String(samplePhone), QStringLiteral("me"),
+                             QString::fromLatin1(sampleUsername)};
+}
+
+QCoro::Task<> DemoAccountApi::updateName(QString name) {
+    displayName = std::move(name);
+    co_return;
+}
+
+QCoro::Task<QList<LinkedDevice>> DemoAccountApi::listDevices() {
+    // A copy: QCoro moves a co_returned non-const lvalue away.
+    co_return QList<LinkedDevice>(devices);
+}
+
+QCoro::Task<> DemoAccountApi::revokeDevice(QString deviceId) {
+    devices.removeIf([&](const LinkedDevice& d) { return d.deviceId == deviceId; });
+    co_return;
+}
+
+QCoro::Task<InviteSummary> DemoAccountApi::listInvites() {
+    co_return InviteSummary{invites, int(kInviteLimit - invites.size()), kInviteLimit};
+}
+
+QCoro::Task<int> DemoAccountApi::sendInvite(QString phone) {
+    if (invites.size() >= kInviteLimit)
+        throw ApiException(409, QStringLiteral("no_invites_left"), pickText(noInvitesLeft, language_()));
+    invites.prepend(SentInvite{now_(), maskInvitePhone(phone), false});
+    co_return int(kInviteLimit - invites.size());
+}
+
+void seedDemoAccount(DemoAccountApi& api, const QDateTime& now) {
+    api.devices = {
+        LinkedDevice{QStringLiteral("this"), QStringLiteral("ios"), QStringLiteral("iPhone 13 Pro Max"), true, now},
+        LinkedDevice{QStringLiteral("web"), QStringLiteral("web"), QStringLiteral("Веб, Chrome"), false, now.addDays(-3)},
+    };
+    api.invites = {SentInvite{now.addDays(-6), QStringLiteral("+7 916 ***-**-21"), true}};
+}
+
+QString maskInvitePhone(const QString& phone) {
+    return phone.left(2) + QLatin1Char(' ') + phone.mid(2, 3) + QStringLiteral(" ***-**-") + phone.right(2);
+}
+
+}  // namespace orvel::account

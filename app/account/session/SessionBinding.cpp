@@ -1,0 +1,30 @@
+#include "account/session/SessionBinding.h"
+
+#include "account/session/AuthController.h"
+#include "account/session/SessionStore.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
+
+namespace orvel::account {
+
+std::optional<SessionIdentity> signedInIdentity(Ref& ref) {
+    const AuthState state = ref.watch(authControllerProvider);
+    if (!signedInOf(state) || !ref.watch(serverConfigProvider).hasServer()) return std::nullopt;
+    return ref.watch(settingsStoreProvider)->readIdentity();
+}
+
+void installAccountSession() {
+    SessionBodies bodies;
+    bodies.sessionStore = [](Ref& ref) -> std::shared_ptr<SessionStore> {
+        return ref.watch(secureSessionStoreProvider);
+    };
+    bodies.sessionController = [](Ref& ref) -> std::shared_ptr<SessionController> {
+        return ref.notifier(authControllerProvider).shared_from_this();
+    };
+    bodies.identity = signedInIdentity;
+    installSessionBodies(std::move(bodies));
+}
+
+}  // namespace orvel::account

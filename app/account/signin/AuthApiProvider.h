@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "account/signin/AuthApi.h"
+#include "account/signin/DeviceDescriptor.h"
+#include "foundation/async/Clock.h"
+#include "foundation/providers/Providers.h"
+
+namespace orvel::account {
+
+// The timers of the account area's waits (tests give fake time).
+extern const Provider<TimerFactory*> accountTimersProvider;
+// The current push service's token map, asked at each sign-in (none from this edition's service).
+extern const Provider<PushTokenGetter> pushTokenGetterProvider;
+// The live sign-in service over the main API client when a server is configured, else the demo one.
+extern const Provider<std::shared_ptr<AuthApi>> authApiProvider;
+
+}  // namespace orvel::account

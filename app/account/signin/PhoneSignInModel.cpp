@@ -1,0 +1,154 @@
+#include "account/signin/PhoneSignInModel.h"
+
+#include "account/session/AuthController.h"
+#include "account/session/PhoneNumber.h"
+#include "account/signin/AuthApiProvider.h"
+#include "account/signin/SignInTexts.h"
+#include "account/signin/SmsResendCountdown.h"
+#include "data/net/NetProviders.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/routing/RouterProvider.h"
+
+namespace orvel::account {
+namespace {
+
+const QString kSource = QStringLiteral("account");
+
+struct TextKey {
+    const char* key;
+    const TextPair& text;
+};
+
+const TextKey kTexts[] = {
+    {"productName", signin_text::productName}, {"phoneTitle", signin_text::phoneTitle},
+    {"phoneLead", signin_text::phoneLead},     {"phoneLabel", signin_text::phoneLabel},
+    {"getCode", signin_text::getCode},         {"signInByQr", signin_text::signInByQr},
+    {"termsLead", signin_text::termsLead},     {"termsName", signin_text::termsName},
+    {"termsAnd", signin_text::termsAnd},       {"privacyName", signin_text::privacyName},
+    {"backToNumber", signin_text::backToNumber}, {"codeTitle", signin_text::codeTitle},
+    {"signIn", signin_text::signIn},           {"waitTitle", signin_text::waitTitle},
+    {"waitLead", signin_text::waitLead},       {"placeInLine", signin_text::placeInLine},
+    {"inviteHint", signin_text::inviteHint},   {"checkPlace", signin_text::checkPlace},
+    {"otherNumber", signin_text::otherNumber},
+};
+
+}  // namespace
+
+PhoneSignInModel::PhoneSignInModel(QObject* parent) : ScopedModel(parent), countdown_(new SmsResendCountdown(this)) {}
+
+PhoneSignInModel::~PhoneSignInModel() = default;
+
+void PhoneSignInModel::attached() {
+    ProviderContainer& c = *container();
+    timers_ = c.read(accountTimersProvider);
+    countdown_->setTimers(*timers_);
+    onlineSubscription_ = c.listen(
+        onlineStatusProvider,
+        [this](const std::optional<bool>&, const bool& online) {
+            online_ = online;
+            emit stateChanged();
+        },
+        true);
+    stateSubscription_ = c.listen(
+        authControllerProvider, [this](const std::optional<AuthState>&, const AuthState& next) { show(next); }, true);
+}
+
+AuthController& PhoneSignInModel::auth() const { return container()->notifier(authControllerProvider); }
+
+void PhoneSignInModel::show(const AuthState& state) {
+    const AuthPhoneStep* step = phoneStepOf(state);
+    const AuthPhoneStep next = step ? *step : AuthPhoneStep::empty();
+    const bool newChallenge = next.challengeId && next.challengeId != step_.challengeId;
+    step_ = next;
+    if (newChallenge) countdown_->restart();
+    if (!step_.challengeId) countdown_->stop();
+    updateWaitlistTimer();
+    emit stateChanged();
+}
+
+void PhoneSignInModel::updateWaitlistTimer() {
+    if (!step_.waitlist) {
+        waitTimer_.reset();
+        return;
+    }
+    if (!waitTimer_) armWaitlistTimer();
+}
+
+void PhoneSignInModel::armWaitlistTimer() {
+    waitTimer_ = timers_->singleShot(kWaitlistRecheckMs, [this] {
+        armWaitlistTimer();  // periodic; a recheck that finds one busy is ignored by the controller
+        spawn(auth().recheckWaitlist(), kSource);
+    });
+}
+
+QString PhoneSignInModel::view() const {
+    if (step_.waitlist) return QStringLiteral("waitlist");
+    if (step_.challengeId) return QStringLiteral("code");
+    return QStringLiteral("phone");
+}
+
+QString PhoneSignInModel::codeHint() const { return codeHintText(step_.channel, formatRuPhone(step_.phone)); }
+
+QString PhoneSignInModel::waitPosition() const {
+    return step_.waitlist ? waitlistPositionText(step_.waitlist->position) : QString();
+}
+
+QString PhoneSignInModel::waitEta() const { return step_.waitlist ? waitlistEtaText(step_.waitlist->etaHours) : QString(); }
+
+void PhoneSignInModel::setPhoneText(const QString& text) {
+    if (text == phoneText_) return;
+    phoneText_ = text;
+    emit phoneTextChanged();
+}
+
+void PhoneSignInModel::setCodeText(const QString& text) {
+    if (text == codeText_) return;
+    codeText_ = text;
+    emit codeTextChanged();
+}
+
+QVariantMap PhoneSignInModel::texts() const {
+    QVariantMap out;
+    for (const TextKey& t : kTexts) out.insert(QLatin1String(t.key), uiText(t.text));
+    return out;
+}
+
+void PhoneSignInModel::requestCode() {
+    if (!container() || step_.busy) return;
+    spawn(auth().startPhoneSignIn(phoneText_), kSource);
+}
+
+void PhoneSignInModel::signIn() {
+    if (!container()) return;
+    spawn(auth().verifyCode(codeText_), kSource);
+}
+
+void PhoneSignInModel::codeCompleted(const QString& code) {
+    if (!container() || step_.busy) return;
+    spawn(auth().verifyCode(code), kSource);
+}
+
+void PhoneSignInModel::resendSms() {
+    if (!container() || step_.busy) return;
+    setCodeText(QString());
+    spawn(auth().startPhoneSignIn(step_.phone.value_or(QString()), true), kSource);
+}
+
+void PhoneSignInModel::back() {
+    if (container()) auth().backToPhoneEntry();
+}
+
+void PhoneSignInModel::checkPlace() {
+    if (container()) spawn(auth().recheckWaitlist(), kSource);
+}
+
+void PhoneSignInModel::retryConnection() {
+    if (container()) container()->invalidate(onlineStatusProvider);
+}
+
+void PhoneSignInModel::signInWithQr() {
+    if (!container()) return;
+    if (std::shared_ptr<Router> router = container()->read(routerProvider)) router->go(QStringLiteral("/link-pc"));
+}
+
+}  // namespace orvel::account

@@ -1,0 +1,27 @@
+#include "account/signin/ScopedModel.h"
+
+#include <QQmlEngine>
+
+#include "account/AccountLog.h"
+#include "foundation/providers/ProviderScope.h"
+#include "foundation/shell/AppShell.h"
+
+namespace orvel::account {
+
+void ScopedModel::attach(ProviderContainer& container) {
+    if (container_) return;
+    container_ = &container;
+    attached();
+}
+
+void ScopedModel::componentComplete() {
+    if (AppShell* shell = AppShell::forEngine(qmlEngine(this)))
+        connect(shell, &AppShell::languageChanged, this, [this] { retranslate(); });
+    if (container_) return;
+    if (ProviderScope* scope = ProviderScope::of(this))
+        attach(scope->container());
+    else
+        qCWarning(lcAccount) << metaObject()->className() << "has no provider scope above it";
+}
+
+}  // namespace orvel::account

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlParserStatus>
+
+namespace orvel {
+class ProviderContainer;
+}
+
+namespace orvel::account {
+
+// A screen model that finds its provider container when QML completes it (the ProviderScope above
+// the QML tree), or is given one directly. `attached` runs once, with the container; `retranslate`
+// after each change of the app language (when the shell runs).
+class ScopedModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+public:
+    using QObject::QObject;
+
+    void attach(ProviderContainer& container);
+    ProviderContainer* container() const { return container_; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+protected:
+    virtual void attached() = 0;
+    virtual void retranslate() {}
+
+private:
+    ProviderContainer* container_ = nullptr;
+};
+
+}  // namespace orvel::account
