@@ -9,6 +9,7 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -96,8 +97,10 @@ protected:
         pointer->click(item->mapToScene({item->width() / 2, item->height() / 2}));
         settle();
     }
+    // Lets positioners lay out what changed before the next tap.
     void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        if (window && window->isExposed()) EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
     }
 
     FakeTime time;
