@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMutex>
@@ -12,12 +13,19 @@
 namespace orvel {
 
 // The process-wide preferences: one JSON object in a file of the application-data folder.
-// Every value is a JSON bool, number, string or list of strings. Each change is written at once
-// with an atomic replace, in the order the changes were made. A file that does not parse is
-// moved aside ("<name>.corrupt-<ms>") and the store starts empty.
+// Every value is a JSON bool, number, string or list of strings. Each change is written with an
+// atomic replace, in the order the changes were made. A file that does not parse is moved aside
+// ("<name>.corrupt-<ms>") and the store starts empty.
+//
+// set/remove/clear change memory and write the file before they return. setLater/removeLater
+// change memory at once and leave the file to one writer thread, which writes the newest state;
+// several changes queued meanwhile share one write. Both kinds keep the file in change order.
 class PreferencesStore {
 public:
     explicit PreferencesStore(QString filePath);
+    ~PreferencesStore();  // finishes queued writes
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
 
     // The file of this process: ORVEL_DATA_DIR when set, else the application-data folder.
     static QString defaultFilePath();
@@ -31,20 +39,27 @@ public:
     bool set(const QString& key, const QJsonValue& value);
     bool remove(const QString& key);
     bool clear();
+    // The same changes with the file written in the background; the future gives the write's result.
+    QFuture<bool> setLater(const QString& key, const QJsonValue& value);
+    QFuture<bool> removeLater(const QString& key);
     // The last file error, for diagnostics (never holds a value).
     QString lastError() const;
 
 private:
-    bool persistLocked();
+    class Writer;
+    bool persistNow();
     void loadLocked();
 
     QString path_;
-    mutable QMutex mutex_;
+    mutable QMutex mutex_;  // values_ and lastError_
+    QMutex fileMutex_;      // one file write at a time; taken before mutex_
     QJsonObject values_;
     QString lastError_;
+    std::unique_ptr<Writer> writer_;
 };
 
 // The asynchronous face of the same store, without a cache of its own: every call reaches the store.
+// set and remove change the store's memory at once and finish when the file is written.
 class AsyncPreferences {
 public:
     explicit AsyncPreferences(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Internal to the REST client: its shared state and the steps its request forms share.
+
+#include "data/net/ApiClient.h"
+
+namespace orvel {
+
+struct ApiClient::Impl {
+    QUrl baseUrl;
+    TokenReader readAccessToken;
+    qint64 timeoutMs = 15000;
+    std::function<void()> onUnauthorized;
+    std::unique_ptr<HttpClient> http;
+    TimerFactory* timers = nullptr;
+    LanguageSource language;
+
+    QString languageCode() const { return language ? language() : QStringLiteral("ru"); }
+    ApiException fromResponse(int status, const Json& body) const;
+};
+
+namespace api_detail {
+
+ApiException networkFailure();
+ApiException timeoutFailure();
+
+QCoro::Task<HttpRequest> build(std::shared_ptr<ApiClient::Impl> self, QByteArray method, QString path,
+                               HttpHeaders extraHeaders, std::optional<Json> body, QByteArray accept,
+                               std::optional<ApiQuery> query);
+
+// Starts the request and waits at most the client's timeout for the head. `abortHook`, when given, is
+// set to a function that aborts the exchange (cleared again before returning).
+QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl> self, HttpRequest request,
+                                                std::function<void()>* abortHook = nullptr);
+
+// Reads the rest of the body; a cut body fails with "network".
+QCoro::Task<QByteArray> readBody(HttpExchange& exchange);
+
+inline bool isSuccess(int status) { return status >= 200 && status < 300; }
+
+}  // namespace api_detail
+}  // namespace orvel

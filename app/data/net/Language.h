@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace orvel {
+
+// Gives the language code of the app's current locale ("ru" or "en"); read each time a text is made.
+using LanguageSource = std::function<QString()>;
+
+// A source that always answers Russian, the default and fallback language.
+inline LanguageSource russianLanguage() {
+    return [] { return QStringLiteral("ru"); };
+}
+
+inline bool isEnglish(const QString& languageCode) { return languageCode == QLatin1String("en"); }
+
+}  // namespace orvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSslConfiguration>
+#include <memory>
+#include <optional>
+
+#include "foundation/async/Clock.h"
+#include "data/net/HttpClient.h"
+#include "data/tls/PinConfig.h"
+
+class QNetworkAccessManager;
+
+namespace orvel {
+
+// An HTTP client over QNetworkAccessManager. Redirects are never followed (a 3xx answer is returned
+// as it is); a connection that is not established within `connectTimeoutMs` fails.
+class QtHttpClient final : public HttpClient {
+public:
+    struct Options {
+        std::optional<QSslConfiguration> tls;  // none: the platform's defaults
+        PinConfigPtr guard;                    // set: every request URL must be pinned by it
+        qint64 connectTimeoutMs = 15000;
+        TimerFactory* timers = &systemTimers();
+    };
+
+    explicit QtHttpClient(Options options);
+    ~QtHttpClient() override;
+
+    std::unique_ptr<HttpExchange> start(HttpRequest request) override;
+    void close() override;
+
+private:
+    Options options_;
+    std::shared_ptr<QNetworkAccessManager> manager_;
+    bool closed_ = false;
+};
+
+}  // namespace orvel

@@ -1,0 +1,13 @@
+#include "data/session/SessionAccess.h"
+
+#include "foundation/async/Spawn.h"
+
+namespace orvel {
+
+std::function<void()> sessionUnauthorizedHook(std::weak_ptr<SessionController> controller) {
+    return [controller = std::move(controller)] {
+        if (auto session = controller.lock()) spawn(session->handleUnauthorized(), QStringLiteral("session"));
+    };
+}
+
+}  // namespace orvel

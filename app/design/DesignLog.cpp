@@ -1,0 +1,3 @@
+#include "design/DesignLog.h"
+
+Q_LOGGING_CATEGORY(lcDesign, "orvel.design")

@@ -1,0 +1,149 @@
+#include "design/backdrop/SceneBackdrop.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGRectangleNode>
+#include <QSGTexture>
+#include <map>
+
+#include "design/motion/MotionPolicy.h"
+#include "design/theme/OrvelTheme.h"
+
+namespace orvel::design {
+
+namespace {
+
+// The backdrop's node: holds the glow textures of the direct path, created once per colour and fade.
+class SceneNode : public QSGNode {
+public:
+    ~SceneNode() override {
+        for (auto& entry : glowTextures) delete entry.second;
+    }
+    void clear() {
+        while (QSGNode* child = firstChild()) {
+            removeChildNode(child);
+            delete child;
+        }
+    }
+    std::map<std::pair<QRgb, double>, QSGTexture*> glowTextures;
+};
+
+void addImage(QQuickWindow* window, QSGNode* parent, const QImage& image, const QRectF& rect) {
+    if (image.isNull()) return;
+    QSGTexture* texture = window->createTextureFromImage(image);
+    if (!texture) return;
+    QSGImageNode* node = window->createImageNode();
+    node->setTexture(texture);
+    node->setOwnsTexture(true);
+    node->setFiltering(QSGTexture::Linear);
+    node->setRect(rect);
+    parent->appendChildNode(node);
+}
+
+}  // namespace
+
+SceneBackdrop::SceneBackdrop(QQuickItem* parent)
+    : QQuickItem(parent),
+      painter_(scenePaletteFor(OrvelTheme::instance()->kind())),
+      clock_(std::make_unique<SceneClock>()) {
+    setFlag(ItemHasContents, true);
+    setClip(true);
+    bindClock();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { clock_->setResumed(state == Qt::ApplicationActive); });
+    connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
+            [this](bool reduced) { clock_->setReducedMotion(reduced); });
+    connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
+}
+
+SceneBackdrop::~SceneBackdrop() = default;
+
+void SceneBackdrop::bindClock() {
+    connect(clock_.get(), &SceneClock::timeChanged, this, [this]() {
+        update();
+        emit timeChanged();
+    });
+}
+
+void SceneBackdrop::setTickerFactory(TickerFactory tickers) {
+    clock_ = std::make_unique<SceneClock>(std::move(tickers));
+    bindClock();
+    clock_->setReducedMotion(MotionPolicy::instance().reduced());
+    clock_->setTickersEnabled(isVisible());
+    clock_->setLive(live_);
+}
+
+void SceneBackdrop::componentComplete() {
+    QQuickItem::componentComplete();
+    clock_->setReducedMotion(MotionPolicy::instance().reduced());
+    clock_->setTickersEnabled(isVisible());
+    clock_->setLive(live_);
+}
+
+void SceneBackdrop::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) update();
+}
+
+void SceneBackdrop::setKind(int kind) {
+    const ScenePainter replacement(scenePaletteFor(themeKindFromIndex(kind)));
+    if (!replacement.shouldRepaint(painter_)) return;
+    painter_ = replacement;
+    update();
+    emit kindChanged();
+}
+
+void SceneBackdrop::setLive(bool live) {
+    if (live == live_) return;
+    live_ = live;
+    if (isComponentComplete()) clock_->setLive(live_);
+    emit liveChanged(live_);
+}
+
+SceneBackdrop* SceneBackdrop::enclosing(const QQuickItem* item) {
+    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+        if (auto* backdrop = qobject_cast<SceneBackdrop*>(p)) return backdrop;
+    return nullptr;
+}
+
+QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* root = static_cast<SceneNode*>(old);
+    if (!root) root = new SceneNode;
+    root->clear();
+    QQuickWindow* win = window();
+    const QSizeF size(width(), height());
+    if (!win || size.isEmpty()) return root;
+    const QRectF area(QPointF(0, 0), size);
+    const SceneLayers layers = painter_.renderLayers(size, clock_->time(), win->effectiveDevicePixelRatio());
+    if (layers.quarter) {
+        addImage(win, root, layers.base, area);
+    } else {
+        QSGRectangleNode* base = win->createRectangleNode();
+        base->setRect(area);
+        base->setColor(palette().baseColour);
+        root->appendChildNode(base);
+        for (const SceneLayers::Glow& g : layers.glows) {
+            // Glows of a direct palette blend normally: a textured quad under an opacity node.
+            const auto key = std::make_pair(g.glow->colour.rgba(), g.glow->fadeStop);
+            QSGTexture*& texture = root->glowTextures[key];
+            if (!texture) texture = win->createTextureFromImage(glowImage(g.glow->colour, g.glow->fadeStop));
+            if (!texture) continue;
+            auto* opacity = new QSGOpacityNode;
+            opacity->setOpacity(g.place.opacity);
+            QSGImageNode* quad = win->createImageNode();
+            quad->setTexture(texture);
+            quad->setOwnsTexture(false);
+            quad->setFiltering(QSGTexture::Linear);
+            quad->setRect(g.place.rect);
+            opacity->appendChildNode(quad);
+            root->appendChildNode(opacity);
+        }
+    }
+    addImage(win, root, layers.sparks, area);
+    addImage(win, root, layers.top, area);
+    return root;
+}
+
+}  // namespace orvel::design

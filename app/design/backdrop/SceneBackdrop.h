@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QQuickItem>
+
+#include "design/backdrop/SceneClock.h"
+#include "design/backdrop/ScenePainter.h"
+
+namespace orvel::design {
+
+// The animated scene behind every page. Content declared inside it is drawn above the scene, clipped
+// to its bounds. Its `live` flag is the scope that mascots below it consult before moving; it changes
+// (and notifies) only when the value does.
+//
+// Each update renders the scene's layers on the CPU (ScenePainter::renderLayers) and hands them to the
+// scene graph: quarter-size layers are stretched by the GPU with linear filtering, the glows of a
+// direct palette become textured quads over the base colour.
+class SceneBackdrop : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(int kind READ kind WRITE setKind NOTIFY kindChanged)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
+    Q_PROPERTY(double time READ time NOTIFY timeChanged)
+    Q_PROPERTY(orvel::design::ScenePalette palette READ palette NOTIFY kindChanged)
+
+public:
+    explicit SceneBackdrop(QQuickItem* parent = nullptr);
+    ~SceneBackdrop() override;
+
+    int kind() const { return static_cast<int>(palette().kind); }
+    void setKind(int kind);
+    const ScenePalette& palette() const { return painter_.palette(); }
+    bool live() const { return live_; }
+    void setLive(bool live);
+    double time() const { return clock_->time(); }
+    SceneClock& clock() { return *clock_; }
+
+    // Replaces the ticker source (tests drive the scene by hand).
+    void setTickerFactory(TickerFactory tickers);
+
+    // The nearest backdrop that encloses an item, or none.
+    static SceneBackdrop* enclosing(const QQuickItem* item);
+
+signals:
+    void kindChanged();
+    void liveChanged(bool live);
+    void timeChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+private:
+    void bindClock();
+
+    ScenePainter painter_;
+    std::unique_ptr<SceneClock> clock_;
+    bool live_ = false;
+};
+
+}  // namespace orvel::design

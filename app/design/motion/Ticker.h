@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+namespace orvel::design {
+
+// Calls back once per frame with the time elapsed since it was last started.
+class Ticker {
+public:
+    using TickFn = std::function<void(qint64 elapsedMicros)>;
+    virtual ~Ticker() = default;
+    // Starts counting from 0 again.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+
+using TickerFactory = std::function<std::unique_ptr<Ticker>(Ticker::TickFn)>;
+
+// Tickers driven by the application's animation clock (the frame clock under Qt Quick).
+TickerFactory frameTickers();
+
+}  // namespace orvel::design

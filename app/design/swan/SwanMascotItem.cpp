@@ -1,0 +1,102 @@
+#include "design/swan/SwanMascotItem.h"
+
+#include <QPainter>
+
+#include "design/backdrop/SceneBackdrop.h"
+#include "design/motion/MotionPolicy.h"
+#include "design/theme/OrvelTheme.h"
+
+namespace orvel::design {
+
+SwanMascotItem::SwanMascotItem(QQuickItem* parent)
+    : QQuickPaintedItem(parent), clock_(std::make_unique<MascotClock>()) {
+    setImplicitSize(size_, size_);
+    bindClock();
+    connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
+            [this](bool reduced) { clock_->setReducedMotion(reduced); });
+    connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
+    connect(OrvelTheme::instance(), &OrvelTheme::changed, this, [this]() {
+        if (!colour_.isValid()) {
+            update();
+            emit colourChanged();
+        }
+    });
+}
+
+SwanMascotItem::~SwanMascotItem() = default;
+
+void SwanMascotItem::bindClock() {
+    clock_->setMode(mode_);
+    connect(clock_.get(), &MascotClock::timeChanged, this, [this]() {
+        update();
+        emit timeChanged();
+    });
+}
+
+void SwanMascotItem::setTickerFactory(TickerFactory tickers) {
+    clock_ = std::make_unique<MascotClock>(std::move(tickers));
+    bindClock();
+    clock_->setReducedMotion(MotionPolicy::instance().reduced());
+    clock_->setTickersEnabled(isVisible());
+    clock_->setScopeLive(scope_ && scope_->live());
+}
+
+void SwanMascotItem::setMascotSize(double size) {
+    if (size == size_) return;
+    size_ = size;
+    setImplicitSize(size_, size_);
+    update();
+    emit sizeChanged();
+}
+
+QColor SwanMascotItem::colour() const {
+    return colour_.isValid() ? colour_ : OrvelTheme::instance()->scene().swanColour;
+}
+
+void SwanMascotItem::setColour(const QColor& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    update();
+    emit colourChanged();
+}
+
+void SwanMascotItem::resetColour() { setColour(QColor()); }
+
+void SwanMascotItem::setModeIndex(int mode) {
+    const auto next = static_cast<OrvelSwanMode>(std::clamp(mode, 0, 3));
+    if (next == mode_) return;
+    mode_ = next;
+    clock_->setMode(mode_);
+    update();
+    emit modeChanged();
+}
+
+void SwanMascotItem::componentComplete() {
+    QQuickPaintedItem::componentComplete();
+    clock_->setReducedMotion(MotionPolicy::instance().reduced());
+    clock_->setTickersEnabled(isVisible());
+    findScope();
+}
+
+void SwanMascotItem::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemParentHasChanged || change == ItemSceneChange) findScope();
+}
+
+void SwanMascotItem::findScope() {
+    SceneBackdrop* scope = SceneBackdrop::enclosing(this);
+    if (scope != scope_) {
+        disconnect(scopeConnection_);
+        scope_ = scope;
+        if (scope_)
+            scopeConnection_ =
+                connect(scope_, &SceneBackdrop::liveChanged, this, [this](bool live) { clock_->setScopeLive(live); });
+    }
+    clock_->setScopeLive(scope_ && scope_->live());
+}
+
+SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{colour(), small(), mode_, clock_->time()}; }
+
+void SwanMascotItem::paint(QPainter* painter) { paintSwanDots(*painter, size(), paintArgs()); }
+
+}  // namespace orvel::design

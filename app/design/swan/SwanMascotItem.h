@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+#include "design/swan/MascotClock.h"
+#include "design/swan/SwanDotsPainter.h"
+
+namespace orvel::design {
+
+class SceneBackdrop;
+
+// The swan mascot's painted square (QML `SwanMascot` wraps it with its accessibility label). Moves in
+// its mode only below a live backdrop; otherwise shows the still figure. Without a colour it takes the
+// current theme's swan colour. Sizes of 20 and below use the small style.
+class SwanMascotItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(double size READ mascotSize WRITE setMascotSize NOTIFY sizeChanged)
+    Q_PROPERTY(QColor colour READ colour WRITE setColour RESET resetColour NOTIFY colourChanged)
+    Q_PROPERTY(int mode READ modeIndex WRITE setModeIndex NOTIFY modeChanged)
+    Q_PROPERTY(double time READ time NOTIFY timeChanged)
+    Q_PROPERTY(bool moving READ moving NOTIFY timeChanged)
+
+public:
+    explicit SwanMascotItem(QQuickItem* parent = nullptr);
+    ~SwanMascotItem() override;
+
+    double mascotSize() const { return size_; }
+    void setMascotSize(double size);
+    QColor colour() const;
+    void setColour(const QColor& colour);
+    void resetColour();
+    OrvelSwanMode mode() const { return mode_; }
+    int modeIndex() const { return static_cast<int>(mode_); }
+    void setModeIndex(int mode);
+    double time() const { return clock_->time(); }
+    bool moving() const { return clock_->running(); }
+    bool small() const { return size_ <= 20; }
+    SwanPaintArgs paintArgs() const;
+
+    // Replaces the ticker source (tests drive the mascot by hand).
+    void setTickerFactory(TickerFactory tickers);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void sizeChanged();
+    void colourChanged();
+    void modeChanged();
+    void timeChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    void bindClock();
+    void findScope();
+
+    double size_ = 24;
+    QColor colour_;  // invalid: the theme's swan colour
+    OrvelSwanMode mode_ = OrvelSwanMode::still;
+    std::unique_ptr<MascotClock> clock_;
+    QPointer<SceneBackdrop> scope_;
+    QMetaObject::Connection scopeConnection_;
+};
+
+}  // namespace orvel::design

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+
+#include "foundation/providers/NotifierProvider.h"
+#include "foundation/providers/Provider.h"
+#include "foundation/settings/SettingsNotifiers.h"
+#include "foundation/settings/SettingsTypes.h"
+
+namespace orvel {
+
+class CrashReporter;
+class SettingsStore;
+
+// The application-wide providers of the foundation. main() overrides exactly two of them:
+// settingsStoreProvider and crashReporterProvider, in that order.
+
+// Injected in main(); its own body fails with "SettingsStore задаётся в main()".
+extern const Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider;
+// Injected in main(); its own body builds a reporter over the process preferences and the system clock.
+extern const Provider<std::shared_ptr<CrashReporter>> crashReporterProvider;
+// The current local time.
+extern const Provider<std::function<QDateTime()>> clockProvider;
+
+extern const NotifierProvider<LanguageNotifier> languageProvider;
+extern const NotifierProvider<ThemeModeNotifier> themeModeProvider;
+extern const NotifierProvider<LightPaletteNotifier> lightPaletteProvider;
+extern const NotifierProvider<LiveBackgroundNotifier> liveBackgroundProvider;
+// What the appearance picker shows, from the theme mode and the light palette.
+extern const Provider<ThemeChoice> themeChoiceProvider;
+
+}  // namespace orvel

@@ -1,0 +1,17 @@
+// libFuzzer target: any response body decodes to a JSON object and maps to an error without failing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "data/net/ApiBody.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const orvel::Json decoded = orvel::decodeApiBody(body);
+    if (!decoded.is_object()) std::abort();
+    const int status = size > 0 ? 400 + data[0] % 200 : 500;
+    const orvel::ApiException error = orvel::apiExceptionFromBody(status, decoded, QStringLiteral("en"));
+    if (error.code().isEmpty() || error.status() != status) std::abort();
+    (void)decoded.dump(-1, ' ', false, orvel::Json::error_handler_t::strict);  // decoded text is valid UTF-8
+    return 0;
+}

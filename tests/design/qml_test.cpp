@@ -1,0 +1,142 @@
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GallerySheets.h"
+#include "ImageTesting.h"
+#include "design/DesignQmlTypes.h"
+#include "design/backdrop/SceneBackdrop.h"
+#include "design/swan/SwanMascotItem.h"
+#include "design/theme/OrvelTheme.h"
+
+using namespace orvel::design;
+
+namespace {
+
+class KitQml : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool registered = false;
+        if (!registered) qml_register_types_Orvel_Design();
+        registered = true;
+    }
+    void SetUp() override {
+        engine_ = std::make_unique<QQmlEngine>();
+        engine_->addImportPath(QStringLiteral("qrc:/"));
+        OrvelTheme::instance()->setKind(OrvelThemeKind::day);
+    }
+    void TearDown() override { OrvelTheme::instance()->setKind(OrvelThemeKind::day); }
+
+    std::unique_ptr<QObject> load(const QByteArray& body) {
+        QQmlComponent component(engine_.get());
+        component.setData("import QtQuick\nimport Orvel.Design\n" + body, QUrl(QStringLiteral("qrc:/kit-test.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_TRUE(object) << component.errorString().toStdString();
+        return object;
+    }
+
+    std::unique_ptr<QQmlEngine> engine_;
+};
+
+}  // namespace
+
+TEST_F(KitQml, ScreensBindToThemeRolesThatFollowTheKind) {
+    auto root = load(R"(
+        Item {
+            property color page: Theme.colors.pageBackground
+            property color muted: Theme.text.bodySmall.color
+            property string body: Theme.text.bodyMedium.font.family
+            property string display: Theme.text.displaySmall.font.family
+            property real bodySize: Theme.text.bodyMedium.font.pixelSize
+            property color swan: Theme.scene.swanColour
+            property color badge: Theme.signalColors.identityVerified
+            property int kind: Theme.kind
+            property bool dark: Theme.dark
+        })");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->property("page").value<QColor>().rgba(), 0xFFF6F1ECu);
+    EXPECT_EQ(root->property("muted").value<QColor>().rgba(), 0xFF5E5852u);
+    EXPECT_EQ(root->property("body").toString(), QStringLiteral("Onest"));
+    EXPECT_EQ(root->property("display").toString(), QStringLiteral("Unbounded"));
+    EXPECT_EQ(root->property("bodySize").toInt(), 15);
+    EXPECT_EQ(root->property("swan").value<QColor>().rgba(), 0xFFB4553Au);
+    EXPECT_EQ(root->property("kind").toInt(), 2);
+    OrvelTheme::instance()->setKind(OrvelThemeKind::dark);
+    EXPECT_EQ(root->property("page").value<QColor>().rgba(), 0xFF161312u);
+    EXPECT_EQ(root->property("swan").value<QColor>().rgba(), 0xFFC9664Au);
+    EXPECT_EQ(root->property("badge").value<QColor>().rgba(), 0xFF9DBDF0u);
+    EXPECT_TRUE(root->property("dark").toBool());
+}
+
+TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
+    auto root = load(R"(
+        SceneBackdrop {
+            width: 320; height: 200
+            kind: ThemeKind.Warm
+            live: false
+            Column {
+                SwanMascot { objectName: "mascot"; size: 64; mode: SwanMode.Breath; label: "Swan" }
+                SwanLogo { objectName: "logo"; size: 40 }
+                GlyphIcon { objectName: "glyph"; name: "mic"; size: 24; colour: Theme.colors.accent }
+                DeliveryMark { objectName: "mark"; tick: BubbleTick.Delivered; colour: Theme.colors.ownBubbleMeta }
+                ProgressArc { progress: 0.5; colour: Theme.colors.accent }
+                CheckBadge { colour: Theme.signalColors.businessVerified }
+                BubbleTail { mirrored: true; colour: Theme.colors.ownBubble }
+                Watermark { width: 100; height: 40; text: "id 42" }
+                Ticks { doubled: true; colour: "black" }
+            }
+        })");
+    ASSERT_TRUE(root);
+    auto* backdrop = qobject_cast<SceneBackdrop*>(root.get());
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->palette().kind, OrvelThemeKind::warm);
+    auto* mascot = root->findChild<SwanMascotItem*>(QStringLiteral("mascot"));
+    ASSERT_TRUE(mascot);
+    EXPECT_EQ(mascot->mode(), OrvelSwanMode::breath);
+    EXPECT_FALSE(mascot->moving());
+    EXPECT_DOUBLE_EQ(mascot->time(), 5.0);
+    backdrop->setLive(true);
+    EXPECT_TRUE(mascot->moving());
+    auto* logo = root->findChild<SwanMascotItem*>(QStringLiteral("logo"));
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->mode(), OrvelSwanMode::still);
+    EXPECT_EQ(logo->property("label").toString(), QStringLiteral("Orvel"));
+    EXPECT_FALSE(logo->moving()) << "the still logo never animates";
+    EXPECT_EQ(root->findChild<QQuickItem*>(QStringLiteral("mark"))->implicitWidth(), 16);
+}
+
+TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    auto root = load(R"(
+        SceneBackdrop {
+            width: 240; height: 160
+            live: false
+            Rectangle { x: 200; y: 120; width: 20; height: 20; color: "#0000ff" }
+        })");
+    ASSERT_TRUE(root);
+    auto* backdrop = qobject_cast<SceneBackdrop*>(root.get());
+    QQuickWindow window;
+    window.resize(240, 160);
+    backdrop->setParentItem(window.contentItem());
+    window.show();
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
+        backdrop->setKind(int(kind));
+        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(frame.size(), QSize(240, 160));
+        // Content sits above the scene.
+        EXPECT_EQ(QColor::fromRgba(frame.pixel(210, 130)).rgb(), QColor(0, 0, 255).rgb());
+        // Elsewhere the scene graph's stack of layers matches the painter's composite at time 0.
+        QImage expected = orvel::gallery::backdrop(kind, QSize(240, 160), 0);
+        QImage actual = frame;
+        QPainter(&expected).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
+        EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20) << themeKindText(kind).toStdString();
+    }
+    window.hide();
+    backdrop->setParentItem(nullptr);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace orvel::test {
+
+using WsJson = nlohmann::ordered_json;
+
+// One step of a per-connection script of the realtime protocol. Steps run in order; a connection
+// whose script has ended stays open and only records frames (unless a step switched it to automatic).
+struct WsStep {
+    enum class Kind { expect, send, reply, close, hold, delay, abort, automatic };
+    Kind kind = Kind::send;
+    QString frameType;                               // expect: the client frame type to wait for
+    WsJson frame;                                    // send: the frame (its "id" is added when absent)
+    std::function<WsJson(const WsJson& last)> make;  // reply: built from the last expected frame
+    int code = 1000;                                 // close
+    int ms = 0;                                      // delay (real time)
+};
+
+namespace ws {
+WsStep expect(const QString& frameType);
+WsStep send(WsJson frame);
+WsStep reply(std::function<WsJson(const WsJson& last)> make);
+WsStep welcome(const QString& userId = {});
+WsStep deliver(WsJson body);
+WsStep ping(WsJson value = WsJson::object());
+// Answers the last expected `send` with its client_msg_id; missing devices as {"device_id","user_id"}
+// objects or plain strings.
+WsStep sendAck(WsJson missingDevices = WsJson::array(), WsJson staleDevices = WsJson::array());
+// Answers the last expected frame with an `error` naming its id.
+WsStep error(int code, std::optional<int> retryMs = std::nullopt);
+WsStep close(int code);
+WsStep hold();       // waits for releaseHeld()
+WsStep delay(int ms);
+WsStep abort();      // drops the TCP connection without a close frame
+WsStep automatic();  // from here on the connection behaves as without a script
+}  // namespace ws
+
+// What the backend knows of one connection.
+struct WsConnectionRecord {
+    QString path;
+    QString subprotocol;          // the one the server agreed to (empty unless the client asked for it)
+    QString deviceId;             // from its hello
+    QString userId;
+    QList<WsJson> received;       // every client frame, in order
+    bool open = true;
+    std::optional<int> closeCode;  // the close code the client sent, when it closed
+
+    QList<WsJson> framesOf(const QString& type) const;
+};
+
+// The WSS half of the test backend ("tvk.v1.json"). Without a script a connection is automatic: hello
+// gets welcome, send gets send_ack (and, in relay mode, becomes deliveries), ack and pong are recorded.
+// Relay mode keeps a log per registered device with its own sequence numbers; a hello replays every
+// entry after its since_seq.
+class TestWssServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TestWssServer(const QSslConfiguration& tls, QObject* parent = nullptr);
+    ~TestWssServer() override;
+
+    quint16 port() const;
+
+    // The script of the next connection that opens (scripts are used in the order they were pushed).
+    void pushScript(QList<WsStep> steps);
+    void releaseHeld();
+
+    int connectionCount() const { return int(records_.size()); }
+    const WsConnectionRecord& connection(int index) const { return records_.at(index); }
+    void sendFrame(int index, const WsJson& frame);
+    void closeConnection(int index, int code);
+    void dropConnection(int index);  // no close frame
+    void dropAll();
+
+    // Relay mode and its directory: hello's access token names the user (the token itself when unknown).
+    void setRelay(bool on) { relay_ = on; }
+    bool relay() const { return relay_; }
+    void setTokenUser(const QString& token, const QString& userId) { tokenUsers_.insert(token, userId); }
+    void addDevice(const QString& userId, const QString& deviceId);
+    QStringList devicesOf(const QString& userId) const { return userDevices_.value(userId); }
+    // The deliver bodies logged for a device (its seq is the position counting from 1).
+    QList<WsJson> deliveries(const QString& deviceId) const;
+    int ackedSeq(const QString& deviceId) const;
+
+signals:
+    void frameReceived(int index, const WsJson& frame);
+    void connectionOpened(int index);
+
+private:
+    struct Live;
+    struct RelayDevice {
+        QString userId;
+        QList<WsJson> log;
+        QSet<QString> messageIds;
+        int acked = 0;
+        int connection = -1;  // the live connection of this device, if any
+    };
+    void onFrame(int index, const QString& text);
+    void advance(int index);
+    void automaticFrame(int index, const WsJson& frame);
+    void relaySend(int index, const WsJson& frame);
+    void write(int index, WsJson frame);
+    void onHello(int index, const WsJson& hello);
+
+    QWebSocketServer* server_;
+    QList<WsConnectionRecord> records_;
+    QList<std::shared_ptr<Live>> live_;
+    QList<QList<WsStep>> scripts_;
+    int releases_ = 0;
+    bool relay_ = false;
+    QHash<QString, QString> tokenUsers_;
+    QHash<QString, QStringList> userDevices_;
+    QHash<QString, RelayDevice> devices_;
+};
+
+}  // namespace orvel::test
