@@ -8,6 +8,7 @@
 
 #include "data/realtime/Completer.h"
 #include "data/realtime/TvkClient.h"
+#include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 
 namespace orvel::test {
@@ -16,43 +17,6 @@ namespace orvel::test {
 inline void settle() {
     for (int i = 0; i < 30; ++i) QCoreApplication::processEvents();
 }
-
-// A task started by a test and watched until it ends.
-template <typename T>
-class Probe {
-public:
-    explicit Probe(QCoro::Task<T> task) : state_(std::make_shared<State>()) { run(std::move(task), state_); }
-    bool done() const { return state_->done; }
-    bool failed() const { return state_->done && state_->error; }
-    std::exception_ptr error() const { return state_->error; }
-    T get() const {
-        if (!state_->done) throw std::runtime_error("task has not finished");
-        if (state_->error) std::rethrow_exception(state_->error);
-        if constexpr (!std::is_void_v<T>) return *state_->value;
-    }
-
-private:
-    struct Empty {};
-    struct State {
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, Empty, T>> value;
-    };
-    static QCoro::Task<> run(QCoro::Task<T> task, std::shared_ptr<State> state) {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                state->value.emplace();
-            } else {
-                state->value.emplace(co_await std::move(task));
-            }
-        } catch (...) {
-            state->error = std::current_exception();
-        }
-        state->done = true;
-    }
-    std::shared_ptr<State> state_;
-};
 
 // What a test sees of one fake connection, kept after the client has let go of the channel.
 struct ChannelLog {
@@ -70,7 +34,7 @@ struct ChannelLog {
 };
 
 // A socket that the test opens, feeds and closes by hand.
-class FakeChannel final : public TvkChannel {
+class FakeChannel final : public WebSocketChannel {
 public:
     explicit FakeChannel(std::shared_ptr<ChannelLog> log) : log_(std::move(log)) {}
     QCoro::Task<> ready() override {
@@ -80,6 +44,7 @@ public:
     void sendText(const QString& text) override { log_->sent.append(TvkJson::parse(text.toStdString())); }
     void close(int code) override { log_->closedWith = code; }
     std::optional<int> closeCode() const override { return peerCode_; }
+    QString protocol() const override { return QString::fromLatin1(kTvkSubprotocol); }
 
     void open() { opened_.complete(); }
     void failToOpen() { opened_.fail(std::runtime_error("connection refused")); }
@@ -136,7 +101,7 @@ public:
             logs << log;
             auto channel = std::make_unique<FakeChannel>(log);
             channels << channel.get();
-            return std::unique_ptr<TvkChannel>(std::move(channel));
+            return std::unique_ptr<WebSocketChannel>(std::move(channel));
         };
         client = TvkClient::create(std::move(o));
     }

@@ -14,8 +14,8 @@ protected:
     TvkClient& client() { return *h.client; }
 
     // Starts a connect and completes it with welcome; the connect future is returned.
-    Probe<void> connect() {
-        Probe<void> connecting(client().ensureTvkConnected());
+    Watched<void> connect() {
+        Watched<void> connecting(client().ensureTvkConnected());
         h.openAndWelcome();
         return connecting;
     }
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunAcrossReconnects) {
     h.storedSeq = 41;
-    Probe<void> connecting(client().ensureTvkConnected());
+    Watched<void> connecting(client().ensureTvkConnected());
     settle();
     ASSERT_EQ(h.channels.size(), 1);
     EXPECT_EQ(h.lastLog().url, QUrl("wss://rt.example/tvk/v1"));
@@ -154,7 +154,7 @@ TEST_F(RealtimeClient, BackOffDoublesFromHalfASecondUpToThirtyWithThePinnedFacto
     for (const Case& c : cases) {
         RealtimeHarness local;
         local.random = c.random;
-        Probe<void> connecting(local.client->ensureTvkConnected());
+        Watched<void> connecting(local.client->ensureTvkConnected());
         settle();
         std::vector<qint64> seen;
         for (size_t i = 0; i < c.delays.size(); ++i) {
@@ -197,7 +197,7 @@ TEST_F(RealtimeClient, CloseCode4001RefreshesTheTokenAnd4003StopsUntilAskedAgain
     EXPECT_EQ(h.tokenRequests, (QList<bool>{false, true}));
     EXPECT_EQ(h.lastLog().sent[0]["hello"]["access_token"], "fresh-token");
 
-    Probe<void> again(client().ensureTvkConnected());
+    Watched<void> again(client().ensureTvkConnected());
     settle();
     EXPECT_TRUE(again.done()) << "already connected";
 
@@ -208,7 +208,7 @@ TEST_F(RealtimeClient, CloseCode4001RefreshesTheTokenAnd4003StopsUntilAskedAgain
     settle();
     EXPECT_EQ(h.channels.size(), 2) << "no reconnect after 4003";
 
-    Probe<void> refused(client().ensureTvkConnected());
+    Watched<void> refused(client().ensureTvkConnected());
     settle();
     ASSERT_EQ(h.channels.size(), 3);
     h.last().open();
@@ -226,7 +226,7 @@ TEST_F(RealtimeClient, CloseCode4001RefreshesTheTokenAnd4003StopsUntilAskedAgain
 
 TEST_F(RealtimeClient, OwnCloseUses1000AndStopsReconnecting) {
     connect();
-    Probe<void> closing(client().closeTvkClient());
+    Watched<void> closing(client().closeTvkClient());
     settle();
     EXPECT_TRUE(closing.done());
     EXPECT_EQ(h.log(0).closedWith, 1000);
@@ -242,8 +242,8 @@ TEST_F(RealtimeClient, OwnCloseUses1000AndStopsReconnecting) {
 }
 
 TEST_F(RealtimeClient, ConnectAskedTwiceWhileOpeningOpensOneSocket) {
-    Probe<void> first(client().ensureTvkConnected());
-    Probe<void> second(client().ensureTvkConnected());
+    Watched<void> first(client().ensureTvkConnected());
+    Watched<void> second(client().ensureTvkConnected());
     h.openAndWelcome();
     EXPECT_EQ(h.channels.size(), 1);
     EXPECT_TRUE(first.done() && second.done());
@@ -251,7 +251,7 @@ TEST_F(RealtimeClient, ConnectAskedTwiceWhileOpeningOpensOneSocket) {
 }
 
 TEST_F(RealtimeClient, NoWelcomeWithinFifteenSecondsReconnects) {
-    Probe<void> connecting(client().ensureTvkConnected());
+    Watched<void> connecting(client().ensureTvkConnected());
     settle();
     h.last().open();
     settle();
@@ -279,14 +279,14 @@ TEST_F(RealtimeClient, MalformedFramesKeepTheConnection) {
 TvkJson sendBody(const char* id) { return {{"client_msg_id", id}, {"conversation_id", "dm:u1:bob"}}; }
 
 TEST_F(RealtimeClient, SendIsPairedWithItsAckOrItsError) {
-    Probe<SendAck> offline(client().sendAndAwaitAck(sendBody("x")));
+    Watched<SendAck> offline(client().sendAndAwaitAck(sendBody("x")));
     settle();
     ASSERT_TRUE(offline.failed());
     EXPECT_THROW(offline.get(), TransportUnavailable);
 
     connect();
-    Probe<SendAck> acked(client().sendAndAwaitAck(sendBody("a")));
-    Probe<SendAck> refused(client().sendAndAwaitAck(sendBody("b")));
+    Watched<SendAck> acked(client().sendAndAwaitAck(sendBody("a")));
+    Watched<SendAck> refused(client().sendAndAwaitAck(sendBody("b")));
     settle();
     ASSERT_EQ(h.lastLog().sent.size(), 3u);
     EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"send":{"client_msg_id":"a","conversation_id":"dm:u1:bob"}})");
@@ -311,7 +311,7 @@ TEST_F(RealtimeClient, SendIsPairedWithItsAckOrItsError) {
 
 TEST_F(RealtimeClient, LateAckAfterTheTimeOutIsIgnoredAndALostConnectionFailsOpenSends) {
     connect();
-    Probe<SendAck> slow(client().sendAndAwaitAck(sendBody("slow")));
+    Watched<SendAck> slow(client().sendAndAwaitAck(sendBody("slow")));
     settle();
     h.time.advance(9999);
     settle();
@@ -328,7 +328,7 @@ TEST_F(RealtimeClient, LateAckAfterTheTimeOutIsIgnoredAndALostConnectionFailsOpe
     settle();
     EXPECT_TRUE(client().connected());
 
-    Probe<SendAck> open(client().sendAndAwaitAck(sendBody("open")));
+    Watched<SendAck> open(client().sendAndAwaitAck(sendBody("open")));
     settle();
     h.last().serverClose(1006);
     settle();
@@ -342,20 +342,20 @@ TEST_F(RealtimeClient, LateAckAfterTheTimeOutIsIgnoredAndALostConnectionFailsOpe
 
 TEST_F(RealtimeClient, TwoSendTimeOutsInARowReconnectButAnAnswerBetweenThemDoesNot) {
     connect();
-    Probe<SendAck> one(client().sendAndAwaitAck(sendBody("1")));
+    Watched<SendAck> one(client().sendAndAwaitAck(sendBody("1")));
     settle();
     h.time.advance(10000);
     settle();
-    Probe<SendAck> answered(client().sendAndAwaitAck(sendBody("2")));
+    Watched<SendAck> answered(client().sendAndAwaitAck(sendBody("2")));
     settle();
     h.last().serverSend({{"send_ack", {{"client_msg_id", "2"}}}});
     settle();
-    Probe<SendAck> three(client().sendAndAwaitAck(sendBody("3")));
+    Watched<SendAck> three(client().sendAndAwaitAck(sendBody("3")));
     settle();
     h.time.advance(10000);
     settle();
     EXPECT_TRUE(client().connected()) << "timeouts separated by an answer";
-    Probe<SendAck> four(client().sendAndAwaitAck(sendBody("4")));
+    Watched<SendAck> four(client().sendAndAwaitAck(sendBody("4")));
     settle();
     h.time.advance(10000);
     settle();

@@ -1,16 +1,14 @@
 #include "data/realtime/TvkClient.h"
 
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <cmath>
 
+#include "data/DataLog.h"
 #include "foundation/async/Spawn.h"
 
 namespace orvel {
 namespace {
-Q_LOGGING_CATEGORY(lcRealtime, "orvel.data")
-
 constexpr int kNormalClose = 1000;
 constexpr int kCloseRefreshToken = 4001;
 constexpr int kCloseRefused = 4003;
@@ -42,7 +40,7 @@ bool isServerAnswer(const std::exception_ptr& error) {
 
 struct TvkClient::Connection {
     quint64 generation = 0;
-    std::unique_ptr<TvkChannel> channel;
+    std::unique_ptr<WebSocketChannel> channel;
     std::unique_ptr<TimerHandle> welcomeTimer;
     QList<QMetaObject::Connection> subscriptions;
 };
@@ -98,18 +96,18 @@ QCoro::Task<> TvkClient::tvkConnect() {
         connection->generation = generation;
         connection->channel = self->options_.connector(self->options_.url, {QString::fromLatin1(kTvkSubprotocol)});
         if (!connection->channel) throw std::runtime_error("no realtime channel");
-        TvkChannel* channel = connection->channel.get();
+        WebSocketChannel* channel = connection->channel.get();
         connection->subscriptions = {
-            connect(channel, &TvkChannel::textReceived, self,
+            connect(channel, &WebSocketChannel::textReceived, self,
                     [self, generation](const QString& text) { self->onText(generation, text); }),
-            connect(channel, &TvkChannel::errorOccurred, self,
+            connect(channel, &WebSocketChannel::errorOccurred, self,
                     [self, generation](const QString&) { self->handleClose(generation, std::nullopt); }),
-            connect(channel, &TvkChannel::closed, self,
+            connect(channel, &WebSocketChannel::closed, self,
                     [self, generation, channel] { self->handleClose(generation, channel->closeCode()); }),
         };
         connection->welcomeTimer = self->options_.timers->singleShot(self->options_.welcomeTimeoutMs, [weak, generation] {
             if (auto client = weak.lock()) {
-                qCInfo(lcRealtime) << "no welcome in time; reconnecting";
+                qCInfo(lcData) << "no welcome in time; reconnecting";
                 client->abandon(generation);
             }
         });
@@ -121,7 +119,7 @@ QCoro::Task<> TvkClient::tvkConnect() {
     } catch (...) {
         QString type;
         describeError(std::current_exception(), &type);
-        qCDebug(lcRealtime).noquote() << "realtime connect failed:" << type;
+        qCDebug(lcData).noquote() << "realtime connect failed:" << type;
         if (TvkClient* self = current()) self->handleClose(generation, std::nullopt);
     }
 }
@@ -216,7 +214,7 @@ QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
     DeliveryDrop reason = DeliveryDrop::none;
     std::optional<TvkDelivery> delivery = readDelivery(item.body, &reason);
     if (!delivery) {
-        qCInfo(lcRealtime) << "unreadable delivery dropped, reason" << int(reason);
+        qCInfo(lcData) << "unreadable delivery dropped, reason" << int(reason);
         co_return;
     }
     const quint64 generation = item.generation;
@@ -231,7 +229,7 @@ QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
     } catch (...) {
         QString type;
         describeError(std::current_exception(), &type);
-        qCWarning(lcRealtime).noquote() << "delivery" << seq << "not applied:" << type;
+        qCWarning(lcData).noquote() << "delivery" << seq << "not applied:" << type;
     }
     auto self = weak.lock();
     if (!self) co_return;
@@ -251,7 +249,7 @@ QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
         co_await storeSeq(seq);
         stored = true;
     } catch (...) {
-        qCWarning(lcRealtime) << "sequence" << seq << "not stored";
+        qCWarning(lcData) << "sequence" << seq << "not stored";
     }
     self = weak.lock();
     if (self && stored && generation == self->attemptGeneration_) self->writeTvkFrame("ack", ackBody(seq));
@@ -293,7 +291,7 @@ QCoro::Task<SendAck> TvkClient::sendAndAwaitAck(TvkJson body) {
         if (!failure || isServerAnswer(failure)) {
             self->sendTimeoutsInRow_ = 0;
         } else if (isTimeout(failure) && ++self->sendTimeoutsInRow_ >= 2) {
-            qCInfo(lcRealtime) << "two sends in a row timed out; reconnecting";
+            qCInfo(lcData) << "two sends in a row timed out; reconnecting";
             self->sendTimeoutsInRow_ = 0;
             self->abandon(generation);
         }
@@ -368,11 +366,11 @@ void TvkClient::detachConnection(bool sendClose) {
     for (const auto& subscription : connection->subscriptions) disconnect(subscription);
     connection->welcomeTimer.reset();
     if (!connection->channel) return;
-    TvkChannel* channel = connection->channel.release();
+    WebSocketChannel* channel = connection->channel.release();
     if (sendClose) {
         // Kept until the close handshake ends, so the close code reaches the server.
-        connect(channel, &TvkChannel::closed, channel, &QObject::deleteLater);
-        connect(channel, &TvkChannel::errorOccurred, channel, &QObject::deleteLater);
+        connect(channel, &WebSocketChannel::closed, channel, &QObject::deleteLater);
+        connect(channel, &WebSocketChannel::errorOccurred, channel, &QObject::deleteLater);
         QTimer::singleShot(5000, channel, &QObject::deleteLater);
         channel->close(kNormalClose);
     } else {

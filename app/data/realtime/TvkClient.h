@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "data/realtime/Completer.h"
-#include "data/realtime/TvkChannel.h"
 #include "data/realtime/TvkErrors.h"
 #include "data/realtime/TvkFrames.h"
+#include "data/tls/WebSocketChannel.h"
 #include "foundation/async/Clock.h"
 
 namespace orvel {
@@ -44,7 +44,7 @@ public:
         DeliverHandler onDeliver;
         std::function<QCoro::Task<qint64>()> sinceSeqSource;
         std::function<QCoro::Task<>(qint64)> storeSeq;
-        TvkConnector connector;
+        WebSocketConnector connector;
         TimerFactory* timers = &systemTimers();
         // Uniform in [0, 1): the back-off's random factor.
         std::function<double()> random;
