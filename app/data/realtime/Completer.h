@@ -56,7 +56,10 @@ public:
         auto state = state_;
         co_await Awaiter{state.get()};
         if (state->error) std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<T>) co_return *state->value;
+        if constexpr (!std::is_void_v<T>) {
+            T copy = *state->value;  // QCoro 0.8 moves from an lvalue given to co_return
+            co_return copy;
+        }
     }
 
     friend bool operator==(const Completer& a, const Completer& b) { return a.state_ == b.state_; }
