@@ -147,3 +147,46 @@ public:
 };
 
 }  // namespace orvel::test
+
+#include "NetFixture.h"
+
+namespace orvel::test {
+
+// A realtime client over a real pinned socket to the test backend, recording what it applies.
+struct RealClient {
+    RealClient(TestBackend& backend, QString token, QString deviceId, TimerFactory& timers) {
+        TvkClient::Options o;
+        o.url = backend.realtimeUrl();
+        o.deviceId = std::move(deviceId);
+        o.pinned = true;
+        o.timers = &timers;
+        o.random = [] { return 0.0; };
+        o.accessTokenSource = [token](bool) -> QCoro::Task<QString> { co_return token; };
+        o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return storedSeq; };
+        o.storeSeq = [this](qint64 seq) -> QCoro::Task<> {
+            storedSeq = seq;
+            co_return;
+        };
+        o.onDeliver = [this](DeliveredEnvelope env) -> QCoro::Task<> {
+            if (applyThroughEventLoop) {
+                // Like a repository whose write finishes on another thread.
+                Completer<void> written;
+                written.complete();
+                co_await written.future();
+            }
+            applied << env.clientMsgId;
+            if (onApplied) onApplied(env);
+            co_return;
+        };
+        o.connector = connectorForPolicy(o.url, backendPins(), timers).connector;
+        client = TvkClient::create(std::move(o));
+    }
+
+    qint64 storedSeq = 0;
+    QStringList applied;
+    bool applyThroughEventLoop = false;
+    std::function<void(const DeliveredEnvelope&)> onApplied;
+    std::shared_ptr<TvkClient> client;
+};
+
+}  // namespace orvel::test

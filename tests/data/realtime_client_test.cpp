@@ -120,7 +120,7 @@ TEST_F(RealtimeClient, UnreadableDeliveryIsDroppedWithoutStoppingLaterOnes) {
     EXPECT_TRUE(client().connected());
 }
 
-TEST_F(RealtimeClient, DeliveriesQueuedWhenTheConnectionDropsAreLeftForTheReplay) {
+TEST_F(RealtimeClient, DeliveriesReceivedBeforeALossAreAppliedBeforeTheNextHello) {
     connect();
     h.gate = Completer<void>();
     h.last().serverSend(RealtimeHarness::deliver(1, "m1"));
@@ -129,15 +129,15 @@ TEST_F(RealtimeClient, DeliveriesQueuedWhenTheConnectionDropsAreLeftForTheReplay
     h.last().serverClose(std::nullopt);
     h.time.advance(h.time.nextDueIn());
     settle();
-    EXPECT_EQ(h.channels.size(), 1) << "the next hello waits for the delivery being applied";
+    EXPECT_EQ(h.channels.size(), 1) << "the next hello waits for the deliveries being applied";
     auto gate = *std::exchange(h.gate, std::nullopt);
     gate.complete();
     settle();
     ASSERT_EQ(h.channels.size(), 2);
-    EXPECT_EQ(h.delivered.size(), 1) << "m2 was dropped; the server replays it";
+    EXPECT_EQ(h.delivered.size(), 2);
     h.last().open();
     settle();
-    EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 1);
+    EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 2);
     EXPECT_EQ(h.log(0).sentTypes(), QStringList{"hello"}) << "no ack goes out for a lost connection";
 }
 

@@ -197,8 +197,8 @@ QCoro::Task<> TvkClient::drainDeliveries() {
             if (self->deliveries_.empty()) break;
             item = std::move(self->deliveries_.front());
             self->deliveries_.pop_front();
-            // Deliveries of a lost or given-up connection are replayed by the server after the next hello.
-            if (item.generation != self->attemptGeneration_) continue;
+            // After a failed hand-over the rest of that connection's deliveries wait for the replay.
+            if (item.generation == self->failedGeneration_) continue;
             client = self.get();
         }
         // No strong reference while the repository applies it: the client may go away meanwhile.
@@ -235,6 +235,7 @@ QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
     if (!self) co_return;
     if (!applied) {
         ++self->deliveryFailures_;
+        self->failedGeneration_ = generation;
         if (generation == self->attemptGeneration_) {
             // Later deliveries must not be acknowledged past this one: fetch them again from here.
             self->attempt_ = std::max(self->attempt_, std::min(self->deliveryFailures_ - 1, kMaxAttempt));

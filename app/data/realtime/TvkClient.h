@@ -23,9 +23,10 @@ namespace orvel {
 //
 // Deliveries: only the contiguous prefix of applied deliveries is stored and acknowledged. When a
 // hand-over fails, the rest of that connection's deliveries are skipped and the connection is
-// re-established, so the server replays from the last applied sequence number. Deliveries still
-// queued when a connection is lost are dropped (the server replays them), and a new hello waits
-// for the delivery being applied, so no delivery is applied twice.
+// re-established, so the server replays from the last applied sequence number. Deliveries that
+// arrived before a connection was lost are still applied (their acknowledgement is lost with the
+// connection), and the next hello waits until they are, so its since_seq covers them and no delivery
+// is applied twice.
 // Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
 // closed and re-established.
 class TvkClient : public QObject, public std::enable_shared_from_this<TvkClient> {
@@ -104,6 +105,7 @@ private:
     std::shared_ptr<Connection> connection_;
     quint64 generations_ = 0;
     quint64 attemptGeneration_ = 0;  // the attempt being opened or open; 0 when none
+    quint64 failedGeneration_ = 0;   // the last attempt whose hand-over failed
     qint64 nextFrameId_ = 1;
     QHash<QString, Completer<TvkJson>> pendingByMessageId_;
     QHash<qint64, Completer<TvkJson>> pendingByFrameId_;
