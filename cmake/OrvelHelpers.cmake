@@ -8,11 +8,16 @@ function(_orvel_cap out in)
   set(${out} "${first}${rest}" PARENT_SCOPE)
 endfunction()
 
-# orvel_area(<area> [DEPENDS targets...])
+# orvel_area(<area> [MANUAL_QML_TYPES] [DEPENDS targets...])
 # One static library and one QML module (Orvel.<Area>) per application area.
 # C++ sources are every .cpp/.h under app/<area> outside qml/; QML files are app/<area>/qml/*.qml.
 function(orvel_area area)
-  cmake_parse_arguments(A "" "" "DEPENDS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "MANUAL_QML_TYPES" "" "DEPENDS;RESOURCES" ${ARGN})
+  # An area that registers its QML types by hand defines qml_register_types_Orvel_<Area>() itself.
+  set(type_option "")
+  if(A_MANUAL_QML_TYPES)
+    set(type_option NO_GENERATE_QMLTYPES)
+  endif()
   set(target orvel_${area})
   _orvel_cap(cap ${area})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -38,6 +43,7 @@ function(orvel_area area)
     QML_FILES ${qml_files}
     RESOURCES ${A_RESOURCES}
     OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Orvel/${cap}
+    ${type_option}
   )
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/engine/include)
   target_link_libraries(${target} PUBLIC
