@@ -45,17 +45,18 @@ protected:
     void SetUp() override {
         awaitTask(store.db->run([this](db::DbSession& s) {
             insertRow(s, store.db->chats, chatsCompanionForInsert("dm:me:bob", "Bob", ChatKind::personal));
+            insertRow(s, store.db->chats, chatsCompanionForInsert("dm:ann:me", "Ann", ChatKind::personal));
         }));
     }
 
     // A pending message with its outbox row, created `createdAgoMs` ago and due `dueInMs` from now.
-    void queue(const QString& id, qint64 createdAgoMs = 0, qint64 dueInMs = 0, QByteArray packet = "ORV2{}") {
+    void queue(const QString& id, qint64 createdAgoMs = 0, qint64 dueInMs = 0, QByteArray packet = "ORV2{}",
+               const QString& chat = QStringLiteral("dm:me:bob")) {
         const DbDateTime created = DbDateTime::fromQDateTime(time.now().addMSecs(-createdAgoMs));
         const DbDateTime due = DbDateTime::fromQDateTime(time.now().addMSecs(dueInMs));
         awaitTask(store.db->transaction([=, this](db::DbSession& s) {
-            insertRow(s, store.db->messages,
-                      messagesCompanionForInsert(id, "dm:me:bob", "me", "hi", created, MessageStatus::pending));
-            insertRow(s, store.db->outbox, outboxCompanionForInsert(id, "dm:me:bob", packet, due, created));
+            insertRow(s, store.db->messages, messagesCompanionForInsert(id, chat, "me", "hi", created, MessageStatus::pending));
+            insertRow(s, store.db->outbox, outboxCompanionForInsert(id, chat, packet, due, created));
         }));
     }
 
@@ -104,10 +105,9 @@ TEST_F(OutboxFlush, OfflineSendRecordsTheReasonWaitsTwoSecondsAndStopsThePass) {
     EXPECT_EQ(status("m1"), MessageStatus::pending);
 
     transport->failAll = nullptr;
-    EXPECT_EQ(flush(), 1) << "m1 is not due yet";
     time.advance(2000);
-    EXPECT_EQ(flush(), 1);
-    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m2", "m1"}));
+    EXPECT_EQ(flush(), 2);
+    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m1", "m2"}));
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(status("m1"), MessageStatus::sent);
     EXPECT_EQ(status("m2"), MessageStatus::sent);
@@ -183,13 +183,30 @@ TEST_F(OutboxFlush, RetryNowMakesAFailedMessagePendingAndDue) {
 }
 
 TEST_F(OutboxFlush, DueRowsGoInCreationOrderThenIdOrderAndFutureRowsWait) {
-    queue("later", 1000);
-    queue("same-b", 5000);
-    queue("same-a", 5000);
-    queue("future", 9000, 60000);
+    queue("later", 1000, 0, "ORV2{}", "dm:ann:me");
+    queue("same-b", 5000, 0, "ORV2{}", "dm:ann:me");
+    queue("same-a", 5000, 0, "ORV2{}", "dm:ann:me");
+    queue("future", 9000, 60000, "ORV2{}", "dm:ann:me");
+    EXPECT_EQ(flush(), 0) << "nothing overtakes the older row of its chat that is not due";
+    queue("elsewhere", 500);
+    EXPECT_EQ(flush(), 1) << "other chats go on";
+    time.advance(60000);
+    EXPECT_EQ(flush(), 4);
+    EXPECT_EQ(transport->sentIds(), (QStringList{"elsewhere", "future", "same-b", "same-a", "later"}));
+}
+
+TEST_F(OutboxFlush, AChatsMessagesKeepTheirOrderAfterAFailedAttempt) {
+    queue("m1", 3000);
+    queue("m2", 2000);
+    queue("m3", 1000);
+    transport->failAll = std::make_exception_ptr(TransportUnavailable("offline"));
+    EXPECT_EQ(flush(), 0);
+    transport->failAll = nullptr;
+    time.advance(1000);  // reconnected before m1 is due again
+    EXPECT_EQ(flush(), 0) << "m2 and m3 wait for m1";
+    time.advance(1000);
     EXPECT_EQ(flush(), 3);
-    EXPECT_EQ(transport->sentIds(), (QStringList{"same-b", "same-a", "later"}));
-    EXPECT_TRUE(row("future").has_value());
+    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m1", "m2", "m3"}));
 }
 
 TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
@@ -252,6 +269,17 @@ TEST_F(OutboxFlush, WhileAvailableOneTimerWakesTheOutboxAtTheEarliestDueRow) {
     transport->failAll = std::make_exception_ptr(TransportUnavailable("offline"));
     EXPECT_EQ(flush(), 0);
     EXPECT_EQ(time.pendingTimers(), 0) << "the connected trigger takes over";
+}
+
+TEST_F(OutboxFlush, TheTimerWaitsForTheOldestRowOfAChatNotForARowBehindIt) {
+    transport->available = true;
+    queue("m1", 2000, 5000);
+    queue("m2", 1000, 0);
+    EXPECT_EQ(flush(), 0);
+    EXPECT_EQ(time.nextDueIn(), 5000);
+    time.advance(5000);
+    ASSERT_TRUE(spinUntil([&] { return rows().empty(); }));
+    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m2"}));
 }
 
 TEST_F(OutboxFlush, LocalTransportTakesEveryRowAtOnce) {

@@ -24,6 +24,22 @@ std::optional<Json> filePayloadOf(const QByteArray& packet) {
 
 DbDateTime stamp(const QDateTime& time) { return DbDateTime::fromQDateTime(time); }
 
+// The rows of one pass, from all rows in creation order: those due now, except rows behind an older
+// row of their chat that is not due yet, so a chat's messages never overtake one another after a
+// failed attempt.
+std::vector<OutboxRow> duePass(std::vector<OutboxRow> rows, const DbDateTime& now) {
+    std::vector<OutboxRow> pass;
+    QSet<QString> waiting;
+    for (OutboxRow& row : rows) {
+        if (row.nextAttemptAt.microsSinceEpoch() > now.microsSinceEpoch()) {
+            waiting.insert(row.chatId);
+            continue;
+        }
+        if (!waiting.contains(row.chatId)) pass.push_back(std::move(row));
+    }
+    return pass;
+}
+
 }  // namespace
 
 qint64 outboxRetryDelayMs(qint64 attempts) {
@@ -81,14 +97,13 @@ QCoro::Task<int> Outbox::flushOutbox() {
     do {
         flushAgain_ = false;
         const DbDateTime now = stamp(clock_.now());
-        auto due = [outbox, now](db::DbSession& s) {
-            return selectRows(s, outbox,
-                              {outbox.nextAttemptAt().lessOrEqual(now), {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
+        auto queued = [outbox](db::DbSession& s) {
+            return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
         };
         // Jobs are made in a statement of their own: GCC 12 may destroy a function object twice when it
         // is passed inside the co_await expression.
-        QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(due));
-        const std::vector<OutboxRow> rows = co_await std::move(query);
+        QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(queued));
+        const std::vector<OutboxRow> rows = duePass(co_await std::move(query), now);
         for (const OutboxRow& row : rows) {
             OutboundEnvelope envelope;
             envelope.clientMsgId = row.messageId;
@@ -129,13 +144,22 @@ QCoro::Task<> Outbox::scheduleWake() {
     wake_.reset();
     if (stopped_ || !transport_ || !transport_->isAvailable()) co_return;
     const OutboxTable outbox = database_->outbox;
-    auto earliest = [outbox](db::DbSession& s) {
-        return selectRows(s, outbox, {std::nullopt, {outbox.nextAttemptAt().ascending()}, 1});
+    auto queued = [outbox](db::DbSession& s) {
+        return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
     };
-    QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(earliest));
-    const std::vector<OutboxRow> next = co_await std::move(query);
-    if (next.empty() || stopped_) co_return;
-    const qint64 delay = std::max<qint64>(0, next.front().nextAttemptAt.millisSinceEpoch() - clock_.nowMs());
+    QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(queued));
+    const std::vector<OutboxRow> rows = co_await std::move(query);
+    // A chat's rows go out behind its oldest one: the earliest of those decides.
+    std::optional<qint64> dueMs;
+    QSet<QString> seen;
+    for (const OutboxRow& row : rows) {
+        if (seen.contains(row.chatId)) continue;
+        seen.insert(row.chatId);
+        const qint64 at = row.nextAttemptAt.millisSinceEpoch();
+        if (!dueMs || at < *dueMs) dueMs = at;
+    }
+    if (!dueMs || stopped_) co_return;
+    const qint64 delay = std::max<qint64>(0, *dueMs - clock_.nowMs());
     std::weak_ptr<Outbox> weak = weak_from_this();
     wake_ = timers_.singleShot(delay, [weak] {
         auto self = weak.lock();
@@ -148,7 +172,7 @@ QCoro::Task<> Outbox::scheduleWake() {
 QCoro::Task<> Outbox::recordSendFailure(OutboxRow row, QString error) {
     const qint64 attempts = row.attempts + 1;
     const DbDateTime next = stamp(clock_.now().addMSecs(outboxRetryDelayMs(attempts)));
-    qCInfo(lcData).noquote() << "outbox row" << row.id << "failed with" << error << "attempt" << attempts;
+    qCDebug(lcData).noquote() << "outbox row" << row.id << "failed with" << error << "attempt" << attempts;
     const MessagesTable messages = database_->messages;
     const OutboxTable outbox = database_->outbox;
     auto write = [=](db::DbSession& s) {

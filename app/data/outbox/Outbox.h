@@ -32,13 +32,15 @@ struct OutboxPacketReaders {
 // Reads {"file": {"id": ..., "private": {...}}} payloads; anything else gives nothing.
 OutboxPacketReaders defaultOutboxPacketReaders();
 
-// The persisted send queue of chat messages: sends due rows through the transport one by one,
-// deletes a row and marks its message sent when the transport has taken it, and otherwise
-// reschedules the row with a doubling delay.
+// The persisted send queue of chat messages: sends due rows through the transport one by one, in
+// creation order, deletes a row and marks its message sent when the transport has taken it, and
+// otherwise reschedules the row with a doubling delay. A row also waits while an older row of its
+// chat is not due yet, so messages of a chat keep their order across failed attempts.
 //
 // One flush runs at a time: a flush asked for meanwhile answers 0 at once and makes the running flush
 // take one more pass (unless that one stopped because the transport is unavailable). While the
-// transport is available, one single-shot timer wakes the outbox when the earliest row falls due.
+// transport is available, one single-shot timer wakes the outbox when the oldest row of some chat
+// falls due.
 class Outbox : public std::enable_shared_from_this<Outbox> {
 public:
     static std::shared_ptr<Outbox> create(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTransport> transport,

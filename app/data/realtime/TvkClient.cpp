@@ -83,12 +83,15 @@ QCoro::Task<> TvkClient::tvkConnect() {
         return self && self->attemptGeneration_ == generation ? self.get() : nullptr;
     };
     try {
+        // Copies: the sources must outlive their calls even when the client goes away meanwhile.
+        const TokenSource tokenSource = options_.accessTokenSource;
+        const auto sinceSeqSource = options_.sinceSeqSource;
         const bool force = std::exchange(forceTokenRefresh_, false);
-        const QString token = co_await options_.accessTokenSource(force);
+        const QString token = co_await tokenSource(force);
         if (!current()) co_return;
         co_await deliveriesIdle();
         if (!current()) co_return;
-        const qint64 since = co_await options_.sinceSeqSource();
+        const qint64 since = co_await sinceSeqSource();
         TvkClient* self = current();
         if (!self) co_return;
 

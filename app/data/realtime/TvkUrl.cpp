@@ -1,5 +1,7 @@
 #include "data/realtime/TvkUrl.h"
 
+#include "data/net/ServerConfig.h"
+
 namespace orvel {
 
 std::optional<QUrl> tvkUrl(const std::optional<QUrl>& realtimeUrl, const std::optional<QUrl>& apiBaseUrl) {
@@ -14,5 +16,7 @@ std::optional<QUrl> tvkUrl(const std::optional<QUrl>& realtimeUrl, const std::op
     url.setPath(QStringLiteral("/tvk/v1"));
     return url;
 }
+
+std::optional<QUrl> tvkUrl(const ServerConfig& config) { return tvkUrl(config.realtimeUrl, config.apiBaseUrl); }
 
 }  // namespace orvel

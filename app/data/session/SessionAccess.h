@@ -6,14 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/settings/SettingsTypes.h"
+
 namespace orvel {
 
-// The signed-in user and device; every per-user resource of the data layer is derived from it.
-struct Identity {
-    QString userId;
-    QString deviceId;
-    bool operator==(const Identity&) const = default;
-};
+// The signed-in user and device (Identity, from the settings types) names every per-user resource.
 
 // The stored session tokens, as far as the data layer reads them.
 class SessionStore {

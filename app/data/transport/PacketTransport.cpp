@@ -2,10 +2,17 @@
 
 #include <stdexcept>
 
+#include "data/realtime/TvkErrors.h"
+
 namespace orvel {
 
 QCoro::Task<> LocalTransport::send(OutboundEnvelope envelope) {
     sent_.append(std::move(envelope));
+    co_return;
+}
+
+QCoro::Task<> UnavailableTransport::send(OutboundEnvelope) {
+    throw TransportUnavailable(QStringLiteral("offline"));
     co_return;
 }
 

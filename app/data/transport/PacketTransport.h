@@ -35,6 +35,24 @@ private:
     QList<OutboundEnvelope> sent_;
 };
 
+// The transport of a build with a server while no realtime path exists (no identity yet): nothing is
+// taken, every send fails with TransportUnavailable("offline"), so messages wait in the outbox.
+class UnavailableTransport final : public PacketTransport {
+public:
+    QCoro::Task<> send(OutboundEnvelope envelope) override;
+    bool isAvailable() const override { return false; }
+    bool isSecure() const override { return false; }
+};
+
+// Where the realtime client hands delivered envelopes: the current chat repository.
+class IncomingEnvelopeSink {
+public:
+    virtual ~IncomingEnvelopeSink() = default;
+    // Completes when the envelope is applied (also when it is ignored); a failure leaves it
+    // unacknowledged.
+    virtual QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) = 0;
+};
+
 // Throws std::logic_error "Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014)." when
 // the transport is available and not secure.
 void requireSecureTransport(const PacketTransport& transport);
