@@ -130,14 +130,6 @@ TEST(DemoDeviceLink, ApprovedOnTheThirdPoll) {
     awaitTask(link.answerLink("demo-link", false));
 }
 
-TEST(DemoPush, NoTokenAndUnsupported) {
-    NoPushService push;
-    EXPECT_FALSE(awaitTask(push.token()));
-    EXPECT_FALSE(awaitTask(push.launchNotification()));
-    EXPECT_EQ(awaitTask(push.permission()), PushPermission::unsupported);
-    EXPECT_EQ(awaitTask(push.requestPermission()), PushPermission::unsupported);
-}
-
 TEST(DemoAccount, MaskedPhoneKeepsPrefixOperatorAndLastTwoDigits) {
     EXPECT_EQ(maskInvitePhone("+79161234521"), "+7 916 ***-**-21");
     EXPECT_EQ(maskInvitePhone("+79990000007"), "+7 999 ***-**-07");

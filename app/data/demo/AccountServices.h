@@ -2,8 +2,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QMap>
-#include <QObject>
 #include <QString>
 #include <optional>
 #include <variant>
@@ -130,26 +128,6 @@ public:
     // With a typed 8-digit code or the link token of a deep link (either may be absent).
     virtual QCoro::Task<LinkPreview> previewLink(std::optional<QString> code, std::optional<QString> linkToken) = 0;
     virtual QCoro::Task<> answerLink(QString linkId, bool approve) = 0;
-};
-
-enum class PushPermission { granted, denied, notDetermined, provisional, unsupported };
-using PushTokenMap = QMap<QString, QString>;
-using PushPayload = QMap<QString, QString>;
-
-// The platform's push source: token changes and notification taps arrive as signals.
-class PushService : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    virtual QCoro::Task<std::optional<PushTokenMap>> token() = 0;
-    // The notification that started the application, or none.
-    virtual QCoro::Task<std::optional<PushPayload>> launchNotification() = 0;
-    virtual QCoro::Task<PushPermission> permission() = 0;
-    virtual QCoro::Task<PushPermission> requestPermission() = 0;
-
-signals:
-    void tokenChanged(const PushTokenMap& token);
-    void notificationTapped(const PushPayload& payload);
 };
 
 }  // namespace orvel

@@ -106,12 +106,4 @@ QCoro::Task<LinkPreview> DemoDeviceLinkApi::previewLink(std::optional<QString>, 
 
 QCoro::Task<> DemoDeviceLinkApi::answerLink(QString, bool) { co_return; }
 
-QCoro::Task<std::optional<PushTokenMap>> NoPushService::token() { co_return std::nullopt; }
-
-QCoro::Task<std::optional<PushPayload>> NoPushService::launchNotification() { co_return std::nullopt; }
-
-QCoro::Task<PushPermission> NoPushService::permission() { co_return PushPermission::unsupported; }
-
-QCoro::Task<PushPermission> NoPushService::requestPermission() { co_return PushPermission::unsupported; }
-
 }  // namespace orvel

@@ -68,15 +68,4 @@ private:
     int polls_ = 0;
 };
 
-// The only push source of this edition: no token, no taps, no launch notification.
-class NoPushService final : public PushService {
-    Q_OBJECT
-public:
-    using PushService::PushService;
-    QCoro::Task<std::optional<PushTokenMap>> token() override;
-    QCoro::Task<std::optional<PushPayload>> launchNotification() override;
-    QCoro::Task<PushPermission> permission() override;
-    QCoro::Task<PushPermission> requestPermission() override;
-};
-
 }  // namespace orvel
