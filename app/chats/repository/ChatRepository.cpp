@@ -1,14 +1,19 @@
 #include "chats/repository/ChatRepository.h"
 
 #include "data/store/StoreQueries.h"
+#include "data/transport/PacketTransport.h"
 
 namespace orvel {
 
 ChatRepository::ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId,
-                               std::shared_ptr<PacketTransport> transport, Clock& clock)
-    : database_(std::move(database)), ownUserId_(std::move(ownUserId)), transport_(std::move(transport)), clock_(clock) {}
+                               std::shared_ptr<PacketTransport> transport, Clock& clock, TimerFactory& timers)
+    : database_(std::move(database)), ownUserId_(std::move(ownUserId)), transport_(std::move(transport)), clock_(clock) {
+    if (transport_) requireSecureTransport(*transport_);
+    outbox_ = Outbox::create(database_, transport_, clock_, timers);
+}
 
 ChatRepository::~ChatRepository() {
+    outbox_->stop();
     incomingSignals_.close();
     privacyEvents_.close();
 }
@@ -22,6 +27,7 @@ db::WatchHandle ChatRepository::watchMessages(const QString& chatId,
 
 QCoro::Task<> ChatRepository::close() {
     closed_ = true;
+    outbox_->stop();
     incomingSignals_.close();
     privacyEvents_.close();
     // Held here: the owner may let go of the repository while the database closes.
