@@ -20,7 +20,9 @@ ConfirmBlockDialog confirmBlockDialog(const QString& peerName) {
 
 QCoro::Task<bool> blockUser(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString peerName,
                             QString userId) {
-    const std::optional<bool> confirmed = co_await screen->confirmBlock(confirmBlockDialog(peerName));
+    // Arguments are built before each co_await: GCC 12 may destroy temporaries of a co_await expression twice.
+    ConfirmBlockDialog dialog = confirmBlockDialog(peerName);
+    const std::optional<bool> confirmed = co_await screen->confirmBlock(std::move(dialog));
     if (confirmed != true || !screen->isShown()) co_return false;
     try {
         co_await container.notifier(blockedUsersProvider).block(userId);

@@ -34,9 +34,10 @@ QSet<QString> BlockedUsers::build(Ref& ref) {
 QCoro::Task<> BlockedUsers::loadBlockedUsers(std::shared_ptr<ApiClient> client) {
     auto self = shared_from_this();
     const quint64 generation = generation_;
+    const QString path = QStringLiteral("/msg/v1/blocks");
     Json answer;
     try {
-        answer = co_await client->apiGet(QStringLiteral("/msg/v1/blocks"));
+        answer = co_await client->apiGet(path);
     } catch (const ApiException& e) {
         qCInfo(lcChats) << "blocked users not loaded:" << e.code();
         co_return;
