@@ -1,7 +1,7 @@
 // The application module's exported entry point.
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "foundation/startup/AppMain.h"
+#include "startup/AppMain.h"
 #include "orvel/engine/AppEntry.h"
 
 #include "AreaImports.inc"

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "CommandLine.h"
 #include "orvel/engine/Engine.h"
@@ -44,11 +45,24 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
         qCWarning(lcHost).noquote() << "cannot start:" << error;
         return false;
     }
-    if (!view_->rootItem()) {
-        qCWarning(lcHost) << "the application set no content";
-        return false;
-    }
     view_->onNextFrame([this]() { qCInfo(lcHost) << "first frame drawn"; });
+    if (view_->rootItem()) {
+        showAccordingToArguments();
+        return true;
+    }
+    // The application sets its content once its settings are loaded.
+    QObject::connect(view_.get(), &engine::ViewController::rootChanged, this, &HostWindow::showAccordingToArguments,
+                     Qt::SingleShotConnection);
+    QTimer::singleShot(kContentTimeoutMs, this, [this]() {
+        if (view_->rootItem()) return;
+        qCWarning(lcHost) << "the application set no content";
+        QCoreApplication::exit(1);
+    });
+    return true;
+}
+
+void HostWindow::showAccordingToArguments() {
+    QQuickWindow* window = view_->window();
 
     // Started minimized stays hidden only where a tray icon can bring the window back.
     const bool minimized = startsMinimized(arguments_);
@@ -59,7 +73,6 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
     } else {
         ShowMainWindow();
     }
-    return true;
 }
 
 void HostWindow::ShowMainWindow() {

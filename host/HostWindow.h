@@ -26,7 +26,9 @@ public:
     engine::ViewController* view() const { return view_.get(); }
 
 private:
+    static constexpr int kContentTimeoutMs = 15000;
     void RegisterPlugins();
+    void showAccordingToArguments();
 
     QStringList arguments_;
     std::unique_ptr<engine::Engine> engine_;

@@ -36,9 +36,10 @@ bool ViewController::adopt(QObject* created) {
     if (root_) root_->deleteLater();
     root_ = item;
     item->setParentItem(window_->contentItem());
+    // The window's size, not its content item's: the latter stays empty until the first resize event.
     auto fit = [this]() {
         if (!root_) return;
-        root_->setSize(window_->contentItem()->size());
+        root_->setSize(QSizeF(window_->width(), window_->height()));
     };
     fit();
     connect(window_.get(), &QWindow::widthChanged, item, fit);

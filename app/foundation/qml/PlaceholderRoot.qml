@@ -1,14 +1,21 @@
 import QtQuick
+import Orvel.Design
 
 // Shown until the root app is in place.
-Rectangle {
+SceneBackdrop {
     id: root
-    color: "#101418"
+    kind: Theme.kind
+    live: true
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.pageBackground
+        opacity: 0.0
+    }
     Text {
         anchors.centerIn: parent
         text: "Orvel"
-        color: "#f2f4f7"
-        font.pixelSize: 48
         textFormat: Text.PlainText
+        font: Theme.text.displaySmall.font
+        color: Theme.text.displaySmall.color
     }
 }

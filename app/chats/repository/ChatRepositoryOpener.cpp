@@ -1,0 +1,36 @@
+#include "chats/repository/ChatRepositoryOpener.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "data/db/DbErrors.h"
+#include "data/store/DbKey.h"
+#include "data/store/UserDatabase.h"
+#include "foundation/storage/SecureStore.h"
+
+namespace orvel {
+
+QString applicationSupportDirectory() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty()) throw db::DbStateError(QStringLiteral("The platform has no application-support directory"));
+    if (!QDir().mkpath(dir)) throw db::DbStateError(QStringLiteral("The application-support directory cannot be created"));
+    return dir;
+}
+
+QCoro::Task<std::shared_ptr<ChatRepository>> openChatRepository(const StoreEnvironment& environment, QString userId,
+                                                                 std::shared_ptr<PacketTransport> transport) {
+    const StoreEnvironment env = environment;  // the caller's copy may not outlive the first suspension
+    const QString directory = env.supportDirectory ? env.supportDirectory() : applicationSupportDirectory();
+    const QString key = co_await loadOrCreateDbKey(*env.secureStore, userId, userDatabasePath(directory, userId));
+    auto database = openUserDatabase(directory, userId, key);
+    co_return std::make_shared<ChatRepository>(std::move(database), userId, std::move(transport),
+                                               env.clock ? *env.clock : systemClock());
+}
+
+ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment) {
+    return [environment](QString userId, std::shared_ptr<PacketTransport> transport) {
+        return openChatRepository(environment, std::move(userId), std::move(transport));
+    };
+}
+
+}  // namespace orvel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "chats/repository/ChatRepository.h"
+#include "chats/repository/ChatRepositoryOpener.h"
+#include "data/store/Handoff.h"
+#include "data/store/StreamProvider.h"
+#include "foundation/providers/Providers.h"
+
+namespace orvel {
+
+// The function that opens a user's repository (tests replace it).
+extern const Provider<ChatRepositoryOpener> chatRepositoryOpenerProvider;
+
+// The current user's repository over their own encrypted database ("me" without an identity).
+// Rebuilt when the identity or the main API client changes; each build offers its repository to the
+// handoff and withdraws and closes it (streams, then database) when disposed.
+extern const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider;
+
+// The current repository for whoever delivers into it (the realtime client); one per container,
+// never rebuilt, so a rebuilt repository replaces the old one there.
+extern const Provider<std::shared_ptr<Handoff<ChatRepository>>> chatRepositoryHandoffProvider;
+
+// Rows waiting in the outbox, once the repository is there; again after every change of the table.
+extern const StreamProvider<qint64> outboxCountProvider;
+// A chat's messages in sending order, once the repository is there; restarts with a rebuilt
+// repository. Disposed when nothing watches it, so closed chats stop re-running their query.
+extern const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvider;
+
+}  // namespace orvel

@@ -1,0 +1,132 @@
+#include "data/db/Connection.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include "data/db/DbErrors.h"
+
+namespace orvel::db {
+namespace {
+
+// Resets a cached statement when a run ends, however it ends.
+struct StatementRun {
+    sqlite3_stmt* stmt;
+    ~StatementRun() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+SqlValue columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT: {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+    }
+    case SQLITE_BLOB: {
+        auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QByteArray(data, sqlite3_column_bytes(stmt, i));
+    }
+    default: return SqlValue{};
+    }
+}
+
+}  // namespace
+
+Connection::Connection(const QString& path) {
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw SqlError(rc, extended, QStringLiteral("SQLite cannot open the database: ") + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+Connection::~Connection() {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+}
+
+void Connection::fail(int rc) const {
+    throw SqlError(rc & 0xff, rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+    std::string key = sql.toStdString();
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, key.c_str(), int(key.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    cache_.emplace(std::move(key), stmt);
+    return stmt;
+}
+
+void Connection::bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const int at = int(i) + 1;
+        int rc = SQLITE_OK;
+        if (auto* v = std::get_if<qint64>(&args[i])) rc = sqlite3_bind_int64(stmt, at, *v);
+        else if (auto* d = std::get_if<double>(&args[i])) rc = sqlite3_bind_double(stmt, at, *d);
+        else if (auto* s = std::get_if<QString>(&args[i])) {
+            const QByteArray utf8 = s->toUtf8();
+            rc = sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else if (auto* b = std::get_if<QByteArray>(&args[i]))
+            rc = sqlite3_bind_blob(stmt, at, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+        else rc = sqlite3_bind_null(stmt, at);
+        if (rc != SQLITE_OK) fail(rc);
+    }
+}
+
+qint64 Connection::execute(const QString& sql, const std::vector<SqlValue>& args) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementRun run{stmt};
+    bindAll(stmt, args);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return sqlite3_changes(db_);
+}
+
+ResultRows Connection::query(const QString& sql, const std::vector<SqlValue>& args) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementRun run{stmt};
+    bindAll(stmt, args);
+    const int count = sqlite3_column_count(stmt);
+    auto names = std::make_shared<QStringList>();
+    for (int i = 0; i < count; ++i) names->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    std::shared_ptr<const QStringList> shared = names;
+    ResultRows rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<SqlValue> values;
+        values.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) values.push_back(columnValue(stmt, i));
+        rows.emplace_back(shared, std::move(values));
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return rows;
+}
+
+SqlValue Connection::queryValue(const QString& sql, const std::vector<SqlValue>& args) {
+    ResultRows rows = query(sql, args);
+    if (rows.empty() || rows.front().values().empty()) return SqlValue{};
+    return rows.front().values().front();
+}
+
+void Connection::executeUncached(const QString& sql) {
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+}  // namespace orvel::db

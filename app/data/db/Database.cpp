@@ -1,0 +1,292 @@
+#include "data/db/Database.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "data/db/DbErrors.h"
+
+namespace orvel::db {
+namespace detail {
+namespace {
+
+// Where results are delivered: one object per thread that submits work, living on that thread.
+QObject* homeContext() {
+    thread_local QObject* context = new QObject;
+    return context;
+}
+
+void runTransaction(DbSession& session, const std::function<void(DbSession&)>& work) {
+    Connection& c = session.connection();
+    c.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work(session);
+        c.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (c.inTransaction()) {
+            try {
+                c.execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // SQLite already undid the transaction.
+            }
+        }
+        session.forgetWrites();
+        throw;
+    }
+}
+
+}  // namespace
+
+struct WatchEntry {
+    QSet<QString> tables;
+    std::function<std::function<void()>(DbSession&)> produce;
+    std::function<void(std::exception_ptr)> onError;
+    std::function<void()> onDone;
+    bool running = false;
+    bool dirty = false;
+    bool ended = false;
+};
+
+class DatabaseCore : public std::enable_shared_from_this<DatabaseCore> {
+public:
+    explicit DatabaseCore(DatabaseOptions options) : options_(std::move(options)) {
+        thread_ = std::thread([this] { loop(); });
+    }
+    ~DatabaseCore() { shutdown(); }
+
+    const DatabaseOptions& options() const { return options_; }
+
+    // Queues `run` for the worker; `onHome` then runs on the submitting thread.
+    void enqueue(std::function<void()> run, std::function<void()> onHome, bool stop = false) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(Job{std::move(run), std::move(onHome), homeContext(), stop});
+        }
+        wake_.notify_one();
+    }
+
+    // Worker side: the connection, opened with its setup on first use. Throws the open error,
+    // which every later job gets too.
+    Connection& connection() {
+        if (!connection_ && !openError_) {
+            try {
+                if (options_.precheck) options_.precheck();
+                auto c = std::make_unique<Connection>(options_.path);
+                if (options_.setup) options_.setup(*c);
+                connection_ = std::move(c);
+            } catch (...) {
+                openError_ = std::current_exception();
+            }
+        }
+        if (openError_) std::rethrow_exception(openError_);
+        return *connection_;
+    }
+
+    // Home side.
+    void notifyWrites(const std::vector<TableWrite>& writes) {
+        const QSet<QString> tables = touchedTables(writes, options_.propagation);
+        const auto entries = watches_;
+        for (const auto& entry : entries)
+            if (entry->tables.intersects(tables)) trigger(entry);
+    }
+
+    void trigger(const std::shared_ptr<WatchEntry>& entry) {
+        if (entry->ended) return;
+        if (entry->running) {
+            entry->dirty = true;
+            return;
+        }
+        entry->running = true;
+        auto deliver = std::make_shared<std::function<void()>>();
+        std::weak_ptr<DatabaseCore> weak = weak_from_this();
+        enqueue(
+            [this, entry, deliver] {
+                try {
+                    DbSession session(connection());
+                    *deliver = entry->produce(session);
+                } catch (...) {
+                    auto error = std::current_exception();
+                    auto onError = entry->onError;
+                    *deliver = [onError, error] {
+                        if (onError) onError(error);
+                    };
+                }
+            },
+            [weak, entry, deliver] {
+                entry->running = false;
+                if (entry->ended) return;
+                (*deliver)();
+                if (entry->dirty && !entry->ended) {
+                    entry->dirty = false;
+                    if (auto core = weak.lock()) core->trigger(entry);
+                }
+            });
+    }
+
+    void addWatch(const std::shared_ptr<WatchEntry>& entry) {
+        watches_.push_back(entry);
+        trigger(entry);
+    }
+
+    void removeWatch(const std::shared_ptr<WatchEntry>& entry) {
+        entry->ended = true;
+        std::erase(watches_, entry);
+    }
+
+    void endWatches(bool notify) {
+        const auto entries = std::exchange(watches_, {});
+        for (const auto& entry : entries) {
+            entry->ended = true;
+            if (notify && entry->onDone) entry->onDone();
+        }
+    }
+
+    bool closed = false;
+    std::shared_ptr<ValueState<void>> closeState;
+
+    void shutdown() {
+        if (!thread_.joinable()) return;
+        if (!stopQueued_) enqueue([] {}, {}, true);
+        thread_.join();
+    }
+
+    void markStopQueued() { stopQueued_ = true; }
+
+private:
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> onHome;
+        QObject* home;
+        bool stop;
+    };
+
+    void loop() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !queue_.empty(); });
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            if (job.stop) connection_.reset();
+            else job.run();
+            if (job.onHome) QMetaObject::invokeMethod(job.home, std::move(job.onHome), Qt::QueuedConnection);
+            if (job.stop) return;
+        }
+    }
+
+    DatabaseOptions options_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    bool stopQueued_ = false;
+    // Worker side.
+    std::unique_ptr<Connection> connection_;
+    std::exception_ptr openError_;
+    // Home side.
+    std::vector<std::shared_ptr<WatchEntry>> watches_;
+};
+
+}  // namespace detail
+
+WatchHandle& WatchHandle::operator=(WatchHandle&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        core_ = std::move(other.core_);
+        entry_ = std::move(other.entry_);
+    }
+    return *this;
+}
+
+void WatchHandle::cancel() {
+    auto entry = entry_.lock();
+    if (!entry) return;
+    entry->ended = true;
+    if (auto core = core_.lock()) core->removeWatch(entry);
+    entry_.reset();
+}
+
+bool WatchHandle::active() const {
+    auto entry = entry_.lock();
+    return entry && !entry->ended;
+}
+
+Database::Database(DatabaseOptions options) : core_(std::make_shared<detail::DatabaseCore>(std::move(options))) {}
+
+Database::~Database() {
+    core_->closed = true;
+    core_->endWatches(false);
+    core_->shutdown();
+}
+
+const QString& Database::path() const { return core_->options().path; }
+
+bool Database::isClosed() const { return core_->closed; }
+
+void Database::submit(Work work, std::shared_ptr<detail::CallState> state, bool transactional) {
+    if (core_->closed) {
+        state->error = std::make_exception_ptr(DbStateError(QStringLiteral("The database is closed")));
+        state->done = true;
+        return;
+    }
+    auto* core = core_.get();
+    std::weak_ptr<detail::DatabaseCore> weak = core_;
+    core_->enqueue(
+        [core, work = std::move(work), state, transactional] {
+            try {
+                DbSession session(core->connection());
+                try {
+                    if (transactional) detail::runTransaction(session, work);
+                    else work(session);
+                } catch (...) {
+                    state->writes = session.writes();
+                    throw;
+                }
+                state->writes = session.writes();
+            } catch (...) {
+                state->error = std::current_exception();
+            }
+        },
+        [weak, state] {
+            if (auto c = weak.lock(); c && !state->writes.empty()) c->notifyWrites(state->writes);
+            state->finish();
+        });
+}
+
+WatchHandle Database::addWatch(QSet<QString> tables, Producer produce, std::function<void(std::exception_ptr)> onError,
+                               std::function<void()> onDone) {
+    auto entry = std::make_shared<detail::WatchEntry>();
+    entry->tables = std::move(tables);
+    entry->produce = std::move(produce);
+    entry->onError = std::move(onError);
+    entry->onDone = std::move(onDone);
+    if (core_->closed) {
+        entry->ended = true;
+        return {};
+    }
+    core_->addWatch(entry);
+    return WatchHandle(core_, entry);
+}
+
+QCoro::Task<> Database::close() {
+    // Kept alive here: the owner may drop the database while the close is under way.
+    std::shared_ptr<detail::DatabaseCore> core = core_;
+    if (!core->closeState) {
+        core->closed = true;
+        core->endWatches(true);
+        auto state = std::make_shared<detail::ValueState<void>>();
+        core->closeState = state;
+        core->markStopQueued();
+        core->enqueue([] {}, [state] { state->finish(); }, true);
+    }
+    detail::CallAwaiter<void> awaiter{core->closeState};
+    co_await awaiter;
+    core->shutdown();
+}
+
+}  // namespace orvel::db

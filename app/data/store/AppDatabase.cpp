@@ -1,0 +1,10 @@
+#include "data/store/AppDatabase.h"
+
+namespace orvel {
+
+AppDatabase::AppDatabase(db::DatabaseOptions options) : database_([&] {
+    if (options.propagation.empty()) options.propagation = schema::propagationRules();
+    return std::move(options);
+}()) {}
+
+}  // namespace orvel

@@ -1,0 +1,168 @@
+#include "data/store/Schema.h"
+
+namespace orvel {
+namespace {
+
+using db::ColumnDesc;
+using db::ValueKind;
+
+ColumnDesc col(const char* name, const char* field, ValueKind kind, bool nullable = false) {
+    return ColumnDesc{QLatin1String(name), QLatin1String(field), kind, nullable, std::nullopt, {}, false, {}};
+}
+ColumnDesc withDefault(ColumnDesc c, const char* literal) {
+    c.defaultLiteral = QLatin1String(literal);
+    return c;
+}
+ColumnDesc withConstraint(ColumnDesc c, const char* constraint) {
+    c.constraint = QLatin1String(constraint);
+    return c;
+}
+template <class E>
+ColumnDesc enumCol(const char* name, const char* field) {
+    ColumnDesc c = col(name, field, ValueKind::Integer);
+    c.enumName = QLatin1String(db::EnumTraits<E>::name);
+    return c;
+}
+
+const std::shared_ptr<const db::TableShape>& chatsShape() {
+    static const auto shape = std::make_shared<const db::TableShape>(db::TableShape{
+        QStringLiteral("chats"),
+        {col("id", "id", ValueKind::Text), col("title", "title", ValueKind::Text),
+         enumCol<ChatKind>("kind", "kind"), col("peer_id", "peerId", ValueKind::Text, true),
+         withDefault(col("last_text", "lastText", ValueKind::Text), "''"),
+         col("last_author", "lastAuthor", ValueKind::Text, true), col("last_at", "lastAt", ValueKind::DateTime, true),
+         withDefault(col("unread", "unread", ValueKind::Integer), "0"),
+         withConstraint(withDefault(col("muted", "muted", ValueKind::Boolean), "0"), "CHECK (\"muted\" IN (0, 1))"),
+         col("hint", "hint", ValueKind::Text, true)},
+        QStringLiteral("id"),
+        true});
+    return shape;
+}
+
+const std::shared_ptr<const db::TableShape>& messagesShape() {
+    static const auto shape = std::make_shared<const db::TableShape>(db::TableShape{
+        QStringLiteral("messages"),
+        {col("id", "id", ValueKind::Text),
+         withConstraint(col("chat_id", "chatId", ValueKind::Text), "REFERENCES chats (id) ON DELETE CASCADE"),
+         col("author_id", "authorId", ValueKind::Text), col("body", "body", ValueKind::Text),
+         col("sent_at", "sentAt", ValueKind::DateTime), enumCol<MessageStatus>("status", "status"),
+         col("attachment", "attachment", ValueKind::Text, true)},
+        QStringLiteral("id"),
+        true});
+    return shape;
+}
+
+const std::shared_ptr<const db::TableShape>& outboxShape() {
+    static const auto shape = [] {
+        ColumnDesc id = withConstraint(col("id", "id", ValueKind::Integer), "PRIMARY KEY AUTOINCREMENT");
+        id.autoIncrement = true;
+        return std::make_shared<const db::TableShape>(db::TableShape{
+            QStringLiteral("outbox"),
+            {id,
+             withConstraint(col("message_id", "messageId", ValueKind::Text),
+                            "UNIQUE REFERENCES messages (id) ON DELETE CASCADE"),
+             col("chat_id", "chatId", ValueKind::Text), col("payload", "payload", ValueKind::Bytes),
+             withDefault(col("attempts", "attempts", ValueKind::Integer), "0"),
+             col("next_attempt_at", "nextAttemptAt", ValueKind::DateTime),
+             col("created_at", "createdAt", ValueKind::DateTime), col("last_error", "lastError", ValueKind::Text, true)},
+            QStringLiteral("id"),
+            false});
+    }();
+    return shape;
+}
+
+const std::shared_ptr<const db::TableShape>& contactsShape() {
+    static const auto shape = std::make_shared<const db::TableShape>(db::TableShape{
+        QStringLiteral("contacts"),
+        {col("id", "id", ValueKind::Text), col("name", "name", ValueKind::Text),
+         col("handle", "handle", ValueKind::Text, true), col("note", "note", ValueKind::Text, true),
+         withConstraint(withDefault(col("verified", "verified", ValueKind::Boolean), "0"),
+                        "CHECK (\"verified\" IN (0, 1))"),
+         withConstraint(withDefault(col("online", "online", ValueKind::Boolean), "0"), "CHECK (\"online\" IN (0, 1))")},
+        QStringLiteral("id"),
+        true});
+    return shape;
+}
+
+}  // namespace
+
+const db::TableShape& ChatRow::shape() { return *chatsShape(); }
+const db::TableShape& MessageRow::shape() { return *messagesShape(); }
+const db::TableShape& OutboxRow::shape() { return *outboxShape(); }
+const db::TableShape& ContactRow::shape() { return *contactsShape(); }
+const db::TableShape& ChatsCompanion::shape() { return *chatsShape(); }
+const db::TableShape& MessagesCompanion::shape() { return *messagesShape(); }
+const db::TableShape& OutboxCompanion::shape() { return *outboxShape(); }
+const db::TableShape& ContactsCompanion::shape() { return *contactsShape(); }
+
+ChatsTable::ChatsTable(const void* database, QString alias) : TableDesc(database, chatsShape(), std::move(alias)) {}
+MessagesTable::MessagesTable(const void* database, QString alias)
+    : TableDesc(database, messagesShape(), std::move(alias)) {}
+OutboxTable::OutboxTable(const void* database, QString alias) : TableDesc(database, outboxShape(), std::move(alias)) {}
+ContactsTable::ContactsTable(const void* database, QString alias)
+    : TableDesc(database, contactsShape(), std::move(alias)) {}
+
+namespace schema {
+
+const db::IndexDesc& messagesByChat() {
+    static const db::IndexDesc index{QStringLiteral("messages_by_chat"), QStringLiteral("messages"),
+                                     QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)")};
+    return index;
+}
+
+QStringList creationStatements() {
+    return {chatsShape()->createStatement(), messagesShape()->createStatement(), outboxShape()->createStatement(),
+            contactsShape()->createStatement(), messagesByChat().createStatement};
+}
+
+QString upgradeFromVersion1() { return messagesShape()->addColumnStatement(u"attachment"); }
+
+const std::vector<db::PropagationRule>& propagationRules() {
+    static const std::vector<db::PropagationRule> rules{
+        {QStringLiteral("chats"), db::WriteKind::Delete, {{QStringLiteral("messages"), db::WriteKind::Delete}}},
+        {QStringLiteral("messages"), db::WriteKind::Delete, {{QStringLiteral("outbox"), db::WriteKind::Delete}}},
+    };
+    return rules;
+}
+
+}  // namespace schema
+
+ChatsCompanion chatsCompanionForInsert(QString id, QString title, ChatKind kind) {
+    ChatsCompanion c;
+    c.id = std::move(id);
+    c.title = std::move(title);
+    c.kind = kind;
+    return c;
+}
+
+MessagesCompanion messagesCompanionForInsert(QString id, QString chatId, QString authorId, QString body,
+                                             DbDateTime sentAt, MessageStatus status) {
+    MessagesCompanion c;
+    c.id = std::move(id);
+    c.chatId = std::move(chatId);
+    c.authorId = std::move(authorId);
+    c.body = std::move(body);
+    c.sentAt = sentAt;
+    c.status = status;
+    return c;
+}
+
+OutboxCompanion outboxCompanionForInsert(QString messageId, QString chatId, QByteArray payload,
+                                         DbDateTime nextAttemptAt, DbDateTime createdAt) {
+    OutboxCompanion c;
+    c.messageId = std::move(messageId);
+    c.chatId = std::move(chatId);
+    c.payload = std::move(payload);
+    c.nextAttemptAt = nextAttemptAt;
+    c.createdAt = createdAt;
+    return c;
+}
+
+ContactsCompanion contactsCompanionForInsert(QString id, QString name) {
+    ContactsCompanion c;
+    c.id = std::move(id);
+    c.name = std::move(name);
+    return c;
+}
+
+}  // namespace orvel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "data/store/Attachment.h"
+#include "data/store/Rows.h"
+
+namespace orvel {
+
+// What the chat screen shows of one message.
+struct ChatMessage {
+    QString id;
+    QString chatId;
+    QString authorId;
+    QString body;
+    DbDateTime sentAt;
+    MessageStatus status = MessageStatus::pending;
+    std::optional<Attachment> attachment;
+    friend bool operator==(const ChatMessage&, const ChatMessage&) = default;
+};
+
+// What the chat list shows of one chat.
+struct ChatSummary {
+    QString id;
+    QString title;
+    ChatKind kind = ChatKind::personal;
+    std::optional<QString> peerId;
+    QString lastText;
+    std::optional<QString> lastAuthor;
+    qint64 unread = 0;
+    std::optional<DbDateTime> lastAt;
+    bool muted = false;
+    std::optional<QString> hint;
+    friend bool operator==(const ChatSummary&, const ChatSummary&) = default;
+};
+
+// The attachment text is read by parseStoredAttachment: unreadable text gives no attachment,
+// never an error.
+ChatMessage messageFromRow(MessageRow row);
+ChatSummary summaryFromRow(ChatRow row);
+
+}  // namespace orvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "data/store/AppDatabase.h"
+
+namespace orvel {
+
+namespace db {
+class Connection;
+}
+
+// The user id that names the file and the key when nobody is signed in.
+inline const QString kLocalUserId = QStringLiteral("me");
+
+// "orvel_u" + the user id with every character outside A-Z, a-z, 0-9, "_" and "-" replaced by
+// "_" + ".db".
+QString userDatabaseFileName(const QString& userId);
+QString userDatabasePath(const QString& directory, const QString& userId);
+// The signed-in user's id, or "me" without one.
+QString storeUserIdOf(const std::optional<QString>& signedInUserId);
+
+// The user's encrypted database, returned at once; the file is opened, keyed and migrated by
+// its worker before the first statement runs. Errors reach that first statement.
+std::shared_ptr<AppDatabase> openUserDatabase(const QString& directory, const QString& userId, const QString& key);
+std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QString& key);
+
+// The steps run on a new connection, in order: refuse a build without encryption (probed with
+// "PRAGMA cipher_version", which answers before keying), key with "PRAGMA hexkey", prove the key
+// with a count of sqlite_master, create or upgrade the schema in one transaction together with
+// user_version (a newer version is refused), then switch foreign keys on.
+void setupEncryptedConnection(db::Connection& connection, const QString& key);
+// Throws std::invalid_argument unless the key is 64 lower-case hexadecimal digits.
+void requireDatabaseKeyForm(const QString& key);
+void migrateSchema(db::Connection& connection);
+
+}  // namespace orvel

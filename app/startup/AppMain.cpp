@@ -1,0 +1,86 @@
+#include "startup/AppMain.h"
+
+#include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include "design/theme/OrvelTheme.h"
+#include "foundation/async/Clock.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/crash/CrashLogStore.h"
+#include "foundation/crash/CrashReporter.h"
+#include "foundation/crash/ErrorHooks.h"
+#include "foundation/licences/LicenceRegistry.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/providers/ProviderScope.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/storage/PreferencesStore.h"
+#include "orvel/engine/AppEntry.h"
+#include "orvel/engine/Engine.h"
+#include "orvel/engine/ViewController.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "orvel.foundation.startup")
+
+namespace orvel {
+
+AppRuntime::AppRuntime() = default;
+AppRuntime::~AppRuntime() {
+    // Providers go before the services they were given; the hooks stay until the very end.
+    scope.reset();
+    settings.reset();
+}
+
+QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
+    // 1 and 2: the toolkit's binding exists (the host made the application object) and a desktop
+    // window has no system bars to draw behind.
+    // 3: the asynchronous preferences, without a cache of their own.
+    runtime.preferences = std::make_shared<AsyncPreferences>(steps.preferencesFile);
+    // 4: the crash log and the reporter over it.
+    runtime.crashLog = std::make_shared<CrashLogStore>(runtime.preferences);
+    runtime.crashReporter = std::make_shared<CrashReporter>(runtime.crashLog, [] { return systemClock().now(); });
+    // 5: from here on, failures become crash records.
+    runtime.errorHooks = installErrorHooks(runtime.crashReporter);
+    try {
+        // 6: the model licences, produced only when the licence page asks.
+        static bool licencesRegistered = false;
+        if (!licencesRegistered) {
+            registerModelLicences();
+            licencesRegistered = true;
+        }
+        // 7: the settings with every stored key.
+        auto preferences = runtime.preferences;
+        runtime.settings = co_await steps.loadSettings(preferences);
+        // 8: the provider container with exactly two injected values, in this order.
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(settingsStoreProvider.overrideWithValue(runtime.settings));
+        overrides.push_back(crashReporterProvider.overrideWithValue(runtime.crashReporter));
+        runtime.scope = std::make_unique<ProviderScope>(std::move(overrides));
+        // 9: the root component, with the first frame scheduled by the window.
+        if (!steps.attachRoot(runtime)) throw std::runtime_error("the root component could not be created");
+        runtime.rootStarted = true;
+    } catch (...) {
+        reportUncaughtError(std::current_exception(), QStringLiteral("zone"));
+    }
+}
+
+int appMain(OrvelAppContext& context) {
+    if (!context.view || !context.qmlEngine) return 2;
+    design::OrvelTheme::instance();  // loads the kit's fonts
+    // The runtime lives as long as the engine that started it.
+    auto* holder = new QObject(context.engine);
+    auto runtime = std::shared_ptr<AppRuntime>(new AppRuntime());
+    QObject::connect(holder, &QObject::destroyed, [runtime]() mutable { runtime.reset(); });
+    StartupSteps steps;
+    steps.preferencesFile = processPreferences();
+    steps.loadSettings = [](std::shared_ptr<AsyncPreferences> p) { return SettingsStore::load(std::move(p)); };
+    auto* view = context.view;
+    auto* qml = context.qmlEngine;
+    steps.attachRoot = [view, qml](AppRuntime& rt) {
+        rt.scope->attachTo(qml->rootContext());
+        return view->setRootFromModule(QStringLiteral("Orvel.Foundation"), QStringLiteral("PlaceholderRoot"));
+    };
+    spawn(runStartup(*runtime, std::move(steps)), QStringLiteral("zone"));
+    return 0;
+}
+
+}  // namespace orvel

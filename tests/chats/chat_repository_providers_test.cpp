@@ -1,0 +1,132 @@
+// The store's providers in a container: the repository follows the identity (one file per user),
+// is handed over to deliveries and closed when replaced, and the outbox count and a chat's
+// messages stream from whichever repository is current.
+
+#include <gtest/gtest.h>
+
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
+#include "foundation/storage/SecureStore.h"
+#include "support/FakeTime.h"
+#include "support/StoreTesting.h"
+
+using namespace orvel;
+using orvel::test::awaitTask;
+using orvel::test::spinUntil;
+
+namespace {
+
+class SignedIn : public Notifier<std::optional<Identity>> {
+public:
+    std::optional<Identity> build(Ref&) override { return std::nullopt; }
+};
+const NotifierProvider<SignedIn> signedIn(QStringLiteral("signedIn"));
+
+class StoreProvidersTest : public ::testing::Test {
+protected:
+    StoreProvidersTest()
+        : container({chatRepositoryOpenerProvider.overrideWithValue(
+                         makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
+                     identityProvider.overrideWith([](Ref& ref) { return ref.watch(signedIn); }),
+                     apiClientProvider.overrideWithValue(nullptr)}) {}
+
+    std::shared_ptr<ChatRepository> repository() { return awaitTask(container.readFuture(chatRepositoryProvider)); }
+    void signIn(const char* user) {
+        container.notifier(signedIn).setState(Identity{QString::fromLatin1(user), QStringLiteral("d1")});
+    }
+    void queueMessage(ChatRepository& repo, const QString& chat, const QString& id) {
+        AppDatabase& db = repo.database();
+        awaitTask(db.transaction([&db, chat, id](db::DbSession& s) {
+            if (s.count(db.chats, db.chats.id().equals(chat)) == 0)
+                insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
+            const DbDateTime now = DbDateTime::fromMillis(1'700'000'000'000, true);
+            insertRow(s, db.messages, messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
+                                                                 MessageStatus::pending));
+            insertRow(s, db.outbox, outboxCompanionForInsert(id, chat, "packet", now, now));
+        }));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
+    test::FakeTime time;
+    ProviderContainer container;
+};
+
+}  // namespace
+
+TEST_F(StoreProvidersTest, TheRepositoryFollowsTheIdentityAndTheOldOneCloses) {
+    const auto local = repository();
+    EXPECT_EQ(local->database().path(), dir.filePath(QStringLiteral("orvel_ume.db")));
+    EXPECT_EQ(local->ownUserId(), QStringLiteral("me"));
+    const auto handoff = container.read(chatRepositoryHandoffProvider);
+    EXPECT_EQ(handoff->current(), local);
+
+    signIn("u1");
+    const auto mine = repository();
+    EXPECT_NE(mine, local);
+    EXPECT_EQ(mine->database().path(), dir.filePath(QStringLiteral("orvel_uu1.db")));
+    EXPECT_TRUE(spinUntil([&] { return local->isClosed() && local->database().isClosed(); }));
+    EXPECT_FALSE(mine->isClosed());
+    // Deliveries reach the current repository, however often it was replaced.
+    EXPECT_EQ(awaitTask(handoff->take()), mine);
+    EXPECT_EQ(container.read(chatRepositoryHandoffProvider), handoff);
+    EXPECT_EQ(secure->writeLog, (QStringList{QStringLiteral("write:orvel.dbkey.me"), QStringLiteral("write:orvel.dbkey.u1")}));
+}
+
+TEST_F(StoreProvidersTest, AFailedOpenReachesTheProviderAndItsStreams) {
+    secure->failAll = true;
+    EXPECT_THROW(repository(), SecureStoreError);
+    std::vector<AsyncValue<qint64>> seen;
+    auto sub = container.listen(outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
+    EXPECT_TRUE(spinUntil([&] { return !seen.empty() && seen.back().hasError(); }));
+}
+
+TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {
+    std::vector<AsyncValue<qint64>> seen;
+    auto sub = container.listen(outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.front().isLoading());  // nothing before the repository is ready
+    ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue(); }));
+    EXPECT_EQ(seen.back().value(), 0);
+
+    const auto local = repository();
+    queueMessage(*local, QStringLiteral("c1"), QStringLiteral("m1"));
+    queueMessage(*local, QStringLiteral("c1"), QStringLiteral("m2"));
+    ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 2; }));
+    awaitTask(local->database().run([&local](db::DbSession& s) {
+        s.remove(local->database().chats, local->database().chats.id().equals(QStringLiteral("c1")));
+    }));
+    ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 0; }));
+
+    // Another user's repository has its own outbox.
+    queueMessage(*local, QStringLiteral("c2"), QStringLiteral("m3"));
+    ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 1; }));
+    signIn("u2");
+    ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 0; }));
+    queueMessage(*repository(), QStringLiteral("c9"), QStringLiteral("m9"));
+    ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 1; }));
+}
+
+TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
+    const auto repo = repository();
+    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("m1"));
+    queueMessage(*repo, QStringLiteral("c2"), QStringLiteral("other"));
+    std::vector<std::vector<ChatMessage>> lists;
+    auto sub = container.listen(chatMessagesProvider(QStringLiteral("c1")), [&](const auto&, const AsyncValue<std::vector<ChatMessage>>& v) {
+        if (v.hasValue()) lists.push_back(v.value());
+    }, true);
+    ASSERT_TRUE(spinUntil([&] { return !lists.empty(); }));
+    ASSERT_EQ(lists.back().size(), 1u);
+    EXPECT_EQ(lists.back()[0].id, QStringLiteral("m1"));
+    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("m2"));
+    ASSERT_TRUE(spinUntil([&] { return lists.back().size() == 2; }));
+
+    EXPECT_TRUE(container.exists(chatMessagesProvider(QStringLiteral("c1"))));
+    sub.close();
+    EXPECT_TRUE(spinUntil([&] { return !container.exists(chatMessagesProvider(QStringLiteral("c1"))); }));
+    const size_t before = lists.size();
+    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("m3"));
+    awaitTask(repo->database().run([](db::DbSession&) {}));
+    EXPECT_EQ(lists.size(), before);
+}

@@ -1,0 +1,277 @@
+// The per-user encrypted file: its name, its key in the secure store, keying and schema set-up
+// on first use, the upgrade from version 1, and refusals that leave the file as it was.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "data/db/Connection.h"
+#include "data/db/DbErrors.h"
+#include "data/store/DbKey.h"
+#include "data/store/UserDatabase.h"
+#include "foundation/storage/SecureStore.h"
+#include "support/StoreTesting.h"
+
+using namespace orvel;
+using orvel::test::awaitTask;
+using orvel::test::fileBytes;
+
+namespace {
+
+const QString kOtherKey = QStringLiteral("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
+
+// A raw keyed connection, to look at or prepare a file without the store's set-up.
+std::unique_ptr<db::Connection> rawOpen(const QString& path, const QString& key) {
+    auto c = std::make_unique<db::Connection>(path);
+    c->executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
+    return c;
+}
+
+QStringList schemaObjects(db::Connection& c) {
+    QStringList names;
+    for (const auto& r : c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")))
+        names << std::get<QString>(r.values()[0]);
+    return names;
+}
+
+qint64 pragmaValue(db::Connection& c, const char* pragma) {
+    return db::fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA ") + QLatin1String(pragma)));
+}
+
+void addChat(AppDatabase& db, const QString& id) {
+    awaitTask(db.run([&db, id](db::DbSession& s) {
+        insertRow(s, db.chats, chatsCompanionForInsert(id, QStringLiteral("Чат ") + id, ChatKind::personal));
+    }));
+}
+
+std::vector<ChatRow> chatsOf(AppDatabase& db) {
+    return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.chats); }));
+}
+
+template <class E>
+QString failureOf(AppDatabase& db) {
+    try {
+        awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); }));
+    } catch (const E& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no failure>");
+}
+
+}  // namespace
+
+TEST(StoreUserDatabase, FileAndKeyNamesComeFromTheUserId) {
+    struct Case {
+        const char* userId;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"u:42/x", "orvel_uu_42_x.db"}, {"me", "orvel_ume.db"}, {"A-z_9", "orvel_uA-z_9.db"},
+        {"Анна 1", "orvel_u_____1.db"}, {"../up", "orvel_u___up.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userId);
+        EXPECT_EQ(userDatabaseFileName(QString::fromUtf8(c.userId)), QString::fromLatin1(c.file));
+    }
+    EXPECT_EQ(userDatabasePath(QStringLiteral("/data/app"), QStringLiteral("u:42/x")), QStringLiteral("/data/app/orvel_uu_42_x.db"));
+    EXPECT_EQ(databaseKeyName(QStringLiteral("u:42/x")), QStringLiteral("orvel.dbkey.u:42/x"));
+    EXPECT_EQ(storeUserIdOf(std::nullopt), QStringLiteral("me"));
+    EXPECT_EQ(storeUserIdOf(QString()), QStringLiteral("me"));
+    EXPECT_EQ(storeUserIdOf(QStringLiteral("u7")), QStringLiteral("u7"));
+}
+
+TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
+    QTemporaryDir dir;
+    InMemorySecureStore secure;
+    const QString path = userDatabasePath(dir.path(), QStringLiteral("u1"));
+    const QString key = awaitTask(loadOrCreateDbKey(secure, QStringLiteral("u1"), path));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(key).hasMatch()) << key.toStdString();
+    EXPECT_EQ(secure.entries.value(QStringLiteral("orvel.dbkey.u1")), key);
+    EXPECT_EQ(secure.writeLog, QStringList{QStringLiteral("write:orvel.dbkey.u1")});
+
+    auto db = openUserDatabase(dir.path(), QStringLiteral("u1"), key);
+    EXPECT_FALSE(QFile::exists(path));  // opened on first use
+    EXPECT_TRUE(chatsOf(*db).empty());
+    EXPECT_TRUE(QFile::exists(path));
+    awaitTask(db->close());
+
+    auto raw = rawOpen(path, key);
+    EXPECT_EQ(schemaObjects(*raw), (QStringList{"chats", "contacts", "messages", "messages_by_chat", "outbox"}));
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 2);
+    raw.reset();
+
+    // Later starts read the stored key and write nothing.
+    EXPECT_EQ(awaitTask(loadOrCreateDbKey(secure, QStringLiteral("u1"), path)), key);
+    EXPECT_EQ(secure.writeLog.size(), 1);
+}
+
+TEST(StoreUserDatabase, EveryOpenSwitchesForeignKeysOn) {
+    test::TempStore store;
+    const auto on = awaitTask(store.db->run([](db::DbSession& s) { return pragmaValue(s.connection(), "foreign_keys"); }));
+    EXPECT_EQ(on, 1);
+}
+
+TEST(StoreUserDatabase, TwoUsersHaveTwoFilesAndTwoKeysAndReopenTheirOwn) {
+    QTemporaryDir dir;
+    InMemorySecureStore secure;
+    const auto open = [&](const QString& user) {
+        const QString key = awaitTask(loadOrCreateDbKey(secure, user, userDatabasePath(dir.path(), user)));
+        return std::make_pair(key, openUserDatabase(dir.path(), user, key));
+    };
+    auto [keyA, dbA] = open(QStringLiteral("alice"));
+    addChat(*dbA, QStringLiteral("a1"));
+    awaitTask(dbA->close());
+    auto [keyB, dbB] = open(QStringLiteral("bob"));
+    addChat(*dbB, QStringLiteral("b1"));
+    awaitTask(dbB->close());
+    EXPECT_NE(keyA, keyB);
+    EXPECT_NE(dbA->path(), dbB->path());
+    EXPECT_EQ(secure.entries.size(), 2);
+
+    auto [againA, reopenedA] = open(QStringLiteral("alice"));
+    EXPECT_EQ(againA, keyA);
+    const auto rows = chatsOf(*reopenedA);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, QStringLiteral("a1"));
+    awaitTask(reopenedA->close());
+
+    // One user's key does not open the other's file.
+    auto crossed = openEncryptedDatabase(dbB->path(), keyA);
+    EXPECT_NE(failureOf<db::SqlError>(*crossed), QStringLiteral("<no failure>"));
+}
+
+TEST(StoreUserDatabase, NoKeyIsEverMadeOverAnExistingFile) {
+    QTemporaryDir dir;
+    const QString path = userDatabasePath(dir.path(), QStringLiteral("u1"));
+    {
+        auto db = openEncryptedDatabase(path, test::kTestDbKey);
+        addChat(*db, QStringLiteral("c1"));
+        awaitTask(db->close());
+    }
+    const QByteArray before = fileBytes(path);
+
+    InMemorySecureStore lost;  // the key is gone, the file is still there
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(lost, QStringLiteral("u1"), path)), db::DbStateError);
+    EXPECT_TRUE(lost.writeLog.isEmpty());
+
+    InMemorySecureStore failing;
+    failing.failingReads.insert(QStringLiteral("orvel.dbkey.u1"));
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), path)), SecureStoreError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), dir.filePath(QStringLiteral("new.db")))), SecureStoreError);
+    EXPECT_TRUE(failing.writeLog.isEmpty());
+
+    InMemorySecureStore unwritable;
+    unwritable.failingWrites.insert(QStringLiteral("orvel.dbkey.u2"));
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(unwritable, QStringLiteral("u2"), dir.filePath(QStringLiteral("u2.db")))), SecureStoreError);
+    EXPECT_TRUE(unwritable.entries.isEmpty());
+
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST(StoreUserDatabase, AWrongOrMalformedKeyFailsTheFirstStatementAndLeavesTheFile) {
+    test::TempStore store;
+    addChat(*store.db, QStringLiteral("c1"));
+    awaitTask(store.db->close());
+    const QByteArray before = fileBytes(store.path);
+
+    auto wrong = openEncryptedDatabase(store.path, kOtherKey);
+    EXPECT_TRUE(failureOf<db::SqlError>(*wrong).contains(QStringLiteral("key does not open")));
+    // The failure stays: every later statement gets it, and nothing is written.
+    EXPECT_NE(failureOf<db::SqlError>(*wrong), QStringLiteral("<no failure>"));
+    awaitTask(wrong->close());
+
+    for (const QString& bad : {test::kTestDbKey.toUpper(), test::kTestDbKey.left(63), test::kTestDbKey + u'0',
+                               QStringLiteral("x'") + test::kTestDbKey.left(62)}) {
+        SCOPED_TRACE(bad.toStdString());
+        auto malformed = openEncryptedDatabase(store.path, bad);
+        EXPECT_EQ(failureOf<std::invalid_argument>(*malformed), QStringLiteral("Ключ базы — 64 hex-символа"));
+        awaitTask(malformed->close());
+    }
+    auto freshMalformed = openEncryptedDatabase(store.dir.filePath(QStringLiteral("fresh.db")), QStringLiteral("abc"));
+    EXPECT_EQ(failureOf<std::invalid_argument>(*freshMalformed), QStringLiteral("Ключ базы — 64 hex-символа"));
+    EXPECT_FALSE(QFile::exists(store.dir.filePath(QStringLiteral("fresh.db"))));
+
+    EXPECT_EQ(fileBytes(store.path), before);
+    auto right = openEncryptedDatabase(store.path, test::kTestDbKey);
+    EXPECT_EQ(chatsOf(*right).size(), 1u);
+    awaitTask(right->close());
+}
+
+TEST(StoreUserDatabase, TheFileIsEncryptedAndTheSqlcipherToolReadsItWithTheKey) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    ASSERT_FALSE(tool.isEmpty()) << "the sqlcipher command-line tool (package sqlcipher) is missing";
+    test::TempStore store;
+    addChat(*store.db, QStringLiteral("c1"));
+    addChat(*store.db, QStringLiteral("c2"));
+    awaitTask(store.db->close());
+    const QByteArray bytes = fileBytes(store.path);
+    ASSERT_GE(bytes.size(), 16);
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("Чат c1").toUtf8()));
+
+    const auto runTool = [&](const QString& key) {
+        QProcess p;
+        p.start(tool, {store.path});
+        p.write(("PRAGMA hexkey = '" + key + "';\nSELECT id || '=' || title FROM chats ORDER BY id;\n").toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(10'000));
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    };
+    const QString out = runTool(test::kTestDbKey);
+    EXPECT_TRUE(out.contains(QStringLiteral("c1=Чат c1\nc2=Чат c2"))) << out.toStdString();
+    EXPECT_FALSE(runTool(kOtherKey).contains(QStringLiteral("Чат")));
+}
+
+TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v1.db"));
+    {
+        auto raw = rawOpen(path, test::kTestDbKey);
+        QStringList statements = schema::creationStatements();
+        statements[1].replace(QStringLiteral(R"(, "attachment" TEXT NULL)"), QString());
+        for (const QString& s : statements) raw->execute(s);
+        raw->execute(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c1', 'Один', 1)"));
+        raw->execute(QStringLiteral("INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) "
+                                    "VALUES ('m1', 'c1', 'u1', 'старое', '2020-01-01T10:00:00.000Z', 3)"));
+        raw->executeUncached(QStringLiteral("PRAGMA user_version = 1"));
+    }
+    auto db = openEncryptedDatabase(path, test::kTestDbKey);
+    const auto messages = awaitTask(db->run([&](db::DbSession& s) { return selectRows(s, db->messages); }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("старое"),
+                                       DbDateTime::fromMillis(1'577'872'800'000, true), MessageStatus::read, std::nullopt}));
+    EXPECT_EQ(chatsOf(*db).at(0).title, QStringLiteral("Один"));
+    awaitTask(db->close());
+    auto raw = rawOpen(path, test::kTestDbKey);
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 2);
+}
+
+TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
+    QTemporaryDir dir;
+    // A file in which the index name is already taken: creation fails half-way and is undone.
+    const QString clash = dir.filePath(QStringLiteral("clash.db"));
+    rawOpen(clash, test::kTestDbKey)->execute(QStringLiteral("CREATE TABLE messages_by_chat (x)"));
+    auto db = openEncryptedDatabase(clash, test::kTestDbKey);
+    EXPECT_NE(failureOf<db::SqlError>(*db), QStringLiteral("<no failure>"));
+    awaitTask(db->close());
+    {
+        auto raw = rawOpen(clash, test::kTestDbKey);
+        EXPECT_EQ(schemaObjects(*raw), QStringList{QStringLiteral("messages_by_chat")});
+        EXPECT_EQ(pragmaValue(*raw, "user_version"), 0);
+    }
+
+    const QString newer = dir.filePath(QStringLiteral("newer.db"));
+    {
+        auto raw = rawOpen(newer, test::kTestDbKey);
+        raw->execute(QStringLiteral("CREATE TABLE future (x)"));
+        raw->executeUncached(QStringLiteral("PRAGMA user_version = 3"));
+    }
+    const QByteArray before = fileBytes(newer);
+    auto refused = openEncryptedDatabase(newer, test::kTestDbKey);
+    EXPECT_TRUE(failureOf<db::DbStateError>(*refused).contains(QStringLiteral("version 3")));
+    awaitTask(refused->close());
+    EXPECT_EQ(fileBytes(newer), before);
+}
