@@ -6,6 +6,7 @@
 
 #include "design/backdrop/SceneBackdrop.h"
 #include "design/glyphs/GlyphIcon.h"
+#include "design/kit/KitQmlTypes.h"
 #include "design/painters/BubbleTick.h"
 #include "design/painters/PainterItems.h"
 #include "design/swan/SwanMascotItem.h"
@@ -31,6 +32,7 @@ void qml_register_types_Orvel_Design() {
     qmlRegisterType<BubbleTailItem>(uri, 1, 0, "BubbleTail");
     qmlRegisterType<WatermarkItem>(uri, 1, 0, "Watermark");
     qmlRegisterType<DeliveryMarkItem>(uri, 1, 0, "DeliveryMark");
+    registerKitQmlTypes(uri);
     qmlRegisterModule(uri, 1, 0);
 }
 

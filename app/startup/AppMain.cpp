@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
 #include "foundation/async/Clock.h"
 #include "foundation/async/Spawn.h"
@@ -26,6 +27,7 @@ namespace orvel {
 AppRuntime::AppRuntime() = default;
 AppRuntime::~AppRuntime() {
     // Providers go before the services they were given; the hooks stay until the very end.
+    storeWatch.close();
     scope.reset();
     settings.reset();
 }
@@ -58,6 +60,18 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         // 9: the root component, with the first frame scheduled by the window.
         if (!steps.attachRoot(runtime)) throw std::runtime_error("the root component could not be created");
         runtime.rootStarted = true;
+        if (steps.openUserStore) {
+            // The user's chat store opens in the background; screens watch it when they need it.
+            runtime.storeWatch = runtime.scope->container().listen(
+                chatRepositoryProvider,
+                [](const auto&, const AsyncValue<std::shared_ptr<ChatRepository>>& next) {
+                    if (!next.hasError()) return;
+                    QString type;
+                    describeError(next.error(), &type);
+                    qCWarning(lcStartup).noquote() << "the chat store did not open:" << type;
+                },
+                true);
+        }
     } catch (...) {
         reportUncaughtError(std::current_exception(), QStringLiteral("zone"));
     }
@@ -72,6 +86,7 @@ int appMain(OrvelAppContext& context) {
     QObject::connect(holder, &QObject::destroyed, [runtime]() mutable { runtime.reset(); });
     StartupSteps steps;
     steps.preferencesFile = processPreferences();
+    steps.openUserStore = true;
     steps.loadSettings = [](std::shared_ptr<AsyncPreferences> p) { return SettingsStore::load(std::move(p)); };
     auto* view = context.view;
     auto* qml = context.qmlEngine;

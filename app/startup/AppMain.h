@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/providers/ProviderContainer.h"
+
 struct OrvelAppContext;
 
 namespace orvel {
@@ -26,6 +28,7 @@ struct AppRuntime {
     std::unique_ptr<ErrorHooks> errorHooks;
     std::shared_ptr<SettingsStore> settings;
     std::unique_ptr<ProviderScope> scope;
+    ProviderSubscription storeWatch;
     bool rootStarted = false;
 };
 
@@ -36,6 +39,8 @@ struct StartupSteps {
     std::function<QCoro::Task<std::shared_ptr<SettingsStore>>(std::shared_ptr<AsyncPreferences>)> loadSettings;
     // Places the provider scope above the root component and shows it; false when that fails.
     std::function<bool(AppRuntime&)> attachRoot;
+    // Opens the user's chat store once the root is up.
+    bool openUserStore = false;
 };
 
 // The start-up steps in their order; only the settings load is awaited. A failure after the error

@@ -1,5 +1,7 @@
 #include "GallerySheets.h"
 
+#include "KitGallery.h"
+
 #include <QPainter>
 #include <cmath>
 
@@ -133,6 +135,7 @@ std::vector<GallerySheet> allSheets() {
         const QString name = themeKindText(kind).section(u'.', 1);
         sheets.push_back({QStringLiteral("backdrop-%1.png").arg(name), backdrop(kind, QSize(960, 600), 12.0)});
         sheets.push_back({QStringLiteral("badges-%1.png").arg(name), badgeSheet(kind)});
+        sheets.push_back({QStringLiteral("kit-%1.png").arg(name), kitSheet(kind)});
     }
     return sheets;
 }

@@ -27,7 +27,8 @@ struct GallerySheet {
     QString fileName;
     QImage image;
 };
-// The set the gallery program writes: glyph sheet, swan sheet, the three backdrops and the badges.
+// The set the gallery program writes: glyph sheet, swan sheet, and per kind the backdrop, the badges
+// and the kit page (KitGallery.h).
 std::vector<GallerySheet> allSheets();
 
 }  // namespace orvel::gallery

@@ -1,17 +1,17 @@
 #include "chats/repository/ChatRepositoryOpener.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
+#include "foundation/storage/PreferencesStore.h"
 #include "foundation/storage/SecureStore.h"
 
 namespace orvel {
 
 QString applicationSupportDirectory() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString dir = PreferencesStore::dataDirectory();
     if (dir.isEmpty()) throw db::DbStateError(QStringLiteral("The platform has no application-support directory"));
     if (!QDir().mkpath(dir)) throw db::DbStateError(QStringLiteral("The application-support directory cannot be created"));
     return dir;

@@ -1,0 +1,109 @@
+import QtQuick
+import Orvel.Design
+
+// One route of a page stack: a page that slides in and can be swiped back, a bottom sheet over a
+// barrier, or a dialog over a barrier.
+Item {
+    id: frame
+    property PageRoute pageRoute
+    readonly property bool isPage: pageRoute && pageRoute.kind === PageRoute.Page
+    readonly property bool isSheet: pageRoute && pageRoute.kind === PageRoute.Sheet
+    property color surfaceColour: Theme.scheme.surface
+    property color barrierColour: "#8A000000"
+
+    function build(parentItem) {
+        if (!pageRoute || !pageRoute.component) return null
+        const content = pageRoute.component.createObject(parentItem, pageRoute.properties)
+        if (!content) console.warn("route content could not be created")
+        return content
+    }
+
+    // ---- page
+    SwipeBackArea {
+        id: page
+        visible: frame.isPage
+        route: frame.isPage ? frame.pageRoute : null
+        width: frame.width
+        height: frame.height
+        enabled: frame.pageRoute ? frame.pageRoute.interactive : false
+        x: frame.isPage ? (frame.pageRoute.incomingOffset + frame.pageRoute.outgoingOffset) * frame.width : 0
+        opacity: frame.isPage ? frame.pageRoute.incomingOpacity * frame.pageRoute.coveredOpacity : 1
+        Component.onCompleted: if (frame.isPage) {
+            const content = frame.build(page)
+            if (content) {
+                content.width = Qt.binding(() => page.width)
+                content.height = Qt.binding(() => page.height)
+            }
+        }
+    }
+
+    // ---- sheets and dialogs
+    Rectangle {
+        id: barrier
+        visible: frame.pageRoute && !frame.isPage
+        anchors.fill: parent
+        color: frame.barrierColour
+        opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
+        MouseArea {
+            anchors.fill: parent
+            enabled: frame.pageRoute ? frame.pageRoute.interactive : false
+            onClicked: frame.pageRoute.dismiss()
+        }
+    }
+
+    DraggableSheetArea {
+        id: sheet
+        visible: frame.isSheet
+        enabled: frame.pageRoute ? frame.pageRoute.interactive : false
+        width: frame.width
+        height: Math.min(sheetColumn.implicitHeight,
+                         frame.pageRoute && frame.pageRoute.fullHeight ? frame.height : frame.height * 9 / 16)
+        y: frame.height - height + (frame.pageRoute ? frame.pageRoute.incomingOffset * height : 0) + offset
+
+        Rectangle {
+            id: surface
+            anchors.fill: parent
+            color: frame.pageRoute && frame.pageRoute.backgroundColor !== undefined
+                   && frame.pageRoute.backgroundColor !== null ? frame.pageRoute.backgroundColor : frame.surfaceColour
+            radius: 28
+            clip: true
+            // Square bottom corners.
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: parent.radius
+                color: parent.color
+            }
+            Column {
+                id: sheetColumn
+                width: parent.width
+                SheetHandle {
+                    visible: frame.pageRoute ? frame.pageRoute.showHandle : false
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Item {
+                    id: sheetContent
+                    width: parent.width
+                    implicitHeight: childrenRect.height
+                    height: implicitHeight
+                }
+            }
+        }
+        Component.onCompleted: if (frame.isSheet) {
+            const content = frame.build(sheetContent)
+            if (content) content.width = Qt.binding(() => sheetContent.width)
+        }
+    }
+
+    Item {
+        id: dialog
+        visible: frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog
+        enabled: frame.pageRoute ? frame.pageRoute.interactive : false
+        anchors.centerIn: parent
+        width: childrenRect.width
+        height: childrenRect.height
+        opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
+        scale: 0.9 + 0.1 * opacity
+        Component.onCompleted: if (frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog) frame.build(dialog)
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import Orvel.Design
+
+// A message the user drags to the left to reply to it; the reply cue grows at the right edge.
+SwipeToReplyArea {
+    id: root
+    default property alias content: holder.data
+    property color textPrimary: Theme.scheme.onSurface
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+
+    Item {
+        id: holder
+        width: root.width
+        height: root.height
+        x: root.offset
+    }
+    Rectangle {
+        objectName: "replyCue"
+        visible: root.offset < 0
+        width: 32
+        height: 32
+        radius: 16
+        x: root.width - 12 - width
+        anchors.verticalCenter: parent.verticalCenter
+        color: Qt.rgba(root.textPrimary.r, root.textPrimary.g, root.textPrimary.b, 0.08)
+        scale: 0.6 + 0.4 * root.cueProgress
+        opacity: root.cueProgress
+        Text {
+            anchors.centerIn: parent
+            text: "\u21a9"  // the rounded reply arrow
+            font.pixelSize: 18
+            color: Qt.rgba(root.textPrimary.r, root.textPrimary.g, root.textPrimary.b, 0.7)
+        }
+    }
+}

@@ -1,0 +1,219 @@
+#include "QmlTestSupport.h"
+
+#include <QCoroTask>
+
+#include "design/kit/sheets/SheetRoutes.h"
+#include "design/motion/PageStack.h"
+
+using namespace orvel::design;
+using namespace orvel::design::test;
+
+namespace {
+
+constexpr const char* kScene = R"(
+PageStackView {
+    initialPage: Component { Rectangle { objectName: "first"; color: "white" } }
+    property Component second: Component {
+        Rectangle {
+            id: page
+            objectName: "second"
+            color: "#eeeeee"
+            property int taps: 0
+            PrimaryButton { objectName: "secondButton"; y: 300; width: 400; label: "Дальше"; action: function() { page.taps++ } }
+        }
+    }
+    property Component dialog: Component {
+        Rectangle {
+            id: box
+            objectName: "dialogBody"
+            width: 240
+            height: 120
+            LinkButton { objectName: "dialogNo"; label: "Нет"; action: function() { Kit.popFalse(box) } }
+        }
+    }
+    property Component listSheet: Component {
+        ListView {
+            objectName: "sheetList"
+            width: 400
+            height: 300
+            model: 40
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: Rectangle { width: 400; height: 50; color: index % 2 ? "#dddddd" : "#ffffff" }
+        }
+    }
+    property Component sheet: Component {
+        Column {
+            id: body
+            objectName: "sheetBody"
+            LinkButton { objectName: "sheetYes"; label: "Да"; action: function() { Kit.popTrue(body) } }
+            Item { width: 10; height: 200 }
+        }
+    }
+}
+)";
+
+QCoro::Task<> awaitSheet(const QQuickItem* context, QQmlComponent* sheet, QVariant* answer) {
+    *answer = co_await showSheet(context, sheet, {});
+}
+
+QCoro::Task<> awaitRoute(PageRoute* route, QVariant* answer) { *answer = co_await routeResult(route); }
+
+class PageStackView : public QmlScene {
+protected:
+    PageStack* stack = nullptr;
+    void SetUp() override {
+        QmlScene::SetUp();
+        load(kScene);
+        stack = root->property("stack").value<PageStack*>();
+        ASSERT_TRUE(stack);
+    }
+    PageRoute* pushSecond() {
+        PageRoute* r = stack->pushPage(root->property("second").value<QQmlComponent*>());
+        settle();
+        return r;
+    }
+    QQuickItem* frameOf(const char* page) { return find(page)->parentItem(); }
+};
+
+}  // namespace
+
+TEST_F(PageStackView, PushedPageSlidesInFromTheRight) {
+    pushSecond();
+    QQuickItem* incoming = frameOf("second");
+    QQuickItem* covered = frameOf("first");
+    EXPECT_EQ(incoming->x(), 400.0);
+    run(150);
+    EXPECT_GT(incoming->x(), 0.0);
+    EXPECT_LT(incoming->x(), 200.0);
+    EXPECT_LT(covered->x(), 0.0);
+    run(400);
+    EXPECT_EQ(incoming->x(), 0.0);
+    EXPECT_NEAR(covered->x(), -0.28 * 400, 1e-9);
+    EXPECT_EQ(covered->opacity(), 0.0);
+}
+
+TEST_F(PageStackView, SwipeBackWithTheMouse) {
+    struct Case {
+        QPointF to;
+        qint64 durationMs, restMs;
+        bool pops;
+    };
+    const Case cases[] = {
+        {{300, 320}, 200, 0, true},   // a fling across the button: pops, and the button is not tapped
+        {{150, 320}, 400, 60, false}, // 50 px and a rest: springs back
+        {{270, 320}, 800, 60, true},  // 170 px (more than a third) at rest
+        {{20, 320}, 100, 0, false},   // leftward: no swipe back at all
+    };
+    for (const Case& c : cases) {
+        PageRoute* route = pushSecond();
+        run(1000);
+        QPointer<QQuickItem> page = find("second");
+        pointer->drag({100, 320}, c.to, c.durationMs, 125, c.restMs);
+        EXPECT_EQ(route->popped(), c.pops) << c.to.x();
+        EXPECT_EQ(page->property("taps").toInt(), 0);
+        run(1500);
+        EXPECT_FALSE(stack->userGestureInProgress());
+        if (c.pops) {
+            EXPECT_EQ(stack->rowCount(), 1);
+        } else {
+            EXPECT_EQ(page->parentItem()->x(), 0.0);
+            stack->pop();
+            run(1000);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(page.isNull());  // the page is gone once it has left
+    }
+}
+
+TEST_F(PageStackView, FollowsTheFingerWhileDragging) {
+    pushSecond();
+    run(1000);
+    pointer->drag({100, 320}, {200, 320}, 300, 125, 0, false);
+    EXPECT_NEAR(frameOf("second")->x(), 100.0, 1e-9);  // linear while the finger drives
+    pointer->release({200, 320});
+    run(1500);
+}
+
+TEST_F(PageStackView, LeavingPageIgnoresInput) {
+    pushSecond();
+    run(1000);
+    QQuickItem* button = find("secondButton");
+    pointer->click(centre(button));
+    EXPECT_EQ(find("second")->property("taps").toInt(), 1);
+    stack->pop();
+    run(32);
+    pointer->click(button->mapToScene({button->width() * 0.9, button->height() / 2}));
+    EXPECT_EQ(find("second")->property("taps").toInt(), 1);
+}
+
+TEST_F(PageStackView, SheetResultsAndBarrier) {
+    QQmlComponent* sheet = root->property("sheet").value<QQmlComponent*>();
+    QQuickItem* context = find("first");
+
+    // A sheet closed by its own button answers true, awaited from C++.
+    QVariant answer = QStringLiteral("pending");
+    auto task = awaitSheet(context, sheet, &answer);
+    settle();
+    run(500);
+    pointer->click(centre(find("sheetYes")));
+    run(500);
+    EXPECT_EQ(answer, QVariant(true));
+    EXPECT_EQ(stack->rowCount(), 1);
+
+    // A tap on the barrier dismisses it without a value.
+    answer = QStringLiteral("pending");
+    auto again = awaitSheet(context, sheet, &answer);
+    settle();
+    run(500);
+    pointer->click({200, 50});
+    run(500);
+    EXPECT_FALSE(answer.isValid());
+    EXPECT_EQ(stack->rowCount(), 1);
+}
+
+TEST_F(PageStackView, SheetDraggedDownCloses) {
+    QQmlComponent* sheet = root->property("sheet").value<QQmlComponent*>();
+    PageRoute* route = pushSheet(find("first"), sheet, {});
+    settle();
+    run(500);
+    QQuickItem* body = find("sheetBody");
+    const QPointF start = centre(body);
+    pointer->drag(start, start + QPointF(0, 100), 100, 125);  // a downward fling
+    EXPECT_TRUE(route->popped());
+    run(500);
+    EXPECT_EQ(stack->rowCount(), 1);
+}
+
+TEST_F(PageStackView, ScrolledSheetContentScrollsInsteadOfClosing) {
+    PageRoute* route = pushSheet(find("first"), root->property("listSheet").value<QQmlComponent*>(), {});
+    settle();
+    run(500);
+    QQuickItem* list = find("sheetList");
+    list->setProperty("contentY", 500.0);
+    settle();
+    const QPointF start = centre(list);
+    pointer->drag(start, start + QPointF(0, 120), 300, 125, 0);
+    EXPECT_FALSE(route->popped());
+    EXPECT_LT(list->property("contentY").toDouble(), 500.0);  // the list scrolled back
+    QTest::qWait(300);
+    // At its top, the same drag moves the sheet and closes it.
+    list->setProperty("contentY", 0.0);
+    settle();
+    pointer->drag(start, start + QPointF(0, 120), 100, 125, 0);
+    EXPECT_TRUE(route->popped());
+}
+
+TEST_F(PageStackView, DialogClosesWithFalse) {
+    PageRoute* route = stack->pushDialog(root->property("dialog").value<QQmlComponent*>());
+    QVariant answer = QStringLiteral("pending");
+    auto task = awaitRoute(route, &answer);
+    settle();
+    run(300);
+    QQuickItem* body = find("dialogBody");
+    EXPECT_NEAR(centre(body).x(), 200.0, 1.0);  // centred over the page
+    EXPECT_EQ(frameOf("first")->x(), 0.0);       // the page below stays where it is
+    pointer->click(centre(find("dialogNo")));
+    run(300);
+    EXPECT_EQ(answer, QVariant(false));
+    EXPECT_EQ(stack->rowCount(), 1);
+}
