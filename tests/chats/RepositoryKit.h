@@ -60,7 +60,7 @@ struct RepositoryKit {
     TempStore store;
     FakeTime time;
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    std::shared_ptr<ChatRepository> repo = std::make_shared<ChatRepository>(store.db, kMe, transport, time);
+    std::shared_ptr<ChatRepository> repo = std::make_shared<ChatRepository>(store.db, kMe, transport, time, time);
 
     AppDatabase& db() { return *store.db; }
 

@@ -97,10 +97,10 @@ TEST_F(RepositorySendTest, WithTheTransportDownTheMessageWaitsInTheOutbox) {
     EXPECT_EQ(row.createdAt, waiting.sentAt);
     EXPECT_EQ(row.payload, PacketCodec().encodePacket(payloadToJson(TextPayload{QStringLiteral("Привет")})));
 
+    // The outbox wakes itself when the row falls due again.
     kit.transport->mode = FakeTransport::Mode::accept;
     kit.time.advance(2000);
-    EXPECT_EQ(awaitTask(kit.repo->flushOutbox()), 1);
-    EXPECT_EQ(kit.message(waiting.id)->status, MessageStatus::sent);
+    ASSERT_TRUE(test::spinUntil([&] { return kit.message(waiting.id)->status == MessageStatus::sent; }));
     EXPECT_TRUE(kit.outbox().empty());
 }
 

@@ -16,7 +16,7 @@
 namespace orvel {
 
 ChatRepository::ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId,
-                               std::shared_ptr<PacketTransport> transport, Clock& clock)
+                               std::shared_ptr<PacketTransport> transport, Clock& clock, TimerFactory& timers)
     : database_(std::move(database)),
       ownUserId_(std::move(ownUserId)),
       transport_(std::move(transport)),
@@ -24,13 +24,14 @@ ChatRepository::ChatRepository(std::shared_ptr<AppDatabase> database, QString ow
       incomingSignals_(std::make_shared<EventStream<IncomingSignal>>()),
       privacyEvents_(std::make_shared<EventStream<PrivacyEvent>>()) {
     if (transport_) {
-        outbox_ = std::make_unique<Outbox>(database_, transport_, clock_,
-                                           OutboxPacketReaders{&packetItems, &packetPayloadOrNull});
         requireSecureTransport(*transport_);
+        outbox_ = Outbox::create(database_, transport_, clock_, timers,
+                                 OutboxPacketReaders{&packetItems, &packetPayloadOrNull});
     }
 }
 
 ChatRepository::~ChatRepository() {
+    if (outbox_) outbox_->stop();
     incomingSignals_->close();
     privacyEvents_->close();
 }
@@ -148,6 +149,7 @@ QCoro::Task<std::optional<ChatMessage>> ChatRepository::messageById(QString mess
 
 QCoro::Task<> ChatRepository::close() {
     closed_ = true;
+    if (outbox_) outbox_->stop();
     incomingSignals_->close();
     privacyEvents_->close();
     // Held here: the owner may let go of the repository while the database closes.

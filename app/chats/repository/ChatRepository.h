@@ -37,7 +37,7 @@ public:
     // Throws std::logic_error when the transport would carry messages without TLS and pinned
     // certificates. Without a transport nothing leaves the device: messages wait in the outbox.
     ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId, std::shared_ptr<PacketTransport> transport,
-                   Clock& clock = systemClock());
+                   Clock& clock = systemClock(), TimerFactory& timers = systemTimers());
     ~ChatRepository();
     ChatRepository(const ChatRepository&) = delete;
     ChatRepository& operator=(const ChatRepository&) = delete;
@@ -124,7 +124,7 @@ private:
     std::shared_ptr<PacketTransport> transport_;
     Clock& clock_;
     PacketCodec codec_;
-    std::unique_ptr<Outbox> outbox_;
+    std::shared_ptr<Outbox> outbox_;
     std::shared_ptr<EventStream<IncomingSignal>> incomingSignals_;
     std::shared_ptr<EventStream<PrivacyEvent>> privacyEvents_;
     bool closed_ = false;
