@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+namespace orvel {
+
+class DesktopEventHub;
+
+// The desktop block of the settings screen: launch at startup (asked from the host each time the
+// section is created) and the texts of the shortcuts dialog.
+class DesktopSettingsModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariant enabled READ enabledValue NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString autostartTitle READ autostartTitle NOTIFY changed)
+    Q_PROPERTY(QString autostartSubtitle READ autostartSubtitle NOTIFY changed)
+    Q_PROPERTY(QString autostartAction READ autostartAction NOTIFY changed)
+    Q_PROPERTY(bool autostartActionIsAccent READ autostartActionIsAccent NOTIFY changed)
+    Q_PROPERTY(QString shortcutsTitle READ shortcutsTitle NOTIFY changed)
+    Q_PROPERTY(QVariantList shortcutLines READ shortcutLines NOTIFY changed)
+    Q_PROPERTY(QString dialogAction READ dialogAction NOTIFY changed)
+public:
+    explicit DesktopSettingsModel(DesktopEventHub* hub, QObject* parent = nullptr);
+
+    // Asks the host for the current state; called once when the section is created.
+    void load();
+    Q_INVOKABLE void toggleAutostart();
+
+    std::optional<bool> enabled() const { return enabled_; }
+    QVariant enabledValue() const { return enabled_ ? QVariant(*enabled_) : QVariant(); }
+    bool busy() const { return busy_; }
+
+    QString autostartTitle() const;
+    QString autostartSubtitle() const;
+    QString autostartAction() const;
+    bool autostartActionIsAccent() const { return enabled_ != true; }
+    QString shortcutsTitle() const;
+    // Lines "keys — description".
+    QVariantList shortcutLines() const;
+    QString dialogAction() const;
+
+signals:
+    void changed();
+
+private:
+    QPointer<DesktopEventHub> hub_;
+    std::optional<bool> enabled_;
+    bool busy_ = false;
+};
+
+}  // namespace orvel

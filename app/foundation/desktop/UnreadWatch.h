@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+// One chat of the chat list as the desktop shell sees it.
+struct ChatUnread {
+    QString id;
+    int unread = 0;
+    friend bool operator==(const ChatUnread&, const ChatUnread&) = default;
+};
+
+// Remembers the last unread count per chat and tells which chat deserves a desktop notification.
+class UnreadWatch {
+public:
+    // Takes the new list; returns the first chat (in list order) whose count grew while the
+    // application was not active, when an earlier list was known.
+    std::optional<QString> update(const std::vector<ChatUnread>& chats, bool active);
+
+private:
+    QHash<QString, int> previous_;
+};
+
+}  // namespace orvel

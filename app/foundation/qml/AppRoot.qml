@@ -1,0 +1,47 @@
+import QtQuick
+import Orvel.Design
+import Orvel.Foundation
+
+// The root app: the chain of application-level hosts around the router's pages, outermost first.
+Item {
+    id: root
+    objectName: "appRoot"
+
+    // The light or dark theme of the settings' theme mode.
+    Binding {
+        target: Theme
+        property: "kind"
+        value: Shell.themeKind
+    }
+
+    AppHost {
+        objectName: "SplashOverlay"
+        SceneBackdrop {
+            objectName: "SceneBackdrop"
+            anchors.fill: parent
+            kind: Theme.kind
+            live: Shell.liveBackground
+            AppHost {
+                objectName: "NotificationRouter"
+                AppHost {
+                    objectName: "CrashUploadHost"
+                    AppHost {
+                        objectName: "DesktopShell"
+                        AppHost {
+                            objectName: "ApplicationHost"
+                            AppHost {
+                                objectName: "IncomingCallHost"
+                                AppHost {
+                                    objectName: "VoiceEntryHost"
+                                    RouterView {
+                                        anchors.fill: parent
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

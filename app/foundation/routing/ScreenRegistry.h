@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace orvel {
+
+// A QML type that shows one screen: its module and type name.
+struct ScreenSource {
+    QString module;
+    QString type;
+    friend bool operator==(const ScreenSource&, const ScreenSource&) = default;
+};
+
+// Which QML type shows each screen of the route table. Areas register their screens at start;
+// a screen nobody registered is shown by the placeholder page, which names it.
+class ScreenRegistry {
+public:
+    static ScreenRegistry& instance();
+
+    void registerScreen(const QString& screen, ScreenSource source);
+    bool isRegistered(const QString& screen) const { return sources_.contains(screen); }
+    ScreenSource sourceFor(const QString& screen) const;
+    // QML text for QQmlComponent::setData that creates the screen's type.
+    QByteArray componentData(const QString& screen) const { return componentData(sourceFor(screen)); }
+    static QByteArray componentData(const ScreenSource& source);
+
+    static ScreenSource placeholder();
+
+private:
+    QHash<QString, ScreenSource> sources_;
+};
+
+}  // namespace orvel

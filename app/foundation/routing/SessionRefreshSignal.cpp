@@ -1,0 +1,10 @@
+#include "foundation/routing/SessionRefreshSignal.h"
+
+namespace orvel {
+
+FlagNotifier& memoryScreenEnabled() {
+    static FlagNotifier flag(false);
+    return flag;
+}
+
+}  // namespace orvel

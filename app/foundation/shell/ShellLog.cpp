@@ -1,0 +1,3 @@
+#include "foundation/shell/ShellLog.h"
+
+Q_LOGGING_CATEGORY(lcShell, "orvel.foundation.shell")
