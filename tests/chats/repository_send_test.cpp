@@ -5,6 +5,9 @@
 #include "chats/payload/PacketReaders.h"
 #include "chats/repository/ChatErrors.h"
 #include "chats/repository/MessageValidation.h"
+#include "chats/repository/RepositoryActions.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "chats/listing/ChatListProviders.h"
 
 namespace orvel {
 namespace {
@@ -176,6 +179,41 @@ TEST(RepositoryConstruction, RefusesATransportWithoutPinnedTls) {
     }
     transport->available = false;
     EXPECT_NO_THROW(ChatRepository(store.db, test::kMe, transport)) << "an unavailable transport carries nothing";
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(RepositoryActions, TheReceptionistCardIsAStoredTextFollowedByASignal) {
+    test::RepositoryKit kit;
+    const QString chat = QStringLiteral("dm:ivan:me");
+    kit.addChat(chat, QStringLiteral("Иван"), QStringLiteral("ivan"));
+    ProviderContainer container({chatRepositoryProvider.overrideWithValue(kit.repo)});
+    const PayloadJson card = PayloadJson::parse(R"({"type":"secretary_card","topic":"счёт"})");
+    test::awaitTask(deliverSecretaryCard(container, chat, QStringLiteral("Звонил Иван: про счёт"), card));
+    ASSERT_EQ(kit.transport->taken.size(), 2);
+    EXPECT_EQ(test::payloadOf(kit.transport->taken[0]), MessagePayload(TextPayload{QStringLiteral("Звонил Иван: про счёт")}));
+    EXPECT_EQ(test::payloadOf(kit.transport->taken[1]), MessagePayload(SignalPayload{card}));
+    EXPECT_EQ(kit.transport->taken[1].conversationId, chat);
+    ASSERT_EQ(kit.messages(chat).size(), 1u) << "only the text is stored";
+    EXPECT_EQ(kit.messages(chat).front().status, MessageStatus::sent);
+}
+
+TEST(RepositoryActions, TheShellSeesEachChatsUnreadCount) {
+    test::RepositoryKit kit;
+    kit.addChat(QStringLiteral("a"), QStringLiteral("A"), std::nullopt, 2);
+    kit.addChat(QStringLiteral("b"), QStringLiteral("B"));
+    ProviderContainer container({chatRepositoryProvider.overrideWithValue(kit.repo)});
+    const Provider<std::optional<std::vector<ChatUnread>>> unread(QStringLiteral("unread"), &chatUnreadsOf);
+    std::optional<std::vector<ChatUnread>> seen;
+    auto sub = container.listen(unread, [&](const auto&, const std::optional<std::vector<ChatUnread>>& v) { seen = v; }, true);
+    ASSERT_TRUE(test::spinUntil([&] { return seen.has_value(); }));
+    std::vector<ChatUnread> chats = *seen;
+    std::sort(chats.begin(), chats.end(), [](const ChatUnread& x, const ChatUnread& y) { return x.id < y.id; });
+    EXPECT_EQ(chats, (std::vector<ChatUnread>{{QStringLiteral("a"), 2}, {QStringLiteral("b"), 0}}));
 }
 
 }  // namespace

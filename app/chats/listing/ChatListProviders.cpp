@@ -1,5 +1,7 @@
 #include "chats/listing/ChatListProviders.h"
 
+#include <climits>
+
 #include "chats/listing/ChatListOrder.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/RepositoryStreams.h"
@@ -23,5 +25,15 @@ const StreamProvider<ChatList> chatListStreamProvider(
                                       [out](std::exception_ptr e) { out.error(e); });
         });
     });
+
+std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref) {
+    const AsyncValue<ChatList> list = ref.watch(chatListProvider);
+    const ChatList* chats = list.valueOrNull();
+    if (!chats) return std::nullopt;
+    std::vector<ChatUnread> out;
+    out.reserve(chats->size());
+    for (const ChatSummary& c : *chats) out.push_back(ChatUnread{c.id, int(std::min<qint64>(c.unread, INT_MAX))});
+    return out;
+}
 
 }  // namespace orvel

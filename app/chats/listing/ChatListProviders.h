@@ -4,6 +4,7 @@
 
 #include "data/store/ScreenRecords.h"
 #include "data/store/StreamProvider.h"
+#include "foundation/desktop/UnreadWatch.h"
 
 namespace orvel {
 
@@ -11,5 +12,9 @@ namespace orvel {
 extern const StreamProvider<std::vector<ChatSummary>> chatListProvider;
 // The chat list in display order (assistant, pinned, the rest); rebuilt when the pins change.
 extern const StreamProvider<std::vector<ChatSummary>> chatListStreamProvider;
+
+// The shell's view of the chat list (ids and unread counts, none while it loads), as the body the
+// composition root installs for the shell.
+std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref);
 
 }  // namespace orvel
