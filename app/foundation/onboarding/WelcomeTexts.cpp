@@ -1,0 +1,12 @@
+#include "foundation/onboarding/WelcomeTexts.h"
+
+#include "foundation/onboarding/OnboardingTexts.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+WelcomeTexts::WelcomeTexts(QObject* parent) : QObject(parent) { onboarding_texts::ensureRegistered(); }
+
+QString WelcomeTexts::text(const QString& key) const { return AppStrings::current().text(key); }
+
+}  // namespace orvel
