@@ -1,5 +1,6 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 
+#include "chats/repository/RepositoryStreams.h"
 #include "data/DataLog.h"
 #include "data/demo/DemoChats.h"
 #include "data/net/NetProviders.h"
@@ -38,20 +39,6 @@ QCoro::Task<> connectQuietly(std::shared_ptr<TvkClient> client) {
     }
 }
 
-
-// Follows the repository provider: loading while it opens, its failure, or what `start` streams.
-template <class T, class Start>
-std::shared_ptr<void> followRepository(Ref& ref, const StreamSink<T>& sink, Start&& start) {
-    const AsyncValue<std::shared_ptr<ChatRepository>> repository = ref.watch(chatRepositoryProvider);
-    if (repository.hasError()) {
-        sink.error(repository.error());
-        return nullptr;
-    }
-    const std::shared_ptr<ChatRepository>* repo = repository.valueOrNull();
-    if (!repo || !*repo) return nullptr;
-    auto handle = std::make_shared<db::WatchHandle>(start(**repo, sink));
-    return handle;
-}
 
 }  // namespace
 
