@@ -160,3 +160,32 @@ TEST(TransportRoad, MessagesQueuedWhileTheServerIsDownReachThePeerInOrderOnceItI
 }
 
 }  // namespace
+
+TEST(TransportRoad, DeliveriesReachTheCurrentRepositoryAndAreAcknowledgedOnceStored) {
+    TestBackend backend;
+    const QByteArray packet = QByteArrayLiteral("ORV2{\"text\":{\"body\":\"Привет\"}}");
+    backend.wss().pushScript({ws::expect("hello"), ws::welcome("b"),
+                              ws::deliver({{"seq", 7},
+                                           {"from", {{"user_id", "a"}, {"device_id", "a1"}}},
+                                           {"client_msg_id", "m7"},
+                                           {"conversation_id", "dm:a:b"},
+                                           {"ciphertext", packet.toBase64().toStdString()}}),
+                              ws::expect("ack"), ws::hold()});
+    ServerConfig config = ServerConfig::fromOrigin(backend.httpsOrigin().toString());
+    config.realtimeUrl = backend.realtimeUrl();
+    ApiClient::Options options;
+    options.baseUrl = backend.httpsOrigin();
+    options.readAccessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-b"); };
+    options.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin());
+    Account b(config, Identity{"b", "b1"}, std::make_shared<ApiClient>(std::move(options)));
+    auto repo = b.repository();
+    AppDatabase& db = repo->database();
+    auto stored = [&db] {
+        return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.messages); }));
+    };
+    ASSERT_TRUE(spinUntil([&] { return !stored().empty(); })) << "the provider's repository receives the delivery";
+    EXPECT_EQ(stored().at(0).body, QStringLiteral("Привет"));
+    ASSERT_TRUE(spinUntil([&] { return !backend.wss().connection(0).framesOf("ack").empty(); }));
+    EXPECT_EQ(backend.wss().connection(0).framesOf("ack").at(0)["ack"]["up_to_seq"], 7);
+    EXPECT_EQ(b.settings->tvkSeq("b"), 7);
+}

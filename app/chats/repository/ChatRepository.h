@@ -17,6 +17,7 @@
 #include "data/store/AppDatabase.h"
 #include "data/store/ScreenRecords.h"
 #include "data/transport/Envelopes.h"
+#include "data/transport/PacketTransport.h"
 #include "foundation/async/Clock.h"
 
 namespace orvel {
@@ -28,7 +29,7 @@ class PacketTransport;
 // contacts; sending own messages through the outbox; applying delivered envelopes, receipts, read
 // marks and privacy events. One per signed-in user, on the UI event loop; every write is one
 // transaction on the database's worker.
-class ChatRepository : public std::enable_shared_from_this<ChatRepository> {
+class ChatRepository : public IncomingEnvelopeSink, public std::enable_shared_from_this<ChatRepository> {
 public:
     template <class T>
     using OnData = std::function<void(const T&)>;
@@ -38,7 +39,7 @@ public:
     // certificates. Without a transport nothing leaves the device: messages wait in the outbox.
     ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId, std::shared_ptr<PacketTransport> transport,
                    Clock& clock = systemClock(), TimerFactory& timers = systemTimers());
-    ~ChatRepository();
+    ~ChatRepository() override;
     ChatRepository(const ChatRepository&) = delete;
     ChatRepository& operator=(const ChatRepository&) = delete;
 
@@ -90,7 +91,7 @@ public:
 
     // Incoming. Unreadable envelopes are dropped and complete normally; database failures and
     // malformed privacy objects fail, so the envelope is not acknowledged.
-    QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope);
+    QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) override;
     QCoro::Task<> applySystemEnvelope(DeliveredEnvelope envelope);
     // Sent straight through the transport when it is available; never fails, never retried.
     QCoro::Task<> sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds);

@@ -82,6 +82,9 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
             co_return repository;
         }
         const std::shared_ptr<Handoff<ChatRepository>> handoff = ref.read(chatRepositoryHandoffProvider);
+        // The realtime client's deliveries go to the repository of the latest build only.
+        const std::shared_ptr<Handoff<IncomingEnvelopeSink>> deliveries = ref.read(incomingEnvelopeHandoffProvider);
+        const std::shared_ptr<IncomingEnvelopeSink> sink = repository;
         QMetaObject::Connection flushOnConnect;
         if (realtime) {
             std::weak_ptr<ChatRepository> weak = repository;
@@ -89,12 +92,14 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
                 if (auto repo = weak.lock(); repo && connected) spawn(flushQuietly(repo), QStringLiteral("outbox"));
             });
         }
-        ref.onDispose([repository, handoff, flushOnConnect] {
+        ref.onDispose([repository, handoff, deliveries, sink, flushOnConnect] {
             QObject::disconnect(flushOnConnect);
+            deliveries->withdraw(sink);
             handoff->withdraw(repository);
             spawn(closeInBackground(repository), QStringLiteral("store"));
         });
         handoff->offer(repository);
+        deliveries->offer(sink);
         if (realtime) {
             if (client->connected()) spawn(flushQuietly(repository), QStringLiteral("outbox"));
             spawn(connectQuietly(client), QStringLiteral("realtime"));
