@@ -46,7 +46,7 @@ TEST_F(Buttons, PrimaryButtonStates) {
         root->setProperty("busy", c.busy);
         QQuickItem* button = find("button");
         // The opacity change animates over 150 ms of the toolkit's own clock.
-        QTest::qWaitFor([&] { return std::abs(button->opacity() - c.opacity) < 0.01; }, 2000);
+        (void)QTest::qWaitFor([&] { return std::abs(button->opacity() - c.opacity) < 0.01; }, 2000);
         EXPECT_NEAR(button->opacity(), c.opacity, 0.01);
         EXPECT_EQ(button->property("enabledForInput").toBool(), c.tappable);
         EXPECT_EQ(find("busyRing")->isVisible(), c.busy);
