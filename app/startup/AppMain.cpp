@@ -16,6 +16,9 @@
 #include "foundation/providers/AppProviders.h"
 #include "foundation/providers/ProviderScope.h"
 #include "foundation/settings/SettingsStore.h"
+#include "foundation/shell/AppRootEntry.h"
+#include "foundation/shell/AppShell.h"
+#include "foundation/shell/ShellInputs.h"
 #include "foundation/storage/PreferencesStore.h"
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/Engine.h"
@@ -24,6 +27,17 @@
 Q_LOGGING_CATEGORY(lcStartup, "orvel.foundation.startup")
 
 namespace orvel {
+
+namespace {
+
+// The splash waits for the signed-in user's store to open or fail.
+LocalStoreState userStoreState(Ref& ref) {
+    const AsyncValue<std::shared_ptr<ChatRepository>> store = ref.watch(chatRepositoryProvider);
+    if (store.hasError()) return LocalStoreState::Failed;
+    return store.hasValue() ? LocalStoreState::Ready : LocalStoreState::Loading;
+}
+
+}  // namespace
 
 AppRuntime::AppRuntime() = default;
 AppRuntime::~AppRuntime() {
@@ -57,6 +71,7 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         // areas install the provider bodies that the data layer and the shell read.
         ShellInputs shellInputs;
         account::installAccountArea(shellInputs);
+        shellInputs.localStore = userStoreState;
         installShellInputs(std::move(shellInputs));
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(runtime.settings));
@@ -86,6 +101,7 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
 int appMain(OrvelAppContext& context) {
     if (!context.view || !context.qmlEngine) return 2;
     design::OrvelTheme::instance();  // loads the kit's fonts
+    registerShellQml();               // before anything imports Orvel.Foundation
     // The runtime lives as long as the engine that started it.
     auto* holder = new QObject(context.engine);
     auto runtime = std::shared_ptr<AppRuntime>(new AppRuntime());
@@ -94,11 +110,14 @@ int appMain(OrvelAppContext& context) {
     steps.preferencesFile = processPreferences();
     steps.openUserStore = true;
     steps.loadSettings = [](std::shared_ptr<AsyncPreferences> p) { return SettingsStore::load(std::move(p)); };
-    auto* view = context.view;
-    auto* qml = context.qmlEngine;
-    steps.attachRoot = [view, qml](AppRuntime& rt) {
-        rt.scope->attachTo(qml->rootContext());
-        return view->setRootFromModule(QStringLiteral("Orvel.Foundation"), QStringLiteral("PlaceholderRoot"));
+    steps.attachRoot = [view = context, holder](AppRuntime& rt) mutable {
+        rt.scope->attachTo(view.qmlEngine->rootContext());
+        AppShell* shell = showAppRoot(view, rt.scope->container());
+        if (!shell) return false;
+        // The runtime (and its container) goes right after the shell that reads it, while the
+        // engine's messenger and QML engine are still alive.
+        holder->setParent(shell);
+        return true;
     };
     spawn(runStartup(*runtime, std::move(steps)), QStringLiteral("zone"));
     return 0;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "QmlTestSupport.h"
 
 using namespace orvel::design::test;
@@ -44,7 +45,8 @@ TEST_F(Buttons, PrimaryButtonStates) {
         root->setProperty("withAction", c.withAction);
         root->setProperty("busy", c.busy);
         QQuickItem* button = find("button");
-        QTest::qWait(200);  // the opacity change animates over 150 ms
+        // The opacity change animates over 150 ms of the toolkit's own clock.
+        (void)QTest::qWaitFor([&] { return std::abs(button->opacity() - c.opacity) < 0.01; }, 2000);
         EXPECT_NEAR(button->opacity(), c.opacity, 0.01);
         EXPECT_EQ(button->property("enabledForInput").toBool(), c.tappable);
         EXPECT_EQ(find("busyRing")->isVisible(), c.busy);

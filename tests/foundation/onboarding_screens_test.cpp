@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "OnboardingQmlSupport.h"
+#include "foundation/routing/Router.h"
+#include "foundation/routing/RouterProvider.h"
+#include "foundation/shell/ShellInputs.h"
 
 namespace orvel {
 namespace {
@@ -37,6 +40,16 @@ TEST_F(HelloScreenQml, ToggleAndFinishStoreBothSettings) {
     tap("onboarding-next");
     ASSERT_TRUE(test::spinUntil([&] { return store->onboarded(); }));
     EXPECT_TRUE(store->crashReportsEnabled());
+}
+
+TEST_F(HelloScreenQml, FinishingGoesToTheSignInPageOfTheAppRouter) {
+    ASSERT_TRUE(show("HelloScreen {}", {sessionStateProvider.overrideWithValue(AuthState::phoneStep())}));
+    const std::shared_ptr<Router> router = scope->container().read(routerProvider);
+    tap("skip");
+    run(300);
+    tap("onboarding-next");
+    ASSERT_TRUE(test::spinUntil([&] { return router->currentLocation() == QStringLiteral("/login"); }))
+        << router->currentLocation().toStdString();
 }
 
 TEST_F(HelloScreenQml, SkipOnTheFirstStepShowsTheLastOneAndBackReturns) {

@@ -2,6 +2,8 @@
 
 #include "foundation/providers/AppProviders.h"
 #include "foundation/providers/ProviderScope.h"
+#include "foundation/routing/Router.h"
+#include "foundation/routing/RouterProvider.h"
 #include "foundation/splash/SplashLog.h"
 
 namespace orvel {
@@ -14,6 +16,10 @@ HelloScreenModel::Services onboardingServicesFor(const QObject* object) {
         return services;
     }
     services.settings = std::make_shared<StoreOnboardingSettings>(scope->container().read(settingsStoreProvider));
+    std::weak_ptr<Router> router = scope->container().read(routerProvider);
+    services.go = [router](const QString& location) {
+        if (auto r = router.lock()) r->go(location);
+    };
     return services;
 }
 

@@ -22,9 +22,10 @@ void registerShellQml() {
     if (registered) return;
     registered = true;
     qmlRegisterType<SwipePagerArea>(kModule, 1, 0, "SwipePagerArea");
-    // The tab shell's page is the shell's own screen.
-    ScreenRegistry::instance().registerScreen(QStringLiteral("HomeScaffold"),
-                                              {QString::fromLatin1(kModule), QStringLiteral("HomeScaffold")});
+    // The tab shell's page and the first-run screens are the shell's own.
+    for (const char* screen : {"HomeScaffold", "WelcomeScreen", "HelloScreen"})
+        ScreenRegistry::instance().registerScreen(QString::fromLatin1(screen),
+                                                  {QString::fromLatin1(kModule), QString::fromLatin1(screen)});
     qmlRegisterSingletonType<AppShell>(kModule, 1, 0, "Shell", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
         AppShell* shell = AppShell::forEngine(engine);
         if (shell) QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);
