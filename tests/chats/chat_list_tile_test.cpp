@@ -190,3 +190,45 @@ TEST_F(ChatTileScene, NoChatSelectedAsksToPickOne) {
 
 }  // namespace
 }  // namespace orvel::test
+
+namespace orvel::test {
+namespace {
+
+TEST_F(ChatTileScene, AwaitingCardDrawsThreeAvatarsButCountsAll) {
+    load("Item { property int taps: 0\n AwaitingReplySection { objectName: \"card\"; width: 380; count: 5; "
+         "summary: \"Анна — во сколько?, Борис — адрес?\"; tapAction: function() { parent.taps += 1 }; "
+         "avatars: [{name: \"Анна\", id: \"a\"}, {name: \"Борис\", id: \"b\"}, {name: \"Вера\", id: \"c\"}, "
+         "{name: \"Глеб\", id: \"d\"}, {name: \"Дина\", id: \"e\"}] } }");
+    EXPECT_EQ(allVisible(root, QStringLiteral("awaiting-avatar")).size(), 3);
+    EXPECT_DOUBLE_EQ(item("awaiting-avatars")->width(), 28 + 21 * 2);
+    EXPECT_EQ(item("awaiting-count")->property("text").toString(), QStringLiteral("5"));
+    EXPECT_EQ(item("awaiting-summary")->property("textFormat").toInt(), 0);
+    pointer->click(centre(item("card")));
+    EXPECT_EQ(root->property("taps").toInt(), 1);
+}
+
+TEST_F(ChatTileScene, PageHeaderShowsBackOnlyWhenAskedAndTheBadgeWhenVerified) {
+    load("Column { PageHeader { objectName: \"plain\"; width: 400; title: \"Анна\"; subtitle: \"в сети\"; "
+         "subtitleHighlighted: true }\n PageHeader { objectName: \"full\"; width: 400; title: \"Анна\"; backShown: true; "
+         "verified: true } }");
+    EXPECT_DOUBLE_EQ(item("header-back", item("plain"))->width(), 16);
+    EXPECT_FALSE(item("header-verified", item("plain"))->isVisible());
+    EXPECT_EQ(item("header-subtitle", item("plain"))->property("color").value<QColor>(),
+              design::OrvelTheme::instance()->signalColors().positive);
+    EXPECT_DOUBLE_EQ(item("header-back", item("full"))->width(), 44);
+    EXPECT_TRUE(item("header-verified", item("full"))->isVisible());
+    EXPECT_DOUBLE_EQ(item("plain")->height(), 58);
+}
+
+TEST_F(ChatTileScene, NoteCardShowsItsActionsUnderADivider) {
+    load("Column { SwanNoteCard { objectName: \"bare\"; width: 360; title: \"Заметка\"; "
+         "body: Component { Text { text: \"текст\" } } }\n"
+         " SwanNoteCard { objectName: \"acts\"; width: 360; title: \"Бронь\"; metaText: \"12:30\"; highlighted: true; "
+         "actions: [ Text { text: \"Открыть\" }, Text { text: \"Отменить\" } ] } }");
+    EXPECT_FALSE(item("note-actions", item("bare"))->isVisible());
+    EXPECT_TRUE(item("note-actions", item("acts"))->isVisible());
+    EXPECT_GT(item("acts")->height(), item("bare")->height());
+}
+
+}  // namespace
+}  // namespace orvel::test
