@@ -11,7 +11,7 @@ Item {
     property string screenName
     property var screenArguments: ({})
     readonly property alias model: chats
-    readonly property alias list: list
+    readonly property alias listView: list
     readonly property var shell: { try { return Shell } catch (e) { return null } }
 
     ChatListModel {
