@@ -65,13 +65,14 @@ Column {
         }
     }
     Item {
-        visible: search.visible
+        readonly property bool open: header.model.wide || header.model.searchOpen
+        visible: open
         width: header.width
-        height: visible ? search.height + 8 : 0
+        height: open ? search.height + 8 : 0
         SearchField {
             id: search
             objectName: "chats-search"
-            visible: header.model.wide || header.model.searchOpen
+            visible: parent.open
             x: 16
             y: 8
             width: parent.width - 32

@@ -5,7 +5,7 @@ import Orvel.Chats
 // One chat of the list: the divider above it, then its tile inside the swipe actions of its row.
 Column {
     id: row
-    required property ChatListModel model
+    required property ChatListModel listModel
     required property var group
     required property Item screen
     required property string rowKey
@@ -29,16 +29,18 @@ Column {
     readonly property var specs: {
         void row.pinned
         void row.unread
-        return row.model.swipeActions(row.chatId, row.archived)
+        return row.listModel.swipeActions(row.chatId, row.archived)
     }
 
     function run(actionId) {
         if (actionId === "delete") {
-            row.model.askDelete(row.screen, row.chatId)
+            row.listModel.askDelete(row.screen, row.chatId)
             return
         }
-        const notice = row.model.runSwipeAction(row.chatId, actionId)
-        if (notice !== "") Kit.showSnack(row.screen, notice)
+        // The row may leave the list at once (archived), so its screen is taken first.
+        const screen = row.screen
+        const notice = row.listModel.runSwipeAction(row.chatId, actionId)
+        if (notice !== "") Kit.showSnack(screen, notice)
     }
     function tiles(list) {
         const byId = { pin: pinTile, unpin: unpinTile, read: readTile, archive: archiveTile,
@@ -84,7 +86,7 @@ Column {
                     square: row.avatarSquare
                 }
             }
-            tapAction: function() { row.model.openChat(row.chatId) }
+            tapAction: function() { row.listModel.openChat(row.chatId) }
             menuAction: function() { row.screen.openMenu(row.chatId) }
         }
     }

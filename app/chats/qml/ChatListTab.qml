@@ -86,132 +86,114 @@ Item {
                 id: slot
                 required property string kind
                 required property var model
-                required property int index
                 width: list.width
                 sourceComponent: kind === "chat" || kind === "archivedChat" ? chatRow
                                : kind === "awaiting" ? awaitingRow
                                : kind === "empty" ? emptyRow
                                : kind === "findSomeone" ? findRow
                                : archiveRow
-                // The row components read the role values through `row`.
-                readonly property var row: model
-            }
-        }
-    }
 
-    Component {
-        id: chatRow
-        ChatListRow {
-            width: list.width
-            model: chats
-            group: openRow
-            screen: tab
-            rowKey: parent.row.rowKey
-            chatId: parent.row.chatId
-            title: parent.row.title
-            hint: parent.row.hint
-            previewText: parent.row.previewText
-            previewAuthor: parent.row.previewAuthor
-            timeLabel: parent.row.timeLabel
-            unread: parent.row.unread
-            muted: parent.row.muted
-            verified: parent.row.verified
-            selected: parent.row.selected
-            pinned: parent.row.pinned
-            avatarName: parent.row.avatarName
-            avatarId: parent.row.avatarId
-            avatarSquare: parent.row.avatarSquare
-            archived: parent.row.archived
-            divider: parent.row.divider
-        }
-    }
-    Component {
-        id: awaitingRow
-        Item {
-            width: list.width
-            height: card.implicitHeight + 16
-            AwaitingReplySection {
-                id: card
-                x: 16
-                y: 8
-                width: parent.width - 32
-                count: chats.awaitingCount
-                avatars: chats.awaitingAvatars
-                summary: chats.awaitingSummary
-                tapAction: function() { chats.openAwaiting() }
-            }
-        }
-    }
-    Component {
-        id: emptyRow
-        EmptyListHint {
-            width: list.width
-            text: parent.row.text
-        }
-    }
-    Component {
-        id: findRow
-        Column {
-            objectName: "chats-empty-hint"
-            width: list.width
-            topPadding: 24
-            bottomPadding: 24
-            spacing: 14
-            Text {
-                x: 32
-                width: parent.width - 64
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: parent.parent.row.text
-                textFormat: Text.PlainText
-                color: Theme.colors.textMuted
-                font.family: Theme.bodyFamily
-                font.pixelSize: 15
-                lineHeightMode: Text.FixedHeight
-                lineHeight: 15 * 1.45
-            }
-            Rectangle {
-                objectName: "chats-find-person"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: findLabel.implicitWidth + 40
-                height: 44
-                radius: 22
-                color: Theme.colors.accentTint
-                Accessible.role: Accessible.Button
-                Accessible.name: findLabel.text
-                Text {
-                    id: findLabel
-                    anchors.centerIn: parent
-                    text: chats.texts.findSomeone
-                    textFormat: Text.PlainText
-                    color: Theme.colors.accent
-                    font.family: Theme.bodyFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Medium
+                property Component chatRow: ChatListRow {
+                    width: list.width
+                    listModel: chats
+                    group: openRow
+                    screen: tab
+                    rowKey: slot.model.rowKey
+                    chatId: slot.model.chatId
+                    title: slot.model.title
+                    hint: slot.model.hint
+                    previewText: slot.model.previewText
+                    previewAuthor: slot.model.previewAuthor
+                    timeLabel: slot.model.timeLabel
+                    unread: slot.model.unread
+                    muted: slot.model.muted
+                    verified: slot.model.verified
+                    selected: slot.model.selected
+                    pinned: slot.model.pinned
+                    avatarName: slot.model.avatarName
+                    avatarId: slot.model.avatarId
+                    avatarSquare: slot.model.avatarSquare
+                    archived: slot.model.archived
+                    divider: slot.model.divider
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: chats.findSomeone()
+                property Component awaitingRow: Item {
+                    width: list.width
+                    height: card.implicitHeight + 16
+                    AwaitingReplySection {
+                        id: card
+                        x: 16
+                        y: 8
+                        width: parent.width - 32
+                        count: chats.awaitingCount
+                        avatars: chats.awaitingAvatars
+                        summary: chats.awaitingSummary
+                        tapAction: function() { chats.openAwaiting() }
+                    }
                 }
-            }
-        }
-    }
-    Component {
-        id: archiveRow
-        Column {
-            width: list.width
-            ListDivider {
-                width: parent.width
-                inset: 86
-            }
-            ListRow {
-                objectName: "archive-row"
-                width: parent.width
-                title: chats.texts.archive
-                icon: "file"
-                subtitle: parent.parent.row.text
-                chevron: false
-                action: function() { chats.toggleArchive() }
+                property Component emptyRow: EmptyListHint {
+                    width: list.width
+                    text: slot.model.text
+                }
+                property Component findRow: Column {
+                    objectName: "chats-empty-hint"
+                    width: list.width
+                    topPadding: 24
+                    bottomPadding: 24
+                    spacing: 14
+                    Text {
+                        x: 32
+                        width: parent.width - 64
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: slot.model.text
+                        textFormat: Text.PlainText
+                        color: Theme.colors.textMuted
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: 15
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 15 * 1.45
+                    }
+                    Rectangle {
+                        objectName: "chats-find-person"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: findLabel.implicitWidth + 40
+                        height: 44
+                        radius: 22
+                        color: Theme.colors.accentTint
+                        Accessible.role: Accessible.Button
+                        Accessible.name: findLabel.text
+                        Text {
+                            id: findLabel
+                            anchors.centerIn: parent
+                            text: chats.texts.findSomeone
+                            textFormat: Text.PlainText
+                            color: Theme.colors.accent
+                            font.family: Theme.bodyFamily
+                            font.pixelSize: 15
+                            font.weight: Font.Medium
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: chats.findSomeone()
+                        }
+                    }
+                }
+                property Component archiveRow: Column {
+                    width: list.width
+                    ListDivider {
+                        width: parent.width
+                        inset: 86
+                    }
+                    ListRow {
+                        objectName: "archive-row"
+                        width: parent.width
+                        title: chats.texts.archive
+                        icon: "file"
+                        subtitle: slot.model.text
+                        chevron: false
+                        action: function() { chats.toggleArchive() }
+                    }
+                }
             }
         }
     }

@@ -42,8 +42,12 @@ Item {
                     action: modelData.key === "orvel-always-first" ? undefined : function() {
                         const notice = sheet.model.runMenuRow(sheet.chatId, modelData.key)
                         const screen = sheet.screen
-                        Kit.maybePop(sheet)
-                        if (notice !== "") Kit.showSnack(screen, notice)
+                        const shown = sheet
+                        // The sheet closes after this handler returns, then the notice shows.
+                        Qt.callLater(function() {
+                            Kit.maybePop(shown)
+                            if (notice !== "") Kit.showSnack(screen, notice)
+                        })
                     }
                 }
             }
