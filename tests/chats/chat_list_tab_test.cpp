@@ -130,7 +130,7 @@ TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {
     EXPECT_EQ(visible("swipe-archive"), nullptr);
 }
 
-TEST_F(ChatListTabTest, DISABLED_LongPressMenuPinsAndTheSixthIsRefused) {
+TEST_F(ChatListTabTest, LongPressMenuPinsAndTheSixthIsRefused) {
     world->seed(people(6));
     for (int i = 0; i < 5; ++i)
         world->container->notifier(pinnedChatsProvider).setState(

@@ -26,9 +26,16 @@ Item {
             width: parent.width
             text: sheet.model ? sheet.model.chatTitle(sheet.chatId) : ""
         }
-        GroupedCard {
+        // The card of rows (built here: its rows come from a repeater).
+        Rectangle {
             x: 16
             width: parent.width - 32
+            height: rowsColumn.implicitHeight
+            radius: 16
+            color: Theme.colors.cardSurface
+            Column {
+                id: rowsColumn
+                width: parent.width
             Repeater {
                 model: { void sheet.revision; return sheet.model ? sheet.model.menuRows(sheet.chatId) : [] }
                 delegate: ListRow {
@@ -45,11 +52,12 @@ Item {
                         const shown = sheet
                         // The sheet closes after this handler returns, then the notice shows.
                         Qt.callLater(function() {
-                            Kit.maybePop(shown)
+                            Kit.popFalse(shown)
                             if (notice !== "") Kit.showSnack(screen, notice)
                         })
                     }
                 }
+            }
             }
         }
     }
