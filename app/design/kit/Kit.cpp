@@ -97,6 +97,7 @@ void Kit::clearTextField(QObject* field) const {
 
 QString Kit::backLinkLabel(const QString& place) const { return kittext::backLinkLabel(place); }
 QString Kit::selectedTickLabel() const { return kittext::selectedTick(); }
+QString Kit::verifiedBadgeLabel(bool business) const { return kittext::verifiedBadge(business); }
 
 QColor Kit::linkColour(const QVariant& colour, bool secondary, const QColor& accent, const QColor& textSecondary) const {
     if (colour.isValid() && !colour.isNull()) {

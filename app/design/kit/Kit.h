@@ -49,6 +49,7 @@ public:
     Q_INVOKABLE void clearTextField(QObject* field) const;
     Q_INVOKABLE QString backLinkLabel(const QString& place) const;
     Q_INVOKABLE QString selectedTickLabel() const;
+    Q_INVOKABLE QString verifiedBadgeLabel(bool business) const;
     Q_INVOKABLE QString upper(const QString& text) const { return text.toUpper(); }
     // A link button's colour: the explicit colour, else secondary or accent.
     Q_INVOKABLE QColor linkColour(const QVariant& colour, bool secondary, const QColor& accent,

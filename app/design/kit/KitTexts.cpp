@@ -25,4 +25,9 @@ QString refreshFailed(const AppStrings& strings) {
     return strings.pick({u"Не удалось обновить", u"Could not refresh"});
 }
 
+QString verifiedBadge(bool business, const AppStrings& strings) {
+    return business ? strings.pick({u"Проверенный бизнес", u"Verified business"})
+                    : strings.pick({u"Личность подтверждена", u"Identity verified"});
+}
+
 }  // namespace orvel::design::kittext

@@ -12,5 +12,7 @@ QString comingSoonQuoted(const QString& label, const AppStrings& strings = AppSt
 QString backLinkLabel(const QString& place, const AppStrings& strings = AppStrings::current());
 QString selectedTick(const AppStrings& strings = AppStrings::current());
 QString refreshFailed(const AppStrings& strings = AppStrings::current());
+// The verified mark's accessibility label: a verified business or a confirmed identity.
+QString verifiedBadge(bool business, const AppStrings& strings = AppStrings::current());
 
 }  // namespace orvel::design::kittext

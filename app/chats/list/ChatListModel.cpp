@@ -1,0 +1,472 @@
+#include "chats/list/ChatListModel.h"
+
+#include <QCoroTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTimer>
+#include <unordered_map>
+
+#include "chats/ChatsLog.h"
+#include "chats/list/ChatListActions.h"
+#include "chats/list/ChatListState.h"
+#include "chats/list/ChatListTexts.h"
+#include "chats/listing/ChatListOrder.h"
+#include "chats/listing/ChatListProviders.h"
+#include "chats/listing/ChatOpening.h"
+#include "chats/listing/ChatVisibility.h"
+#include "chats/listing/PinnedChats.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "data/net/NetProviders.h"
+#include "design/kit/Kit.h"
+#include "design/kit/forms/RefreshModel.h"
+#include "design/kit/sheets/SheetRoutes.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/desktop/DesktopProviders.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/providers/ProviderScope.h"
+#include "chats/list/ChatListRoutes.h"
+#include "foundation/text/AppStrings.h"
+#include "foundation/text/Formatters.h"
+
+namespace orvel {
+
+namespace t = chat_list_texts;
+
+namespace {
+
+const char* kindName(ChatListRowKind kind) {
+    switch (kind) {
+    case ChatListRowKind::awaiting: return "awaiting";
+    case ChatListRowKind::chat: return "chat";
+    case ChatListRowKind::empty: return "empty";
+    case ChatListRowKind::findSomeone: return "findSomeone";
+    case ChatListRowKind::archive: return "archive";
+    case ChatListRowKind::archivedChat: return "archivedChat";
+    }
+    return "";
+}
+
+bool hasHint(const ChatSummary& c) { return c.hint && !c.hint->isEmpty(); }
+
+// The outbox flush of a pull, ending after at most 8 s; failures are dropped.
+QCoro::Task<> flushForRefresh(ProviderContainer* container) {
+    try {
+        const std::shared_ptr<ChatRepository> repository = co_await container->readFuture(chatRepositoryProvider);
+        auto done = std::make_shared<bool>(false);
+        auto finished = std::make_shared<QTimer>();
+        finished->setSingleShot(true);
+        spawn(
+            [](std::shared_ptr<ChatRepository> repo, std::shared_ptr<bool> flag, std::shared_ptr<QTimer> timer) -> QCoro::Task<> {
+                try {
+                    co_await repo->flushOutbox();
+                } catch (const std::exception& e) {
+                    qCWarning(lcChats) << "pull-to-refresh flush failed:" << e.what();
+                }
+                *flag = true;
+                timer->start(0);
+            }(repository, done, finished),
+            QStringLiteral("chats"));
+        if (!*done) {
+            finished->start(8000);
+            co_await qCoro(finished.get()).waitForTimeout();
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcChats) << "pull-to-refresh without a repository:" << e.what();
+    }
+}
+
+}  // namespace
+
+ChatListModel::ChatListModel(QObject* parent) : QAbstractListModel(parent) {}
+ChatListModel::~ChatListModel() = default;
+
+int ChatListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(view_.rows.size());
+}
+
+QHash<int, QByteArray> ChatListModel::roleNames() const {
+    return {{KindRole, "kind"},
+            {KeyRole, "rowKey"},
+            {ChatIdRole, "chatId"},
+            {TitleRole, "title"},
+            {HintRole, "hint"},
+            {PreviewTextRole, "previewText"},
+            {PreviewAuthorRole, "previewAuthor"},
+            {TimeLabelRole, "timeLabel"},
+            {UnreadRole, "unread"},
+            {MutedRole, "muted"},
+            {VerifiedRole, "verified"},
+            {SelectedRole, "selected"},
+            {PinnedRole, "pinned"},
+            {AvatarNameRole, "avatarName"},
+            {AvatarIdRole, "avatarId"},
+            {AvatarSquareRole, "avatarSquare"},
+            {ArchivedRole, "archived"},
+            {DividerRole, "divider"},
+            {TextRole, "text"}};
+}
+
+const ChatSummary* ChatListModel::rowChat(int row) const {
+    if (row < 0 || row >= int(view_.rows.size()) || !shown_) return nullptr;
+    const int i = view_.rows[size_t(row)].chat;
+    return i >= 0 && i < int(shown_->size()) ? &(*shown_)[size_t(i)] : nullptr;
+}
+
+QVariant ChatListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(view_.rows.size())) return {};
+    const ChatListRow& row = view_.rows[size_t(index.row())];
+    switch (role) {
+    case KindRole: return QString::fromLatin1(kindName(row.kind));
+    case KeyRole: return row.key;
+    case DividerRole: return row.divider;
+    case TextRole:
+        switch (row.kind) {
+        case ChatListRowKind::empty: return view_.emptyText;
+        case ChatListRowKind::archive: return AppStrings::current().chatCount(view_.archivedCount);
+        case ChatListRowKind::findSomeone: return uiText(t::findSomeoneText);
+        default: return QString();
+        }
+    default: break;
+    }
+    const ChatSummary* c = rowChat(index.row());
+    if (!c) return {};
+    const bool assistant = c->id == kAssistantChatId;
+    switch (role) {
+    case ChatIdRole: return c->id;
+    case TitleRole: return c->title;
+    case HintRole: return hasHint(*c) ? *c->hint : QString();
+    case PreviewTextRole: return hasHint(*c) ? QString() : c->lastText;
+    case PreviewAuthorRole: return hasHint(*c) ? QString() : c->lastAuthor.value_or(QString());
+    case TimeLabelRole: return c->lastAt ? formatListTimestamp(c->lastAt->toQDateTime(), shownNow_) : QString();
+    case UnreadRole: return double(c->unread);
+    case MutedRole: return c->muted;
+    case VerifiedRole: return row.verified;
+    case SelectedRole: return row.selected;
+    case PinnedRole: return row.pinned;
+    case AvatarNameRole: return assistant ? QStringLiteral("Orvel") : chatAvatarSource(*c).name;
+    case AvatarIdRole: return assistant ? kAssistantChatId : chatAvatarSource(*c).id;
+    case AvatarSquareRole: return !assistant && c->kind == ChatKind::work;
+    case ArchivedRole: return row.kind == ChatListRowKind::archivedChat;
+    default: return {};
+    }
+}
+
+void ChatListModel::setWide(bool wide) {
+    if (wide == wide_) return;
+    wide_ = wide;
+    emit layoutChanged();
+    rebuild();
+}
+
+void ChatListModel::setScreenWidth(double width) {
+    if (width == screenWidth_) return;
+    screenWidth_ = width;
+    emit layoutChanged();
+}
+
+QVariantList ChatListModel::folders() const {
+    QVariantList out;
+    for (int f = 0; f < kChatFilterCount; ++f)
+        out << QVariantMap{{QStringLiteral("label"), chatFilterLabel(ChatFilter(f))},
+                           {QStringLiteral("count"), view_.folderUnread[size_t(f)]}};
+    return out;
+}
+
+QVariantList ChatListModel::awaitingAvatars() const {
+    QVariantList out;
+    for (const ChatAvatarSource& a : orvel::awaitingAvatars(in_, view_))
+        out << QVariantMap{{QStringLiteral("name"), a.name}, {QStringLiteral("id"), a.id}};
+    return out;
+}
+
+QString ChatListModel::awaitingSummary() const { return awaitingSummaryOf(in_, view_); }
+
+QVariantMap ChatListModel::texts() const {
+    return {{QStringLiteral("title"), uiText(t::title)},
+            {QStringLiteral("newChat"), uiText(t::newChat)},
+            {QStringLiteral("askOrvel"), uiText(t::askOrvel)},
+            {QStringLiteral("search"), uiText(t::search)},
+            {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
+            {QStringLiteral("findSomeone"), uiText(t::findSomeone)},
+            {QStringLiteral("archive"), uiText(t::archive)},
+            {QStringLiteral("cancel"), uiText(t::cancel)},
+            {QStringLiteral("delete"), uiText(t::remove)}};
+}
+
+void ChatListModel::componentComplete() {
+    if (container_) return;
+    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
+    else qCWarning(lcChats) << "chat list model has no provider scope above it";
+}
+
+void ChatListModel::attach(ProviderContainer& container) {
+    if (container_) return;
+    container_ = &container;
+    in_.serverConfigured = container.read(serverConfigProvider).hasServer();
+    auto again = [this](const auto&, const auto&) { rebuild(); };
+    subscriptions_.push_back(container.listen(chatVisibilityProvider, again));
+    subscriptions_.push_back(container.listen(pinnedChatsProvider, again));
+    subscriptions_.push_back(container.listen(verifiedContactIdsProvider, again));
+    subscriptions_.push_back(container.listen(chatToOpenProvider, again));
+    subscriptions_.push_back(container.listen(chatSearchQueryProvider, again));
+    subscriptions_.push_back(container.listen(currentChatFolderProvider, again));
+    subscriptions_.push_back(container.listen(archiveExpandedProvider, again));
+    subscriptions_.push_back(container.listen(
+        chatListProvider, [this](const auto&, const AsyncValue<std::vector<ChatSummary>>& list) { takeList(list); }));
+    takeList(container.read(chatListProvider));
+}
+
+void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
+    // A repository that reopens keeps the last list on screen until its first new one.
+    if (list.isLoading() && raw_) return;
+    loading_ = list.isLoading();
+    failed_ = list.hasError();
+    if (const std::vector<ChatSummary>* chats = list.valueOrNull())
+        raw_ = std::make_shared<const std::vector<ChatSummary>>(*chats);
+    else
+        raw_.reset();
+    rawChanged_ = true;
+    rebuild();
+}
+
+void ChatListModel::setChats(std::vector<ChatSummary> chats) {
+    loading_ = false;
+    failed_ = false;
+    raw_ = std::make_shared<const std::vector<ChatSummary>>(std::move(chats));
+    rawChanged_ = true;
+    rebuild();
+}
+
+void ChatListModel::readInputs() {
+    in_.wide = wide_;
+    if (!container_) return;
+    ProviderContainer& c = *container_;
+    in_.visibility = c.read(chatVisibilityProvider);
+    in_.pinned = c.read(pinnedChatsProvider);
+    const AsyncValue<QSet<QString>> verified = c.read(verifiedContactIdsProvider);
+    in_.verifiedIds = verified.valueOrNull() ? *verified.valueOrNull() : QSet<QString>();
+    in_.selectedId = wide_ ? c.read(chatToOpenProvider) : std::nullopt;
+    search_ = c.read(chatSearchQueryProvider);
+    in_.query = normalizedChatQuery(search_.value_or(QString()));
+    in_.folder = c.read(currentChatFolderProvider);
+    in_.archiveExpanded = c.read(archiveExpandedProvider);
+    in_.now = c.read(clockProvider)();
+}
+
+void ChatListModel::rebuild() {
+    readInputs();
+    // The display order follows the pins at once, without waiting for the database.
+    if (rawChanged_ || in_.pinned != orderedPins_) {
+        in_.chats = raw_ ? std::make_shared<const std::vector<ChatSummary>>(orderChatList(*raw_, in_.pinned)) : nullptr;
+        orderedPins_ = in_.pinned;
+        rawChanged_ = false;
+    }
+    applyRows(buildChatListView(in_));
+    emit viewChanged();
+}
+
+void ChatListModel::applyRows(ChatListView next) {
+    const std::vector<ChatListRow> oldRows = view_.rows;
+    const std::shared_ptr<const std::vector<ChatSummary>> oldChats = shown_;
+    const bool dayChanged = shownNow_.date() != in_.now.date();
+    const auto& newRows = next.rows;
+    const int n0 = int(oldRows.size()), n1 = int(newRows.size());
+    int p = 0;
+    while (p < n0 && p < n1 && oldRows[size_t(p)].key == newRows[size_t(p)].key) ++p;
+    int s = 0;
+    while (s < n0 - p && s < n1 - p && oldRows[size_t(n0 - 1 - s)].key == newRows[size_t(n1 - 1 - s)].key) ++s;
+    const int m0 = n0 - p - s, m1 = n1 - p - s;
+
+    auto take = [&] {
+        view_ = std::move(next);
+        shown_ = in_.chats;
+        shownNow_ = in_.now;
+    };
+    auto sameKeys = [&](int oldFrom, int newFrom, int count) {
+        for (int k = 0; k < count; ++k)
+            if (oldRows[size_t(oldFrom + k)].key != newRows[size_t(newFrom + k)].key) return false;
+        return true;
+    };
+    if (m0 == m1 && m0 >= 2 && oldRows[size_t(p)].key == newRows[size_t(p + m0 - 1)].key && sameKeys(p + 1, p, m0 - 1)) {
+        beginMoveRows({}, p, p, {}, p + m0);  // the first row of the window moves to its end
+        take();
+        endMoveRows();
+    } else if (m0 == m1 && m0 >= 2 && oldRows[size_t(p + m0 - 1)].key == newRows[size_t(p)].key &&
+               sameKeys(p, p + 1, m0 - 1)) {
+        beginMoveRows({}, p + m0 - 1, p + m0 - 1, {}, p);  // the last row of the window moves to its start
+        take();
+        endMoveRows();
+    } else {
+        if (m0 > 0) {
+            beginRemoveRows({}, p, p + m0 - 1);
+            view_.rows.erase(view_.rows.begin() + p, view_.rows.begin() + p + m0);
+            endRemoveRows();
+        }
+        if (m1 > 0) {
+            beginInsertRows({}, p, p + m1 - 1);
+            take();
+            endInsertRows();
+        } else {
+            take();
+        }
+    }
+
+    // Rows that stayed but show something else.
+    std::unordered_map<QString, int> oldByKey;
+    if (m0 == m1 && m0 >= 2)
+        for (int k = p; k < p + m0; ++k) oldByKey.emplace(oldRows[size_t(k)].key, k);
+    auto oldChat = [&](const ChatListRow& r) -> const ChatSummary* {
+        return oldChats && r.chat >= 0 && r.chat < int(oldChats->size()) ? &(*oldChats)[size_t(r.chat)] : nullptr;
+    };
+    auto differs = [&](int oldIndex, int newIndex) {
+        const ChatListRow& a = oldRows[size_t(oldIndex)];
+        const ChatListRow& b = view_.rows[size_t(newIndex)];
+        if (b.chat < 0 || dayChanged) return true;
+        if (a.divider != b.divider || a.pinned != b.pinned || a.verified != b.verified || a.selected != b.selected)
+            return true;
+        const ChatSummary* before = oldChat(a);
+        return !before || !(*before == (*shown_)[size_t(b.chat)]);
+    };
+    int runStart = -1;
+    auto flush = [&](int end) {
+        if (runStart >= 0) emit dataChanged(index(runStart), index(end - 1));
+        runStart = -1;
+    };
+    for (int j = 0; j < n1; ++j) {
+        int oldIndex = -1;
+        if (j < p) oldIndex = j;
+        else if (j >= n1 - s) oldIndex = j - n1 + n0;
+        else if (auto it = oldByKey.find(view_.rows[size_t(j)].key); it != oldByKey.end()) oldIndex = it->second;
+        const bool changed = oldIndex >= 0 && differs(oldIndex, j);
+        if (changed && runStart < 0) runStart = j;
+        if (!changed) flush(j);
+    }
+    flush(n1);
+}
+
+const ChatSummary* ChatListModel::findChat(const QString& chatId) const {
+    if (!shown_) return nullptr;
+    for (const ChatSummary& c : *shown_)
+        if (c.id == chatId) return &c;
+    return nullptr;
+}
+
+void ChatListModel::selectFolder(int index) {
+    if (!container_ || index < 0 || index >= kChatFilterCount) return;
+    container_->notifier(currentChatFolderProvider).setState(ChatFilter(index));
+}
+
+void ChatListModel::toggleSearch() {
+    if (!container_) return;
+    auto& holder = container_->notifier(chatSearchQueryProvider);
+    holder.setState(holder.state() ? std::nullopt : std::optional<QString>(QString()));
+}
+
+void ChatListModel::setSearchText(const QString& text) {
+    if (container_) container_->notifier(chatSearchQueryProvider).setState(text);
+}
+
+void ChatListModel::toggleArchive() {
+    if (!container_) return;
+    auto& holder = container_->notifier(archiveExpandedProvider);
+    holder.setState(!holder.state());
+}
+
+void ChatListModel::openChat(const QString& chatId) {
+    if (container_ && !chatId.isEmpty()) openChatById(*container_, wide_, chatId);
+}
+
+void ChatListModel::openAwaiting() {
+    if (view_.awaiting.empty() || !shown_) return;
+    openChat((*shown_)[size_t(view_.awaiting.front())].id);
+}
+
+void ChatListModel::newChat() {
+    if (container_) pushChatListRoute(*container_, QStringLiteral("/contacts"));
+}
+
+void ChatListModel::findSomeone() { newChat(); }
+
+void ChatListModel::askAssistant() {
+    if (container_) askAssistantFromChatList(*container_);
+}
+
+QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) const {
+    const ChatSummary* chat = findChat(chatId);
+    if (!chat || !container_) return {};
+    const ChatSwipeActions actions = chatSwipeActions(*chat, container_->read(pinnedChatsProvider).contains(chatId), inArchive);
+    auto list = [](const std::vector<ChatSwipeAction>& side) {
+        QVariantList out;
+        for (const ChatSwipeAction& a : side)
+            out << QVariantMap{{QStringLiteral("id"), a.id},
+                               {QStringLiteral("label"), a.label},
+                               {QStringLiteral("icon"), a.icon},
+                               {QStringLiteral("colourRole"), a.colourRole}};
+        return out;
+    };
+    return {{QStringLiteral("leading"), list(actions.leading)}, {QStringLiteral("trailing"), list(actions.trailing)}};
+}
+
+QString ChatListModel::runSwipeAction(const QString& chatId, const QString& actionId) {
+    return container_ ? runChatSwipeAction(*container_, chatId, actionId) : QString();
+}
+
+QVariantList ChatListModel::menuRows(const QString& chatId) const {
+    QVariantList out;
+    if (!container_) return out;
+    for (const ChatMenuRow& r : chatMenuRows(chatId, container_->read(pinnedChatsProvider)))
+        out << QVariantMap{{QStringLiteral("key"), r.key},
+                           {QStringLiteral("title"), r.title},
+                           {QStringLiteral("glyph"), r.glyph},
+                           {QStringLiteral("subtitle"), r.subtitle}};
+    return out;
+}
+
+QString ChatListModel::runMenuRow(const QString& chatId, const QString& key) {
+    return container_ ? runChatMenuRow(*container_, chatId, key) : QString();
+}
+
+QString ChatListModel::chatTitle(const QString& chatId) const {
+    const ChatSummary* chat = findChat(chatId);
+    return chat ? chat->title : QString();
+}
+
+QString ChatListModel::deleteTitle(const QString& chatId) const { return deleteChatDialogTitle(chatTitle(chatId)); }
+QString ChatListModel::deleteText() const { return deleteChatDialogText(); }
+
+void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
+    if (!container_ || !context || chatId == kAssistantChatId) return;
+    QQmlEngine* engine = qmlEngine(context);
+    if (!engine) return;
+    auto* component = new QQmlComponent(engine, context);
+    component->setData("import Orvel.Chats\nDeleteChatDialog {}", QUrl(QStringLiteral("qrc:/orvel/chats/DeleteChat.qml")));
+    const QVariantMap properties{{QStringLiteral("title"), deleteTitle(chatId)},
+                                 {QStringLiteral("text"), deleteText()},
+                                 {QStringLiteral("cancelLabel"), uiText(t::cancel)},
+                                 {QStringLiteral("confirmLabel"), uiText(t::remove)}};
+    QPointer<design::PageRoute> route = design::Kit().showDialog(context, component, properties);
+    spawn(
+        [](QPointer<ChatListModel> self, QPointer<design::PageRoute> dialog, QPointer<QQmlComponent> used,
+           QString id) -> QCoro::Task<> {
+            const QVariant result = co_await design::routeResult(dialog);
+            if (used) used->deleteLater();
+            if (!self || !self->container_ || result.typeId() != QMetaType::Bool || !result.toBool()) co_return;
+            try {
+                co_await self->container_->notifier(chatVisibilityProvider).deleteChat(std::move(id));
+            } catch (const std::exception& e) {
+                qCWarning(lcChats) << "deleted chat not saved:" << e.what();
+            }
+        }(QPointer<ChatListModel>(this), route, QPointer<QQmlComponent>(component), chatId),
+        QStringLiteral("chats"));
+}
+
+void ChatListModel::bindRefresh(design::RefreshModel* refresh) {
+    if (!refresh) return;
+    QPointer<ChatListModel> self(this);
+    refresh->setHandler([self]() -> QCoro::Task<> {
+        if (!self || !self->container_) co_return;
+        co_await flushForRefresh(self->container_);
+    });
+}
+
+}  // namespace orvel

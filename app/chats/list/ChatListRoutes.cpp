@@ -1,0 +1,19 @@
+#include "chats/list/ChatListRoutes.h"
+
+#include "foundation/routing/RouteArgs.h"
+#include "foundation/routing/RouterProvider.h"
+#include "foundation/shell/ShellHooks.h"
+
+namespace orvel {
+
+void pushChatListRoute(ProviderContainer& container, const QString& path) {
+    [[maybe_unused]] QCoro::Task<QVariant> shown = container.read(routerProvider)->push(path);
+}
+
+void askAssistantFromChatList(ProviderContainer& container) {
+    const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
+    if (hooks && hooks->askAssistantFromHotkey) hooks->askAssistantFromHotkey();
+    else pushChatListRoute(container, chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+}
+
+}  // namespace orvel

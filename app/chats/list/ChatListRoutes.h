@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+class ProviderContainer;
+
+// Pushes a page over the current one; nothing waits for it to close.
+void pushChatListRoute(ProviderContainer& container, const QString& path);
+// "Ask Orvel": the assistant's entry when the assistant area plugged one in, else its chat page.
+void askAssistantFromChatList(ProviderContainer& container);
+
+}  // namespace orvel

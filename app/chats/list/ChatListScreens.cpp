@@ -1,0 +1,14 @@
+#include "chats/list/ChatListScreens.h"
+
+#include "foundation/routing/ScreenRegistry.h"
+
+namespace orvel {
+
+void registerChatListScreens() {
+    const QString module = QStringLiteral("Orvel.Chats");
+    ScreenRegistry& screens = ScreenRegistry::instance();
+    screens.registerScreen(QStringLiteral("ChatListTab"), {module, QStringLiteral("ChatListTab")});
+    screens.registerScreen(QStringLiteral("EmptyChatPane"), {module, QStringLiteral("NoChatSelected")});
+}
+
+}  // namespace orvel

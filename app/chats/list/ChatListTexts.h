@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/text/TextTypes.h"
+
+// Visible texts of the chat list, its rows' actions and the delete dialog.
+namespace orvel::chat_list_texts {
+
+inline constexpr TextPair title{u"Чаты", u"Chats"};
+inline constexpr TextPair newChat{u"Новый чат", u"New chat"};
+inline constexpr TextPair askOrvel{u"Спросить Орвел", u"Ask Orvel"};
+inline constexpr TextPair search{u"Поиск", u"Search"};
+inline constexpr TextPair loadFailed{u"Не удалось открыть чаты на телефоне.", u"Couldn't open chats on this phone."};
+inline constexpr TextPair nothingFound{u"Ничего не нашли.", u"Nothing found."};
+inline constexpr TextPair clientsEmpty{u"Здесь будут переписки с клиентами, когда подключите бизнес.",
+                                       u"Chats with clients will appear here once you connect your business."};
+inline constexpr TextPair noChats{u"Здесь пока нет чатов.", u"No chats here yet."};
+inline constexpr TextPair findSomeoneText{u"Пока нет чатов — найдите человека по номеру",
+                                          u"No chats yet — find someone by their phone number"};
+inline constexpr TextPair findSomeone{u"Найти человека", u"Find someone"};
+inline constexpr TextPair archive{u"Архив", u"Archive"};
+
+inline constexpr TextPair pin{u"Закрепить", u"Pin"};
+inline constexpr TextPair unpin{u"Открепить", u"Unpin"};
+inline constexpr TextPair markRead{u"Прочитано", u"Mark as read"};
+inline constexpr TextPair toArchive{u"В архив", u"Archive"};
+inline constexpr TextPair unarchive{u"Вернуть", u"Unarchive"};
+inline constexpr TextPair remove{u"Удалить", u"Delete"};
+inline constexpr TextPair pinLimit{u"Закрепить можно до 5 чатов", u"You can pin up to 5 chats"};
+inline constexpr TextPair archived{u"Чат в архиве — внизу списка", u"Chat archived — it's at the bottom of the list"};
+inline constexpr TextPair moveUp{u"Выше", u"Move up"};
+inline constexpr TextPair moveDown{u"Ниже", u"Move down"};
+inline constexpr TextPair orvelFirst{u"Orvel всегда первым", u"Orvel always comes first"};
+inline constexpr TextPair orvelFirstNote{u"Его нельзя открепить или опустить", u"It can't be unpinned or moved down"};
+
+inline constexpr TextPair deleteTitleStart{u"Удалить чат «", u"Delete chat “"};
+inline constexpr TextPair deleteTitleEnd{u"»?", u"”?"};
+inline constexpr TextPair deleteText{u"Сообщения сотрутся на этом телефоне. У собеседника переписка останется.",
+                                     u"Messages will be erased on this phone. The other person keeps the conversation."};
+inline constexpr TextPair cancel{u"Отмена", u"Cancel"};
+
+}  // namespace orvel::chat_list_texts

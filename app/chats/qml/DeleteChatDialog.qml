@@ -1,0 +1,63 @@
+import QtQuick
+import Orvel.Design
+
+// The delete confirmation: «Удалить чат «…»?», the note, then "Cancel" (false) and "Delete" (true).
+Rectangle {
+    id: box
+    objectName: "delete-chat-dialog"
+    property string title
+    property string text
+    property string cancelLabel
+    property string confirmLabel
+
+    width: 320
+    height: content.implicitHeight + 40
+    radius: 20
+    color: Theme.colors.solidSurface
+
+    Column {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 20
+        spacing: 12
+
+        Text {
+            objectName: "delete-title"
+            width: parent.width
+            text: box.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.textPrimary
+            font.family: Theme.bodyFamily
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+        }
+        Text {
+            width: parent.width
+            text: box.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.textSecondary
+            font.family: Theme.bodyFamily
+            font.pixelSize: 15
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 16
+            LinkButton {
+                objectName: "delete-no"
+                label: box.cancelLabel
+                secondary: true
+                action: function() { Kit.popFalse(box) }
+            }
+            LinkButton {
+                objectName: "delete-yes"
+                label: box.confirmLabel
+                colour: Theme.colors.danger
+                action: function() { Kit.popTrue(box) }
+            }
+        }
+    }
+}

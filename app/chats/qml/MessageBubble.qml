@@ -1,0 +1,166 @@
+import QtQuick
+import Orvel.Design
+import Orvel.Chats
+
+// One message's bubble: the author line of a group chat, the text with room kept on its last line for
+// the time and the delivery mark, the tail on the last bubble of a run and the retry button of a
+// failed own message. `width` is the row's available width.
+Item {
+    id: root
+    property string text
+    property string timeLabel
+    property bool own: false
+    property int tick: BubbleTick.None
+    property bool tail: false
+    property var retryAction  // function(), optional
+    property string authorName
+    property var authorColour  // optional colour
+    property Component authorAvatar  // optional
+    property var entityAction  // handed to the message text
+
+    readonly property bool withAvatar: !own && authorAvatar !== null
+    readonly property bool showsAuthor: !own && authorName !== ""
+    readonly property bool showsRetry: tick === BubbleTick.Failed && typeof retryAction === "function"
+    readonly property real maxBubbleWidth: Bubbles.maxWidth(width, own, withAvatar)
+    readonly property real maxTextWidth: Math.max(0, maxBubbleWidth - 25)
+    readonly property real metaWidth: Bubbles.metaWidth(timeText.implicitWidth, tick)
+    // The meta row shares the last line when it fits there, else it takes a line of its own.
+    readonly property bool metaOnLastLine: body.lastLineWidth + metaWidth <= maxTextWidth
+    readonly property real metaBoxRight: metaOnLastLine ? body.lastLineWidth + metaWidth : metaWidth
+    readonly property color metaColour: own ? Theme.colors.ownBubbleMeta : Theme.colors.textMuted
+    readonly property color bubbleColour: own ? Theme.colors.ownBubble : Theme.colors.otherBubble
+
+    implicitHeight: bubble.height + (showsRetry ? retry.height : 0)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Bubbles.accessibleLabel(own, authorName, timeLabel, tick)
+
+    Item {
+        id: avatarSlot
+        visible: root.withAvatar
+        width: 32
+        height: 32
+        anchors.bottom: bubble.bottom
+        Loader {
+            anchors.bottom: parent.bottom
+            active: root.withAvatar && root.tail
+            sourceComponent: root.authorAvatar
+        }
+    }
+
+    BubbleBackground {
+        id: bubble
+        objectName: "bubble"
+        readonly property real contentWidth: Math.max(author.visible ? Math.min(author.implicitWidth, root.maxTextWidth) : 0,
+                                                      body.width, Math.min(root.metaBoxRight, root.maxTextWidth))
+        readonly property real contentHeight: (author.visible ? author.height + 1 : 0) + body.height
+                                              + (root.metaOnLastLine ? 0 : 12)
+        width: contentWidth + 13 + 12
+        height: contentHeight + 7 + 7
+        x: root.own ? root.width - width : (root.withAvatar ? 44 : 0)
+        colour: root.bubbleColour
+        own: root.own
+        tail: root.tail
+
+        Text {
+            id: author
+            objectName: "bubble-author"
+            visible: root.showsAuthor
+            x: 13
+            y: 7
+            width: Math.min(implicitWidth, root.maxTextWidth)
+            text: root.authorName
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: root.authorColour !== undefined && root.authorColour !== null ? root.authorColour : Theme.colors.accent
+            font.family: Theme.bodyFamily
+            font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
+            font.weight: Font.DemiBold
+        }
+        Text {
+            id: body
+            objectName: "bubble-text"
+            property real lastLineWidth: 0
+            x: 13
+            y: 7 + (author.visible ? author.height + 1 : 0)
+            width: Math.min(implicitWidth, root.maxTextWidth)
+            text: root.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.textPrimary
+            font.family: Theme.bodyFamily
+            font.pixelSize: 17
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 17 * 1.36
+            onLineLaidOut: line => { if (line.isLast) lastLineWidth = line.implicitWidth }
+        }
+        Row {
+            id: meta
+            objectName: "bubble-meta"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 7 + 2
+            spacing: 3
+            Text {
+                id: timeText
+                objectName: "bubble-time"
+                anchors.bottom: parent.bottom
+                text: root.timeLabel
+                textFormat: Text.PlainText
+                color: root.metaColour
+                font.family: Theme.bodyFamily
+                font.pixelSize: 12
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 12
+            }
+            DeliveryMark {
+                objectName: "bubble-mark"
+                visible: root.tick !== BubbleTick.None
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 1
+                width: implicitWidth
+                height: implicitHeight
+                tick: root.tick
+                colour: root.metaColour
+            }
+        }
+    }
+
+    BubbleTail {
+        objectName: "bubble-tail"
+        visible: root.tail
+        width: 10
+        height: 15
+        x: root.own ? bubble.x + bubble.width + 8 - width : bubble.x - 8
+        y: bubble.y + bubble.height - height
+        colour: root.bubbleColour
+        mirrored: root.own
+    }
+
+    Item {
+        id: retry
+        objectName: "bubble-retry"
+        visible: root.showsRetry
+        anchors.top: bubble.bottom
+        x: root.own ? bubble.x + bubble.width - width : bubble.x
+        width: Math.max(44, retryText.implicitWidth)
+        height: visible ? Math.max(36, retryText.implicitHeight) : 0
+        Accessible.role: Accessible.Button
+        Accessible.name: retryText.text
+        Text {
+            id: retryText
+            anchors.centerIn: parent
+            text: Bubbles.retryLabel()
+            textFormat: Text.PlainText
+            color: Theme.colors.danger
+            font.family: Theme.bodyFamily
+            font.pixelSize: 14
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.showsRetry
+            onClicked: root.retryAction()
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+
+#include "SettingsKit.h"
+#include "chats/list/ChatListModel.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "data/net/NetProviders.h"
+#include "data/store/AppDatabase.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/providers/ProviderScope.h"
+#include "foundation/storage/SecureStore.h"
+#include "support/AwaitTask.h"
+#include "support/FakeTime.h"
+#include "support/QtPrinters.h"
+
+namespace orvel::test {
+
+// Seeded chats of the local user "me" in a real encrypted database under a temporary folder, the
+// real repository, chat-list providers and settings file, on fake time.
+class ChatListWorld {
+public:
+    explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false) : settings(settingsJson) {
+        std::vector<ProviderOverride> overrides{
+            settings.override(),
+            clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
+            chatRepositoryOpenerProvider.overrideWithValue(
+                makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
+        };
+        if (server)
+            overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
+        scope = std::make_unique<ProviderScope>(std::move(overrides));
+        container = &scope->container();
+        repo = awaitTask(container->readFuture(chatRepositoryProvider));
+        // Only the chats a test seeds: the demo chats go.
+        AppDatabase& d = repo->database();
+        awaitTask(d.transaction([](db::DbSession& s) {
+            for (const char* table : {"outbox", "messages", "chats"}) s.query(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        }));
+    }
+    ~ChatListWorld() {
+        repo.reset();
+        container = nullptr;
+        scope.reset();
+    }
+
+    struct Seed {
+        QString id;
+        QString title;
+        qint64 unread = 0;
+        ChatKind kind = ChatKind::personal;
+        std::optional<QString> peer = std::nullopt;
+        std::optional<QString> hint = std::nullopt;
+        qint64 lastMs = 1'700'000'000'000;
+    };
+    void seed(const std::vector<Seed>& chats) {
+        AppDatabase& d = repo->database();
+        awaitTask(d.transaction([&d, chats](db::DbSession& s) {
+            for (const Seed& c : chats) {
+                ChatsCompanion row = chatsCompanionForInsert(c.id, c.title, c.kind);
+                row.peerId = c.peer;
+                row.unread = c.unread;
+                row.hint = c.hint;
+                row.lastText = QStringLiteral("последнее от ") + c.title;
+                row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(c.lastMs, false));
+                insertRow(s, d.chats, row);
+            }
+        }));
+    }
+    qint64 unreadOf(const QString& id) {
+        AppDatabase& d = repo->database();
+        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+        return rows.empty() ? -1 : rows.front().unread;
+    }
+
+    // Counts the statements the database runs from now on.
+    std::shared_ptr<std::atomic<int>> countStatements() {
+        auto counter = std::make_shared<std::atomic<int>>(0);
+        AppDatabase& d = repo->database();
+        awaitTask(d.run([counter](db::DbSession& s) {
+            sqlite3_trace_v2(
+                s.connection().handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* ctx, void*, void*) -> int {
+                    ++*static_cast<std::atomic<int>*>(ctx);
+                    return 0;
+                },
+                counter.get());
+        }));
+        counter->store(0);
+        statementCounter = counter;
+        return counter;
+    }
+
+    QTemporaryDir dir;
+    SettingsKit settings;
+    std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
+    FakeTime time{QDateTime::fromMSecsSinceEpoch(1'700'000'500'000)};
+    std::unique_ptr<ProviderScope> scope;
+    ProviderContainer* container = nullptr;
+    std::shared_ptr<ChatRepository> repo;
+    std::shared_ptr<std::atomic<int>> statementCounter;
+};
+
+// Waits until the model shows the stream's list.
+inline bool waitForList(ChatListModel& model) {
+    return spinUntil([&] { return !model.loading() && model.rowCount() > 0; });
+}
+
+}  // namespace orvel::test

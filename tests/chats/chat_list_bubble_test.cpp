@@ -1,0 +1,166 @@
+#include <QColor>
+#include <gtest/gtest.h>
+
+#include "ChatListScene.h"
+#include "chats/bubble/BubbleBackground.h"
+#include "chats/bubble/BubbleRules.h"
+
+namespace orvel::test {
+namespace {
+
+TEST(BubbleRules, TickFollowsOwnStatusAndIncomingHasNone) {
+    const struct {
+        MessageStatus status;
+        BubbleTick own;
+    } cases[] = {
+        {MessageStatus::pending, BubbleTick::pending}, {MessageStatus::sent, BubbleTick::sent},
+        {MessageStatus::delivered, BubbleTick::delivered}, {MessageStatus::read, BubbleTick::read},
+        {MessageStatus::failed, BubbleTick::failed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bubbleTickFor(c.status, true), c.own);
+        EXPECT_EQ(bubbleTickFor(c.status, false), BubbleTick::none);
+    }
+    EXPECT_EQ(bubbleTickFromIndex(-1), BubbleTick::none);
+    EXPECT_EQ(bubbleTickFromIndex(6), BubbleTick::none);
+}
+
+TEST(BubbleRules, MetaWidthKeepsRoomForTheMark) {
+    EXPECT_DOUBLE_EQ(bubbleMetaWidth(31.5, BubbleTick::read), 31.5 + 29);
+    EXPECT_DOUBLE_EQ(bubbleMetaWidth(31.5, BubbleTick::pending), 31.5 + 29);
+    EXPECT_DOUBLE_EQ(bubbleMetaWidth(31.5, BubbleTick::none), 31.5 + 10);
+}
+
+TEST(BubbleRules, MaxWidthLeavesTheAvatarColumnOut) {
+    EXPECT_DOUBLE_EQ(bubbleMaxWidth(400, true, true), 320);   // own messages never show an avatar
+    EXPECT_DOUBLE_EQ(bubbleMaxWidth(400, false, false), 320);
+    EXPECT_DOUBLE_EQ(bubbleMaxWidth(400, false, true), 0.8 * 356);
+    EXPECT_DOUBLE_EQ(bubbleMaxWidth(20, false, true), 0);
+}
+
+TEST(BubbleRules, AccessibleLabelNamesWhoWhenAndTheStatusWord) {
+    const AppStrings& ru = AppStrings::russian();
+    const AppStrings& en = AppStrings::english();
+    const struct {
+        bool own;
+        std::optional<QString> author;
+        BubbleTick tick;
+        const AppStrings& strings;
+        QString label;
+    } cases[] = {
+        {true, QStringLiteral("Анна"), BubbleTick::read, ru, QStringLiteral("Вы, 12:30, прочитано")},
+        {true, std::nullopt, BubbleTick::delivered, ru, QStringLiteral("Вы, 12:30, доставлено")},
+        {true, std::nullopt, BubbleTick::pending, en, QStringLiteral("You, 12:30, waiting to send")},
+        {true, std::nullopt, BubbleTick::failed, ru, QStringLiteral("Вы, 12:30, не отправлено")},
+        {false, QStringLiteral("Анна"), BubbleTick::none, ru, QStringLiteral("Анна, 12:30")},
+        {false, std::nullopt, BubbleTick::none, ru, QStringLiteral("Собеседник, 12:30")},
+        {false, QString(), BubbleTick::none, en, QStringLiteral("The other person, 12:30")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bubbleAccessibleLabel(c.own, c.author, QStringLiteral("12:30"), c.tick, c.strings), c.label);
+}
+
+TEST(BubbleOutline, OnlyTheSendersBottomCornerTightensWithTheTail) {
+    const QSizeF size(100, 60);
+    // A point just inside the rounded corner of radius 18 but outside one of radius 5.
+    const QPointF nearBottomRight(98, 58);
+    const QPointF nearBottomLeft(2, 58);
+    EXPECT_FALSE(bubbleOutline(size, true, false).contains(nearBottomRight));
+    EXPECT_TRUE(bubbleOutline(size, true, true).contains(nearBottomRight));
+    EXPECT_FALSE(bubbleOutline(size, true, true).contains(nearBottomLeft));
+    EXPECT_TRUE(bubbleOutline(size, false, true).contains(nearBottomLeft));
+    EXPECT_FALSE(bubbleOutline(size, false, true).contains(nearBottomRight));
+    EXPECT_FALSE(bubbleOutline(size, false, true).contains(QPointF(2, 2)));  // top corners stay round
+}
+
+class MessageBubbleScene : public ChatListScene {
+protected:
+    QQuickItem* bubble(const QByteArray& props) {
+        load("Item { MessageBubble { objectName: \"mb\"; width: 400; " + props + " } }");
+        return item("mb");
+    }
+    double width(const char* name) { return item(name)->width(); }
+};
+
+TEST_F(MessageBubbleScene, ShortTextKeepsRoomForTheMetaOnItsLine) {
+    struct Case {
+        QByteArray props;
+        double allowance;
+    };
+    for (const Case& c : {Case{"own: true; tick: BubbleTick.Read", 29}, Case{"own: true; tick: BubbleTick.None", 10},
+                          Case{"own: false", 10}}) {
+        SCOPED_TRACE(c.props.constData());
+        bubble("text: \"Ок\"; timeLabel: \"12:30\"; " + c.props);
+        const double text = item("bubble-text")->width();
+        const double time = item("bubble-time")->width();
+        EXPECT_DOUBLE_EQ(item("mb")->property("metaWidth").toDouble(), time + c.allowance);
+        EXPECT_NEAR(width("bubble"), 13 + text + time + c.allowance + 12, 0.01);
+        EXPECT_EQ(item("bubble-mark")->isVisible(), c.allowance == 29);
+        delete root;
+        root = nullptr;
+    }
+}
+
+TEST_F(MessageBubbleScene, OwnBubblesStandRightWithTheTailBeyondTheEdge) {
+    bubble("text: \"Привет\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Sent; tail: true");
+    const QRectF b = sceneRect(item("bubble"));
+    const QRectF t = sceneRect(item("bubble-tail"));
+    EXPECT_DOUBLE_EQ(b.right(), 400);
+    EXPECT_DOUBLE_EQ(t.right(), b.right() + 8);
+    EXPECT_DOUBLE_EQ(t.bottom(), b.bottom());
+    EXPECT_TRUE(item("bubble-tail")->property("mirrored").toBool());
+    EXPECT_EQ(item("bubble")->property("colour").value<QColor>(), design::OrvelTheme::instance()->colors().ownBubble);
+}
+
+TEST_F(MessageBubbleScene, IncomingBubbleWithAvatarLeavesTheAvatarColumn) {
+    bubble("text: \"Привет\"; timeLabel: \"09:05\"; tail: true; authorName: \"Анна\"; "
+           "authorAvatar: Component { Rectangle { objectName: \"face\"; width: 32; height: 32 } }");
+    const QRectF b = sceneRect(item("bubble"));
+    EXPECT_DOUBLE_EQ(b.left(), 44);
+    EXPECT_DOUBLE_EQ(sceneRect(item("bubble-tail")).left(), 44 - 8);
+    ASSERT_NE(item("face"), nullptr);
+    EXPECT_DOUBLE_EQ(sceneRect(item("face")).bottom(), b.bottom());
+    EXPECT_TRUE(visible("bubble-author"));
+    EXPECT_LE(b.width(), 0.8 * (400 - 44) + 0.01);
+}
+
+TEST_F(MessageBubbleScene, AuthorLineNeverShowsOnOwnMessages) {
+    bubble("text: \"Да\"; timeLabel: \"09:05\"; own: true; authorName: \"Анна\"");
+    EXPECT_FALSE(visible("bubble-author"));
+}
+
+TEST_F(MessageBubbleScene, FailedMessageOffersRetryOnlyWithAnAction) {
+    bubble("text: \"Да\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Failed");
+    EXPECT_TRUE(visible("bubble-mark"));
+    EXPECT_FALSE(visible("bubble-retry"));
+    delete root;
+    root = nullptr;
+
+    bubble("property int retried: 0\n text: \"Да\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Failed; "
+           "retryAction: function() { retried += 1 }");
+    QQuickItem* retry = visible("bubble-retry");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_GE(retry->height(), 36);
+    EXPECT_DOUBLE_EQ(sceneRect(retry).right(), sceneRect(item("bubble")).right());
+    pointer->click(centre(retry));
+    EXPECT_EQ(item("mb")->property("retried").toInt(), 1);
+}
+
+TEST_F(MessageBubbleScene, LongTextWrapsWithinTheShareOfTheRow) {
+    bubble("text: \"" + QByteArray("слово ").repeated(40) + "\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Read");
+    EXPECT_LE(width("bubble"), 320 + 0.01);
+    EXPECT_GT(item("bubble-text")->height(), 17 * 1.36 * 2);
+    // The meta row sits inside the bubble, under the text's last line or on it.
+    const QRectF meta = sceneRect(item("bubble-meta"));
+    const QRectF b = sceneRect(item("bubble"));
+    EXPECT_DOUBLE_EQ(meta.right(), b.right() - 12);
+    EXPECT_DOUBLE_EQ(meta.bottom(), b.bottom() - 9);
+}
+
+TEST_F(MessageBubbleScene, MarkupInTheTextIsShownAsText) {
+    bubble("text: \"<b>жирный</b>\"; timeLabel: \"09:05\"");
+    EXPECT_EQ(item("bubble-text")->property("textFormat").toInt(), 0);  // Text.PlainText
+}
+
+}  // namespace
+}  // namespace orvel::test

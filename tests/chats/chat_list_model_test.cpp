@@ -1,0 +1,170 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "ChatListWorld.h"
+#include "chats/list/ChatListActions.h"
+#include "chats/list/ChatListState.h"
+#include "chats/listing/ChatVisibility.h"
+#include "chats/listing/PinnedChats.h"
+
+namespace orvel::test {
+namespace {
+
+class ChatListModelTest : public ::testing::Test {
+protected:
+    explicit ChatListModelTest(const QJsonObject& settingsJson = {}) : world(settingsJson) {}
+    void SetUp() override {
+        world.seed({{"dm:anna", "Анна Петрова", 2, ChatKind::personal, QStringLiteral("anna"),
+                     QStringLiteral("Ждёт ответа: Во сколько?"), 1'700'000'400'000},
+                    {"dm:boris", "Борис", 0, ChatKind::personal, QStringLiteral("boris"), std::nullopt, 1'700'000'300'000},
+                    {"w:shop", "Мастерская", 1, ChatKind::work, std::nullopt, std::nullopt, 1'700'000'200'000},
+                    {"dm:vera", "Вера", 0, ChatKind::personal, QStringLiteral("vera"), std::nullopt, 1'700'000'100'000},
+                    {"dm:gleb", "Глеб", 0, ChatKind::personal, QStringLiteral("gleb"), std::nullopt, 1'700'000'050'000},
+                    {"dm:dina", "Дина", 0, ChatKind::personal, QStringLiteral("dina"), std::nullopt, 1'700'000'040'000},
+                    {"dm:egor", "Егор", 0, ChatKind::personal, QStringLiteral("egor"), std::nullopt, 1'700'000'030'000}});
+        model.attach(*world.container);
+        ASSERT_TRUE(waitForList(model));
+    }
+    QStringList keys() {
+        QStringList out;
+        for (int i = 0; i < model.rowCount(); ++i) out << model.data(model.index(i), ChatListModel::KeyRole).toString();
+        return out;
+    }
+    QString lastKey() {
+        const QStringList all = keys();
+        return all.isEmpty() ? QString() : all.back();
+    }
+    QVariant role(const QString& key, int role) {
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.data(model.index(i), ChatListModel::KeyRole).toString() == key) return model.data(model.index(i), role);
+        return {};
+    }
+    void settle() {
+        spinUntil([] { return false; }, 50);
+    }
+
+    ChatListWorld world;
+    ChatListModel model;
+};
+
+TEST_F(ChatListModelTest, ListsTheStoredChatsAfterTheAssistantWithTheAwaitingCard) {
+    EXPECT_EQ(keys(), (QStringList{"awaiting-reply", "orvel", "dm:anna", "dm:boris", "w:shop", "dm:vera", "dm:gleb",
+                                   "dm:dina", "dm:egor"}));
+    EXPECT_EQ(model.awaitingCount(), 1);
+    EXPECT_EQ(model.awaitingSummary(), QStringLiteral("Анна — во сколько?"));
+    EXPECT_EQ(role("dm:anna", ChatListModel::PreviewTextRole).toString(), QString()) << "a hint replaces the preview";
+    EXPECT_EQ(role("dm:boris", ChatListModel::PreviewTextRole).toString(), QStringLiteral("последнее от Борис"));
+    EXPECT_TRUE(role("w:shop", ChatListModel::AvatarSquareRole).toBool());
+    EXPECT_EQ(role("orvel", ChatListModel::AvatarIdRole).toString(), QStringLiteral("orvel"));
+    EXPECT_FALSE(role("orvel", ChatListModel::DividerRole).toBool());
+    EXPECT_TRUE(role("dm:anna", ChatListModel::DividerRole).toBool());
+    const QVariantList folders = model.folders();
+    EXPECT_EQ(folders[0].toMap()[QStringLiteral("count")].toInt(), 2);
+    EXPECT_EQ(folders[2].toMap()[QStringLiteral("count")].toInt(), 1);
+}
+
+TEST_F(ChatListModelTest, SearchByHintTextFindsNothing) {
+    model.toggleSearch();
+    EXPECT_TRUE(model.searchOpen());
+    model.setSearchText(QStringLiteral("во сколько"));
+    EXPECT_EQ(keys(), QStringList{"chats-empty"});
+    EXPECT_EQ(role("chats-empty", ChatListModel::TextRole).toString(), QStringLiteral("Ничего не нашли."));
+    model.setSearchText(QStringLiteral("  последнее от МАСТ"));
+    EXPECT_EQ(keys(), QStringList{"w:shop"});
+    model.toggleSearch();  // closing clears the filter at once
+    EXPECT_FALSE(model.searchOpen());
+    EXPECT_EQ(keys().size(), 9);
+}
+
+TEST_F(ChatListModelTest, SixthPinIsRefusedAndPinsKeepTheirOrder) {
+    for (const char* id : {"dm:boris", "dm:vera", "dm:gleb", "dm:dina", "w:shop"})
+        EXPECT_EQ(model.runSwipeAction(QString::fromLatin1(id), QStringLiteral("pin")), QString());
+    EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:egor"), QStringLiteral("pin")),
+              QStringLiteral("Закрепить можно до 5 чатов"));
+    EXPECT_EQ(model.runMenuRow(QStringLiteral("dm:egor"), QStringLiteral("pin")), QStringLiteral("Закрепить можно до 5 чатов"));
+    const QStringList pinned{"dm:boris", "dm:vera", "dm:gleb", "dm:dina", "w:shop"};
+    EXPECT_EQ(world.container->read(pinnedChatsProvider), pinned);
+    EXPECT_FALSE(pinChat(*world.container, QStringLiteral("orvel")));
+    ASSERT_TRUE(spinUntil([&] { return keys().mid(2, 5) == pinned; })) << keys().join(u',').toStdString();
+    EXPECT_TRUE(role("dm:vera", ChatListModel::PinnedRole).toBool());
+    EXPECT_TRUE(spinUntil([&] { return world.settings.store->pinnedChats() == pinned; }));
+
+    // "Выше" on the second swaps it with the first; the list follows at once.
+    EXPECT_EQ(model.runMenuRow(QStringLiteral("dm:vera"), QStringLiteral("pin-up")), QString());
+    EXPECT_EQ(world.container->read(pinnedChatsProvider).mid(0, 2), (QStringList{"dm:vera", "dm:boris"}));
+    ASSERT_TRUE(spinUntil([&] { return keys().mid(2, 2) == QStringList({"dm:vera", "dm:boris"}); }));
+    EXPECT_FALSE(movePinnedChat(*world.container, QStringLiteral("dm:vera"), -1));
+    EXPECT_FALSE(movePinnedChat(*world.container, QStringLiteral("w:shop"), +1));
+    EXPECT_FALSE(movePinnedChat(*world.container, QStringLiteral("dm:egor"), +1));
+    EXPECT_TRUE(unpinChat(*world.container, QStringLiteral("dm:gleb")));
+    EXPECT_FALSE(unpinChat(*world.container, QStringLiteral("dm:gleb")));
+}
+
+TEST_F(ChatListModelTest, ArchivedPinnedChatShowsInTheArchiveNotAtTheTop) {
+    EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:vera"), QStringLiteral("pin")), QString());
+    EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:vera"), QStringLiteral("archive")),
+              QStringLiteral("Чат в архиве — внизу списка"));
+    ASSERT_TRUE(spinUntil([&] { return !keys().contains(QStringLiteral("dm:vera")); }));
+    EXPECT_EQ(world.container->read(pinnedChatsProvider), QStringList{"dm:vera"}) << "archiving keeps the pin";
+    EXPECT_EQ(lastKey(), QStringLiteral("archive-row"));
+    EXPECT_EQ(role("archive-row", ChatListModel::TextRole).toString(), QStringLiteral("1 чат"));
+    model.toggleArchive();
+    EXPECT_EQ(lastKey(), QStringLiteral("a-dm:vera"));
+    EXPECT_TRUE(role("a-dm:vera", ChatListModel::ArchivedRole).toBool());
+    EXPECT_TRUE(role("a-dm:vera", ChatListModel::PinnedRole).toBool());
+    const QVariantMap actions = model.swipeActions(QStringLiteral("dm:vera"), true);
+    EXPECT_EQ(actions[QStringLiteral("trailing")].toList().front().toMap()[QStringLiteral("id")].toString(),
+              QStringLiteral("unarchive"));
+    EXPECT_TRUE(spinUntil([&] { return world.settings.store->archivedChats() == QStringList{"dm:vera"}; }));
+
+    EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:vera"), QStringLiteral("unarchive")), QString()) << "no notice";
+    EXPECT_EQ(keys().mid(2, 1), QStringList{"dm:vera"}) << "back at its pinned place";
+    EXPECT_FALSE(keys().contains(QStringLiteral("archive-row")));
+    EXPECT_FALSE(setChatArchived(*world.container, QStringLiteral("orvel"), true));
+}
+
+TEST_F(ChatListModelTest, MarkReadWorksOnlyWithUnreadMessagesAndReachesTheDatabase) {
+    EXPECT_TRUE(model.swipeActions(QStringLiteral("dm:boris"), false)[QStringLiteral("leading")].toList().size() == 1);
+    const QVariantList leading = model.swipeActions(QStringLiteral("dm:anna"), false)[QStringLiteral("leading")].toList();
+    ASSERT_EQ(leading.size(), 2);
+    EXPECT_EQ(leading[1].toMap()[QStringLiteral("id")].toString(), QStringLiteral("read"));
+    model.runSwipeAction(QStringLiteral("dm:anna"), QStringLiteral("read"));
+    EXPECT_TRUE(spinUntil([&] { return world.unreadOf(QStringLiteral("dm:anna")) == 0; }));
+    EXPECT_TRUE(spinUntil([&] { return role("dm:anna", ChatListModel::UnreadRole).toDouble() == 0; }));
+    EXPECT_FALSE(spinUntil([&] { return keys().contains(QStringLiteral("awaiting-reply")); }, 50));
+}
+
+TEST_F(ChatListModelTest, ANewMessageMovesOneRowAndKeepsTheRest) {
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    world.time.advance(1000);
+    AppDatabase& d = world.repo->database();
+    awaitTask(d.run([&d, at = world.time.now()](db::DbSession& s) {
+        ChatsCompanion change;
+        change.lastAt = std::optional<DbDateTime>(DbDateTime::fromQDateTime(at));
+        change.lastText = QStringLiteral("новое");
+        change.unread = qint64(1);
+        updateRows(s, d.chats, change, d.chats.id().equals(QStringLiteral("dm:dina")));
+    }));
+    ASSERT_TRUE(spinUntil([&] { return keys().mid(2, 1) == QStringList{"dm:dina"}; }));
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(role("dm:dina", ChatListModel::PreviewTextRole).toString(), QStringLiteral("новое"));
+}
+
+class ChatListVisibilityTest : public ChatListModelTest {
+protected:
+    ChatListVisibilityTest()
+        : ChatListModelTest(QJsonObject{{"deleted_chats", QJsonArray{"dm:boris|1700000300000", "dm:vera|1700000000000"}}}) {}
+};
+
+TEST_F(ChatListVisibilityTest, DeletedChatsStayHiddenUntilANewerMessage) {
+    EXPECT_FALSE(keys().contains(QStringLiteral("dm:boris"))) << "its last message is not newer than the deletion";
+    EXPECT_TRUE(keys().contains(QStringLiteral("dm:vera"))) << "a message arrived after the deletion";
+}
+
+}  // namespace
+}  // namespace orvel::test
