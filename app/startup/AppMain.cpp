@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "account/AccountShell.h"
+#include "chats/list/ChatListScreens.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
 #include "foundation/async/Clock.h"
@@ -71,6 +72,7 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         // areas install the provider bodies that the data layer and the shell read.
         ShellInputs shellInputs;
         account::installAccountArea(shellInputs);
+        registerChatListScreens();
         shellInputs.localStore = userStoreState;
         installShellInputs(std::move(shellInputs));
         std::vector<ProviderOverride> overrides;
