@@ -63,11 +63,11 @@ void FindByPhoneModel::submit() {
 }
 
 QVariantMap FindByPhoneModel::texts() const {
-    using namespace contacts_text;
-    return {{QStringLiteral("title"), uiText(findByPhone)},
-            {QStringLiteral("phoneLabel"), uiText(phoneLabel)},
-            {QStringLiteral("cancel"), uiText(cancel)},
-            {QStringLiteral("find"), uiText(find)}};
+    namespace t = contacts_text;
+    return {{QStringLiteral("title"), uiText(t::findByPhone)},
+            {QStringLiteral("phoneLabel"), uiText(t::phoneLabel)},
+            {QStringLiteral("cancel"), uiText(t::cancel)},
+            {QStringLiteral("find"), uiText(t::find)}};
 }
 
 void MessageByIdModel::setIdText(const QString& text) {
@@ -97,12 +97,12 @@ void MessageByIdModel::submit() {
 }
 
 QVariantMap MessageByIdModel::texts() const {
-    using namespace contacts_text;
-    return {{QStringLiteral("title"), uiText(byIdTitle)},
-            {QStringLiteral("idLabel"), uiText(idLabel)},
-            {QStringLiteral("saveAs"), uiText(saveAs)},
-            {QStringLiteral("cancel"), uiText(cancel)},
-            {QStringLiteral("message"), uiText(message)}};
+    namespace t = contacts_text;
+    return {{QStringLiteral("title"), uiText(t::byIdTitle)},
+            {QStringLiteral("idLabel"), uiText(t::idLabel)},
+            {QStringLiteral("saveAs"), uiText(t::saveAs)},
+            {QStringLiteral("cancel"), uiText(t::cancel)},
+            {QStringLiteral("message"), uiText(t::message)}};
 }
 
 }  // namespace orvel::account

@@ -161,11 +161,11 @@ void ContactsModel::addAndOpen(Contact contact) {
 }
 
 QVariantMap ContactsModel::texts() const {
-    using namespace contacts_text;
+    namespace t = contacts_text;
     return {
-        {QStringLiteral("back"), uiText(chatsPlace)},         {QStringLiteral("title"), uiText(title)},
-        {QStringLiteral("searchHint"), uiText(searchHint)},   {QStringLiteral("findByPhone"), uiText(findByPhone)},
-        {QStringLiteral("writeById"), uiText(writeById)},     {QStringLiteral("openFailed"), uiText(openFailed)},
+        {QStringLiteral("back"), uiText(t::chatsPlace)},         {QStringLiteral("title"), uiText(t::title)},
+        {QStringLiteral("searchHint"), uiText(t::searchHint)},   {QStringLiteral("findByPhone"), uiText(t::findByPhone)},
+        {QStringLiteral("writeById"), uiText(t::writeById)},     {QStringLiteral("openFailed"), uiText(t::openFailed)},
     };
 }
 

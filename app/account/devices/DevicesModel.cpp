@@ -123,15 +123,15 @@ void DevicesModel::revoke(const QString& deviceId) {
 }
 
 QVariantMap DevicesModel::texts() const {
-    using namespace devices_text;
+    namespace t = devices_text;
     return {
-        {QStringLiteral("title"), uiText(title)},         {QStringLiteral("back"), uiText(settingsPlace)},
-        {QStringLiteral("loadFailed"), uiText(loadFailed)}, {QStringLiteral("thisDevice"), uiText(thisDevice)},
-        {QStringLiteral("others"), uiText(otherDevices)}, {QStringLiteral("security"), uiText(security)},
-        {QStringLiteral("cloudPassword"), uiText(cloudPassword)}, {QStringLiteral("passkey"), uiText(passkey)},
-        {QStringLiteral("soon"), uiText(comingSoon)},     {QStringLiteral("note"), uiText(note)},
-        {QStringLiteral("signOut"), uiText(signOut)},     {QStringLiteral("askText"), uiText(askText)},
-        {QStringLiteral("cancel"), uiText(cancel)},
+        {QStringLiteral("title"), uiText(t::title)},         {QStringLiteral("back"), uiText(t::settingsPlace)},
+        {QStringLiteral("loadFailed"), uiText(t::loadFailed)}, {QStringLiteral("thisDevice"), uiText(devices_text::thisDevice)},
+        {QStringLiteral("others"), uiText(devices_text::otherDevices)}, {QStringLiteral("security"), uiText(t::security)},
+        {QStringLiteral("cloudPassword"), uiText(t::cloudPassword)}, {QStringLiteral("passkey"), uiText(t::passkey)},
+        {QStringLiteral("soon"), uiText(t::comingSoon)},     {QStringLiteral("note"), uiText(t::note)},
+        {QStringLiteral("signOut"), uiText(t::signOut)},     {QStringLiteral("askText"), uiText(t::askText)},
+        {QStringLiteral("cancel"), uiText(t::cancel)},
     };
 }
 

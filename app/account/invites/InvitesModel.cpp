@@ -100,12 +100,12 @@ void InvitesModel::send() {
 }
 
 QVariantMap InvitesModel::texts() const {
-    using namespace invites_text;
+    namespace t = invites_text;
     return {
-        {QStringLiteral("title"), uiText(title)},     {QStringLiteral("back"), uiText(profilePlace)},
-        {QStringLiteral("lead"), uiText(lead)},       {QStringLiteral("left"), uiText(left)},
-        {QStringLiteral("phoneLabel"), uiText(phoneLabel)}, {QStringLiteral("invite"), uiText(invite)},
-        {QStringLiteral("loadFailed"), uiText(loadFailed)},
+        {QStringLiteral("title"), uiText(t::title)},     {QStringLiteral("back"), uiText(t::profilePlace)},
+        {QStringLiteral("lead"), uiText(t::lead)},       {QStringLiteral("left"), uiText(t::left)},
+        {QStringLiteral("phoneLabel"), uiText(t::phoneLabel)}, {QStringLiteral("invite"), uiText(t::invite)},
+        {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
     };
 }
 

@@ -50,15 +50,15 @@ void ProfileModel::signOut() {
 }
 
 QVariantMap ProfileModel::texts() const {
-    using namespace profile_text;
+    namespace t = profile_text;
     QVariantMap out;
     const std::pair<const char*, const TextPair&> all[] = {
-        {"title", title},       {"edit", edit},           {"editing", editing},     {"personal", personal},
-        {"work", work},         {"business", business},   {"myId", myId},           {"copy", copy},
-        {"bookings", bookings}, {"myDay", myDay},         {"myDayHint", myDayHint}, {"cards", cards},
-        {"documents", documents}, {"documentsHint", documentsHint}, {"contacts", contacts}, {"invite", invite},
-        {"inviteHint", inviteHint}, {"aiSpending", aiSpending}, {"settings", settings}, {"signOut", signOut},
-        {"version", version},
+        {"title", t::title},       {"edit", t::edit},           {"editing", t::editing},     {"personal", t::personal},
+        {"work", t::work},         {"business", t::business},   {"myId", t::myId},           {"copy", t::copy},
+        {"bookings", t::bookings}, {"myDay", t::myDay},         {"myDayHint", t::myDayHint}, {"cards", t::cards},
+        {"documents", t::documents}, {"documentsHint", t::documentsHint}, {"contacts", t::contacts}, {"invite", t::invite},
+        {"inviteHint", t::inviteHint}, {"aiSpending", t::aiSpending}, {"settings", t::settings}, {"signOut", t::signOut},
+        {"version", t::version},
     };
     for (const auto& [key, text] : all) out.insert(QLatin1String(key), uiText(text));
     return out;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/providers/NotifierProvider.h"
+#include "foundation/providers/Providers.h"
 
 namespace orvel {
 class SettingsStore;

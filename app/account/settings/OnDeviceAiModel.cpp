@@ -40,13 +40,13 @@ void OnDeviceAiModel::setWakeWordInBackground(bool on) {
 }
 
 QVariantMap OnDeviceAiModel::texts() const {
-    using namespace tile_text;
+    namespace t = tile_text;
     return {
-        {QStringLiteral("title"), uiText(onDeviceTitle)}, {QStringLiteral("back"), uiText(settingsPlace)},
-        {QStringLiteral("lead"), uiText(onDeviceLead)},   {QStringLiteral("model"), uiText(modelSwitch)},
-        {QStringLiteral("cloud"), uiText(cloudSwitch)},   {QStringLiteral("cloudHint"), uiText(cloudHint)},
-        {QStringLiteral("wake"), uiText(wakeSwitch)},     {QStringLiteral("wakeHint"), uiText(wakeHint)},
-        {QStringLiteral("wakeBg"), uiText(wakeBgSwitch)}, {QStringLiteral("wakeBgHint"), uiText(wakeBgHint)},
+        {QStringLiteral("title"), uiText(t::onDeviceTitle)}, {QStringLiteral("back"), uiText(t::settingsPlace)},
+        {QStringLiteral("lead"), uiText(t::onDeviceLead)},   {QStringLiteral("model"), uiText(t::modelSwitch)},
+        {QStringLiteral("cloud"), uiText(t::cloudSwitch)},   {QStringLiteral("cloudHint"), uiText(t::cloudHint)},
+        {QStringLiteral("wake"), uiText(t::wakeSwitch)},     {QStringLiteral("wakeHint"), uiText(t::wakeHint)},
+        {QStringLiteral("wakeBg"), uiText(t::wakeBgSwitch)}, {QStringLiteral("wakeBgHint"), uiText(t::wakeBgHint)},
     };
 }
 

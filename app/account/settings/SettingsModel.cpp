@@ -121,19 +121,19 @@ void SettingsModel::setSplashHaptics(bool on) {
 }
 
 QVariantMap SettingsModel::texts() const {
-    using namespace settings_text;
+    namespace t = settings_text;
     QVariantMap out;
     const std::pair<const char*, const TextPair&> all[] = {
-        {"title", title},           {"back", profilePlace},     {"devices", devices},
-        {"privacy", privacy},       {"notifications", notifications}, {"connectComputer", connectComputer},
-        {"onDevice", onDevice},     {"chatsFolders", chatsFolders}, {"folders", folders},
-        {"workMode", workMode},     {"workModeHint", workModeHint}, {"appearance", appearance},
-        {"language", language},     {"transfer", transfer},     {"transferFeature", transferFeature},
-        {"waiting", waiting},       {"about", about},           {"licences", licences},
-        {"verify", verify},         {"blueCheck", blueCheck},   {"theme", theme},
-        {"background", background}, {"liveBackground", liveBackground}, {"liveBackgroundHint", liveBackgroundHint},
-        {"reduceMotion", reduceMotion}, {"reduceMotionHint", reduceMotionHint}, {"splash", splash},
-        {"splashHaptics", splashHaptics}, {"splashHapticsHint", splashHapticsHint},
+        {"title", t::title},           {"back", t::profilePlace},     {"devices", t::devices},
+        {"privacy", t::privacy},       {"notifications", t::notifications}, {"connectComputer", t::connectComputer},
+        {"onDevice", t::onDevice},     {"chatsFolders", t::chatsFolders}, {"folders", t::folders},
+        {"workMode", t::workMode},     {"workModeHint", t::workModeHint}, {"appearance", t::appearance},
+        {"language", t::language},     {"transfer", t::transfer},     {"transferFeature", t::transferFeature},
+        {"waiting", t::waiting},       {"about", t::about},           {"licences", t::licences},
+        {"verify", t::verify},         {"blueCheck", t::blueCheck},   {"theme", t::theme},
+        {"background", t::background}, {"liveBackground", t::liveBackground}, {"liveBackgroundHint", t::liveBackgroundHint},
+        {"reduceMotion", t::reduceMotion}, {"reduceMotionHint", t::reduceMotionHint}, {"splash", t::splash},
+        {"splashHaptics", t::splashHaptics}, {"splashHapticsHint", t::splashHapticsHint},
     };
     for (const auto& [key, text] : all) out.insert(QLatin1String(key), uiText(text));
     return out;

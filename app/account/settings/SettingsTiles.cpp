@@ -53,9 +53,9 @@ void StorageCacheTileModel::clearCache() {
 }
 
 QVariantMap StorageCacheTileModel::texts() const {
-    using namespace tile_text;
-    return {{QStringLiteral("title"), uiText(cache)},   {QStringLiteral("ask"), uiText(cacheAsk)},
-            {QStringLiteral("cancel"), uiText(cancel)}, {QStringLiteral("clear"), uiText(clear)}};
+    namespace t = tile_text;
+    return {{QStringLiteral("title"), uiText(t::cache)},   {QStringLiteral("ask"), uiText(t::cacheAsk)},
+            {QStringLiteral("cancel"), uiText(t::cancel)}, {QStringLiteral("clear"), uiText(t::clear)}};
 }
 
 AssistantVoice AssistantVoiceTileModel::voice() const {
@@ -75,10 +75,10 @@ QVariantList AssistantVoiceTileModel::voices() const {
 }
 
 QVariantMap AssistantVoiceTileModel::texts() const {
-    using namespace tile_text;
-    return {{QStringLiteral("title"), uiText(voice)},
-            {QStringLiteral("hint"), uiText(voiceHint)},
-            {QStringLiteral("listen"), uiText(listen)}};
+    namespace t = tile_text;
+    return {{QStringLiteral("title"), uiText(t::voice)},
+            {QStringLiteral("hint"), uiText(t::voiceHint)},
+            {QStringLiteral("listen"), uiText(t::listen)}};
 }
 
 void AssistantVoiceTileModel::choose(int index) {
