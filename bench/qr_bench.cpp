@@ -16,7 +16,7 @@ namespace {
 
 QString longestText() {
     QString s = QStringLiteral("https://orvel.app/link#");
-    while (s.size() < 213) s += QChar(u'a' + s.size() % 26);
+    while (s.size() < 213) s += QChar(char16_t(u'a' + s.size() % 26));
     return s;
 }
 

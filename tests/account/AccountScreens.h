@@ -11,6 +11,7 @@
 
 #include "AccountWorld.h"
 #include "account/AccountQmlTypes.h"
+#include "account/AccountShell.h"
 #include "design/DesignQmlTypes.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
@@ -18,6 +19,7 @@
 #include "design/theme/OrvelTheme.h"
 #include "foundation/shell/AppRootEntry.h"
 #include "foundation/shell/AppShell.h"
+#include "foundation/shell/ShellInputs.h"
 #include "support/PointerDriver.h"
 
 void qml_register_types_Orvel_Foundation();
@@ -41,8 +43,13 @@ protected:
             return true;
         }();
         design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
+        // The router follows the session, and the account's screens are registered.
+        ShellInputs inputs;
+        account::installAccountArea(inputs);
+        installShellInputs(std::move(inputs));
     }
     void TearDown() override {
+        installShellInputs({});
         delete root;
         root = nullptr;
         window.reset();
@@ -51,18 +58,13 @@ protected:
         AccountWorld::TearDown();
     }
 
-    struct ShowOptions {
-        std::vector<ProviderOverride> overrides;
-        bool withShell = false;  // the real shell: its texts, router and desktop section
-        bool inStack = false;
-        QByteArray properties;   // QML property lines for the screen
-    };
-
-    // Builds the container (settled) and shows `type` of Orvel.Account.
-    void show(const char* type, Mode mode, ShowOptions options = {}) {
-        start(mode, std::move(options.overrides));
+    // Builds the container (settled) and shows `type` of Orvel.Account. With `withShell` it runs under
+    // the real shell (its texts, router and desktop section); with `inStack` in a page stack.
+    void show(const char* type, Mode mode, std::vector<ProviderOverride> overrides = {}, bool withShell = false,
+              bool inStack = false) {
+        start(mode, std::move(overrides));
         ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); }));
-        showOnly(type, options.withShell, options.inStack, options.properties);
+        showOnly(type, withShell, inStack);
     }
     // Shows `type` over the container already started.
     void showOnly(const char* type, bool withShell = false, bool inStack = false, const QByteArray& properties = {}) {
@@ -94,7 +96,9 @@ protected:
     }
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
     }
     // The screen item (inside the page stack when there is one).
     QQuickItem* screen() { return findVisible(window->contentItem(), QStringLiteral("screen")); }

@@ -25,8 +25,11 @@ TEST(ContactRules, LookupPhonesKeepInternationalFormsAndMendRussianOnes) {
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);
         const auto got = account::normalizeLookupPhone(QString::fromUtf8(typed));
-        if (expected) EXPECT_EQ(got, QString::fromLatin1(expected));
-        else EXPECT_FALSE(got);
+        if (expected) {
+            EXPECT_EQ(got, QString::fromLatin1(expected));
+        } else {
+            EXPECT_FALSE(got);
+        }
     }
 }
 
@@ -103,9 +106,8 @@ protected:
             storeIdentity("u1", "d1");
         }
         show("ContactsScreen", mode,
-             {.overrides = {chatRepositoryOpenerProvider.overrideWithValue(
-                  makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time}))},
-              .inStack = true});
+             {chatRepositoryOpenerProvider.overrideWithValue(
+                  makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time}))}, false, true);
         contacts = model<account::ContactsModel>();
         ASSERT_TRUE(contacts);
         ASSERT_TRUE(spinUntil([&] { return contacts->status() == QLatin1String("loaded"); }));
@@ -116,7 +118,9 @@ protected:
     std::shared_ptr<account::ContactBook> book() { return awaitTask(container->readFuture(account::contactBookProvider)); }
     void store(Contact c) { awaitTask(book()->upsertContact(std::move(c))); }
     bool opened(const QString& chatId) {
-        return spinUntil([&] { return router()->currentLocation() == chatRoutePath(chatId); });
+        const bool ok = spinUntil([&] { return router()->currentLocation() == chatRoutePath(chatId); });
+        if (!ok) ADD_FAILURE() << "at " << router()->currentLocation().toStdString() << ", depth " << router()->depth();
+        return ok;
     }
     qint64 chatCount() {
         const auto repo = awaitTask(container->readFuture(chatRepositoryProvider));

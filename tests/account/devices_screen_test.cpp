@@ -60,7 +60,7 @@ protected:
 TEST_F(DevicesScreen, ThisDeviceIsTheIdentitysAndOnlyOthersCanBeSignedOut) {
     signedInAs("d2");
     answerDevices();
-    show("DevicesScreen", Mode::server, {.inStack = true});
+    show("DevicesScreen", Mode::server, {}, false, true);
     ASSERT_TRUE(spinUntil([&] { return item("device-d1") != nullptr; }));
     settle();
     EXPECT_TRUE(item("device-d2"));
@@ -71,7 +71,7 @@ TEST_F(DevicesScreen, ThisDeviceIsTheIdentitysAndOnlyOthersCanBeSignedOut) {
 }
 
 TEST_F(DevicesScreen, WithoutAnIdentityTheFirstDeviceStandsForThisOne) {
-    show("DevicesScreen", Mode::demo, {.inStack = true});
+    show("DevicesScreen", Mode::demo, {}, false, true);
     auto* devices = model<account::DevicesModel>();
     ASSERT_TRUE(devices);
     ASSERT_TRUE(spinUntil([&] { return !devices->thisDevice().isEmpty(); }));
@@ -87,7 +87,7 @@ TEST_F(DevicesScreen, OnlyAYesSignsOutAndARefusalIsWorded) {
     answerDevices();
     route("DELETE", "/id/v1/devices/d1",
           TestResponse::json(403, {{"error", {{"code", "revoke_not_allowed"}, {"message", "nope"}}}}));
-    show("DevicesScreen", Mode::server, {.inStack = true});
+    show("DevicesScreen", Mode::server, {}, false, true);
     ASSERT_TRUE(spinUntil([&] { return item("revoke-d1") != nullptr; }));
 
     tap("revoke-d1");

@@ -138,8 +138,11 @@ TEST(LinkCodes, TypedCodesAreEightDigitsWithBlanksAndDashesRemoved) {
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);
         const auto got = account::normalizeLinkCode(QString::fromUtf8(typed));
-        if (expected) EXPECT_EQ(got, QString::fromLatin1(expected));
-        else EXPECT_FALSE(got);
+        if (expected) {
+            EXPECT_EQ(got, QString::fromLatin1(expected));
+        } else {
+            EXPECT_FALSE(got);
+        }
     }
     EXPECT_EQ(account::formatLinkCode(QStringLiteral("12345678")), QStringLiteral("1234 5678"));
     EXPECT_EQ(account::formatLinkCode(QStringLiteral("123456")), QStringLiteral("123456"));

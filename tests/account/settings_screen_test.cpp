@@ -30,7 +30,7 @@ protected:
     void open(const char* type, std::vector<ProviderOverride> extra = {}) {
         std::vector<ProviderOverride> overrides = storeOverrides();
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
-        show(type, Mode::demo, {.overrides = std::move(overrides), .inStack = true});
+        show(type, Mode::demo, std::move(overrides), false, true);
     }
     SettingsModel* settingsModel() { return model<SettingsModel>(); }
     std::optional<QString> storedText(const char* key) { return settings->getString(QLatin1String(key)); }

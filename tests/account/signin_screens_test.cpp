@@ -10,7 +10,7 @@ class SignInScreens : public AccountScreens {
 protected:
     // With `withShell`, the screen runs under the real shell (its texts and router).
     void show(const char* type, Mode mode, std::vector<ProviderOverride> extra = {}, bool withShell = false) {
-        AccountScreens::show(type, mode, {.overrides = std::move(extra), .withShell = withShell});
+        AccountScreens::show(type, mode, std::move(extra), withShell);
     }
     QList<QQuickItem*> codeBoxes() { return allVisible(item("code-boxes"), QStringLiteral("code-box")); }
     // Types into a form field, or straight into the code boxes' input.

@@ -17,8 +17,9 @@ struct LookupStep {
     static QCoro::Task<> run(QPointer<FindByPhoneModel> dialog, std::shared_ptr<ApiClient> client, QString phone) {
         QString failure;
         std::optional<PhoneLookupResult> result;
+        const QString language = accountLanguage();
         try {
-            result = co_await lookupContactByPhone(*client, phone, accountLanguage());
+            result = co_await lookupContactByPhone(*client, phone, language);
             if (!result) failure = uiText(contacts_text::notOnOrvel);
         } catch (const ApiException& e) {
             failure = e.status() == 429 ? uiText(contacts_text::tooManySearches) : apiErrorText(e, accountLanguage());

@@ -43,7 +43,8 @@ struct ContactSteps {
     static QCoro::Task<> add(QPointer<ContactsModel> screen, std::shared_ptr<ContactBook> book,
                              std::function<void(const QString&)> openChat, Contact contact) {
         const std::optional<Contact> known = co_await book->findContact(contact.id);
-        co_await book->upsertContact(mergedContact(known, contact));
+        Contact merged = mergedContact(known, contact);
+        co_await book->upsertContact(std::move(merged));
         const QString chatId = co_await book->ensureDirectChat(contact.id);
         if (screen && openChat) openChat(chatId);
     }

@@ -29,9 +29,10 @@ std::optional<QString> normalizeLookupPhone(const QString& text) {
 QCoro::Task<std::optional<PhoneLookupResult>> lookupContactByPhone(ApiClient& client, QString phone, QString language) {
     Json body = Json::object();
     body["phone"] = phone.toStdString();
+    const QString path = QStringLiteral("/id/v1/contacts/lookup");
     Json answer;
     try {
-        answer = co_await client.apiPost(QStringLiteral("/id/v1/contacts/lookup"), body);
+        answer = co_await client.apiPost(path, body);
     } catch (const ApiException& e) {
         if (e.status() == 404) co_return std::nullopt;
         throw;

@@ -56,8 +56,10 @@ QCoro::Task<std::optional<Contact>> StoreContactBook::findContact(QString id) {
     std::shared_ptr<ChatRepository> repository = repository_;
     AppDatabase& db = repository->database();
     const ContactsTable contacts = db.contacts;
-    std::vector<ContactRow> rows =
-        co_await db.run([contacts, id](db::DbSession& s) { return selectRows(s, contacts, {contacts.id().equals(id), {}, 1}); });
+    // Named lambdas and tasks: GCC 12 may destroy temporaries of a co_await expression twice.
+    auto select = [contacts, id](db::DbSession& s) { return selectRows(s, contacts, {contacts.id().equals(id), {}, 1}); };
+    QCoro::Task<std::vector<ContactRow>> task = db.run(std::move(select));
+    std::vector<ContactRow> rows = co_await std::move(task);
     if (rows.empty()) co_return std::nullopt;
     co_return contactOf(std::move(rows.front()));
 }
@@ -71,7 +73,9 @@ QCoro::Task<> StoreContactBook::upsertContact(Contact contact) {
     values.note = contact.note;
     values.verified = contact.verified;
     values.online = contact.online;
-    co_await db.transaction([contacts, values](db::DbSession& s) { upsertRow(s, contacts, values); });
+    auto write = [contacts, values](db::DbSession& s) { upsertRow(s, contacts, values); };
+    QCoro::Task<> task = db.transaction(std::move(write));
+    co_await std::move(task);
 }
 
 QCoro::Task<QString> StoreContactBook::ensureDirectChat(QString contactId) {
@@ -80,7 +84,7 @@ QCoro::Task<QString> StoreContactBook::ensureDirectChat(QString contactId) {
     const ChatsTable chats = db.chats;
     const ContactsTable contacts = db.contacts;
     const QString chatId = directChatIdOf(repository->ownUserId(), contactId);
-    co_return co_await db.transaction([chats, contacts, contactId, chatId](db::DbSession& s) {
+    auto ensure = [chats, contacts, contactId, chatId](db::DbSession& s) -> QString {
         const std::vector<ChatRow> existing = selectRows(
             s, chats, {chats.peerId().equals(std::optional<QString>(contactId)) && chats.kind().equals(ChatKind::personal), {}, {}});
         if (existing.size() > 1) throw std::logic_error("more than one personal chat with the contact");
@@ -91,7 +95,10 @@ QCoro::Task<QString> StoreContactBook::ensureDirectChat(QString contactId) {
         row.peerId = std::optional<QString>(contactId);
         insertRow(s, chats, row);
         return chatId;
-    });
+    };
+    QCoro::Task<QString> task = db.transaction(std::move(ensure));
+    QString id = co_await std::move(task);
+    co_return id;
 }
 
 const FutureProvider<std::shared_ptr<ContactBook>> contactBookProvider(

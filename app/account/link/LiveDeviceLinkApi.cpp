@@ -42,7 +42,8 @@ QCoro::Task<LinkTicket> LiveDeviceLinkApi::startLink() {
     device["push"] = Json::object();
     Json body = Json::object();
     body["device"] = device;
-    const Json answer = co_await client_->apiPost(QStringLiteral("/id/v1/devices/link/start"), body);
+    const QString path = QStringLiteral("/id/v1/devices/link/start");
+    const Json answer = co_await client_->apiPost(path, body);
     const QString language = language_();
     LinkTicket ticket;
     ticket.linkId = requiredString(answer, "link_id", language);
@@ -57,9 +58,10 @@ QCoro::Task<LinkPollResult> LiveDeviceLinkApi::pollLink(LinkTicket ticket) {
     Json body = Json::object();
     body["link_id"] = ticket.linkId.toStdString();
     const HttpHeaders headers{{QByteArrayLiteral("X-Link-Secret"), ticket.pollSecret.toUtf8()}};
+    const QString path = QStringLiteral("/id/v1/devices/link/poll");
     Json answer;
     try {
-        answer = co_await client_->apiPost(QStringLiteral("/id/v1/devices/link/poll"), body, headers);
+        answer = co_await client_->apiPost(path, body, headers);
     } catch (const ApiException& e) {
         if (e.status() == 410) co_return LinkFailed{pickText(link_text::timeRanOut, language_())};
         if (e.status() == 404) co_return LinkFailed{pickText(link_text::codeGone, language_())};
@@ -74,7 +76,8 @@ QCoro::Task<LinkPreview> LiveDeviceLinkApi::previewLink(std::optional<QString> c
     Json body = Json::object();
     if (token) body["link_token"] = token->toStdString();
     if (code) body["code"] = code->toStdString();
-    const Json answer = co_await client_->apiPost(QStringLiteral("/id/v1/devices/link/preview"), body);
+    const QString path = QStringLiteral("/id/v1/devices/link/preview");
+    const Json answer = co_await client_->apiPost(path, body);
     const QString language = language_();
     LinkPreview preview;
     preview.linkId = requiredString(answer, "link_id", language);
@@ -89,7 +92,8 @@ QCoro::Task<> LiveDeviceLinkApi::answerLink(QString linkId, bool approve) {
     Json body = Json::object();
     body["link_id"] = linkId.toStdString();
     body["approve"] = approve;
-    co_await client_->apiPost(QStringLiteral("/id/v1/devices/link"), body);
+    const QString path = QStringLiteral("/id/v1/devices/link");
+    co_await client_->apiPost(path, body);
 }
 
 }  // namespace orvel::account

@@ -106,7 +106,8 @@ void AssistantVoiceTileModel::playSample() {
                                  QString voice) {
             if (speech && co_await speech->isAvailable(voice)) {
                 speech->stop();
-                co_await speech->speak(voice, QString::fromUtf16(tile_text::sample));
+                const QString sample = QString::fromUtf16(tile_text::sample);
+                co_await speech->speak(voice, sample);
                 co_return;
             }
             if (tile) emit tile->notice(QString::fromUtf16(tile_text::noSynthesis));
