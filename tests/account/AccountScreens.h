@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -158,12 +159,32 @@ protected:
         QQuickItem* value = findVisible(item(row), QStringLiteral("rowValue"));
         return value ? value->property("text").toString() : QString();
     }
-    void tap(const char* name) { tapItem(item(name), name); }
+    void tap(const char* name) {
+        settle();
+        QPointer<QQuickItem> target = waitStill([&] { return item(name); });
+        tapItem(target, name);
+    }
     void tapItem(QQuickItem* i, const char* what = "item") {
         ASSERT_TRUE(i) << what;
-        settle();
         pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
         settle();
+    }
+    // Waits until the item found by `find` stops moving (a sheet or dialog that slides in); lists may
+    // rebuild their rows meanwhile, so it is looked up again each time.
+    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) {
+        std::optional<QPointF> last;
+        int still = 0;
+        QQuickItem* found = nullptr;
+        spinUntil([&] {
+            QTest::qWait(16);
+            found = find();
+            if (!found) return false;
+            const QPointF now = found->mapToScene(QPointF());
+            still = last && *last == now ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        }, 3000);
+        return find();
     }
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);

@@ -237,7 +237,7 @@ TEST_F(LinkScreens, AFailedPollDimsTheQrAndTheRetryBrightensIt) {
     route("POST", "/id/v1/devices/link/start", TestResponse::json(200, ticketBody()));
     route("POST", "/id/v1/devices/link/poll", TestResponse::json(404, {{"error", "nf"}}));
     show("ComputerLinkScreen", Mode::server);
-    ASSERT_TRUE(item("link-qr"));
+    ASSERT_TRUE(spinUntil([&] { return item("link-qr") != nullptr; }));
     EXPECT_DOUBLE_EQ(item("link-qr")->opacity(), 1.0);
     EXPECT_FALSE(item("link-retry"));
     time.advance(2000);
