@@ -161,12 +161,26 @@ protected:
     }
     void tap(const char* name) {
         settle();
+        if (QQuickItem* i = item(name)) scrollIntoView(i);
         QPointer<QQuickItem> target = waitStill([&] { return item(name); });
         tapItem(target, name);
     }
     void tapItem(QQuickItem* i, const char* what = "item") {
         ASSERT_TRUE(i) << what;
         pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
+        settle();
+    }
+    // Scrolls the flickables around the item so that it is inside the window.
+    void scrollIntoView(QQuickItem* i) {
+        for (QQuickItem* p = i->parentItem(); p; p = p->parentItem()) {
+            if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
+            const QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+            if (!content) continue;
+            const double y = i->mapToItem(content, QPointF()).y();
+            const double room = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            if (y + i->height() > p->property("contentY").toDouble() + p->height() || y < p->property("contentY").toDouble())
+                p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
+        }
         settle();
     }
     // Waits until the item found by `find` stops moving (a sheet or dialog that slides in); lists may

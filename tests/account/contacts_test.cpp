@@ -194,6 +194,7 @@ TEST_F(ContactsScreen, MessageByIdChecksTheIdAndKeepsWhatIsKnown) {
     EXPECT_EQ(stored, (Contact{QStringLiteral("bob_1"), QStringLiteral("Роберт"), QStringLiteral("@bob"), QStringLiteral("коллега"), true, false}));
 
     router()->pushLocation(QStringLiteral("/contacts"));
+    ASSERT_TRUE(spinUntil([&] { return item("messageByIdSheet") == nullptr; })) << "the dialog closed with its answer";
     tap("write-by-id");
     byId = item("messageByIdSheet")->property("model").value<account::MessageByIdModel*>();
     byId->setIdText(QStringLiteral("carol"));

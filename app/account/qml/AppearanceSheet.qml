@@ -8,8 +8,8 @@ Flickable {
     objectName: "appearanceSheet"
     property var model
     width: parent ? parent.width : 400
-    implicitHeight: column.implicitHeight
-    height: parent ? Math.min(parent.height, implicitHeight) : implicitHeight
+    // As tall as its rows, scrolling once they outgrow the window.
+    height: Math.min(column.implicitHeight, Window.height > 0 ? Window.height - 48 : column.implicitHeight)
     contentHeight: column.implicitHeight
     boundsBehavior: Flickable.StopAtBounds
     clip: true
