@@ -42,7 +42,7 @@ TEST(ContactRules, SearchLooksAtNameAndHandleButNotTheNote) {
         EXPECT_EQ(account::contactMatches(anna, QString::fromUtf8(search)), matches) << search;
 }
 
-TEST(ContactRules, IdsAndDirectChats) {
+TEST(ContactRules, OnlyPlainIdsBecomeContacts) {
     const std::pair<const char*, bool> ids[] = {
         {"abc", true}, {"User_42-x", true}, {"ab", false}, {"a b", false}, {"абв", false}, {"abc\n", false},
         {"", false},
@@ -50,8 +50,6 @@ TEST(ContactRules, IdsAndDirectChats) {
     for (const auto& [id, ok] : ids) EXPECT_EQ(account::isAcceptableUserId(QString::fromUtf8(id)), ok) << id;
     EXPECT_TRUE(account::isAcceptableUserId(QString(64, QLatin1Char('a'))));
     EXPECT_FALSE(account::isAcceptableUserId(QString(65, QLatin1Char('a'))));
-    EXPECT_EQ(account::directChatIdOf(QStringLiteral("u1"), QStringLiteral("bob")), QStringLiteral("dm:bob:u1"));
-    EXPECT_EQ(account::directChatIdOf(QStringLiteral("bob"), QStringLiteral("u1")), QStringLiteral("dm:bob:u1"));
 }
 
 TEST(ContactRules, AddingAKnownPersonKeepsWhatTheUserKnewOfThem) {
@@ -135,7 +133,8 @@ TEST_F(ContactsScreen, WithoutAnIdentityTheEntryRowsAreMissing) {
     open(Mode::demo);
     EXPECT_FALSE(item("find-by-phone"));
     EXPECT_FALSE(item("write-by-id"));
-    EXPECT_EQ(textOf("contacts-empty"), QStringLiteral("Никого не нашли"));
+    // The demo store has its sample contacts; an empty list would read the same as a failed search.
+    EXPECT_EQ(contacts->emptyText(), QStringLiteral("Никого не нашли"));
 }
 
 TEST_F(ContactsScreen, TheListFollowsTheTableAndTheSearch) {

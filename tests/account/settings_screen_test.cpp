@@ -38,11 +38,11 @@ protected:
         const auto repo = awaitTask(container->readFuture(chatRepositoryProvider));
         AppDatabase& db = repo->database();
         awaitTask(db.transaction([&db, n](db::DbSession& s) {
-            const QString chat = QStringLiteral("c1");
+            const QString chat = QStringLiteral("queued-chat");
             insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
             const DbDateTime now = DbDateTime::fromMillis(1'700'000'000'000, true);
             for (int i = 0; i < n; ++i) {
-                const QString id = QStringLiteral("m%1").arg(i);
+                const QString id = QStringLiteral("queued-%1").arg(i);
                 insertRow(s, db.messages, messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
                                                                      MessageStatus::pending));
                 insertRow(s, db.outbox, outboxCompanionForInsert(id, chat, "packet", now, now));

@@ -7,23 +7,16 @@
 #include <memory>
 #include <optional>
 
+#include "chats/repository/Contact.h"
 #include "foundation/providers/Providers.h"
 
 namespace orvel::account {
 
 // A person in the local contacts table.
-struct Contact {
-    QString id;  // the person's user id
-    QString name;
-    std::optional<QString> handle;  // "@" and the username
-    std::optional<QString> note;
-    bool verified = false;
-    bool online = false;
-    friend bool operator==(const Contact&, const Contact&) = default;
-};
+using Contact = orvel::Contact;
 
 // What the contacts screen needs of the chat store: the contacts, storing one, the personal chat with
-// one, and opening a chat. The chat repository serves it; a stopped watch delivers nothing more.
+// one. The chat repository serves it; a stopped watch delivers nothing more.
 class ContactBook {
 public:
     class Watch {
@@ -43,11 +36,9 @@ public:
 
 // The contact book of the current user's chat store (rebuilt with it).
 extern const FutureProvider<std::shared_ptr<ContactBook>> contactBookProvider;
-// Opens a chat by id, closing the current route (the contacts screen) first.
-extern const Provider<std::function<void(const QString& chatId)>> openChatProvider;
+// Opens a chat by id (in the right pane on a wide layout), closing the current route first.
+extern const Provider<std::function<void(const QString& chatId, bool wideLayout)>> openChatProvider;
 
-// "dm:" and the two user ids in string order, joined by ":".
-QString directChatIdOf(const QString& a, const QString& b);
 // A user id from outside that may become a contact or chat id: ^[A-Za-z0-9_-]{3,64}$.
 bool isAcceptableUserId(const QString& id);
 

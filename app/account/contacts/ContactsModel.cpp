@@ -36,17 +36,17 @@ Contact mergedContact(const std::optional<Contact>& known, Contact added) {
 
 struct ContactSteps {
     static QCoro::Task<> open(QPointer<ContactsModel> screen, std::shared_ptr<ContactBook> book,
-                              std::function<void(const QString&)> openChat, QString contactId) {
+                              std::function<void(const QString&, bool)> openChat, QString contactId) {
         const QString chatId = co_await book->ensureDirectChat(contactId);
-        if (screen && openChat) openChat(chatId);
+        if (screen && openChat) openChat(chatId, screen->wideLayout_);
     }
     static QCoro::Task<> add(QPointer<ContactsModel> screen, std::shared_ptr<ContactBook> book,
-                             std::function<void(const QString&)> openChat, Contact contact) {
+                             std::function<void(const QString&, bool)> openChat, Contact contact) {
         const std::optional<Contact> known = co_await book->findContact(contact.id);
         Contact merged = mergedContact(known, contact);
         co_await book->upsertContact(std::move(merged));
         const QString chatId = co_await book->ensureDirectChat(contact.id);
-        if (screen && openChat) openChat(chatId);
+        if (screen && openChat) openChat(chatId, screen->wideLayout_);
     }
 };
 

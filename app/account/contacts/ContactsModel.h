@@ -32,6 +32,8 @@ class ContactsModel : public ScopedModel {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY stateChanged)
     Q_PROPERTY(bool canFindByPhone READ canFindByPhone NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
+    // Wide layouts open chats in the right pane.
+    Q_PROPERTY(bool wideLayout MEMBER wideLayout_ NOTIFY stateChanged)
 public:
     using ScopedModel::ScopedModel;
     ~ContactsModel() override;
@@ -68,6 +70,7 @@ private:
     QString search_;
     bool hasIdentity_ = false;
     bool hasServer_ = false;
+    bool wideLayout_ = false;
     std::optional<QList<Contact>> contacts_;
     bool failed_ = false;
     std::shared_ptr<ContactBook> book_;

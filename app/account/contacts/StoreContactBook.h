@@ -10,7 +10,7 @@ class ChatRepository;
 
 namespace orvel::account {
 
-// The contact book over a chat repository's database: the contacts and chats tables.
+// The contact book of a chat repository.
 class StoreContactBook final : public ContactBook {
 public:
     explicit StoreContactBook(std::shared_ptr<ChatRepository> repository);

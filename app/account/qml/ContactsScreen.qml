@@ -9,7 +9,10 @@ Rectangle {
     property alias model: contacts
     color: Theme.colors.pageBackground
 
-    ContactsModel { id: contacts }
+    ContactsModel {
+        id: contacts
+        wideLayout: Kit.isWideLayout(screen)
+    }
 
     function ask(component, then) {
         const route = Kit.showDialog(screen, component, {})
