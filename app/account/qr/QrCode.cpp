@@ -112,39 +112,36 @@ bool maskBit(int mask, int x, int y) {
     }
 }
 
+// Runs of five or more in one line of 0/1 bytes, `step` apart; branch-free, as module colours are
+// close to random.
+int runPenalty(const uint8_t* line, int count, int step) {
+    int score = 0;
+    int run = 1;
+    for (int i = 1; i < count; ++i) {
+        const int same = line[i * step] == line[(i - 1) * step];
+        score += (1 - same) * (run >= 5) * (run - 2);
+        run = run * same + 1;
+    }
+    return score + (run >= 5) * (run - 2);
+}
+
 // The penalty of a row-major symbol of 0/1 bytes (see qrPenalty).
 int flatPenalty(const uint8_t* m, int size) {
     int score = 0;
-    for (int a = 0; a < size; ++a) {
-        int rowRun = 1, colRun = 1;
-        for (int b = 1; b < size; ++b) {
-            if (m[a * size + b] == m[a * size + b - 1]) {
-                ++rowRun;
-            } else {
-                if (rowRun >= 5) score += rowRun - 2;
-                rowRun = 1;
-            }
-            if (m[b * size + a] == m[(b - 1) * size + a]) {
-                ++colRun;
-            } else {
-                if (colRun >= 5) score += colRun - 2;
-                colRun = 1;
-            }
-        }
-        if (rowRun >= 5) score += rowRun - 2;
-        if (colRun >= 5) score += colRun - 2;
-    }
+    for (int a = 0; a < size; ++a) score += runPenalty(m + a * size, size, 1) + runPenalty(m + a, size, size);
     long dark = 0;
+    int blocks = 0;
     for (int y = 0; y < size; ++y) {
         const uint8_t* row = m + y * size;
         for (int x = 0; x < size; ++x) dark += row[x];
         if (y + 1 == size) break;
         const uint8_t* next = row + size;
         for (int x = 0; x + 1 < size; ++x) {
-            const uint8_t c = row[x];
-            if (c == row[x + 1] && c == next[x] && c == next[x + 1]) score += 3;
+            const int sum = row[x] + row[x + 1] + next[x] + next[x + 1];
+            blocks += (sum == 0) | (sum == 4);
         }
     }
+    score += 3 * blocks;
     const long total = static_cast<long>(size) * size;
     const long deviation = std::labs(20 * dark - 10 * total);
     score += static_cast<int>(10 * ((deviation + total - 1) / total));
