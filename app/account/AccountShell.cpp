@@ -25,6 +25,14 @@ void registerAccountScreens() {
     ScreenRegistry& screens = ScreenRegistry::instance();
     screens.registerScreen(QStringLiteral("SignInScreen"), {module, QStringLiteral("PhoneSignInScreen")});
     screens.registerScreen(QStringLiteral("ProfileNameScreen"), {module, QStringLiteral("ProfileNameScreen")});
+    screens.registerScreen(QStringLiteral("LinkComputerScreen"), {module, QStringLiteral("ComputerLinkScreen")});
+    screens.registerScreen(QStringLiteral("ApproveComputerScreen"), {module, QStringLiteral("PhoneLinkScreen")});
+    screens.registerScreen(QStringLiteral("DevicesScreen"), {module, QStringLiteral("DevicesScreen")});
+    screens.registerScreen(QStringLiteral("InvitesScreen"), {module, QStringLiteral("InvitesScreen")});
+    screens.registerScreen(QStringLiteral("ProfileScreen"), {module, QStringLiteral("ProfileScreen")});
+    screens.registerScreen(QStringLiteral("SettingsScreen"), {module, QStringLiteral("SettingsScreen")});
+    screens.registerScreen(QStringLiteral("OnDeviceModelScreen"), {module, QStringLiteral("OnDeviceAiScreen")});
+    screens.registerScreen(QStringLiteral("ContactsScreen"), {module, QStringLiteral("ContactsScreen")});
 }
 
 PushRegistrarFactory pushRegistrarFactory(ProviderContainer& container) {

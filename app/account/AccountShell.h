@@ -23,7 +23,8 @@ void plugAccountHooks(ProviderContainer& container);
 orvel::AuthState shellSessionState(Ref& ref);
 // The name the profile entry shows.
 QString shellProfileName(Ref& ref);
-// Registers the sign-in screens: "/login" (phone sign-in) and "/welcome" (profile name).
+// Registers the account screens: sign-in, profile name, computer linking (both sides), devices,
+// invites, profile, settings and on-device AI (and contacts).
 void registerAccountScreens();
 // A push registrar per signed-in session over the main API client; null without one.
 PushRegistrarFactory pushRegistrarFactory(ProviderContainer& container);

@@ -4,12 +4,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ZbarDecode.h"
 #include "account/qr/QrCode.h"
 
 namespace {
 
 using orvel::encodeQr;
 using orvel::QrMatrix;
+using orvel::test::decodeWithZbar;
 
 QString rows(const QrMatrix& m) {
     QString out;
@@ -145,16 +147,6 @@ TEST(QrEncoder, ChosenMaskHasTheLowestScoreAndTiesKeepTheLowerMask) {
             else EXPECT_GE(score, best) << mask;
         }
     }
-}
-
-QString decodeWithZbar(const QImage& image) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("qr.png"));
-    image.save(path);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-    zbar.waitForFinished(30000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 TEST(QrPainter, PaintedSymbolsDecode) {

@@ -1,120 +1,19 @@
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
-
-#include "AccountWorld.h"
-#include "account/AccountQmlTypes.h"
+#include "AccountScreens.h"
 #include "account/signin/PhoneSignInModel.h"
-#include "design/DesignQmlTypes.h"
-#include "design/theme/OrvelTheme.h"
 #include "data/net/OnlineStatus.h"
-#include "foundation/shell/AppRootEntry.h"
-#include "foundation/shell/AppShell.h"
-#include "support/PointerDriver.h"
-
-void qml_register_types_Orvel_Foundation();
 
 namespace orvel::test {
 namespace {
 
-// The account screens in a real QML engine and window on the offscreen platform, over the account
-// world's provider scope.
-class SignInScreens : public AccountWorld {
+// The sign-in screens offscreen over the account world's provider scope.
+class SignInScreens : public AccountScreens {
 protected:
-    void SetUp() override {
-        AccountWorld::SetUp();
-        [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
-        registerShellQml();
-        [[maybe_unused]] static const bool software = [] {
-            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
-    }
-    void TearDown() override {
-        delete root;
-        root = nullptr;
-        window.reset();
-        shell.reset();
-        engine.reset();
-        AccountWorld::TearDown();
-    }
-
     // With `withShell`, the screen runs under the real shell (its texts and router).
     void show(const char* type, Mode mode, std::vector<ProviderOverride> extra = {}, bool withShell = false) {
-        start(mode, std::move(extra));
-        ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); }));
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        if (withShell) {
-            awaitTask(settings->saveLanguage(AppLanguage::Ru));  // the shell applies the app language
-            shell = std::make_unique<AppShell>(*container, engine.get());
-        }
-        scope->attachTo(engine->rootContext());
-        QQmlComponent component(engine.get());
-        component.setData(QByteArray("import Orvel.Account\n") + type + " {}\n", QUrl(QStringLiteral("qrc:/test/Screen.qml")));
-        root = qobject_cast<QQuickItem*>(component.create());
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(420, 900);
-        root->setSize(QSizeF(420, 900));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<PointerDriver>(window.get());
-        settle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) {
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-        }
-    }
-    // The visible item of that name (the views swap in and out).
-    QQuickItem* item(const char* name) { return findVisible(root, QString::fromLatin1(name)); }
-    static QQuickItem* findVisible(QQuickItem* under, const QString& name) {
-        if (!under) return nullptr;
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* deep = findVisible(child, name)) return deep;
-        }
-        return nullptr;
-    }
-    // Every visible item of that name under `under`, through the visual tree.
-    static QList<QQuickItem*> allVisible(QQuickItem* under, const QString& name) {
-        QList<QQuickItem*> out;
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) out << child;
-            out << allVisible(child, name);
-        }
-        return out;
-    }
-    static bool showsText(QQuickItem* under, const QString& text) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->isVisible() && child->property("text").toString() == text) return true;
-            if (showsText(child, text)) return true;
-        }
-        return false;
+        AccountScreens::show(type, mode, std::move(extra), withShell);
     }
     QList<QQuickItem*> codeBoxes() { return allVisible(item("code-boxes"), QStringLiteral("code-box")); }
-    QString textOf(const char* name) {
-        QQuickItem* i = item(name);
-        return i ? i->property("text").toString() : QStringLiteral("(no %1)").arg(QLatin1String(name));
-    }
-    void tap(const char* name) {
-        QQuickItem* i = item(name);
-        ASSERT_TRUE(i) << name;
-        pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
-        settle();
-    }
+    // Types into a form field, or straight into the code boxes' input.
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);
         ASSERT_TRUE(field) << name;
@@ -124,18 +23,10 @@ protected:
         for (QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
         settle();
     }
-    account::PhoneSignInModel* signInModel() {
-        return root->property("model").value<account::PhoneSignInModel*>();
-    }
+    account::PhoneSignInModel* signInModel() { return model<account::PhoneSignInModel>(); }
     bool waitForView(const char* view) {
         return spinUntil([&] { return signInModel()->view() == QLatin1String(view) && !signInModel()->busy(); });
     }
-
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<PointerDriver> pointer;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(SignInScreens, FourDigitsSubmitOnceAndAgainAfterARetypedDigit) {

@@ -1,6 +1,7 @@
 #include "account/qr/QrCode.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -25,14 +26,26 @@ int rawDataModules(int v) {
 int totalCodewords(int v) { return rawDataModules(v) / 8; }
 int dataCodewords(int v) { return totalCodewords(v) - kEccPerBlock[v] * kBlocks[v]; }
 
-// GF(256) with x^8 + x^4 + x^3 + x^2 + 1.
-uint8_t gfMultiply(uint8_t x, uint8_t y) {
-    int z = 0;
-    for (int i = 7; i >= 0; --i) {
-        z = (z << 1) ^ ((z >> 7) * 0x11D);
-        z ^= ((y >> i) & 1) * x;
+// GF(256) with x^8 + x^4 + x^3 + x^2 + 1, through logarithm tables of the generator 2.
+struct GfTables {
+    std::array<uint8_t, 512> exp{};
+    std::array<uint8_t, 256> log{};
+    GfTables() {
+        int x = 1;
+        for (int i = 0; i < 255; ++i) {
+            exp[i] = static_cast<uint8_t>(x);
+            log[x] = static_cast<uint8_t>(i);
+            x <<= 1;
+            if (x & 0x100) x ^= 0x11D;
+        }
+        for (int i = 255; i < 512; ++i) exp[i] = exp[i - 255];
     }
-    return static_cast<uint8_t>(z);
+};
+
+uint8_t gfMultiply(uint8_t x, uint8_t y) {
+    static const GfTables tables;
+    if (x == 0 || y == 0) return 0;
+    return tables.exp[tables.log[x] + tables.log[y]];
 }
 
 std::vector<uint8_t> rsDivisor(int degree) {
@@ -53,8 +66,8 @@ std::vector<uint8_t> rsRemainder(const std::vector<uint8_t>& data, const std::ve
     std::vector<uint8_t> result(divisor.size(), 0);
     for (uint8_t b : data) {
         const uint8_t factor = b ^ result.front();
-        result.erase(result.begin());
-        result.push_back(0);
+        std::copy(result.begin() + 1, result.end(), result.begin());
+        result.back() = 0;
         for (size_t i = 0; i < result.size(); ++i) result[i] ^= gfMultiply(divisor[i], factor);
     }
     return result;
@@ -99,15 +112,50 @@ bool maskBit(int mask, int x, int y) {
     }
 }
 
+// Runs of five or more in one line of 0/1 bytes, `step` apart; branch-free, as module colours are
+// close to random.
+int runPenalty(const uint8_t* line, int count, int step) {
+    int score = 0;
+    int run = 1;
+    for (int i = 1; i < count; ++i) {
+        const int same = line[i * step] == line[(i - 1) * step];
+        score += (1 - same) * (run >= 5) * (run - 2);
+        run = run * same + 1;
+    }
+    return score + (run >= 5) * (run - 2);
+}
+
+// The penalty of a row-major symbol of 0/1 bytes (see qrPenalty).
+int flatPenalty(const uint8_t* m, int size) {
+    int score = 0;
+    for (int a = 0; a < size; ++a) score += runPenalty(m + a * size, size, 1) + runPenalty(m + a, size, size);
+    long dark = 0;
+    int blocks = 0;
+    for (int y = 0; y < size; ++y) {
+        const uint8_t* row = m + y * size;
+        for (int x = 0; x < size; ++x) dark += row[x];
+        if (y + 1 == size) break;
+        const uint8_t* next = row + size;
+        for (int x = 0; x + 1 < size; ++x) {
+            const int sum = row[x] + row[x + 1] + next[x] + next[x + 1];
+            blocks += (sum == 0) | (sum == 4);
+        }
+    }
+    score += 3 * blocks;
+    const long total = static_cast<long>(size) * size;
+    const long deviation = std::labs(20 * dark - 10 * total);
+    score += static_cast<int>(10 * ((deviation + total - 1) / total));
+    return score;
+}
+
 class Builder {
 public:
     explicit Builder(int version)
-        : version_(version), size_(version * 4 + 17), dark_(size_, std::vector<bool>(size_, false)),
-          function_(size_, std::vector<bool>(size_, false)) {}
+        : version_(version), size_(version * 4 + 17), dark_(size_ * size_, 0), function_(size_ * size_, 0) {}
 
     void set(int x, int y, bool dark) {
-        dark_[y][x] = dark;
-        function_[y][x] = true;
+        dark_[y * size_ + x] = dark;
+        function_[y * size_ + x] = 1;
     }
 
     void drawFunctionPatterns() {
@@ -193,8 +241,8 @@ public:
                     const int x = right - j;
                     const bool upward = ((right + 1) & 2) == 0;
                     const int y = upward ? size_ - 1 - vert : vert;
-                    if (function_[y][x] || i >= totalBits) continue;
-                    dark_[y][x] = ((codewords[i >> 3] >> (7 - static_cast<int>(i & 7))) & 1) != 0;
+                    if (function_[y * size_ + x] || i >= totalBits) continue;
+                    dark_[y * size_ + x] = (codewords[i >> 3] >> (7 - static_cast<int>(i & 7))) & 1;
                     ++i;
                 }
         }
@@ -203,7 +251,7 @@ public:
     void applyMask(int mask) {
         for (int y = 0; y < size_; ++y)
             for (int x = 0; x < size_; ++x)
-                if (!function_[y][x] && maskBit(mask, x, y)) dark_[y][x] = !dark_[y][x];
+                if (!function_[y * size_ + x] && maskBit(mask, x, y)) dark_[y * size_ + x] ^= 1;
     }
 
     QrMatrix finish(std::optional<int> forcedMask) {
@@ -215,7 +263,7 @@ public:
             for (int mask = 0; mask < 8; ++mask) {
                 applyMask(mask);
                 drawFormatBits(mask);
-                const int score = qrPenalty(dark_, size_);
+                const int score = flatPenalty(dark_.data(), size_);
                 if (score < best) {
                     best = score;
                     chosen = mask;
@@ -225,14 +273,17 @@ public:
         }
         applyMask(chosen);
         drawFormatBits(chosen);
-        return QrMatrix{size_, version_, chosen, dark_};
+        QrMatrix out{size_, version_, chosen, std::vector<std::vector<bool>>(size_, std::vector<bool>(size_))};
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) out.modules[y][x] = dark_[y * size_ + x] != 0;
+        return out;
     }
 
 private:
     int version_;
     int size_;
-    std::vector<std::vector<bool>> dark_;
-    std::vector<std::vector<bool>> function_;
+    std::vector<uint8_t> dark_;  // row-major, 1 = dark
+    std::vector<uint8_t> function_;
 };
 
 }  // namespace
@@ -279,34 +330,10 @@ QrMatrix encodeQr(const QString& text, std::optional<int> forcedMask) {
 }
 
 int qrPenalty(const std::vector<std::vector<bool>>& m, int size) {
-    int score = 0;
-    auto runs = [&](auto at) {
-        for (int a = 0; a < size; ++a) {
-            int run = 1;
-            for (int b = 1; b <= size; ++b) {
-                if (b < size && at(a, b) == at(a, b - 1)) {
-                    ++run;
-                    continue;
-                }
-                if (run >= 5) score += run - 2;
-                run = 1;
-            }
-        }
-    };
-    runs([&](int row, int col) { return m[row][col]; });
-    runs([&](int col, int row) { return m[row][col]; });
-    for (int y = 0; y + 1 < size; ++y)
-        for (int x = 0; x + 1 < size; ++x) {
-            const bool c = m[y][x];
-            if (c == m[y][x + 1] && c == m[y + 1][x] && c == m[y + 1][x + 1]) score += 3;
-        }
-    long dark = 0;
-    for (const auto& row : m)
-        for (bool b : row) dark += b ? 1 : 0;
-    const long total = static_cast<long>(size) * size;
-    const long deviation = std::labs(20 * dark - 10 * total);
-    score += static_cast<int>(10 * ((deviation + total - 1) / total));
-    return score;
+    std::vector<uint8_t> flat(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) flat[y * size + x] = m[y][x] ? 1 : 0;
+    return flatPenalty(flat.data(), size);
 }
 
 void paintQrCode(QPainter& painter, const QRectF& box, const QrMatrix& matrix, const QColor& dark, const QColor& light) {

@@ -4,6 +4,8 @@
 
 #include "account/AccountLog.h"
 #include "foundation/providers/ProviderScope.h"
+#include "foundation/routing/Router.h"
+#include "foundation/routing/RouterProvider.h"
 #include "foundation/shell/AppShell.h"
 
 namespace orvel::account {
@@ -12,6 +14,16 @@ void ScopedModel::attach(ProviderContainer& container) {
     if (container_) return;
     container_ = &container;
     attached();
+}
+
+void ScopedModel::pushRoute(const QString& location) const {
+    if (!container_) return;
+    if (std::shared_ptr<Router> router = container_->read(routerProvider)) router->pushLocation(location);
+}
+
+void ScopedModel::goRoute(const QString& location) const {
+    if (!container_) return;
+    if (std::shared_ptr<Router> router = container_->read(routerProvider)) router->go(location);
 }
 
 void ScopedModel::componentComplete() {

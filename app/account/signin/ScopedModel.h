@@ -24,6 +24,10 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
+    // The router's moves, for the screen's links: push over the current page, go (replace the stack).
+    Q_INVOKABLE void pushRoute(const QString& location) const;
+    Q_INVOKABLE void goRoute(const QString& location) const;
+
 protected:
     virtual void attached() = 0;
     virtual void retranslate() {}

@@ -4,6 +4,10 @@ namespace orvel::design {
 
 DividedColumn::DividedColumn(QQuickItem* parent) : QQuickItem(parent) {}
 
+DividedColumn::~DividedColumn() {
+    for (QQuickItem* child : childItems()) child->disconnect(this);
+}
+
 void DividedColumn::setDividerHeight(double height) {
     if (height == dividerHeight_ || !(height >= 0)) return;
     dividerHeight_ = height;

@@ -16,6 +16,8 @@ class DividedColumn : public QQuickItem {
     Q_PROPERTY(QVariantList dividerPositions READ dividerPositions NOTIFY layoutChanged)
 public:
     explicit DividedColumn(QQuickItem* parent = nullptr);
+    // Children that go away with the column (a Repeater's delegates) must not lay out a column half destroyed.
+    ~DividedColumn() override;
 
     double dividerHeight() const { return dividerHeight_; }
     void setDividerHeight(double height);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "account/contacts/ContactBook.h"
+
+namespace orvel {
+class ChatRepository;
+}
+
+namespace orvel::account {
+
+// The contact book of a chat repository.
+class StoreContactBook final : public ContactBook {
+public:
+    explicit StoreContactBook(std::shared_ptr<ChatRepository> repository);
+
+    std::unique_ptr<Watch> watchContacts(std::function<void(const QList<Contact>&)> onContacts,
+                                         std::function<void(std::exception_ptr)> onError) override;
+    QCoro::Task<std::optional<Contact>> findContact(QString id) override;
+    QCoro::Task<> upsertContact(Contact contact) override;
+    QCoro::Task<QString> ensureDirectChat(QString contactId) override;
+
+private:
+    std::shared_ptr<ChatRepository> repository_;
+};
+
+}  // namespace orvel::account

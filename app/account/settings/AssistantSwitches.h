@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+
+#include "foundation/providers/Providers.h"
+
+namespace orvel {
+class SettingsStore;
+}
+
+namespace orvel::account {
+
+// The switches of the on-device AI screen, each backed by its setting.
+struct AssistantSwitchState {
+    bool onDeviceAi = true;      // ondevice_ai
+    bool cloudFallback = true;   // cloud_fallback
+    bool wakeWord = false;       // wake_word
+    bool wakeWordInBackground = false;  // wake_word_bg
+    friend bool operator==(const AssistantSwitchState&, const AssistantSwitchState&) = default;
+};
+
+// Sets a field at once (watchers rebuild), then writes its key; a turn of the on-device switch then
+// runs the model hook (load when on, free when off) once the write is done.
+class AssistantSwitchesNotifier : public Notifier<AssistantSwitchState> {
+public:
+    AssistantSwitchState build(Ref& ref) override;
+
+    QCoro::Task<> setOnDeviceAi(bool on);
+    QCoro::Task<> setCloudFallback(bool on);
+    QCoro::Task<> setWakeWord(bool on);
+    QCoro::Task<> setWakeWordInBackground(bool on);
+
+private:
+    std::shared_ptr<SettingsStore> store_;
+};
+
+extern const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider;
+
+// What the on-device model area does when the on-device switch turns (load or free the model); none
+// until that area installs it.
+extern const Provider<std::function<QCoro::Task<>(bool on)>> onDeviceModelSwitchProvider;
+
+}  // namespace orvel::account

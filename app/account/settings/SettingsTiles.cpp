@@ -1,0 +1,134 @@
+#include "account/settings/SettingsTiles.h"
+
+#include "account/settings/SettingsTexts.h"
+#include "account/settings/TileTexts.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/licences/LicenceRegistry.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/text/AppStrings.h"
+#include "foundation/text/Formatters.h"
+
+namespace orvel::account {
+namespace {
+const QString kSource = QStringLiteral("account.settings");
+}
+
+struct CacheSteps {
+    static QCoro::Task<> measure(QPointer<StorageCacheTileModel> tile, std::shared_ptr<MediaCacheAccess> cache) {
+        const qint64 size = co_await cache->shareFolderSize();
+        if (!tile) co_return;
+        tile->disk_ = size;
+        emit tile->stateChanged();
+    }
+
+    static QCoro::Task<> clear(QPointer<StorageCacheTileModel> tile, std::shared_ptr<MediaCacheAccess> cache) {
+        co_await cache->deleteShareFolder();
+        cache->clearMemory();
+        co_await measure(tile, cache);
+        if (tile) emit tile->notice(uiText(tile_text::cleared));
+    }
+};
+
+void StorageCacheTileModel::attached() {
+    cache_ = container()->read(mediaCacheAccessProvider);
+    connect(cache_.get(), &MediaCacheAccess::memoryChanged, this, &StorageCacheTileModel::stateChanged);
+    refresh();
+}
+
+void StorageCacheTileModel::refresh() {
+    if (cache_) spawn(CacheSteps::measure(QPointer<StorageCacheTileModel>(this), cache_), kSource);
+}
+
+qint64 StorageCacheTileModel::totalBytes() const { return disk_.value_or(0) + (cache_ ? cache_->memoryBytes() : 0); }
+
+QString StorageCacheTileModel::value() const { return disk_ ? formatFileSize(totalBytes()) : QStringLiteral("…"); }
+
+QString StorageCacheTileModel::confirmText() const {
+    return uiText(tile_text::cacheLead) + formatFileSize(totalBytes()) + uiText(tile_text::cacheTail);
+}
+
+void StorageCacheTileModel::clearCache() {
+    if (cache_) spawn(CacheSteps::clear(QPointer<StorageCacheTileModel>(this), cache_), kSource);
+}
+
+QVariantMap StorageCacheTileModel::texts() const {
+    namespace t = tile_text;
+    return {{QStringLiteral("title"), uiText(t::cache)},   {QStringLiteral("ask"), uiText(t::cacheAsk)},
+            {QStringLiteral("cancel"), uiText(t::cancel)}, {QStringLiteral("clear"), uiText(t::clear)}};
+}
+
+AssistantVoice AssistantVoiceTileModel::voice() const {
+    return container() ? container()->read(settingsStoreProvider)->assistantVoice() : AssistantVoice::Male;
+}
+
+QString AssistantVoiceTileModel::value() const { return uiText(tile_text::voiceLabels[int(voice())]).toLower(); }
+
+QVariantList AssistantVoiceTileModel::voices() const {
+    QVariantList out;
+    const AssistantVoice current = voice();
+    for (AssistantVoice v : {AssistantVoice::Male, AssistantVoice::Female})
+        out << QVariantMap{{QStringLiteral("key"), QStringLiteral("voice-") + assistantVoiceSetting(v)},
+                           {QStringLiteral("label"), uiText(tile_text::voiceLabels[int(v)])},
+                           {QStringLiteral("selected"), v == current}};
+    return out;
+}
+
+QVariantMap AssistantVoiceTileModel::texts() const {
+    namespace t = tile_text;
+    return {{QStringLiteral("title"), uiText(t::voice)},
+            {QStringLiteral("hint"), uiText(t::voiceHint)},
+            {QStringLiteral("listen"), uiText(t::listen)}};
+}
+
+void AssistantVoiceTileModel::choose(int index) {
+    if (!container() || index < 0 || index > 1) return;
+    struct Step {
+        static QCoro::Task<> run(QPointer<AssistantVoiceTileModel> tile, std::shared_ptr<SettingsStore> store,
+                                 AssistantVoice voice) {
+            QCoro::Task<> write = store->saveAssistantVoice(voice);
+            if (tile) {
+                emit tile->stateChanged();
+                tile->playSample();
+            }
+            co_await std::move(write);
+        }
+    };
+    spawn(Step::run(QPointer<AssistantVoiceTileModel>(this), container()->read(settingsStoreProvider),
+                    AssistantVoice(index)),
+          kSource);
+}
+
+void AssistantVoiceTileModel::playSample() {
+    if (!container()) return;
+    struct Step {
+        static QCoro::Task<> run(QPointer<AssistantVoiceTileModel> tile, std::shared_ptr<SpeechSampler> speech,
+                                 QString voice) {
+            if (speech && co_await speech->isAvailable(voice)) {
+                speech->stop();
+                const QString sample = QString::fromUtf16(tile_text::sample);
+                co_await speech->speak(voice, sample);
+                co_return;
+            }
+            if (tile) emit tile->notice(QString::fromUtf16(tile_text::noSynthesis));
+        }
+    };
+    spawn(Step::run(QPointer<AssistantVoiceTileModel>(this), container()->read(speechSamplerProvider),
+                    assistantVoiceSetting(voice())),
+          kSource);
+}
+
+QVariantList LicencesModel::entries() const {
+    QVariantList out;
+    for (const LicenceEntry& entry : LicenceRegistry::instance().collect())
+        out << QVariantMap{{QStringLiteral("packages"), entry.packages.join(QStringLiteral(", "))},
+                           {QStringLiteral("paragraphs"), entry.paragraphs}};
+    return out;
+}
+
+QVariantMap LicencesModel::texts() const {
+    return {{QStringLiteral("title"), uiText(settings_text::licencesTitle)},
+            {QStringLiteral("back"), uiText(settings_text::settingsPlace)}};
+}
+
+}  // namespace orvel::account

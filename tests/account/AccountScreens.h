@@ -1,0 +1,220 @@
+#pragma once
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "AccountWorld.h"
+#include "account/AccountQmlTypes.h"
+#include "account/AccountShell.h"
+#include "design/DesignQmlTypes.h"
+#include "design/kit/snacks/SnackQueue.h"
+#include "design/kit/snacks/SnackScope.h"
+#include "design/motion/NavigatorScope.h"
+#include "design/theme/OrvelTheme.h"
+#include "foundation/shell/AppRootEntry.h"
+#include "foundation/shell/AppShell.h"
+#include "foundation/shell/ShellInputs.h"
+#include "support/PointerDriver.h"
+
+void qml_register_types_Orvel_Foundation();
+
+namespace orvel::test {
+
+// Account screens in a real QML engine and window on the offscreen platform, over the account world's
+// provider scope. With `inStack` the screen is the first page of a page stack, so its dialogs, sheets
+// and pushed pages have a navigator.
+class AccountScreens : public AccountWorld {
+protected:
+    void SetUp() override {
+        AccountWorld::SetUp();
+        [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
+        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
+        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
+        registerShellQml();
+        [[maybe_unused]] static const bool software = [] {
+            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            return true;
+        }();
+        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
+        // The router follows the session, and the account's screens are registered.
+        ShellInputs inputs;
+        account::installAccountArea(inputs);
+        installShellInputs(std::move(inputs));
+    }
+    void TearDown() override {
+        installShellInputs({});
+        delete root;
+        root = nullptr;
+        window.reset();
+        shell.reset();
+        engine.reset();
+        AccountWorld::TearDown();
+    }
+
+    // Builds the container (settled) and shows `type` of Orvel.Account. With `withShell` it runs under
+    // the real shell (its texts, router and desktop section); with `inStack` in a page stack.
+    void show(const char* type, Mode mode, std::vector<ProviderOverride> overrides = {}, bool withShell = false,
+              bool inStack = false) {
+        start(mode, std::move(overrides));
+        ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); }));
+        showOnly(type, withShell, inStack);
+    }
+    // Shows `type` over the container already started.
+    void showOnly(const char* type, bool withShell = false, bool inStack = false, const QByteArray& properties = {}) {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        if (withShell) {
+            awaitTask(settings->saveLanguage(AppLanguage::Ru));  // the shell applies the app language
+            shell = std::make_unique<AppShell>(*container, engine.get());
+        }
+        scope->attachTo(engine->rootContext());
+        QByteArray body = QByteArray(type) + " { objectName: \"screen\"\n" + (inStack ? "" : "anchors.fill: parent\n") +
+                          properties + "}\n";
+        if (inStack)
+            body = "PageStackView { anchors.fill: parent\n initialPage: Component { " + body + " } }\n";
+        body = "SnackScope { " + body + " }\n";
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Orvel.Design\nimport Orvel.Account\n" + body,
+                          QUrl(QStringLiteral("qrc:/test/Screen.qml")));
+        root = qobject_cast<QQuickItem*>(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        window = std::make_unique<QQuickWindow>();
+        window->resize(420, 900);
+        root->setSize(QSizeF(420, 900));
+        root->setParentItem(window->contentItem());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pointer = std::make_unique<PointerDriver>(window.get());
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
+    }
+    // The screen item (inside the page stack when there is one).
+    QQuickItem* screen() { return findVisible(window->contentItem(), QStringLiteral("screen")); }
+    // The notice on screen, or empty.
+    QString snackText() {
+        auto* snacks = qobject_cast<design::SnackScope*>(root);
+        return snacks ? snacks->queue()->currentText() : QString();
+    }
+    // Closes the top dialog or sheet without an answer (a tap outside it).
+    void dismissTop() {
+        design::PageStack* stack = root->findChild<design::PageStack*>();
+        ASSERT_TRUE(stack);
+        stack->pop();
+        settle();
+    }
+    // The screen's model (its `model` property).
+    template <class M>
+    M* model() {
+        QQuickItem* s = screen();
+        return s ? s->property("model").value<M*>() : nullptr;
+    }
+    // The visible item of that name anywhere in the window.
+    QQuickItem* item(const char* name) { return findVisible(window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem* item(const QString& name) { return findVisible(window->contentItem(), name); }
+    static QQuickItem* findVisible(QQuickItem* under, const QString& name) {
+        if (!under) return nullptr;
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name && child->isVisible()) return child;
+            if (QQuickItem* deep = findVisible(child, name)) return deep;
+        }
+        return nullptr;
+    }
+    static QList<QQuickItem*> allVisible(QQuickItem* under, const QString& name) {
+        QList<QQuickItem*> out;
+        if (!under) return out;
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name && child->isVisible()) out << child;
+            out << allVisible(child, name);
+        }
+        return out;
+    }
+    static bool showsText(QQuickItem* under, const QString& text) {
+        if (!under) return false;
+        for (QQuickItem* child : under->childItems()) {
+            if (child->isVisible() && child->property("text").toString() == text) return true;
+            if (showsText(child, text)) return true;
+        }
+        return false;
+    }
+    bool windowShows(const QString& text) { return showsText(window->contentItem(), text); }
+    QString textOf(const char* name) {
+        QQuickItem* i = item(name);
+        return i ? i->property("text").toString() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    }
+    // A row's trailing value text.
+    QString valueOf(const char* row) {
+        QQuickItem* value = findVisible(item(row), QStringLiteral("rowValue"));
+        return value ? value->property("text").toString() : QString();
+    }
+    void tap(const char* name) {
+        settle();
+        if (QQuickItem* i = item(name)) scrollIntoView(i);
+        QPointer<QQuickItem> target = waitStill([&] { return item(name); });
+        tapItem(target, name);
+    }
+    void tapItem(QQuickItem* i, const char* what = "item") {
+        ASSERT_TRUE(i) << what;
+        pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
+        settle();
+    }
+    // Scrolls the flickables around the item so that it is inside the window.
+    void scrollIntoView(QQuickItem* i) {
+        for (QQuickItem* p = i->parentItem(); p; p = p->parentItem()) {
+            if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
+            const QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+            if (!content) continue;
+            const double y = i->mapToItem(content, QPointF()).y();
+            const double room = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            if (y + i->height() > p->property("contentY").toDouble() + p->height() || y < p->property("contentY").toDouble())
+                p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
+        }
+        settle();
+    }
+    // Waits until the item found by `find` stops moving (a sheet or dialog that slides in); lists may
+    // rebuild their rows meanwhile, so it is looked up again each time.
+    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) {
+        std::optional<QPointF> last;
+        int still = 0;
+        QQuickItem* found = nullptr;
+        spinUntil([&] {
+            QTest::qWait(16);
+            found = find();
+            if (!found) return false;
+            const QPointF now = found->mapToScene(QPointF());
+            still = last && *last == now ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        }, 3000);
+        return find();
+    }
+    void type(const char* name, const QString& text) {
+        QQuickItem* field = item(name);
+        ASSERT_TRUE(field) << name;
+        QQuickItem* input = field->findChild<QQuickItem*>("fieldInput");
+        ASSERT_TRUE(input);
+        input->forceActiveFocus();
+        for (QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
+        settle();
+    }
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<PointerDriver> pointer;
+    QQuickItem* root = nullptr;
+};
+
+}  // namespace orvel::test
