@@ -42,7 +42,7 @@ Item {
         }
         function scrollToLatest() {
             const latest = latestY
-            if (root.screen) root.screen.hapticTick()
+            if (root.screen && typeof root.screen.hapticTick === "function") root.screen.hapticTick()
             if (Math.abs(contentY - latest) > 6 * height) contentY = latest - 2 * height
             toLatest.from = contentY
             toLatest.to = latest
