@@ -50,6 +50,35 @@ Item {
         }
     }
 
+    // The scrollbar: 8 px, rounded, its thumb follows the list and can be dragged.
+    Item {
+        id: bar
+        objectName: "message-scrollbar"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 8
+        visible: list.visibleArea.heightRatio < 1
+        Rectangle {
+            id: thumb
+            width: 8
+            radius: 4
+            height: Math.max(24, bar.height * list.visibleArea.heightRatio)
+            y: Math.min(bar.height - height, bar.height * list.visibleArea.yPosition)
+            color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b, 0.25)
+        }
+        MouseArea {
+            anchors.fill: parent
+            property real grab: 0
+            onPressed: (mouse) => { grab = mouse.y - thumb.y }
+            onPositionChanged: (mouse) => {
+                const travel = Math.max(1, bar.height - thumb.height)
+                const ratio = Math.max(0, Math.min(1, (mouse.y - grab) / travel))
+                list.contentY = list.originY - list.topMargin + ratio * (list.contentHeight + list.topMargin + list.bottomMargin - list.height)
+            }
+        }
+    }
+
     Rectangle {
         objectName: "scroll-down"
         width: 48
