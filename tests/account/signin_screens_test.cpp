@@ -74,7 +74,9 @@ protected:
     }
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
     }
     // The visible item of that name (the views swap in and out).
     QQuickItem* item(const char* name) { return findVisible(root, QString::fromLatin1(name)); }

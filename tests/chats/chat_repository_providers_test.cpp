@@ -1,6 +1,7 @@
 // The store's providers in a container: the repository follows the identity (one file per user),
 // is handed over to deliveries and closed when replaced, and the outbox count and a chat's
-// messages stream from whichever repository is current.
+// messages stream from whichever repository is current. (Without a server the sample chats are
+// there too; the messages queued here use ids of their own.)
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,8 @@ TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {
     EXPECT_EQ(seen.back().value(), 0);
 
     const auto local = repository();
-    queueMessage(*local, QStringLiteral("c1"), QStringLiteral("m1"));
-    queueMessage(*local, QStringLiteral("c1"), QStringLiteral("m2"));
+    queueMessage(*local, QStringLiteral("c1"), QStringLiteral("q1"));
+    queueMessage(*local, QStringLiteral("c1"), QStringLiteral("q2"));
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 2; }));
     awaitTask(local->database().run([&local](db::DbSession& s) {
         s.remove(local->database().chats, local->database().chats.id().equals(QStringLiteral("c1")));
@@ -100,17 +101,17 @@ TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 0; }));
 
     // Another user's repository has its own outbox.
-    queueMessage(*local, QStringLiteral("c2"), QStringLiteral("m3"));
+    queueMessage(*local, QStringLiteral("c2"), QStringLiteral("q3"));
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 1; }));
     signIn("u2");
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 0; }));
-    queueMessage(*repository(), QStringLiteral("c9"), QStringLiteral("m9"));
+    queueMessage(*repository(), QStringLiteral("c9"), QStringLiteral("q9"));
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 1; }));
 }
 
 TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
     const auto repo = repository();
-    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("m1"));
+    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("q1"));
     queueMessage(*repo, QStringLiteral("c2"), QStringLiteral("other"));
     std::vector<std::vector<ChatMessage>> lists;
     auto sub = container.listen(chatMessagesProvider(QStringLiteral("c1")), [&](const auto&, const AsyncValue<std::vector<ChatMessage>>& v) {
@@ -118,15 +119,15 @@ TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
     }, true);
     ASSERT_TRUE(spinUntil([&] { return !lists.empty(); }));
     ASSERT_EQ(lists.back().size(), 1u);
-    EXPECT_EQ(lists.back()[0].id, QStringLiteral("m1"));
-    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("m2"));
+    EXPECT_EQ(lists.back()[0].id, QStringLiteral("q1"));
+    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("q2"));
     ASSERT_TRUE(spinUntil([&] { return lists.back().size() == 2; }));
 
     EXPECT_TRUE(container.exists(chatMessagesProvider(QStringLiteral("c1"))));
     sub.close();
     EXPECT_TRUE(spinUntil([&] { return !container.exists(chatMessagesProvider(QStringLiteral("c1"))); }));
     const size_t before = lists.size();
-    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("m3"));
+    queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("q3"));
     awaitTask(repo->database().run([](db::DbSession&) {}));
     EXPECT_EQ(lists.size(), before);
 }

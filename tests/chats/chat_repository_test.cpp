@@ -80,20 +80,20 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     EXPECT_EQ(repo.databaseHandle(), store.db);
     QStringList order;
     int signalsSeen = 0;
-    auto signalSub = repo.incomingSignals().listen([&](const nlohmann::ordered_json&) { ++signalsSeen; },
+    auto signalSub = repo.incomingSignals().listen([&](const IncomingSignal&) { ++signalsSeen; },
                                                    [&] { order << QStringLiteral("signals"); });
     auto privacySub = repo.privacyEvents().listen({}, [&] { order << QStringLiteral("privacy"); });
     auto watch = repo.watchMessages(QStringLiteral("c1"), [](const std::vector<ChatMessage>&) {}, {},
                                     [&] { order << QStringLiteral("messages"); });
     store.settle();
-    repo.incomingSignals().publish({{"type", "invite"}});
+    repo.incomingSignals().publish(IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "invite"}}, QStringLiteral("a")});
     EXPECT_EQ(signalsSeen, 1);
 
     awaitTask(repo.close());
     EXPECT_EQ(order, (QStringList{QStringLiteral("signals"), QStringLiteral("privacy"), QStringLiteral("messages")}));
     EXPECT_TRUE(repo.isClosed());
     EXPECT_TRUE(store.db->isClosed());
-    repo.incomingSignals().publish({{"type", "late"}});
+    repo.incomingSignals().publish(IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "late"}}, QStringLiteral("a")});
     EXPECT_EQ(signalsSeen, 1);
     bool doneAtOnce = false;
     auto late = repo.privacyEvents().listen({}, [&] { doneAtOnce = true; });

@@ -100,7 +100,9 @@ protected:
     // Lets positioners lay out what changed before the next tap.
     void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
     }
 
     FakeTime time;

@@ -1,26 +1,43 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
+#include "chats/payload/MessagePayload.h"
+#include "chats/repository/Contact.h"
 #include "chats/repository/EventStream.h"
+#include "chats/repository/IncomingEvents.h"
+#include "data/packet/PacketCodec.h"
 #include "data/store/AppDatabase.h"
 #include "data/store/ScreenRecords.h"
+#include "data/transport/Envelopes.h"
 #include "foundation/async/Clock.h"
 
 namespace orvel {
 
+class Outbox;
 class PacketTransport;
 
-// The chats of one account over its database. This is the part the local store needs: it holds
-// the database, the own user id, the transport and the clock, owns the incoming-signal and
-// privacy-event streams, serves a chat's messages, and closes streams before the database.
-class ChatRepository {
+// The chats' single door to the signed-in user's database and outbox: reading chats, messages and
+// contacts; sending own messages through the outbox; applying delivered envelopes, receipts, read
+// marks and privacy events. One per signed-in user, on the UI event loop; every write is one
+// transaction on the database's worker.
+class ChatRepository : public std::enable_shared_from_this<ChatRepository> {
 public:
+    template <class T>
+    using OnData = std::function<void(const T&)>;
+    using OnError = std::function<void(std::exception_ptr)>;
+
+    // Throws std::logic_error when the transport would carry messages without TLS and pinned
+    // certificates. Without a transport nothing leaves the device: messages wait in the outbox.
     ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId, std::shared_ptr<PacketTransport> transport,
-                   Clock& clock = systemClock());
+                   Clock& clock = systemClock(), TimerFactory& timers = systemTimers());
     ~ChatRepository();
     ChatRepository(const ChatRepository&) = delete;
     ChatRepository& operator=(const ChatRepository&) = delete;
@@ -30,32 +47,91 @@ public:
     const QString& ownUserId() const { return ownUserId_; }
     const std::shared_ptr<PacketTransport>& transport() const { return transport_; }
     Clock& clock() const { return clock_; }
+    Outbox& outbox() const { return *outbox_; }
 
-    // Call signals delivered in chat payloads; not stored.
-    EventStream<nlohmann::ordered_json>& incomingSignals() { return incomingSignals_; }
-    // Privacy events applied to stored messages, for the media side.
-    EventStream<nlohmann::ordered_json>& privacyEvents() { return privacyEvents_; }
+    // Call signals and receptionist cards from other users; never stored. Both streams deliver from
+    // the event loop, never inside the call that publishes.
+    EventStream<IncomingSignal>& incomingSignals() { return *incomingSignals_; }
+    // Privacy events, after they were applied to stored messages.
+    EventStream<PrivacyEvent>& privacyEvents() { return *privacyEvents_; }
 
-    // The chat's messages ordered by sending time, again after every change of the messages table.
-    db::WatchHandle watchMessages(const QString& chatId, std::function<void(const std::vector<ChatMessage>&)> onMessages,
-                                  std::function<void(std::exception_ptr)> onError = {},
+    // Reading. Each watch emits now and after every change of the tables it reads.
+    // Every chat, newest last time first, chats without one at the end.
+    db::WatchHandle watchChatList(OnData<std::vector<ChatSummary>> onList, OnError onError = {},
                                   std::function<void()> onDone = {});
+    // A chat's messages in sending order, oldest first.
+    db::WatchHandle watchChatMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
+                                      OnError onError = {}, std::function<void()> onDone = {});
+    db::WatchHandle watchMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
+                                  OnError onError = {}, std::function<void()> onDone = {}) {
+        return watchChatMessages(chatId, std::move(onMessages), std::move(onError), std::move(onDone));
+    }
+    // Every contact by name.
+    db::WatchHandle watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError = {},
+                                  std::function<void()> onDone = {});
+    QCoro::Task<std::optional<Contact>> findContact(QString userId);
+    // Inserts the contact, or replaces name, handle, note, verified and online of the stored one.
+    QCoro::Task<> upsertContact(Contact contact);
+    // The personal chat with the contact, created when there is none; ChatStateError "Контакт не
+    // найден" without the contact.
+    QCoro::Task<QString> ensureDirectChat(QString contactId);
+    QCoro::Task<std::optional<ChatMessage>> messageById(QString messageId);
 
-    // Ends the incoming-signal stream, then the privacy-event stream, then closes the database
-    // (its watched queries end before the connection).
+    // Sending. Validation fails before anything is written; "Чат не найден" rolls everything back.
+    // The returned message is sent when the flush delivered it, otherwise still pending.
+    QCoro::Task<ChatMessage> sendChatMessage(QString chatId, MessagePayload payload, QString body, QString lastText,
+                                             std::optional<Attachment> attachment = std::nullopt);
+    QCoro::Task<ChatMessage> sendTextMessage(QString chatId, QString text);
+    QCoro::Task<ChatMessage> sendFileMessage(QString chatId, Attachment attachment, QString caption = {});
+    // Makes a failed message pending and due, then flushes.
+    QCoro::Task<> retryMessage(QString messageId);
+    // One outbox pass (0 without a transport); a pass asked for while one runs makes it run once more.
+    QCoro::Task<int> flushOutbox();
+
+    // Incoming. Unreadable envelopes are dropped and complete normally; database failures and
+    // malformed privacy objects fail, so the envelope is not acknowledged.
+    QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope);
+    QCoro::Task<> applySystemEnvelope(DeliveredEnvelope envelope);
+    // Sent straight through the transport when it is available; never fails, never retried.
+    QCoro::Task<> sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds);
+    // Sets the unread count to 0 and marks the chat's unread incoming messages read, then sends one
+    // read receipt with their ids when there were any.
+    QCoro::Task<> markChatRead(QString chatId);
+    QCoro::Task<> applyPrivacyEvent(PrivacyEvent event);
+    // Deletes the chat's messages with these ids and their outbox rows.
+    QCoro::Task<> deleteMessagesByClientIds(QString chatId, QStringList messageIds);
+    // The chat's last text and author from its newest message (the empty text without one).
+    QCoro::Task<> refreshChatPreview(QString chatId);
+    // Deletes the chat's messages sent before the cutoff (compared as instants) and their outbox
+    // rows; answers how many.
+    QCoro::Task<qint64> purgeChatMessages(QString chatId, QDateTime cutoff);
+
+    // Ends the signal stream, then the privacy stream, then closes the database.
     QCoro::Task<> close();
     bool isClosed() const { return closed_; }
 
 private:
+    template <class T>
+    void publishLater(const std::shared_ptr<EventStream<T>>& stream, T event);
+    bool mayDeliver(const DeliveredEnvelope& envelope, bool fromMe) const;
+    QCoro::Task<> storeIncomingMessage(const DeliveredEnvelope& envelope, bool fromMe, const QString& peer,
+                                       QString body, std::optional<Attachment> attachment, QString preview);
+    QCoro::Task<> applyReceipt(const DeliveredEnvelope& envelope, const ReceiptPayload& receipt);
+    QDateTime receivedAt(const DeliveredEnvelope& envelope) const;
+
     std::shared_ptr<AppDatabase> database_;
     QString ownUserId_;
     std::shared_ptr<PacketTransport> transport_;
     Clock& clock_;
-    EventStream<nlohmann::ordered_json> incomingSignals_;
-    EventStream<nlohmann::ordered_json> privacyEvents_;
+    PacketCodec codec_;
+    std::shared_ptr<Outbox> outbox_;
+    std::shared_ptr<EventStream<IncomingSignal>> incomingSignals_;
+    std::shared_ptr<EventStream<PrivacyEvent>> privacyEvents_;
     bool closed_ = false;
 };
 
 inline QCoro::Task<> closeChatRepository(ChatRepository& repository) { return repository.close(); }
+// A flush of the repository's outbox (after a connect, or when the chat list is pulled down).
+inline QCoro::Task<int> flushChatOutbox(ChatRepository& repository) { return repository.flushOutbox(); }
 
 }  // namespace orvel

@@ -24,7 +24,8 @@ QCoro::Task<std::shared_ptr<ChatRepository>> openChatRepository(const StoreEnvir
     const QString key = co_await loadOrCreateDbKey(*env.secureStore, userId, userDatabasePath(directory, userId));
     auto database = openUserDatabase(directory, userId, key);
     co_return std::make_shared<ChatRepository>(std::move(database), userId, std::move(transport),
-                                               env.clock ? *env.clock : systemClock());
+                                               env.clock ? *env.clock : systemClock(),
+                                               env.timers ? *env.timers : systemTimers());
 }
 
 ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment) {

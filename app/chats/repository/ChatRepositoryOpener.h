@@ -17,6 +17,8 @@ struct StoreEnvironment {
     // The application-support directory; throws when there is none.
     std::function<QString()> supportDirectory;
     Clock* clock = nullptr;
+    // The outbox's wake-up timers (the system's when absent).
+    TimerFactory* timers = nullptr;
 };
 
 // The folder for per-user files: the platform's application-data location, created when missing.

@@ -1,30 +1,44 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 
+#include "chats/repository/RepositoryStreams.h"
+#include "data/DataLog.h"
+#include "data/demo/DemoChats.h"
 #include "data/net/NetProviders.h"
+#include "data/realtime/RealtimeProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/store/StoreQueries.h"
 #include "data/store/UserDatabase.h"
+#include "data/transport/TvkTransport.h"
 #include "foundation/async/Spawn.h"
+#include "foundation/providers/AppProviders.h"
 
 namespace orvel {
 namespace {
 
 QCoro::Task<> closeInBackground(std::shared_ptr<ChatRepository> repository) { co_await repository->close(); }
 
-
-// Follows the repository provider: loading while it opens, its failure, or what `start` streams.
-template <class T, class Start>
-std::shared_ptr<void> followRepository(Ref& ref, const StreamSink<T>& sink, Start&& start) {
-    const AsyncValue<std::shared_ptr<ChatRepository>> repository = ref.watch(chatRepositoryProvider);
-    if (repository.hasError()) {
-        sink.error(repository.error());
-        return nullptr;
+// A flush whose failure is only logged: the next trigger tries again.
+QCoro::Task<> flushQuietly(std::shared_ptr<ChatRepository> repository) {
+    if (repository->isClosed()) co_return;
+    try {
+        QCoro::Task<int> flush = flushChatOutbox(*repository);
+        co_await std::move(flush);
+    } catch (...) {
+        QString type;
+        describeError(std::current_exception(), &type);
+        qCWarning(lcData).noquote() << "outbox flush failed:" << type;
     }
-    const std::shared_ptr<ChatRepository>* repo = repository.valueOrNull();
-    if (!repo || !*repo) return nullptr;
-    auto handle = std::make_shared<db::WatchHandle>(start(**repo, sink));
-    return handle;
 }
+
+QCoro::Task<> connectQuietly(std::shared_ptr<TvkClient> client) {
+    try {
+        QCoro::Task<> connecting = client->ensureTvkConnected();
+        co_await std::move(connecting);
+    } catch (...) {
+        // Reported through the client's state; it reconnects by itself unless refused.
+    }
+}
+
 
 }  // namespace
 
@@ -36,22 +50,55 @@ const Provider<ChatRepositoryOpener> chatRepositoryOpenerProvider(
 const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
     QStringLiteral("chatRepositoryProvider"), [](Ref& ref) -> QCoro::Task<std::shared_ptr<ChatRepository>> {
         const std::optional<Identity> identity = ref.watch(identityProvider);
-        ref.watch(apiClientProvider);
+        const std::shared_ptr<ApiClient> api = ref.watch(apiClientProvider);
+        const std::shared_ptr<TvkClient> client = ref.watch(tvkClientProvider);
+        const ServerConfig config = ref.read(serverConfigProvider);
         const ChatRepositoryOpener opener = ref.read(chatRepositoryOpenerProvider);
+        const std::function<QDateTime()> now = ref.read(clockProvider);
         const QString userId = storeUserIdOf(identity ? std::optional<QString>(identity->userId) : std::nullopt);
-        // The packet transport is chosen with the realtime client; until it is wired there is none.
-        std::shared_ptr<ChatRepository> repository = co_await opener(userId, nullptr);
+
+        // Over the realtime path when there is one; without a server over the local sink; with a server
+        // but no realtime path the messages wait in the outbox (never the local sink, which would mark
+        // them sent).
+        const bool realtime = client && identity && api;
+        std::shared_ptr<PacketTransport> transport;
+        if (realtime) {
+            transport = std::make_shared<TvkTransport>(false, client, identity->userId, identity->deviceId,
+                                                       std::make_shared<DeviceDirectory>(api));
+        } else if (config.hasServer()) {
+            transport = std::make_shared<UnavailableTransport>();
+        } else {
+            transport = std::make_shared<LocalTransport>(true);
+        }
+        QCoro::Task<std::shared_ptr<ChatRepository>> opening = opener(userId, transport);
+        std::shared_ptr<ChatRepository> repository = co_await std::move(opening);
+        if (!config.hasServer()) {
+            QCoro::Task<bool> seeding = seedChatsIfEmpty(repository->databaseHandle(), seedDemoChats(userId, now()));
+            co_await std::move(seeding);
+        }
         if (!ref.mounted()) {
             // Superseded while it opened: nobody will use this one.
             spawn(closeInBackground(repository), QStringLiteral("store"));
             co_return repository;
         }
         const std::shared_ptr<Handoff<ChatRepository>> handoff = ref.read(chatRepositoryHandoffProvider);
-        ref.onDispose([repository, handoff] {
+        QMetaObject::Connection flushOnConnect;
+        if (realtime) {
+            std::weak_ptr<ChatRepository> weak = repository;
+            flushOnConnect = QObject::connect(client.get(), &TvkClient::connectedChanged, client.get(), [weak](bool connected) {
+                if (auto repo = weak.lock(); repo && connected) spawn(flushQuietly(repo), QStringLiteral("outbox"));
+            });
+        }
+        ref.onDispose([repository, handoff, flushOnConnect] {
+            QObject::disconnect(flushOnConnect);
             handoff->withdraw(repository);
             spawn(closeInBackground(repository), QStringLiteral("store"));
         });
         handoff->offer(repository);
+        if (realtime) {
+            if (client->connected()) spawn(flushQuietly(repository), QStringLiteral("outbox"));
+            spawn(connectQuietly(client), QStringLiteral("realtime"));
+        }
         co_return repository;
     });
 

@@ -1,0 +1,60 @@
+#include "chats/blocking/BlockedBannerModel.h"
+
+#include "chats/ChatsTexts.h"
+#include "chats/blocking/BlockActions.h"
+#include "chats/blocking/BlockedUsers.h"
+#include "chats/blocking/KitBlockScreen.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/providers/ProviderScope.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+namespace {
+
+QCoro::Task<> blockQuietly(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString name, QString id) {
+    co_await blockUser(container, std::move(screen), std::move(name), std::move(id));
+}
+
+}  // namespace
+
+BlockedBannerModel::BlockedBannerModel(QObject* parent) : QObject(parent) {}
+BlockedBannerModel::~BlockedBannerModel() = default;
+
+void BlockedBannerModel::setPeerId(const QString& id) {
+    if (id == peerId_) return;
+    peerId_ = id;
+    emit peerIdChanged();
+    refresh();
+}
+
+QString BlockedBannerModel::text() const { return uiText(chat_texts::blockedBar); }
+QString BlockedBannerModel::unblockLabel() const { return uiText(chat_texts::unblock); }
+
+void BlockedBannerModel::componentComplete() {
+    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
+}
+
+void BlockedBannerModel::attach(ProviderContainer& container) {
+    container_ = &container;
+    subscription_.emplace(container.listen(blockedUsersProvider, [this](const auto&, const QSet<QString>&) { refresh(); }));
+    refresh();
+}
+
+void BlockedBannerModel::refresh() {
+    const bool now = container_ && !peerId_.isEmpty() && container_->read(blockedUsersProvider).contains(peerId_);
+    if (now == blocked_) return;
+    blocked_ = now;
+    emit blockedChanged();
+}
+
+void BlockedBannerModel::unblock(QQuickItem* context) {
+    if (!container_) return;
+    spawn(unblockUser(*container_, std::make_shared<KitBlockScreen>(context), peerId_), QStringLiteral("chats"));
+}
+
+void BlockedBannerModel::block(QQuickItem* context, const QString& peerName) {
+    if (!container_) return;
+    spawn(blockQuietly(*container_, std::make_shared<KitBlockScreen>(context), peerName, peerId_), QStringLiteral("chats"));
+}
+
+}  // namespace orvel

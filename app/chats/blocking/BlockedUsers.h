@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+#include "foundation/providers/Providers.h"
+
+namespace orvel {
+
+class ApiClient;
+
+// The outcome of a report to the messages service.
+enum class ReportResult { sent, savedOffline };
+
+// Whether a user id may go into a block path ("^[A-Za-z0-9_-]{1,64}$").
+bool isBlockableUserId(const QString& userId);
+
+// The user ids this user has blocked. Starts empty on every build (every change of the messages
+// client) and merges in the server's list when it arrives; without a client (demo mode) only the
+// local set changes.
+class BlockedUsers : public Notifier<QSet<QString>>, public std::enable_shared_from_this<BlockedUsers> {
+public:
+    QSet<QString> build(Ref& ref) override;
+
+    // PUT /msg/v1/blocks/<id>, then the id is added. A failed request (ApiException) leaves the
+    // set unchanged; an id that fails isBlockableUserId throws std::invalid_argument before any request.
+    QCoro::Task<> block(QString userId);
+    // DELETE /msg/v1/blocks/<id>, then the id is removed.
+    QCoro::Task<> unblock(QString userId);
+    // GET /msg/v1/blocks: adds every string of "items"; ApiException is ignored.
+    QCoro::Task<> loadBlockedUsers(std::shared_ptr<ApiClient> client);
+
+    bool isBlocked(const QString& userId) const { return mounted() && state().contains(userId); }
+
+private:
+    QCoro::Task<> change(QString userId, QByteArray method, bool add);
+
+    std::shared_ptr<ApiClient> client_;
+    quint64 generation_ = 0;
+};
+
+extern const NotifierProvider<BlockedUsers> blockedUsersProvider;
+
+}  // namespace orvel

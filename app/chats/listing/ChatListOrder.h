@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+#include "data/store/ScreenRecords.h"
+
+namespace orvel {
+
+// The assistant chat's id; it is never pinned, archived or deleted.
+inline const QString kAssistantChatId = QStringLiteral("orvel");
+
+// The assistant's entry when the database has no "orvel" chat.
+ChatSummary assistantPlaceholder();
+
+// The chat list in display order: the assistant chat (or its placeholder), then the pinned chats
+// in pin order (ids without a chat skipped), then the rest in the given order. Archived and
+// deleted chats stay in; the screen decides what to show.
+std::vector<ChatSummary> orderChatList(const std::vector<ChatSummary>& chats, const QStringList& pinnedIds);
+
+}  // namespace orvel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "data/store/ScreenRecords.h"
+#include "data/store/StreamProvider.h"
+#include "foundation/desktop/UnreadWatch.h"
+
+namespace orvel {
+
+// Every chat of the current repository, newest first (what the home badge and the desktop shell count).
+extern const StreamProvider<std::vector<ChatSummary>> chatListProvider;
+// The chat list in display order (assistant, pinned, the rest); rebuilt when the pins change.
+extern const StreamProvider<std::vector<ChatSummary>> chatListStreamProvider;
+
+// The shell's view of the chat list (ids and unread counts, none while it loads), as the body the
+// composition root installs for the shell.
+std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref);
+
+}  // namespace orvel

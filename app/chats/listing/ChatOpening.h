@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+class ProviderContainer;
+
+// Shows a chat: on a wide layout in the right pane (the current route popped as well with
+// `closeCurrent`), otherwise as the "/chat/<id>" page, replacing the current page with `closeCurrent`.
+void openChatById(ProviderContainer& container, bool wideLayout, const QString& chatId, bool closeCurrent = false);
+
+}  // namespace orvel

@@ -1,0 +1,92 @@
+#include "chats/listing/ChatVisibility.h"
+
+#include <QRegularExpression>
+
+#include "chats/ChatsLog.h"
+#include "chats/listing/ChatListOrder.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
+
+namespace orvel {
+namespace {
+
+std::optional<QDateTime> deletionTimeOf(QStringView text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    if (!wholeNumber.match(text.toString()).hasMatch()) return std::nullopt;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(text.toLongLong(), Qt::UTC);
+    if (!at.isValid()) return std::nullopt;
+    return at;
+}
+
+void setDeleted(QList<std::pair<QString, QDateTime>>& deleted, const QString& chatId, const QDateTime& at) {
+    for (auto& entry : deleted)
+        if (entry.first == chatId) {
+            entry.second = at;
+            return;
+        }
+    deleted.append({chatId, at});
+}
+
+}  // namespace
+
+std::optional<QDateTime> ChatVisibility::deletedAt(const QString& chatId) const {
+    for (const auto& entry : deleted)
+        if (entry.first == chatId) return entry.second;
+    return std::nullopt;
+}
+
+ChatVisibility ChatVisibility::load(const QStringList& archivedEntries, const QStringList& deletedEntries) {
+    ChatVisibility out;
+    for (const QString& entry : deletedEntries) {
+        const qsizetype bar = entry.indexOf(u'|');
+        if (bar <= 0) continue;
+        const std::optional<QDateTime> at = deletionTimeOf(QStringView(entry).sliced(bar + 1));
+        if (!at) continue;
+        setDeleted(out.deleted, entry.left(bar), *at);
+    }
+    for (const QString& id : archivedEntries)
+        if (!out.archived.contains(id)) out.archived.append(id);
+    return out;
+}
+
+QStringList ChatVisibility::deletedEntries() const {
+    QStringList out;
+    for (const auto& [id, at] : deleted) out.append(SettingsStore::deletedChatEntry(id, at.toMSecsSinceEpoch()));
+    return out;
+}
+
+ChatVisibility ChatVisibilityNotifier::build(Ref& ref) {
+    const std::shared_ptr<SettingsStore> settings = ref.watch(settingsStoreProvider);
+    return ChatVisibility::load(settings->archivedChats(), settings->deletedChats());
+}
+
+QCoro::Task<bool> ChatVisibilityNotifier::deleteChat(QString chatId) {
+    if (chatId == kAssistantChatId) co_return false;
+    ProviderContainer& container = ref().container();
+    const std::shared_ptr<SettingsStore> settings = ref().read(settingsStoreProvider);
+    const QDateTime deletedAt = ref().read(clockProvider)().toUTC();
+
+    ChatVisibility next = state();
+    setDeleted(next.deleted, chatId, deletedAt);
+    next.archived.removeAll(chatId);
+    const QStringList deletedEntries = next.deletedEntries();
+    const QStringList archived = next.archived;
+    setState(std::move(next));
+
+    // Nothing of this holder is touched after the first write: it may be rebuilt meanwhile.
+    co_await settings->saveDeletedChats(deletedEntries);
+    co_await settings->saveArchivedChats(archived);
+    const QDateTime cutoff = deletedAt.addSecs(1);
+    try {
+        const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+        co_await repository->purgeChatMessages(chatId, cutoff);
+    } catch (const std::exception& e) {
+        qCWarning(lcChats) << "deleted chat not purged:" << e.what();
+    }
+    co_return true;
+}
+
+const NotifierProvider<ChatVisibilityNotifier> chatVisibilityProvider(QStringLiteral("chatVisibilityProvider"));
+
+}  // namespace orvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+#include "foundation/providers/Providers.h"
+
+namespace orvel {
+
+// Which chats this device keeps out of the main list. Replaced as a whole on every change.
+struct ChatVisibility {
+    QStringList archived;  // ids, each once, in the order they were archived
+    // Chat id → deletion time (UTC), in the order the ids were first deleted.
+    QList<std::pair<QString, QDateTime>> deleted;
+
+    bool isArchived(const QString& chatId) const { return archived.contains(chatId); }
+    std::optional<QDateTime> deletedAt(const QString& chatId) const;
+
+    // `deleted_chats` entries: "<chat id>|<ms since the epoch>". An entry without "|", with "|" first,
+    // or whose time is not a whole number is skipped; a later entry for an id replaces an earlier one.
+    static ChatVisibility load(const QStringList& archivedEntries, const QStringList& deletedEntries);
+    QStringList deletedEntries() const;
+
+    friend bool operator==(const ChatVisibility&, const ChatVisibility&) = default;
+};
+
+// The holder of ChatVisibility, loaded from `archived_chats` and `deleted_chats` and reloaded whenever
+// the settings provider changes.
+class ChatVisibilityNotifier : public Notifier<ChatVisibility> {
+public:
+    ChatVisibility build(Ref& ref) override;
+
+    // Hides the chat locally (not "orvel"): records the deletion time, takes it out of the archive,
+    // saves both settings (awaited; a failed write propagates after the state has changed), then
+    // purges its messages up to the deletion time plus 1 s, ignoring failures there. True when hidden.
+    QCoro::Task<bool> deleteChat(QString chatId);
+};
+
+extern const NotifierProvider<ChatVisibilityNotifier> chatVisibilityProvider;
+
+}  // namespace orvel

@@ -1,0 +1,17 @@
+#include "chats/listing/PinnedChats.h"
+
+#include "chats/listing/ChatListOrder.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
+
+namespace orvel {
+
+QStringList PinnedChats::build(Ref& ref) {
+    QStringList ids = ref.watch(settingsStoreProvider)->pinnedChats();
+    ids.removeAll(kAssistantChatId);
+    return ids;
+}
+
+const NotifierProvider<PinnedChats> pinnedChatsProvider(QStringLiteral("pinnedChatsProvider"));
+
+}  // namespace orvel

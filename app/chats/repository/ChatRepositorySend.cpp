@@ -1,0 +1,125 @@
+// Own messages: the one-transaction send road, retry, receipts and read marks. Lambdas are named
+// before they are awaited: GCC 12 destroys a closure temporary of a co_await expression twice.
+
+#include "chats/ChatsLog.h"
+#include "chats/ChatsTexts.h"
+#include "chats/payload/AttachmentPreview.h"
+#include "chats/payload/ChatIds.h"
+#include "chats/repository/ChatErrors.h"
+#include "chats/repository/ChatRepository.h"
+#include "chats/repository/IdChunks.h"
+#include "chats/repository/MessageValidation.h"
+#include "data/outbox/Outbox.h"
+#include "data/store/StoreQueries.h"
+#include "data/transport/PacketTransport.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+QCoro::Task<ChatMessage> ChatRepository::sendChatMessage(QString chatId, MessagePayload payload, QString body,
+                                                         QString lastText, std::optional<Attachment> attachment) {
+    const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
+    const DbDateTime now = DbDateTime::fromQDateTime(clock_.now());
+    const QString id = newUuidV4();
+    const QByteArray packet = codec_.encodePacket(payloadToJson(payload));
+    const QString you = uiText(chat_texts::you);
+    const std::optional<QString> attachmentText =
+        attachment ? std::optional<QString>(attachmentJsonText(*attachment)) : std::nullopt;
+    auto db = database_;
+    const QString own = ownUserId_;
+    auto store = [=](db::DbSession& s) {
+        ChatsCompanion chat;
+        chat.lastText = lastText;
+        chat.lastAuthor = std::optional<QString>(you);
+        chat.lastAt = std::optional<DbDateTime>(now);
+        chat.hint = std::optional<QString>();
+        if (updateRows(s, db->chats, chat, db->chats.id().equals(chatId)) == 0)
+            throw ChatStateError(QString::fromUtf16(chat_errors::chatNotFound));
+        MessagesCompanion message = messagesCompanionForInsert(id, chatId, own, body, now, MessageStatus::pending);
+        message.attachment = attachmentText;
+        insertRow(s, db->messages, message);
+        insertRow(s, db->outbox, outboxCompanionForInsert(id, chatId, packet, now, now));
+    };
+    co_await db->transaction(std::move(store));
+    co_await flushOutbox();
+    std::optional<ChatMessage> stored = co_await messageById(id);
+    if (!stored) throw ChatStateError(QString::fromUtf16(chat_errors::chatNotFound));  // deleted meanwhile
+    ChatMessage result = *stored;
+    co_return result;
+}
+
+QCoro::Task<ChatMessage> ChatRepository::sendTextMessage(QString chatId, QString text) {
+    const QString trimmed = validateMessageText(text);
+    MessagePayload payload = TextPayload{trimmed};
+    ChatMessage sent = co_await sendChatMessage(std::move(chatId), std::move(payload), trimmed, trimmed);
+    co_return sent;
+}
+
+QCoro::Task<ChatMessage> ChatRepository::sendFileMessage(QString chatId, Attachment attachment, QString caption) {
+    const QString checked = checkCaption(caption);
+    const QString preview = attachmentPreview(attachment, checked);
+    MessagePayload payload = FilePayload{attachment, checked};
+    ChatMessage sent = co_await sendChatMessage(std::move(chatId), std::move(payload), checked, preview,
+                                                std::optional<Attachment>(std::move(attachment)));
+    co_return sent;
+}
+
+QCoro::Task<int> ChatRepository::flushOutbox() {
+    if (!outbox_) co_return 0;
+    const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
+    const int sent = co_await outbox_->flushOutbox();
+    co_return sent;
+}
+
+QCoro::Task<> ChatRepository::retryMessage(QString messageId) {
+    if (!outbox_) co_return;
+    const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
+    co_await outbox_->retryOutboxNow(messageId);
+    co_await flushOutbox();
+}
+
+QCoro::Task<> ChatRepository::sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds) {
+    const std::shared_ptr<PacketTransport> transport = transport_;
+    if (!transport || !transport->isAvailable()) co_return;
+    OutboundEnvelope envelope;
+    envelope.clientMsgId = newUuidV4();
+    envelope.conversationId = std::move(conversationId);
+    envelope.packet = codec_.encodePacket(payloadToJson(ReceiptPayload{kind, std::move(messageIds)}));
+    envelope.priority = QStringLiteral("receipt");
+    try {
+        co_await transport->send(std::move(envelope));
+    } catch (const std::exception& e) {
+        qCInfo(lcChats) << "receipt not sent:" << e.what();
+    }
+}
+
+QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
+    const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
+    auto db = database_;
+    const QString own = ownUserId_;
+    // Selected inside the transaction, so a message stored meanwhile is either marked and
+    // acknowledged or left unread, never marked without its receipt.
+    auto mark = [db, chatId, own](db::DbSession& s) {
+        const auto unread = selectRows(s, db->messages, {unreadIncomingOf(*db, chatId, own), {}, {}});
+        ChatsCompanion chat;
+        chat.unread = qint64(0);
+        updateRows(s, db->chats, chat, db->chats.id().equals(chatId));
+        QStringList out;
+        if (unread.empty()) return out;
+        MessagesCompanion read;
+        read.status = MessageStatus::read;
+        std::vector<QString> ids;
+        for (const MessageRow& r : unread) {
+            ids.push_back(r.id);
+            out.append(r.id);
+        }
+        forIdChunks(ids, [&](const std::vector<QString>& chunk) {
+            updateRows(s, db->messages, read, db->messages.id().isIn(chunk));
+        });
+        return out;
+    };
+    const QStringList ids = co_await db->transaction(std::move(mark));
+    if (!ids.isEmpty()) co_await sendReceipt(chatId, ReceiptKind::read, ids);
+}
+
+}  // namespace orvel

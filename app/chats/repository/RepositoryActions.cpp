@@ -1,0 +1,27 @@
+#include "chats/repository/RepositoryActions.h"
+
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "data/transport/EnqueueSignal.h"
+#include "data/transport/PacketTransport.h"
+
+namespace orvel {
+
+QCoro::Task<> retryFailedMessage(ProviderContainer& container, QString messageId) {
+    const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+    co_await repository->retryMessage(messageId);
+}
+
+QCoro::Task<> markChatReadFromScreen(ProviderContainer& container, QString chatId) {
+    const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+    co_await repository->markChatRead(chatId);
+}
+
+QCoro::Task<> deliverSecretaryCard(ProviderContainer& container, QString conversationId, QString chatText,
+                                   nlohmann::ordered_json card) {
+    const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+    co_await repository->sendTextMessage(conversationId, chatText);
+    if (const std::shared_ptr<PacketTransport> transport = repository->transport())
+        co_await enqueueSignal(*transport, conversationId, std::move(card));
+}
+
+}  // namespace orvel

@@ -1,0 +1,98 @@
+#include "data/demo/AwayCard.h"
+
+#include <QVariantMap>
+
+#include "data/net/Language.h"
+
+namespace orvel {
+namespace {
+
+QString pick(const QString& languageCode, const char* russian, const char* english) {
+    return QString::fromUtf8(isEnglish(languageCode) ? english : russian);
+}
+
+}  // namespace
+
+AssistantCard demoAwayCard(int unread, const QString& l) {
+    AssistantCard card;
+    card.title = pick(l, "Пока вас не было", "While you were away");
+    card.kind = QStringLiteral("summary");
+    card.tone = QStringLiteral("info");
+    card.sup = QString::number(unread) + pick(l, " сообщений", " messages");
+    card.sections = {
+        {pick(l, "Решили", "Decided"),
+         {{pick(l, "Сбор в субботу в 12:00 на даче", "Gathering on Saturday at 12:00 at the dacha"), std::nullopt},
+          {pick(l, "Мангал везёт Олег, напитки — Дима", "Oleg brings the grill, Dima the drinks"), std::nullopt}}},
+        {pick(l, "Не решили", "Not decided"),
+         {{pick(l, "Брать ли детей с ночёвкой", "Whether the kids stay overnight"), std::nullopt}}},
+        {pick(l, "Ждут от вас", "Waiting for you"),
+         {{pick(l, "Салаты на шестерых", "Salads for six"), QStringLiteral("warn")}}},
+    };
+    card.actions = {
+        {QStringLiteral("calendar"), pick(l, "В календарь", "Add to calendar"), true},
+        {QStringLiteral("reply"), QStringLiteral("Ответить Ире"), true},
+        {QStringLiteral("all"), pick(l, "Читать всё", "Read all"), false},
+    };
+    return card;
+}
+
+bool showsAwayCard(bool hasServer, const QString& chatId, qint64 unreadWhenOpened) {
+    return !hasServer && chatId == QLatin1String("family") && unreadWhenOpened >= 10;
+}
+
+QString comingSoonNotice(const QString& actionText, const QString& l) {
+    if (isEnglish(l)) return QStringLiteral("“") + actionText + QStringLiteral("” is coming in the next version");
+    return QStringLiteral("«") + actionText + QStringLiteral("» — в следующей версии");
+}
+
+AwayCard::AwayCard(QObject* parent) : QObject(parent) { rebuild(); }
+
+void AwayCard::setUnread(int unread) {
+    if (unread_ == unread) return;
+    unread_ = unread;
+    rebuild();
+}
+
+void AwayCard::setTime(const QDateTime& time) {
+    if (time_ == time) return;
+    time_ = time;
+    emit changed();
+}
+
+void AwayCard::setLanguage(const QString& language) {
+    if (language_ == language) return;
+    language_ = language;
+    rebuild();
+}
+
+void AwayCard::rebuild() {
+    card_ = demoAwayCard(unread_, language_);
+    emit changed();
+}
+
+QVariantList AwayCard::sections() const {
+    QVariantList out;
+    for (const CardSection& section : card_.sections) {
+        QVariantList lines;
+        for (const CardLine& line : section.lines)
+            lines << QVariantMap{{QStringLiteral("text"), line.text}, {QStringLiteral("tone"), line.tone.value_or(QString())}};
+        out << QVariantMap{{QStringLiteral("heading"), section.heading}, {QStringLiteral("lines"), lines}};
+    }
+    return out;
+}
+
+QVariantList AwayCard::actions() const {
+    QVariantList out;
+    for (const CardAction& action : card_.actions)
+        out << QVariantMap{{QStringLiteral("id"), action.id},
+                           {QStringLiteral("text"), action.text},
+                           {QStringLiteral("primary"), action.primary}};
+    return out;
+}
+
+void AwayCard::activate(const QString& actionId) {
+    for (const CardAction& action : card_.actions)
+        if (action.id == actionId) emit noticeRequested(comingSoonNotice(action.text, language_), kNoticeMs);
+}
+
+}  // namespace orvel

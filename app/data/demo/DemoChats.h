@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+#include "data/store/AppDatabase.h"
+
+namespace orvel {
+
+// The sample contacts, chats and messages of a build without a server.
+struct DemoChatSeed {
+    std::vector<ContactsCompanion> contacts;
+    std::vector<ChatsCompanion> chats;
+    std::vector<MessagesCompanion> messages;
+};
+
+// Seven contacts, six chats and ten messages, timed from `now` (local) and written as `ownUserId`.
+DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now);
+
+// Inserts the seed in one transaction when the chats table has no row; answers whether it did.
+QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed);
+
+}  // namespace orvel

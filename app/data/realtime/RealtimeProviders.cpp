@@ -1,0 +1,86 @@
+#include "data/realtime/RealtimeProviders.h"
+
+#include "data/net/ApiException.h"
+#include "data/net/NetProviders.h"
+#include "data/realtime/TvkUrl.h"
+#include "data/session/SessionProviders.h"
+#include "data/tls/NetPolicy.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
+
+namespace orvel {
+namespace {
+
+QCoro::Task<QString> sessionToken(ProviderContainer* container, bool forceRefresh) {
+    std::shared_ptr<SessionController> session = container->read(sessionControllerProvider);
+    if (!session) throw ApiException(401, QStringLiteral("unauthorized"), QStringLiteral("Войдите заново."));
+    QCoro::Task<QString> fetch = session->getAccessToken(forceRefresh);
+    QString token = co_await std::move(fetch);
+    co_return token;
+}
+
+QCoro::Task<> deliverToCurrent(std::shared_ptr<Handoff<IncomingEnvelopeSink>> handoff, DeliveredEnvelope envelope) {
+    QCoro::Task<std::shared_ptr<IncomingEnvelopeSink>> next = handoff->take();
+    std::shared_ptr<IncomingEnvelopeSink> sink = co_await std::move(next);
+    QCoro::Task<> apply = sink->applyIncomingMessage(std::move(envelope));
+    co_await std::move(apply);
+}
+
+QCoro::Task<> closeClient(std::shared_ptr<TvkClient> client) { co_await client->closeTvkClient(); }
+
+}  // namespace
+
+QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId) {
+    co_return settings->tvkSeq(userId);
+}
+
+QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, qint64 seq) {
+    QCoro::Task<> write = settings->saveTvkSeq(std::move(userId), seq);
+    co_await std::move(write);
+}
+
+const Provider<TimerFactory*> realtimeTimersProvider(QStringLiteral("realtimeTimersProvider"),
+                                                     [](Ref&) { return &systemTimers(); });
+
+const Provider<std::shared_ptr<Handoff<IncomingEnvelopeSink>>> incomingEnvelopeHandoffProvider(
+    QStringLiteral("incomingEnvelopeHandoffProvider"),
+    [](Ref&) { return std::make_shared<Handoff<IncomingEnvelopeSink>>(); });
+
+const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
+    QStringLiteral("tvkClientProvider"), [](Ref& ref) -> std::shared_ptr<TvkClient> {
+        const ServerConfig config = ref.watch(serverConfigProvider);
+        const std::optional<Identity> identity = ref.watch(identityProvider);
+        const PinConfigPtr pins = ref.watch(pinConfigProvider);
+        const std::optional<QUrl> url = tvkUrl(config);
+        if (!url || !identity) return nullptr;
+        const std::shared_ptr<SettingsStore> settings = ref.read(settingsStoreProvider);
+        const std::shared_ptr<Handoff<IncomingEnvelopeSink>> handoff = ref.read(incomingEnvelopeHandoffProvider);
+        TimerFactory* timers = ref.read(realtimeTimersProvider);
+        ProviderContainer* container = &ref.container();
+        const QString userId = identity->userId;
+
+        const ConnectorPolicy policy = connectorForPolicy(*url, pins, *timers, ref.read(apiLanguageProvider));
+        TvkClient::Options options;
+        options.url = *url;
+        options.deviceId = identity->deviceId;
+        options.pinned = policy.pinned;
+        options.timers = timers;
+        options.accessTokenSource = [container](bool force) { return sessionToken(container, force); };
+        options.sinceSeqSource = [settings, userId] { return readLastSeq(settings, userId); };
+        options.storeSeq = [settings, userId](qint64 seq) { return writeLastSeq(settings, userId, seq); };
+        options.onDeliver = [handoff](DeliveredEnvelope envelope) { return deliverToCurrent(handoff, std::move(envelope)); };
+        options.connector = policy.connector;
+        if (!options.connector) {
+            // The platform's plain connect (the policy never selects it).
+            options.connector = [timers](const QUrl& target, const QStringList& subprotocols) -> std::unique_ptr<WebSocketChannel> {
+                return std::make_unique<QtWebSocketChannel>(target, subprotocols, QSslConfiguration::defaultConfiguration(),
+                                                            kConnectTimeoutMs, *timers);
+            };
+        }
+        std::shared_ptr<TvkClient> client = TvkClient::create(std::move(options));
+        ref.onDispose([client] { spawn(closeClient(client), QStringLiteral("realtime")); });
+        return client;
+    });
+
+}  // namespace orvel

@@ -1,0 +1,391 @@
+#include "data/realtime/TvkClient.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+#include <cmath>
+
+#include "data/DataLog.h"
+#include "foundation/async/Spawn.h"
+
+namespace orvel {
+namespace {
+constexpr int kNormalClose = 1000;
+constexpr int kCloseRefreshToken = 4001;
+constexpr int kCloseRefused = 4003;
+constexpr int kMaxAttempt = 10;
+constexpr qint64 kBaseDelayMs = 500;
+constexpr qint64 kMaxDelayMs = 30000;
+
+bool isTimeout(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportUnavailable& e) {
+        return e.reason() == QLatin1String("timeout");
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isServerAnswer(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TvkError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+struct TvkClient::Connection {
+    quint64 generation = 0;
+    std::unique_ptr<WebSocketChannel> channel;
+    std::unique_ptr<TimerHandle> welcomeTimer;
+    QList<QMetaObject::Connection> subscriptions;
+};
+
+std::shared_ptr<TvkClient> TvkClient::create(Options options) {
+    return std::shared_ptr<TvkClient>(new TvkClient(std::move(options)));
+}
+
+TvkClient::TvkClient(Options options) : options_(std::move(options)) {
+    if (!options_.timers) options_.timers = &systemTimers();
+    if (!options_.random) options_.random = [] { return QRandomGenerator::global()->generateDouble(); };
+}
+
+TvkClient::~TvkClient() {
+    closedByApp_ = true;
+    detachConnection(true);
+}
+
+QCoro::Task<> TvkClient::ensureTvkConnected() {
+    closedByApp_ = false;
+    if (connected_) co_return;
+    if (!connectCompleter_ || connectCompleter_->isCompleted()) connectCompleter_ = Completer<void>();
+    Completer<void> completer = *connectCompleter_;
+    if (attemptGeneration_ == 0) {
+        reconnectTimer_.reset();
+        tvkConnect();
+    }
+    co_await completer.future();
+}
+
+QCoro::Task<> TvkClient::tvkConnect() {
+    if (closedByApp_ || attemptGeneration_ != 0) co_return;
+    reconnectTimer_.reset();
+    const quint64 generation = ++generations_;
+    attemptGeneration_ = generation;
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    // The client, while this attempt is still the current one.
+    auto current = [&]() -> TvkClient* {
+        auto self = weak.lock();
+        return self && self->attemptGeneration_ == generation ? self.get() : nullptr;
+    };
+    try {
+        // Copies: the sources must outlive their calls even when the client goes away meanwhile.
+        const TokenSource tokenSource = options_.accessTokenSource;
+        const auto sinceSeqSource = options_.sinceSeqSource;
+        const bool force = std::exchange(forceTokenRefresh_, false);
+        const QString token = co_await tokenSource(force);
+        if (!current()) co_return;
+        co_await deliveriesIdle();
+        if (!current()) co_return;
+        const qint64 since = co_await sinceSeqSource();
+        TvkClient* self = current();
+        if (!self) co_return;
+
+        auto connection = std::make_shared<Connection>();
+        connection->generation = generation;
+        connection->channel = self->options_.connector(self->options_.url, {QString::fromLatin1(kTvkSubprotocol)});
+        if (!connection->channel) throw std::runtime_error("no realtime channel");
+        WebSocketChannel* channel = connection->channel.get();
+        connection->subscriptions = {
+            connect(channel, &WebSocketChannel::textReceived, self,
+                    [self, generation](const QString& text) { self->onText(generation, text); }),
+            connect(channel, &WebSocketChannel::errorOccurred, self,
+                    [self, generation](const QString&) { self->handleClose(generation, std::nullopt); }),
+            connect(channel, &WebSocketChannel::closed, self,
+                    [self, generation, channel] { self->handleClose(generation, channel->closeCode()); }),
+        };
+        connection->welcomeTimer = self->options_.timers->singleShot(self->options_.welcomeTimeoutMs, [weak, generation] {
+            if (auto client = weak.lock()) {
+                qCInfo(lcData) << "no welcome in time; reconnecting";
+                client->abandon(generation);
+            }
+        });
+        self->connection_ = connection;
+        co_await channel->ready();
+        self = current();
+        if (!self) co_return;
+        self->writeTvkFrame("hello", helloBody(token, self->options_.deviceId, since));
+    } catch (...) {
+        QString type;
+        describeError(std::current_exception(), &type);
+        qCDebug(lcData).noquote() << "realtime connect failed:" << type;
+        if (TvkClient* self = current()) self->handleClose(generation, std::nullopt);
+    }
+}
+
+void TvkClient::writeTvkFrame(const char* type, TvkJson body, std::optional<qint64> id) {
+    const qint64 frameId = id ? *id : nextFrameId_++;
+    if (!connection_ || !connection_->channel) return;
+    connection_->channel->sendText(tvkFrameText(tvkClientFrame(frameId, type, std::move(body))));
+}
+
+void TvkClient::onText(quint64 generation, const QString& text) {
+    if (generation != attemptGeneration_) return;
+    ServerFrame frame = readServerFrame(text);
+    switch (frame.type) {
+    case ServerFrame::Type::welcome:
+        onWelcome();
+        break;
+    case ServerFrame::Type::deliver:
+        deliveries_.push_back({generation, std::move(frame.body)});
+        if (!draining_) drainDeliveries();
+        break;
+    case ServerFrame::Type::sendAck:
+        onSendAck(frame.body);
+        break;
+    case ServerFrame::Type::error:
+        onError(frame.body);
+        break;
+    case ServerFrame::Type::ping:
+        writeTvkFrame("pong", TvkJson::object());
+        break;
+    case ServerFrame::Type::none:
+        break;
+    }
+}
+
+void TvkClient::onWelcome() {
+    attempt_ = 0;
+    if (connection_) connection_->welcomeTimer.reset();
+    setConnected(true);
+    if (connectCompleter_) connectCompleter_->complete();
+}
+
+void TvkClient::onSendAck(const TvkJson& body) {
+    auto it = body.find("client_msg_id");
+    if (it == body.end() || !it->is_string()) return;
+    const QString messageId = QString::fromStdString(it->get<std::string>());
+    auto pending = pendingByMessageId_.find(messageId);
+    if (pending == pendingByMessageId_.end()) return;
+    Completer<TvkJson> completer = pending.value();
+    pendingByMessageId_.erase(pending);
+    pendingByFrameId_.removeIf([&](const auto& entry) { return entry.value() == completer; });
+    completer.complete(body);
+}
+
+void TvkClient::onError(const TvkJson& body) {
+    const auto error = readErrorFrame(body);
+    if (!error) return;
+    auto pending = pendingByFrameId_.find(error->refFrameId);
+    if (pending == pendingByFrameId_.end()) return;
+    Completer<TvkJson> completer = pending.value();
+    pendingByFrameId_.erase(pending);
+    pendingByMessageId_.removeIf([&](const auto& entry) { return entry.value() == completer; });
+    completer.fail(TvkError(error->code, error->retryMs));
+}
+
+QCoro::Task<> TvkClient::drainDeliveries() {
+    draining_ = true;
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    while (true) {
+        QueuedDelivery item;
+        TvkClient* client = nullptr;
+        {
+            auto self = weak.lock();
+            if (!self) co_return;
+            if (self->deliveries_.empty()) break;
+            item = std::move(self->deliveries_.front());
+            self->deliveries_.pop_front();
+            // After a failed hand-over the rest of that connection's deliveries wait for the replay.
+            if (item.generation == self->failedGeneration_) continue;
+            client = self.get();
+        }
+        // No strong reference while the repository applies it: the client may go away meanwhile.
+        co_await client->deliverOne(std::move(item));
+    }
+    auto self = weak.lock();
+    if (!self) co_return;
+    self->draining_ = false;
+    if (auto idle = std::exchange(self->idle_, std::nullopt)) idle->complete();
+}
+
+QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
+    DeliveryDrop reason = DeliveryDrop::none;
+    std::optional<TvkDelivery> delivery = readDelivery(item.body, &reason);
+    if (!delivery) {
+        qCInfo(lcData) << "unreadable delivery dropped, reason" << int(reason);
+        co_return;
+    }
+    const quint64 generation = item.generation;
+    const qint64 seq = delivery->seq;
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    DeliverHandler deliver = options_.onDeliver;
+    auto storeSeq = options_.storeSeq;
+    bool applied = false;
+    try {
+        co_await deliver(std::move(delivery->envelope));
+        applied = true;
+    } catch (...) {
+        QString type;
+        describeError(std::current_exception(), &type);
+        qCWarning(lcData).noquote() << "delivery" << seq << "not applied:" << type;
+    }
+    auto self = weak.lock();
+    if (!self) co_return;
+    if (!applied) {
+        ++self->deliveryFailures_;
+        self->failedGeneration_ = generation;
+        if (generation == self->attemptGeneration_) {
+            // Later deliveries must not be acknowledged past this one: fetch them again from here.
+            self->attempt_ = std::max(self->attempt_, std::min(self->deliveryFailures_ - 1, kMaxAttempt));
+            self->abandon(generation);
+        }
+        co_return;
+    }
+    self->deliveryFailures_ = 0;
+    self.reset();
+    bool stored = false;
+    try {
+        co_await storeSeq(seq);
+        stored = true;
+    } catch (...) {
+        qCWarning(lcData) << "sequence" << seq << "not stored";
+    }
+    self = weak.lock();
+    if (self && stored && generation == self->attemptGeneration_) self->writeTvkFrame("ack", ackBody(seq));
+}
+
+QCoro::Task<> TvkClient::deliveriesIdle() {
+    if (!draining_) co_return;
+    if (!idle_) idle_ = Completer<void>();
+    Completer<void> idle = *idle_;
+    co_await idle.future();
+}
+
+QCoro::Task<SendAck> TvkClient::sendAndAwaitAck(TvkJson body) {
+    if (!connected_ || !connection_) throw TransportUnavailable(QStringLiteral("offline"));
+    auto idIt = body.find("client_msg_id");
+    if (idIt == body.end() || !idIt->is_string()) throw std::invalid_argument("send body without client_msg_id");
+    const QString messageId = QString::fromStdString(idIt->get<std::string>());
+    const qint64 frameId = nextFrameId_++;
+    const quint64 generation = attemptGeneration_;
+    Completer<TvkJson> completer;
+    pendingByMessageId_.insert(messageId, completer);
+    pendingByFrameId_.insert(frameId, completer);
+    writeTvkFrame("send", std::move(body), frameId);
+    auto timer = options_.timers->singleShot(options_.requestTimeoutMs, [completer]() mutable {
+        completer.fail(TransportUnavailable(QStringLiteral("timeout")));
+    });
+
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    TvkJson answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await completer.future();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    timer.reset();
+    if (auto self = weak.lock()) {
+        self->unregisterSend(messageId, frameId, completer);
+        if (!failure || isServerAnswer(failure)) {
+            self->sendTimeoutsInRow_ = 0;
+        } else if (isTimeout(failure) && ++self->sendTimeoutsInRow_ >= 2) {
+            qCInfo(lcData) << "two sends in a row timed out; reconnecting";
+            self->sendTimeoutsInRow_ = 0;
+            self->abandon(generation);
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    co_return readSendAck(answer);
+}
+
+void TvkClient::unregisterSend(const QString& messageId, qint64 frameId, const Completer<TvkJson>& completer) {
+    if (auto it = pendingByMessageId_.find(messageId); it != pendingByMessageId_.end() && it.value() == completer)
+        pendingByMessageId_.erase(it);
+    if (auto it = pendingByFrameId_.find(frameId); it != pendingByFrameId_.end() && it.value() == completer)
+        pendingByFrameId_.erase(it);
+}
+
+QCoro::Task<> TvkClient::closeTvkClient() {
+    closedByApp_ = true;
+    reconnectTimer_.reset();
+    attemptGeneration_ = 0;
+    detachConnection(true);
+    const bool wasConnected = std::exchange(connected_, false);
+    if (connectCompleter_) connectCompleter_->fail(TransportUnavailable(QStringLiteral("closed")));
+    if (wasConnected) emit connectedChanged(false);
+    co_return;
+}
+
+void TvkClient::abandon(quint64 generation) {
+    if (generation == 0 || generation != attemptGeneration_) return;
+    detachConnection(true);
+    handleClose(generation, std::nullopt);
+}
+
+void TvkClient::handleClose(quint64 generation, std::optional<int> code) {
+    if (generation == 0 || generation != attemptGeneration_) return;
+    attemptGeneration_ = 0;
+    detachConnection(false);
+    const bool wasConnected = std::exchange(connected_, false);
+
+    QList<Completer<TvkJson>> pending = pendingByMessageId_.values();
+    pending += pendingByFrameId_.values();
+    pendingByMessageId_.clear();
+    pendingByFrameId_.clear();
+    for (auto& completer : pending) completer.fail(TransportUnavailable(QStringLiteral("closed")));
+
+    if (!closedByApp_) {
+        if (code == kCloseRefused) {
+            if (connectCompleter_) connectCompleter_->fail(TvkError(kCloseRefused));
+        } else {
+            if (code == kCloseRefreshToken) forceTokenRefresh_ = true;
+            if (connectCompleter_) connectCompleter_->fail(TransportUnavailable(QStringLiteral("offline")));
+            scheduleReconnect();
+        }
+    }
+    if (wasConnected) emit connectedChanged(false);
+}
+
+void TvkClient::scheduleReconnect() {
+    const int n = attempt_;
+    const qint64 base = std::min(kBaseDelayMs << n, kMaxDelayMs);
+    attempt_ = std::min(n + 1, kMaxAttempt);
+    const double r = std::clamp(options_.random(), 0.0, 1.0);
+    const qint64 delay = std::llround(double(base) * (0.7 + 0.6 * r));
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    reconnectTimer_ = options_.timers->singleShot(delay, [weak] {
+        if (auto self = weak.lock()) self->tvkConnect();
+    });
+}
+
+void TvkClient::detachConnection(bool sendClose) {
+    if (!connection_) return;
+    std::shared_ptr<Connection> connection = std::move(connection_);
+    for (const auto& subscription : connection->subscriptions) disconnect(subscription);
+    connection->welcomeTimer.reset();
+    if (!connection->channel) return;
+    WebSocketChannel* channel = connection->channel.release();
+    if (sendClose) {
+        // Kept until the close handshake ends, so the close code reaches the server.
+        connect(channel, &WebSocketChannel::closed, channel, &QObject::deleteLater);
+        connect(channel, &WebSocketChannel::errorOccurred, channel, &QObject::deleteLater);
+        QTimer::singleShot(5000, channel, &QObject::deleteLater);
+        channel->close(kNormalClose);
+    } else {
+        channel->deleteLater();
+    }
+}
+
+void TvkClient::setConnected(bool on) {
+    if (connected_ == on) return;
+    connected_ = on;
+    emit connectedChanged(on);
+}
+
+}  // namespace orvel

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "data/realtime/Completer.h"
+#include "data/realtime/TvkErrors.h"
+#include "data/realtime/TvkFrames.h"
+#include "data/tls/WebSocketChannel.h"
+#include "foundation/async/Clock.h"
+
+namespace orvel {
+
+// The one realtime connection of a signed-in device (TVK protocol over a WebSocket): hello, deliveries
+// handed over strictly one at a time and acknowledged after they are applied, sends paired with their
+// answers, ping/pong, and reconnects with a jittered back-off.
+//
+// Deliveries: only the contiguous prefix of applied deliveries is stored and acknowledged. When a
+// hand-over fails, the rest of that connection's deliveries are skipped and the connection is
+// re-established, so the server replays from the last applied sequence number. Deliveries that
+// arrived before a connection was lost are still applied (their acknowledgement is lost with the
+// connection), and the next hello waits until they are, so its since_seq covers them and no delivery
+// is applied twice.
+// Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
+// closed and re-established.
+class TvkClient : public QObject, public std::enable_shared_from_this<TvkClient> {
+    Q_OBJECT
+public:
+    using TokenSource = std::function<QCoro::Task<QString>(bool forceRefresh)>;
+    using DeliverHandler = std::function<QCoro::Task<>(DeliveredEnvelope)>;
+
+    struct Options {
+        QUrl url;
+        QString deviceId;
+        TokenSource accessTokenSource;
+        qint64 requestTimeoutMs = 10000;
+        qint64 welcomeTimeoutMs = 15000;
+        bool pinned = false;
+        DeliverHandler onDeliver;
+        std::function<QCoro::Task<qint64>()> sinceSeqSource;
+        std::function<QCoro::Task<>(qint64)> storeSeq;
+        WebSocketConnector connector;
+        TimerFactory* timers = &systemTimers();
+        // Uniform in [0, 1): the back-off's random factor.
+        std::function<double()> random;
+    };
+
+    static std::shared_ptr<TvkClient> create(Options options);
+    ~TvkClient() override;
+
+    const QUrl& url() const { return options_.url; }
+    const QString& deviceId() const { return options_.deviceId; }
+    bool pinned() const { return options_.pinned; }
+    // True between `welcome` and the next loss of the connection.
+    bool connected() const { return connected_; }
+    // The id the next client frame gets; 1 at creation, never reset.
+    qint64 nextFrameId() const { return nextFrameId_; }
+    int attempt() const { return attempt_; }
+
+    // Completes on `welcome`, or fails with the first failure (TransportUnavailable("offline"),
+    // TvkError(4003)). Starts a connect unless one is open or being opened.
+    QCoro::Task<> ensureTvkConnected();
+    // Sends {"id", "send": body} and waits at most the request time-out for its answer.
+    QCoro::Task<SendAck> sendAndAwaitAck(TvkJson body);
+    // Closes for good, with code 1000, until the next ensureTvkConnected.
+    QCoro::Task<> closeTvkClient();
+    // Writes {"id": id or the next frame id, "<type>": body} when a channel is open; drops it otherwise.
+    void writeTvkFrame(const char* type, TvkJson body, std::optional<qint64> id = std::nullopt);
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    struct Connection;
+    struct QueuedDelivery {
+        quint64 generation;
+        TvkJson body;
+    };
+
+    explicit TvkClient(Options options);
+    QCoro::Task<> tvkConnect();
+    void onText(quint64 generation, const QString& text);
+    void onWelcome();
+    void onSendAck(const TvkJson& body);
+    void onError(const TvkJson& body);
+    QCoro::Task<> drainDeliveries();
+    QCoro::Task<> deliverOne(QueuedDelivery item);
+    QCoro::Task<> deliveriesIdle();
+    // Close handling of one connection attempt; runs once per attempt, later calls do nothing.
+    void handleClose(quint64 generation, std::optional<int> code);
+    // Gives up a live attempt: closes its channel with 1000, then runs the close handling without code.
+    void abandon(quint64 generation);
+    void detachConnection(bool sendClose);
+    void scheduleReconnect();
+    void setConnected(bool on);
+    void unregisterSend(const QString& messageId, qint64 frameId, const Completer<TvkJson>& completer);
+
+    Options options_;
+    std::shared_ptr<Connection> connection_;
+    quint64 generations_ = 0;
+    quint64 attemptGeneration_ = 0;  // the attempt being opened or open; 0 when none
+    quint64 failedGeneration_ = 0;   // the last attempt whose hand-over failed
+    qint64 nextFrameId_ = 1;
+    QHash<QString, Completer<TvkJson>> pendingByMessageId_;
+    QHash<qint64, Completer<TvkJson>> pendingByFrameId_;
+    bool connected_ = false;
+    bool closedByApp_ = false;
+    bool forceTokenRefresh_ = false;
+    int attempt_ = 0;
+    int deliveryFailures_ = 0;
+    int sendTimeoutsInRow_ = 0;
+    std::unique_ptr<TimerHandle> reconnectTimer_;
+    std::optional<Completer<void>> connectCompleter_;
+    std::deque<QueuedDelivery> deliveries_;
+    bool draining_ = false;
+    std::optional<Completer<void>> idle_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace orvel {
+
+// One packet to send.
+struct OutboundEnvelope {
+    // Private-media options of an attachment (a JSON object), or none.
+    std::optional<nlohmann::ordered_json> privateOptions;
+    QStringList mediaRefs;
+    QString clientMsgId;
+    // "dm:<user id>:<user id>" for direct chats.
+    QString conversationId;
+    QByteArray packet;
+    QString priority = QStringLiteral("normal");  // "normal" or "receipt"
+};
+
+// One packet received.
+struct DeliveredEnvelope {
+    QString senderDeviceId;
+    bool isSystem = false;
+    QString clientMsgId;
+    QString conversationId;
+    QString senderUserId;
+    // The packet, or for a system delivery the UTF-8 bytes of its text.
+    QByteArray bytes;
+    QDateTime serverTime;  // local time
+};
+
+}  // namespace orvel

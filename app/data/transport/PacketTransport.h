@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+
+#include "data/transport/Envelopes.h"
+
+namespace orvel {
+
+// What outgoing packets are handed to: the realtime fan-out, or the local sink.
+class PacketTransport {
+public:
+    virtual ~PacketTransport() = default;
+    // Completes when the transport has taken the packet (for the realtime form: when the server
+    // acknowledged it).
+    virtual QCoro::Task<> send(OutboundEnvelope envelope) = 0;
+    // Whether it takes packets now.
+    virtual bool isAvailable() const = 0;
+    // Whether packets leave only over TLS with pinned certificates.
+    virtual bool isSecure() const = 0;
+};
+
+// An in-memory sink for a build without a realtime path: every packet is taken at once. Nothing
+// leaves the device, so it counts as secure.
+class LocalTransport final : public PacketTransport {
+public:
+    explicit LocalTransport(bool available = true) : available_(available) {}
+    QCoro::Task<> send(OutboundEnvelope envelope) override;
+    bool isAvailable() const override { return available_; }
+    bool isSecure() const override { return true; }
+    const QList<OutboundEnvelope>& sent() const { return sent_; }
+
+private:
+    bool available_;
+    QList<OutboundEnvelope> sent_;
+};
+
+// The transport of a build with a server while no realtime path exists (no identity yet): nothing is
+// taken, every send fails with TransportUnavailable("offline"), so messages wait in the outbox.
+class UnavailableTransport final : public PacketTransport {
+public:
+    QCoro::Task<> send(OutboundEnvelope envelope) override;
+    bool isAvailable() const override { return false; }
+    bool isSecure() const override { return false; }
+};
+
+// Where the realtime client hands delivered envelopes: the current chat repository.
+class IncomingEnvelopeSink {
+public:
+    virtual ~IncomingEnvelopeSink() = default;
+    // Completes when the envelope is applied (also when it is ignored); a failure leaves it
+    // unacknowledged.
+    virtual QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) = 0;
+};
+
+// Throws std::logic_error "Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014)." when
+// the transport is available and not secure.
+void requireSecureTransport(const PacketTransport& transport);
+
+}  // namespace orvel

@@ -1,0 +1,154 @@
+// Applying a backlog of 1,000 delivered envelopes through the chat repository, next to a plain
+// SQLCipher loop that writes the same rows (one transaction per envelope: the message insert and
+// the chat update). Rates are envelopes per second (items_per_second).
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "chats/payload/MessagePayload.h"
+#include "chats/repository/ChatRepository.h"
+#include "data/packet/PacketCodec.h"
+#include "data/store/UserDatabase.h"
+#include "data/transport/PacketTransport.h"
+
+using namespace orvel;
+
+namespace {
+
+const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+const QString kMe = QStringLiteral("me");
+constexpr int kEnvelopes = 1'000;
+constexpr int kPeers = 20;
+
+template <class T>
+T await(QCoro::Task<T>&& task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+QString peerOf(int i) { return QStringLiteral("peer%1").arg(i % kPeers); }
+QString conversationOf(int i) { return QStringLiteral("dm:me:") + peerOf(i); }
+QString bodyOf(int i) { return QStringLiteral("Сообщение номер %1 из очереди").arg(i); }
+qint64 serverMs(int i) { return 1'700'000'000'000 + qint64(i) * 1000; }
+
+// The backlog as the realtime client hands it over.
+std::vector<DeliveredEnvelope> backlog(int round) {
+    std::vector<DeliveredEnvelope> out;
+    out.reserve(kEnvelopes);
+    const PacketCodec codec;
+    for (int i = 0; i < kEnvelopes; ++i) {
+        DeliveredEnvelope e;
+        e.senderDeviceId = QStringLiteral("dev-") + peerOf(i);
+        e.clientMsgId = QStringLiteral("r%1-m%2").arg(round).arg(i);
+        e.conversationId = conversationOf(i);
+        e.senderUserId = peerOf(i);
+        e.bytes = codec.encodePacket(payloadToJson(TextPayload{bodyOf(i)}));
+        e.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs(i));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// A fresh encrypted store with the peers' chats already there.
+struct Store {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bench.db"));
+    Store() {
+        auto db = openEncryptedDatabase(path, kKey);
+        auto seed = [db](db::DbSession& s) {
+            for (int p = 0; p < kPeers; ++p) {
+                ChatsCompanion chat = chatsCompanionForInsert(conversationOf(p), peerOf(p), ChatKind::personal);
+                chat.peerId = std::optional<QString>(peerOf(p));
+                insertRow(s, db->chats, chat);
+            }
+        };
+        await(db->transaction(std::move(seed)));
+        await(db->close());
+    }
+};
+
+QCoro::Task<> applyAll(std::shared_ptr<ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
+    for (DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
+}
+
+void BM_ApplyBacklog_Repository(benchmark::State& state) {
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store;
+        auto repo = std::make_shared<ChatRepository>(openEncryptedDatabase(store.path, kKey), kMe,
+                                                     std::make_shared<LocalTransport>());
+        std::vector<DeliveredEnvelope> envelopes = backlog(round++);
+        await(repo->database().run([](db::DbSession&) {}));  // opened and keyed before the clock runs
+        state.ResumeTiming();
+        await(applyAll(repo, std::move(envelopes)));
+        state.PauseTiming();
+        await(repo->close());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kEnvelopes);
+}
+
+bool ok(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW; }
+
+void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(store.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, ("PRAGMA hexkey = '" + kKey.toStdString() + "'").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) VALUES (?, ?, ?, ?, ?, 2)",
+                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE chats SET last_text = ?, last_at = ?, unread = unread + 1 WHERE id = ?", -1,
+                           &update, nullptr);
+        std::vector<std::array<QByteArray, 5>> rows;
+        for (int i = 0; i < kEnvelopes; ++i)
+            rows.push_back({QStringLiteral("m%1").arg(i).toUtf8(), conversationOf(i).toUtf8(), peerOf(i).toUtf8(),
+                            bodyOf(i).toUtf8(),
+                            DbDateTime::fromMillis(serverMs(i), false).toStoredText().toUtf8()});
+        state.ResumeTiming();
+        bool good = true;
+        for (const auto& r : rows) {
+            good &= ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+            for (int c = 0; c < 5; ++c) sqlite3_bind_text(insert, c + 1, r[size_t(c)].constData(), int(r[size_t(c)].size()), SQLITE_STATIC);
+            good &= ok(sqlite3_step(insert));
+            sqlite3_reset(insert);
+            sqlite3_bind_text(update, 1, r[3].constData(), int(r[3].size()), SQLITE_STATIC);
+            sqlite3_bind_text(update, 2, r[4].constData(), int(r[4].size()), SQLITE_STATIC);
+            sqlite3_bind_text(update, 3, r[1].constData(), int(r[1].size()), SQLITE_STATIC);
+            good &= ok(sqlite3_step(update));
+            sqlite3_reset(update);
+            good &= ok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        }
+        state.PauseTiming();
+        if (!good) state.SkipWithError("a plain statement failed");
+        sqlite3_finalize(insert);
+        sqlite3_finalize(update);
+        sqlite3_close_v2(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kEnvelopes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ApplyBacklog_Repository)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QList>
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+#include "chats/payload/MessagePayload.h"
+#include "chats/repository/ChatRepository.h"
+#include "data/packet/PacketCodec.h"
+#include "data/realtime/TvkErrors.h"
+#include "data/transport/PacketTransport.h"
+#include "support/AwaitTask.h"
+#include "support/FakeTime.h"
+#include "support/StoreTesting.h"
+
+namespace orvel::test {
+
+// A transport the test steers: it takes packets, refuses them as offline, or holds them until
+// released; every envelope it was given is recorded.
+class FakeTransport : public PacketTransport {
+public:
+    enum class Mode { accept, offline, hold };
+
+    QCoro::Task<> send(OutboundEnvelope envelope) override {
+        given.append(envelope);
+        if (mode == Mode::offline) throw TransportUnavailable(QStringLiteral("offline"));
+        if (mode == Mode::hold) co_await Held{this};
+        taken.append(envelope);
+    }
+    bool isAvailable() const override { return available; }
+    bool isSecure() const override { return secure; }
+
+    // Lets every held send complete.
+    void release() {
+        for (auto h : std::exchange(held_, {})) h.resume();
+    }
+    int heldCount() const { return int(held_.size()); }
+
+    Mode mode = Mode::accept;
+    bool available = true;
+    bool secure = true;
+    QList<OutboundEnvelope> given;
+    QList<OutboundEnvelope> taken;
+
+private:
+    struct Held {
+        FakeTransport* owner;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { owner->held_.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    std::vector<std::coroutine_handle<>> held_;
+};
+
+inline const QString kMe = QStringLiteral("me");
+
+// A repository of the user "me" over a real encrypted file, on fake time.
+struct RepositoryKit {
+    TempStore store;
+    FakeTime time;
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<ChatRepository> repo = std::make_shared<ChatRepository>(store.db, kMe, transport, time, time);
+
+    AppDatabase& db() { return *store.db; }
+
+    void addChat(const QString& id, const QString& title, std::optional<QString> peer = std::nullopt,
+                 qint64 unread = 0, ChatKind kind = ChatKind::personal) {
+        ChatsCompanion row = chatsCompanionForInsert(id, title, kind);
+        row.peerId = peer;
+        row.unread = unread;
+        row.hint = std::optional<QString>(QStringLiteral("подсказка"));
+        AppDatabase& d = db();
+        awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.chats, row); }));
+    }
+    void addContact(const QString& id, const QString& name) { awaitTask(repo->upsertContact(Contact{id, name, std::nullopt, std::nullopt, false, false})); }
+    void addMessage(const QString& id, const QString& chatId, const QString& author, MessageStatus status,
+                    qint64 atMs = 1'700'000'000'000) {
+        AppDatabase& d = db();
+        const auto row = messagesCompanionForInsert(id, chatId, author, QStringLiteral("текст ") + id,
+                                                    DbDateTime::fromMillis(atMs, false), status);
+        awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.messages, row); }));
+    }
+    void addOutboxRow(const QString& messageId, const QString& chatId) {
+        AppDatabase& d = db();
+        const DbDateTime at = DbDateTime::fromQDateTime(time.now());
+        const auto row = outboxCompanionForInsert(messageId, chatId, "ORV2{}", at, at);
+        awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.outbox, row); }));
+    }
+
+    std::optional<ChatRow> chat(const QString& id) {
+        AppDatabase& d = db();
+        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+        if (rows.empty()) return std::nullopt;
+        return rows.front();
+    }
+    std::vector<ChatRow> chats() {
+        AppDatabase& d = db();
+        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.chats); }));
+    }
+    std::vector<MessageRow> messages(const QString& chatId = {}) {
+        AppDatabase& d = db();
+        return awaitTask(d.run([&d, chatId](db::DbSession& s) {
+            db::Select select{std::nullopt, {d.messages.sentAt().ascending()}, {}};
+            if (!chatId.isEmpty()) select.where = d.messages.chatId().equals(chatId);
+            return selectRows(s, d.messages, select);
+        }));
+    }
+    std::optional<MessageRow> message(const QString& id) {
+        for (const MessageRow& m : messages())
+            if (m.id == id) return m;
+        return std::nullopt;
+    }
+    std::vector<OutboxRow> outbox() {
+        AppDatabase& d = db();
+        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
+    }
+};
+
+// An envelope as the realtime client hands it over.
+inline DeliveredEnvelope envelopeOf(const MessagePayload& payload, const QString& id, const QString& conversation,
+                                    const QString& sender, qint64 serverMs = 1'700'000'100'000) {
+    DeliveredEnvelope e;
+    e.senderDeviceId = QStringLiteral("dev-") + sender;
+    e.clientMsgId = id;
+    e.conversationId = conversation;
+    e.senderUserId = sender;
+    e.bytes = PacketCodec().encodePacket(payloadToJson(payload));
+    e.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs);
+    return e;
+}
+
+inline DeliveredEnvelope systemEnvelope(const QByteArray& json, const QString& id, const QString& conversation,
+                                        const QString& device = QStringLiteral("system")) {
+    DeliveredEnvelope e;
+    e.senderDeviceId = device;
+    e.isSystem = true;
+    e.clientMsgId = id;
+    e.conversationId = conversation;
+    e.senderUserId = QStringLiteral("system");
+    e.bytes = json;
+    e.serverTime = QDateTime::fromMSecsSinceEpoch(1'700'000'200'000);
+    return e;
+}
+
+// The payload of a packet the transport was given.
+inline std::optional<MessagePayload> payloadOf(const OutboundEnvelope& envelope) {
+    return parsePayload(PacketCodec().decodePacket(envelope.packet));
+}
+
+}  // namespace orvel::test

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "ChatTestSupport.h"
+#include "RepositoryKit.h"
+
+namespace orvel {
+namespace {
+
+using test::awaitTask;
+using test::envelopeOf;
+
+const QString kAnya = QStringLiteral("anya");
+const QString kChat = QStringLiteral("dm:anya:me");
+
+class IncomingTest : public ::testing::Test {
+protected:
+    void apply(const DeliveredEnvelope& e) { awaitTask(kit.repo->applyIncomingMessage(e)); }
+    QList<OutboundEnvelope> receipts() const {
+        QList<OutboundEnvelope> out;
+        for (const OutboundEnvelope& e : kit.transport->taken)
+            if (e.priority == u"receipt") out.append(e);
+        return out;
+    }
+    test::RepositoryKit kit;
+};
+
+TEST_F(IncomingTest, ARepeatedDeliveryIsStoredAndAcknowledgedOnce) {
+    const DeliveredEnvelope e = envelopeOf(TextPayload{QStringLiteral("Привет")}, QStringLiteral("m1"), kChat, kAnya);
+    apply(e);
+    apply(e);
+    ASSERT_EQ(kit.messages().size(), 1u);
+    const MessageRow m = kit.messages().front();
+    EXPECT_EQ(m.status, MessageStatus::delivered);
+    EXPECT_EQ(m.authorId, kAnya);
+    EXPECT_EQ(m.sentAt.toQDateTime(), e.serverTime);
+    const ChatRow chat = *kit.chat(kChat);
+    EXPECT_EQ(chat.unread, 1);
+    EXPECT_EQ(chat.title, QStringLiteral("Новый собеседник")) << "a stranger's new conversation";
+    EXPECT_EQ(chat.peerId, kAnya);
+    EXPECT_EQ(chat.kind, ChatKind::personal);
+    EXPECT_EQ(chat.lastText, QStringLiteral("Привет"));
+    EXPECT_EQ(chat.lastAuthor, std::nullopt);
+    ASSERT_EQ(receipts().size(), 1);
+    EXPECT_EQ(receipts().first().conversationId, kChat);
+    EXPECT_EQ(test::payloadOf(receipts().first()),
+              MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("m1")}}));
+    EXPECT_TRUE(receipts().first().mediaRefs.isEmpty());
+}
+
+TEST_F(IncomingTest, KnownContactsNameTheirChatAndFilesPreviewTheirAttachment) {
+    kit.addContact(kAnya, QStringLiteral("Аня"));
+    apply(envelopeOf(FilePayload{test::photoAttachment(), QStringLiteral("кот")}, QStringLiteral("f1"), kChat, kAnya));
+    const ChatRow chat = *kit.chat(kChat);
+    EXPECT_EQ(chat.title, QStringLiteral("Аня"));
+    EXPECT_EQ(chat.lastText, QStringLiteral("Фото · кот"));
+    const MessageRow m = *kit.message(QStringLiteral("f1"));
+    EXPECT_EQ(m.body, QStringLiteral("кот"));
+    EXPECT_EQ(parseStoredAttachment(m.attachment), test::photoAttachment());
+}
+
+TEST_F(IncomingTest, OwnCopiesFromOtherDevices) {
+    kit.addChat(kChat, QStringLiteral("Аня"), kAnya, 2);
+    apply(envelopeOf(TextPayload{QStringLiteral("с телефона")}, QStringLiteral("own1"), kChat, test::kMe));
+    const MessageRow copy = *kit.message(QStringLiteral("own1"));
+    EXPECT_EQ(copy.status, MessageStatus::sent);
+    const ChatRow chat = *kit.chat(kChat);
+    EXPECT_EQ(chat.lastAuthor, QStringLiteral("Вы"));
+    EXPECT_EQ(chat.unread, 2);
+    EXPECT_TRUE(receipts().isEmpty());
+
+    for (const char* conversation : {"group:7", "dm:anya:bob"}) {
+        apply(envelopeOf(TextPayload{QStringLiteral("x")}, QString::fromLatin1(conversation), QString::fromLatin1(conversation),
+                         test::kMe));
+        EXPECT_FALSE(kit.message(QString::fromLatin1(conversation))) << conversation;
+    }
+    apply(envelopeOf(ReceiptPayload{ReceiptKind::read, {QStringLiteral("own1")}}, QStringLiteral("r"), kChat, test::kMe));
+    EXPECT_EQ(kit.message(QStringLiteral("own1"))->status, MessageStatus::sent) << "own receipts are ignored";
+}
+
+TEST_F(IncomingTest, ReceiptsOnlyRaiseOwnMessagesOfTheirConversation) {
+    kit.addChat(kChat, QStringLiteral("Аня"), kAnya);
+    kit.addChat(QStringLiteral("dm:bob:me"), QStringLiteral("Боб"), QStringLiteral("bob"));
+    const struct {
+        const char* id;
+        const char* chat;
+        const char* author;
+        MessageStatus before;
+        ReceiptKind receipt;
+        MessageStatus after;
+    } cases[] = {
+        {"p", "dm:anya:me", "me", MessageStatus::pending, ReceiptKind::delivered, MessageStatus::delivered},
+        {"s", "dm:anya:me", "me", MessageStatus::sent, ReceiptKind::read, MessageStatus::read},
+        {"d", "dm:anya:me", "me", MessageStatus::delivered, ReceiptKind::read, MessageStatus::read},
+        {"r", "dm:anya:me", "me", MessageStatus::read, ReceiptKind::delivered, MessageStatus::read},
+        {"f", "dm:anya:me", "me", MessageStatus::failed, ReceiptKind::read, MessageStatus::failed},
+        {"theirs", "dm:anya:me", "anya", MessageStatus::delivered, ReceiptKind::read, MessageStatus::delivered},
+        {"other-chat", "dm:bob:me", "me", MessageStatus::sent, ReceiptKind::read, MessageStatus::sent},
+    };
+    for (const auto& c : cases)
+        kit.addMessage(QString::fromLatin1(c.id), QString::fromLatin1(c.chat), QString::fromLatin1(c.author), c.before);
+    int n = 0;
+    for (const auto& c : cases)
+        apply(envelopeOf(ReceiptPayload{c.receipt, {QString::fromLatin1(c.id), QStringLiteral("unknown")}},
+                         QStringLiteral("rc%1").arg(++n), kChat, kAnya));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(kit.message(QString::fromLatin1(c.id))->status, c.after);
+    }
+    EXPECT_TRUE(receipts().isEmpty()) << "receipts are not acknowledged";
+    EXPECT_EQ(kit.messages().size(), std::size(cases)) << "receipts are not stored";
+}
+
+TEST_F(IncomingTest, StrangersCannotWriteIntoOtherPeoplesConversations) {
+    kit.addChat(kChat, QStringLiteral("Аня"), kAnya);
+    kit.addChat(QStringLiteral("sys:bookings"), QStringLiteral("Брони"), std::nullopt, 0, ChatKind::assistant);
+    kit.addMessage(QStringLiteral("mine"), kChat, test::kMe, MessageStatus::sent);
+    const struct {
+        const char* name;
+        const char* conversation;
+        const char* sender;
+    } cases[] = {
+        {"someone else's direct chat", "dm:alice:bob", "alice"},
+        {"posing as the peer", "dm:anya:me", "mallory"},
+        {"no sender", "dm:anya:me", ""},
+        {"a system chat", "sys:bookings", "anya"},
+        {"the assistant chat", "orvel", "anya"},
+        {"not a direct id", "dm:anya:me:x", "anya"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("x%1").arg(++n);
+        apply(envelopeOf(TextPayload{QStringLiteral("взлом")}, id, QString::fromUtf8(c.conversation), QString::fromUtf8(c.sender)));
+        EXPECT_FALSE(kit.message(id));
+        apply(envelopeOf(ReceiptPayload{ReceiptKind::read, {QStringLiteral("mine")}}, id + u'r',
+                         QString::fromUtf8(c.conversation), QString::fromUtf8(c.sender)));
+    }
+    EXPECT_EQ(kit.chats().size(), 2u);
+    EXPECT_EQ(kit.message(QStringLiteral("mine"))->status, MessageStatus::sent);
+    EXPECT_TRUE(kit.transport->taken.isEmpty());
+}
+
+TEST_F(IncomingTest, SignalsArePublishedLaterAndNeverStored) {
+    std::vector<IncomingSignal> seen;
+    auto sub = kit.repo->incomingSignals().listen([&](const IncomingSignal& s) { seen.push_back(s); });
+    const PayloadJson invite = PayloadJson::parse(R"({"type":"invite","call":"c1"})");
+    apply(envelopeOf(SignalPayload{invite}, QStringLiteral("s1"), kChat, kAnya));
+    EXPECT_TRUE(seen.empty()) << "not inside the call that applies it";
+    ASSERT_TRUE(test::spinUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen.front(), (IncomingSignal{kChat, invite, kAnya}));
+    apply(envelopeOf(SignalPayload{invite}, QStringLiteral("s2"), kChat, test::kMe));
+    test::spinUntil([] { return false; }, 20);
+    EXPECT_EQ(seen.size(), 1u) << "own signals from other devices are ignored";
+    EXPECT_TRUE(kit.messages().empty());
+    EXPECT_TRUE(kit.chats().empty());
+}
+
+TEST_F(IncomingTest, UnreadablePacketsAreDroppedAndAcknowledged) {
+    DeliveredEnvelope garbage = envelopeOf(TextPayload{QStringLiteral("x")}, QStringLiteral("g1"), kChat, kAnya);
+    const QList<QByteArray> packets = {
+        QByteArray("ORV"), QByteArray("XXXX{\"text\":{\"body\":\"x\"}}"), QByteArray("ORV2{\"text\":"),
+        QByteArray("ORV2{\"seen\":{}}"), QByteArray("ORV2\xff\xfe"),
+        QByteArray("ORV2{\"file\":{\"id\":\"0123abcd-ef\",\"name\":\"a\",\"size\":1},\"caption\":7}"),
+    };
+    for (const QByteArray& packet : packets) {
+        garbage.bytes = packet;
+        EXPECT_NO_THROW(apply(garbage)) << packet.toStdString();
+    }
+    EXPECT_TRUE(kit.messages().empty());
+    EXPECT_TRUE(kit.transport->taken.isEmpty());
+}
+
+TEST_F(IncomingTest, AMissingServerTimeDatesTheMessageOnArrival) {
+    DeliveredEnvelope e = envelopeOf(TextPayload{QStringLiteral("когда?")}, QStringLiteral("t1"), kChat, kAnya);
+    e.serverTime = QDateTime::fromMSecsSinceEpoch(0);
+    apply(e);
+    EXPECT_EQ(kit.message(QStringLiteral("t1"))->sentAt.toQDateTime(), kit.time.now());
+    EXPECT_EQ(kit.chat(kChat)->lastAt->toQDateTime(), kit.time.now());
+}
+
+TEST_F(IncomingTest, MarkChatReadMarksOnceAndSendsOneReceipt) {
+    kit.addChat(kChat, QStringLiteral("Аня"), kAnya, 3);
+    kit.addMessage(QStringLiteral("a1"), kChat, kAnya, MessageStatus::delivered, 1'700'000'000'001);
+    kit.addMessage(QStringLiteral("a2"), kChat, kAnya, MessageStatus::delivered, 1'700'000'000'002);
+    kit.addMessage(QStringLiteral("a0"), kChat, kAnya, MessageStatus::read, 1'700'000'000'000);
+    kit.addMessage(QStringLiteral("m1"), kChat, test::kMe, MessageStatus::sent);
+    awaitTask(kit.repo->markChatRead(kChat));
+    EXPECT_EQ(kit.chat(kChat)->unread, 0);
+    EXPECT_EQ(kit.message(QStringLiteral("a1"))->status, MessageStatus::read);
+    EXPECT_EQ(kit.message(QStringLiteral("a2"))->status, MessageStatus::read);
+    EXPECT_EQ(kit.message(QStringLiteral("m1"))->status, MessageStatus::sent);
+    ASSERT_EQ(receipts().size(), 1);
+    const auto receipt = std::get<ReceiptPayload>(*test::payloadOf(receipts().first()));
+    EXPECT_EQ(receipt.kind, ReceiptKind::read);
+    QStringList ids = receipt.messageIds;
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"a1", "a2"}));
+
+    // Everything already read: the count goes to 0 and nothing is sent.
+    AppDatabase& d = kit.db();
+    awaitTask(d.run([&d](db::DbSession& s) {
+        ChatsCompanion c;
+        c.unread = qint64(4);
+        updateRows(s, d.chats, c, d.chats.id().equals(kChat));
+    }));
+    awaitTask(kit.repo->markChatRead(kChat));
+    EXPECT_EQ(kit.chat(kChat)->unread, 0);
+    EXPECT_EQ(receipts().size(), 1);
+}
+
+TEST_F(IncomingTest, ReceiptsNeedAnAvailableTransportAndNeverFail) {
+    kit.transport->available = false;
+    apply(envelopeOf(TextPayload{QStringLiteral("1")}, QStringLiteral("u1"), kChat, kAnya));
+    EXPECT_TRUE(kit.transport->given.isEmpty()) << "not kept for later";
+    kit.transport->available = true;
+    kit.transport->mode = test::FakeTransport::Mode::offline;
+    apply(envelopeOf(TextPayload{QStringLiteral("2")}, QStringLiteral("u2"), kChat, kAnya));
+    EXPECT_EQ(kit.transport->given.size(), 1);
+    EXPECT_EQ(kit.chat(kChat)->unread, 2);
+}
+
+}  // namespace
+}  // namespace orvel

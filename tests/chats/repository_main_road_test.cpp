@@ -1,0 +1,214 @@
+// The main road end to end: two signed-in clients, each with its own identity, encrypted database,
+// realtime connection and device lookup, talking through the test backend's relay.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "chats/repository/ChatRepository.h"
+#include "chats/repository/ChatRepositoryOpener.h"
+#include "data/net/ApiClient.h"
+#include "data/realtime/TvkClient.h"
+#include "data/store/Handoff.h"
+#include "data/tls/NetPolicy.h"
+#include "data/transport/DeviceDirectory.h"
+#include "data/transport/TvkTransport.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/storage/SecureStore.h"
+#include "support/AwaitTask.h"
+#include "support/FakeSession.h"
+#include "support/FakeTime.h"
+#include "support/TestBackend.h"
+
+namespace orvel {
+namespace {
+
+using test::awaitTask;
+using test::spinUntil;
+namespace ws = test::ws;
+
+PinConfigPtr backendPins() {
+    return std::make_shared<const PinConfig>(QStringList{test::TestBackend::rootPem()},
+                                             QSet<QString>{QStringLiteral("127.0.0.1")});
+}
+
+QCoro::Task<> flushQuietly(std::shared_ptr<ChatRepository> repo) { co_await repo->flushOutbox(); }
+
+// One signed-in installation: the repository opened the way the store opens it, over the realtime
+// transport, with deliveries handed to whichever repository is current and a flush on every connect.
+struct Client {
+    Client(test::TestBackend& backend, test::FakeTime& time, QString user, QString device)
+        : userId(std::move(user)), deviceId(std::move(device)), token(QStringLiteral("tok-") + userId) {
+        backend.wss().setTokenUser(token, userId);
+        ApiClient::Options api;
+        api.baseUrl = backend.httpsOrigin();
+        api.readAccessToken = [t = token]() -> QCoro::Task<std::optional<QString>> { co_return t; };
+        api.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin(), time);
+        api.timers = &time;
+        apiClient = std::make_shared<ApiClient>(std::move(api));
+
+        TvkClient::Options o;
+        o.url = backend.realtimeUrl();
+        o.deviceId = deviceId;
+        o.pinned = true;
+        o.timers = &time;
+        o.random = [] { return 0.5; };
+        o.connector = connectorForPolicy(backend.realtimeUrl(), backendPins(), time).connector;
+        o.accessTokenSource = [t = token](bool) -> QCoro::Task<QString> { co_return t; };
+        o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return seq; };
+        o.storeSeq = [this](qint64 s) -> QCoro::Task<> {
+            seq = s;
+            co_return;
+        };
+        o.onDeliver = [handoff = handoff](DeliveredEnvelope e) -> QCoro::Task<> {
+            const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
+            co_await repo->applyIncomingMessage(std::move(e));
+        };
+        tvk = TvkClient::create(std::move(o));
+        transport = std::make_shared<TvkTransport>(false, tvk, userId, deviceId,
+                                                   std::make_shared<DeviceDirectory>(apiClient));
+        const ChatRepositoryOpener opener =
+            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
+        repo = awaitTask(opener(userId, transport));
+        handoff->offer(repo);
+        QObject::connect(tvk.get(), &TvkClient::connectedChanged, tvk.get(), [r = repo](bool connected) {
+            if (connected) spawn(flushQuietly(r), QStringLiteral("test"));
+        });
+        spawn(tvk->ensureTvkConnected(), QStringLiteral("test"));
+    }
+    ~Client() {
+        awaitTask(tvk->closeTvkClient());
+        awaitTask(repo->close());
+        apiClient->close();
+    }
+
+    std::vector<MessageRow> messages() {
+        AppDatabase& d = repo->database();
+        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}}); }));
+    }
+    std::optional<MessageRow> message(const QString& id) {
+        for (const MessageRow& m : messages())
+            if (m.id == id) return m;
+        return std::nullopt;
+    }
+    std::vector<OutboxRow> outbox() {
+        AppDatabase& d = repo->database();
+        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
+    }
+    std::optional<ChatRow> chat(const QString& id) {
+        AppDatabase& d = repo->database();
+        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+        if (rows.empty()) return std::nullopt;
+        return rows.front();
+    }
+
+    QString userId, deviceId, token;
+    QTemporaryDir dir;
+    std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
+    std::shared_ptr<Handoff<ChatRepository>> handoff = std::make_shared<Handoff<ChatRepository>>();
+    std::shared_ptr<ApiClient> apiClient;
+    std::shared_ptr<TvkClient> tvk;
+    std::shared_ptr<TvkTransport> transport;
+    std::shared_ptr<ChatRepository> repo;
+    qint64 seq = 0;
+};
+
+// Every status a message of A's showed, in order, without repeats.
+struct StatusLog {
+    std::vector<MessageStatus> of(const QString& id) const {
+        std::vector<MessageStatus> out;
+        for (const auto& [m, s] : seen)
+            if (m == id && (out.empty() || out.back() != s)) out.push_back(s);
+        return out;
+    }
+    std::vector<std::pair<QString, MessageStatus>> seen;
+};
+
+class MainRoadTest : public ::testing::Test {
+protected:
+    MainRoadTest() { backend.enableRelay(); }
+
+    // Lets fake time pass in small steps (timers set meanwhile fire too) until `done`, at most 10 s of it.
+    bool advanceUntil(const std::function<bool()>& done) {
+        for (int step = 0; step < 40; ++step) {
+            if (spinUntil(done, 50)) return true;
+            time.advance(250);
+        }
+        return done();
+    }
+
+    test::TestBackend backend;
+    test::FakeTime time;
+};
+
+TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
+    Client alice(backend, time, QStringLiteral("alice"), QStringLiteral("a-dev"));
+    Client bob(backend, time, QStringLiteral("bob"), QStringLiteral("b-dev"));
+    ASSERT_TRUE(spinUntil([&] { return alice.tvk->connected() && bob.tvk->connected(); }));
+
+    awaitTask(alice.repo->upsertContact(Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+    const QString chatId = awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
+    ASSERT_EQ(chatId, QStringLiteral("dm:alice:bob"));
+    StatusLog log;
+    auto watch = alice.repo->watchChatMessages(chatId, [&](const std::vector<ChatMessage>& list) {
+        for (const ChatMessage& m : list) log.seen.emplace_back(m.id, m.status);
+    });
+
+    // A writes; B stores the message and acknowledges delivery; B opens the chat and reads it.
+    const ChatMessage hello = awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("Привет")));
+    EXPECT_EQ(hello.status, MessageStatus::sent);
+    ASSERT_TRUE(spinUntil([&] { return bob.message(hello.id).has_value(); }));
+    const MessageRow received = *bob.message(hello.id);
+    EXPECT_EQ(received.body, QStringLiteral("Привет"));
+    EXPECT_EQ(received.authorId, QStringLiteral("alice"));
+    EXPECT_EQ(received.chatId, chatId);
+    const ChatRow bobsChat = *bob.chat(chatId);
+    EXPECT_EQ(bobsChat.title, QStringLiteral("Новый собеседник"));
+    EXPECT_EQ(bobsChat.peerId, QStringLiteral("alice"));
+    EXPECT_EQ(bobsChat.unread, 1);
+    ASSERT_TRUE(spinUntil([&] { return alice.message(hello.id)->status == MessageStatus::delivered; }));
+    awaitTask(bob.repo->markChatRead(chatId));
+    EXPECT_EQ(bob.chat(chatId)->unread, 0);
+    ASSERT_TRUE(spinUntil([&] { return alice.message(hello.id)->status == MessageStatus::read; }));
+    awaitTask(alice.repo->database().run([](db::DbSession&) {}));  // the watcher has seen every change
+    EXPECT_EQ(log.of(hello.id), (std::vector<MessageStatus>{MessageStatus::pending, MessageStatus::sent,
+                                                            MessageStatus::delivered, MessageStatus::read}));
+
+    // The relay goes away for A: its next connection opens but gets no welcome until it is back.
+    backend.wss().pushScript({ws::hold(), ws::automatic()});
+    const int before = backend.wss().connectionCount();
+    for (int i = 0; i < backend.wss().connectionCount(); ++i)
+        if (backend.wss().connection(i).deviceId == alice.deviceId) backend.wss().dropConnection(i);
+    ASSERT_TRUE(spinUntil([&] { return !alice.tvk->connected(); }));
+    time.advance(1000);  // the first reconnect delay
+    ASSERT_TRUE(spinUntil([&] { return backend.wss().connectionCount() == before + 1; }));
+
+    const ChatMessage waiting = awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("Ты тут?")));
+    EXPECT_EQ(waiting.status, MessageStatus::pending);
+    ASSERT_EQ(alice.outbox().size(), 1u);
+    EXPECT_EQ(alice.outbox().front().messageId, waiting.id);
+    EXPECT_FALSE(bob.message(waiting.id));
+
+    // Back: the connection is welcomed, the outbox wakes when the row is due and the message arrives.
+    backend.wss().releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return alice.tvk->connected(); }));
+    ASSERT_TRUE(advanceUntil([&] { return bob.message(waiting.id).has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return alice.message(waiting.id)->status == MessageStatus::delivered; }));
+    awaitTask(bob.repo->markChatRead(chatId));
+    ASSERT_TRUE(spinUntil([&] { return alice.message(waiting.id)->status == MessageStatus::read; }));
+
+    // Nothing lost, nothing twice.
+    EXPECT_TRUE(alice.outbox().empty());
+    ASSERT_EQ(bob.messages().size(), 2u);
+    EXPECT_EQ(bob.messages()[0].id, hello.id);
+    EXPECT_EQ(bob.messages()[1].id, waiting.id);
+    EXPECT_EQ(alice.messages().size(), 2u);
+    EXPECT_EQ(backend.wss().deliveries(bob.deviceId).size(), 2);
+    ASSERT_TRUE(spinUntil([&] { return backend.wss().ackedSeq(bob.deviceId) == 2; }));
+    EXPECT_EQ(bob.seq, 2);
+    EXPECT_EQ(log.of(waiting.id).front(), MessageStatus::pending);
+    EXPECT_EQ(log.of(waiting.id).back(), MessageStatus::read);
+}
+
+}  // namespace
+}  // namespace orvel

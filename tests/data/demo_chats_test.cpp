@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "data/demo/DemoChats.h"
+#include "support/StoreTesting.h"
+
+using namespace orvel;
+using namespace orvel::test;
+
+namespace {
+
+template <class Table>
+std::vector<typename Table::Row> all(TempStore& store, const Table& table) {
+    return awaitTask(store.db->run([table](db::DbSession& s) { return selectRows(s, table); }));
+}
+
+TEST(DemoChats, AnEmptyDatabaseGetsTheSampleOnceAndAFilledOneIsLeftAlone) {
+    TempStore store;
+    const QDateTime now(QDate(2026, 12, 15), QTime(18, 20));
+    EXPECT_TRUE(awaitTask(seedChatsIfEmpty(store.db, seedDemoChats("me", now))));
+    EXPECT_EQ(all(store, store.db->contacts).size(), 7u);
+    EXPECT_EQ(all(store, store.db->chats).size(), 6u);
+    EXPECT_EQ(all(store, store.db->messages).size(), 10u);
+    EXPECT_FALSE(awaitTask(seedChatsIfEmpty(store.db, seedDemoChats("me", now.addDays(1)))));
+    EXPECT_EQ(all(store, store.db->messages).size(), 10u);
+
+    TempStore other;
+    awaitTask(other.db->run([&other](db::DbSession& s) {
+        insertRow(s, other.db->chats, chatsCompanionForInsert("mine", "Мой чат", ChatKind::personal));
+    }));
+    EXPECT_FALSE(awaitTask(seedChatsIfEmpty(other.db, seedDemoChats("me", now))));
+    EXPECT_EQ(all(other, other.db->chats).size(), 1u);
+    EXPECT_TRUE(all(other, other.db->contacts).empty());
+}
+
+TEST(DemoChats, ChatsAndMessagesFollowTheSampleTables) {
+    TempStore store;
+    const QDateTime now(QDate(2026, 12, 15), QTime(18, 20));
+    const QDateTime midnight(QDate(2026, 12, 15), QTime(0, 0));
+    awaitTask(seedChatsIfEmpty(store.db, seedDemoChats("u42", now)));
+
+    std::map<QString, ChatRow> chats;
+    for (auto& c : all(store, store.db->chats)) chats.emplace(c.id, c);
+    ASSERT_EQ(chats.size(), 6u);
+    const ChatRow& family = chats.at("family");
+    EXPECT_EQ(family.kind, ChatKind::group);
+    EXPECT_EQ(family.unread, 47);
+    EXPECT_EQ(family.lastText, "Сбор к 12, мангал с меня");
+    EXPECT_EQ(family.lastAt->millisSinceEpoch(), now.addSecs(-8 * 60).toMSecsSinceEpoch());
+    EXPECT_EQ(family.hint, QStringLiteral("Сбор в субботу в 12:00, от вас — салаты"));
+    EXPECT_FALSE(family.peerId);
+    EXPECT_EQ(chats.at("dm_lena").peerId, QStringLiteral("lena"));
+    EXPECT_EQ(chats.at("dm_lena").unread, 2);
+    EXPECT_EQ(chats.at("orvel").kind, ChatKind::assistant);
+    EXPECT_TRUE(chats.at("bar").muted);
+    EXPECT_EQ(chats.at("bar").kind, ChatKind::work);
+    EXPECT_EQ(chats.at("dm_katya").lastAuthor, QStringLiteral("Вы"));
+    EXPECT_EQ(chats.at("dm_katya").lastAt->millisSinceEpoch(), midnight.addSecs(-34 * 3600).toMSecsSinceEpoch());
+    EXPECT_EQ(chats.at("dm_scam").peerId, QStringLiteral("scam_bank"));
+    EXPECT_EQ(chats.at("dm_scam").lastAt->millisSinceEpoch(), midnight.addSecs(-61 * 3600).toMSecsSinceEpoch());
+
+    std::map<QString, MessageRow> messages;
+    for (auto& m : all(store, store.db->messages)) messages.emplace(m.id, m);
+    EXPECT_EQ(messages.at("m2").authorId, "u42");
+    EXPECT_EQ(messages.at("m2").status, MessageStatus::read);
+    EXPECT_EQ(messages.at("m2").sentAt.millisSinceEpoch(), now.addSecs(-(25 * 60 + 57) * 60).toMSecsSinceEpoch());
+    EXPECT_EQ(messages.at("m9").status, MessageStatus::read);
+    EXPECT_EQ(messages.at("m1").status, MessageStatus::sent);
+    EXPECT_EQ(messages.at("m7").authorId, "orvel");
+    EXPECT_EQ(messages.at("m10").body, chats.at("dm_scam").lastText);
+    EXPECT_EQ(messages.at("m6").body, family.lastText);
+    for (const auto& [id, m] : messages) EXPECT_FALSE(m.attachment) << id.toStdString();
+
+    int verified = 0;
+    for (const ContactRow& c : all(store, store.db->contacts)) {
+        verified += c.verified;
+        EXPECT_EQ(c.verified, c.online);
+        if (c.id == "mama") {
+            EXPECT_EQ(c.name, "Мама");
+            EXPECT_FALSE(c.handle);
+        } else {
+            EXPECT_TRUE(c.handle && c.handle->startsWith('@')) << c.id.toStdString();
+        }
+    }
+    EXPECT_EQ(verified, 1);
+}
+
+}  // namespace

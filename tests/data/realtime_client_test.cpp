@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include "RealtimeHarness.h"
+#include "data/realtime/TvkUrl.h"
+
+using namespace orvel;
+using namespace orvel::test;
+
+namespace {
+
+class RealtimeClient : public ::testing::Test {
+protected:
+    RealtimeHarness h;
+    TvkClient& client() { return *h.client; }
+
+    // Starts a connect and completes it with welcome; the connect future is returned.
+    Watched<void> connect() {
+        Watched<void> connecting(client().ensureTvkConnected());
+        h.openAndWelcome();
+        return connecting;
+    }
+};
+
+TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunAcrossReconnects) {
+    h.storedSeq = 41;
+    Watched<void> connecting(client().ensureTvkConnected());
+    settle();
+    ASSERT_EQ(h.channels.size(), 1);
+    EXPECT_EQ(h.lastLog().url, QUrl("wss://rt.example/tvk/v1"));
+    EXPECT_EQ(h.lastLog().subprotocols, QStringList{"tvk.v1.json"});
+    EXPECT_TRUE(h.lastLog().sent.empty()) << "nothing is written before the socket is ready";
+    h.last().open();
+    settle();
+    ASSERT_EQ(h.lastLog().sent.size(), 1u);
+    EXPECT_EQ(h.lastLog().sent[0].dump(),
+              R"({"id":1,"hello":{"access_token":"token","device_id":"dev-1","app_version":"0.1.0","since_seq":41}})");
+    EXPECT_FALSE(connecting.done());
+    EXPECT_FALSE(client().connected());
+
+    h.last().serverSend({{"welcome", {{"user_id", "u1"}}}});
+    settle();
+    EXPECT_TRUE(connecting.done());
+    EXPECT_FALSE(connecting.failed());
+    EXPECT_TRUE(client().connected());
+
+    h.last().serverSend({{"ping", 7}});
+    h.last().serverSend(RealtimeHarness::deliver(42, "m42"));
+    settle();
+    EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"pong":{}})") << "ping answered even when not an object";
+    EXPECT_EQ(h.lastLog().sent[2].dump(), R"({"id":3,"ack":{"up_to_seq":42}})");
+
+    h.last().serverClose(1006);
+    settle();
+    EXPECT_FALSE(client().connected());
+    h.time.advance(h.time.nextDueIn());
+    settle();
+    ASSERT_EQ(h.channels.size(), 2);
+    h.last().open();
+    settle();
+    ASSERT_EQ(h.lastLog().sent.size(), 1u);
+    EXPECT_EQ(h.lastLog().sent[0]["id"], 4) << "frame ids are not reset per connection";
+    EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 42);
+}
+
+TEST_F(RealtimeClient, DeliveriesAreAppliedOneAtATimeThenStoredThenAcknowledged) {
+    connect();
+    h.gate = Completer<void>();
+    for (int seq = 1; seq <= 3; ++seq) h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+    settle();
+    EXPECT_EQ(h.applying, 1);
+    EXPECT_EQ(h.storedSeq, 0) << "nothing stored before the repository has applied it";
+    EXPECT_EQ(h.lastLog().sentTypes(), QStringList{"hello"});
+    auto gate = *std::exchange(h.gate, std::nullopt);
+    gate.complete();
+    settle();
+    EXPECT_EQ(h.maxApplying, 1);
+    ASSERT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(h.delivered[2].clientMsgId, "m3");
+    EXPECT_EQ(h.storedSeq, 3);
+    EXPECT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack", "ack", "ack"}));
+    EXPECT_EQ(h.lastLog().sent[3]["ack"]["up_to_seq"], 3);
+}
+
+TEST_F(RealtimeClient, FailedApplyIsNeitherAcknowledgedNorSkipped) {
+    connect();
+    h.storedSeq = 0;
+    h.failNext = {QStringLiteral("m2")};
+    for (int seq = 1; seq <= 3; ++seq) h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+    settle();
+    ASSERT_EQ(h.delivered.size(), 1) << "nothing after the failed delivery is applied on this connection";
+    EXPECT_EQ(h.storedSeq, 1);
+    EXPECT_EQ(h.log(0).sentTypes(), (QStringList{"hello", "ack"}));
+    EXPECT_EQ(h.log(0).closedWith, 1000) << "the connection is given up to fetch the rest again";
+    EXPECT_FALSE(client().connected());
+
+    h.time.advance(h.time.nextDueIn());
+    h.openAndWelcome();
+    ASSERT_EQ(h.channels.size(), 2);
+    EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 1);
+    h.last().serverSend(RealtimeHarness::deliver(2, "m2"));
+    h.last().serverSend(RealtimeHarness::deliver(3, "m3"));
+    settle();
+    ASSERT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(h.delivered[1].clientMsgId, "m2");
+    EXPECT_EQ(h.storedSeq, 3);
+    EXPECT_EQ(h.lastLog().sent.back()["ack"]["up_to_seq"], 3);
+}
+
+TEST_F(RealtimeClient, UnreadableDeliveryIsDroppedWithoutStoppingLaterOnes) {
+    connect();
+    TvkJson bad = RealtimeHarness::deliver(5, "m5");
+    bad["deliver"]["ciphertext"] = "not base64!";
+    h.last().serverSend(bad);
+    h.last().serverSend({{"deliver", {{"seq", 6}, {"ciphertext", "AA=="}}}});  // no sender
+    h.last().serverSend(RealtimeHarness::deliver(7, "m7"));
+    settle();
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].clientMsgId, "m7");
+    EXPECT_EQ(h.storedSeq, 7);
+    EXPECT_TRUE(client().connected());
+}
+
+TEST_F(RealtimeClient, DeliveriesReceivedBeforeALossAreAppliedBeforeTheNextHello) {
+    connect();
+    h.gate = Completer<void>();
+    h.last().serverSend(RealtimeHarness::deliver(1, "m1"));
+    h.last().serverSend(RealtimeHarness::deliver(2, "m2"));
+    settle();
+    h.last().serverClose(std::nullopt);
+    h.time.advance(h.time.nextDueIn());
+    settle();
+    EXPECT_EQ(h.channels.size(), 1) << "the next hello waits for the deliveries being applied";
+    auto gate = *std::exchange(h.gate, std::nullopt);
+    gate.complete();
+    settle();
+    ASSERT_EQ(h.channels.size(), 2);
+    EXPECT_EQ(h.delivered.size(), 2);
+    h.last().open();
+    settle();
+    EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 2);
+    EXPECT_EQ(h.log(0).sentTypes(), QStringList{"hello"}) << "no ack goes out for a lost connection";
+}
+
+TEST_F(RealtimeClient, BackOffDoublesFromHalfASecondUpToThirtyWithThePinnedFactorAndWelcomeResetsIt) {
+    struct Case {
+        double random;
+        std::vector<qint64> delays;
+    };
+    const std::vector<Case> cases = {
+        {0.0, {350, 700, 1400, 2800, 5600, 11200, 21000, 21000, 21000, 21000, 21000, 21000}},
+        {0.5, {500, 1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000, 30000, 30000}},
+        {0.999999, {650, 1300, 2600, 5200, 10400, 20800, 39000, 39000, 39000, 39000, 39000, 39000}},
+    };
+    for (const Case& c : cases) {
+        RealtimeHarness local;
+        local.random = c.random;
+        Watched<void> connecting(local.client->ensureTvkConnected());
+        settle();
+        std::vector<qint64> seen;
+        for (size_t i = 0; i < c.delays.size(); ++i) {
+            local.last().failToOpen();
+            settle();
+            seen.push_back(local.time.nextDueIn());
+            EXPECT_EQ(local.time.pendingTimers(), 1);
+            local.time.advance(local.time.nextDueIn());
+            settle();
+        }
+        EXPECT_EQ(seen, c.delays) << "random " << c.random;
+        EXPECT_TRUE(connecting.failed()) << "the first failure fails the pending connect";
+        EXPECT_EQ(local.client->attempt(), 10);
+
+        local.openAndWelcome();
+        EXPECT_EQ(local.client->attempt(), 0);
+        local.last().serverClose(1001);
+        settle();
+        EXPECT_EQ(local.time.nextDueIn(), c.delays[0]);
+    }
+}
+
+TEST_F(RealtimeClient, ErrorAndDisconnectOfOneSocketCountAsOneLoss) {
+    connect();
+    h.last().socketError();
+    h.last().serverClose(std::nullopt);
+    settle();
+    EXPECT_EQ(client().attempt(), 1);
+    EXPECT_EQ(h.time.pendingTimers(), 1);
+    h.time.advance(h.time.nextDueIn());
+    settle();
+    EXPECT_EQ(h.channels.size(), 2);
+}
+
+TEST_F(RealtimeClient, CloseCode4001RefreshesTheTokenAnd4003StopsUntilAskedAgain) {
+    connect();
+    h.last().serverClose(4001);
+    h.time.advance(h.time.nextDueIn());
+    h.openAndWelcome();
+    EXPECT_EQ(h.tokenRequests, (QList<bool>{false, true}));
+    EXPECT_EQ(h.lastLog().sent[0]["hello"]["access_token"], "fresh-token");
+
+    Watched<void> again(client().ensureTvkConnected());
+    settle();
+    EXPECT_TRUE(again.done()) << "already connected";
+
+    h.last().serverClose(4003);
+    settle();
+    EXPECT_EQ(h.time.pendingTimers(), 0);
+    h.time.advance(120000);
+    settle();
+    EXPECT_EQ(h.channels.size(), 2) << "no reconnect after 4003";
+
+    Watched<void> refused(client().ensureTvkConnected());
+    settle();
+    ASSERT_EQ(h.channels.size(), 3);
+    h.last().open();
+    settle();
+    h.last().serverClose(4003);
+    settle();
+    ASSERT_TRUE(refused.failed());
+    try {
+        refused.get();
+    } catch (const TvkError& e) {
+        EXPECT_EQ(e.code(), 4003);
+        EXPECT_STREQ(e.what(), "TvkError(4003)");
+    }
+}
+
+TEST_F(RealtimeClient, OwnCloseUses1000AndStopsReconnecting) {
+    connect();
+    Watched<void> closing(client().closeTvkClient());
+    settle();
+    EXPECT_TRUE(closing.done());
+    EXPECT_EQ(h.log(0).closedWith, 1000);
+    EXPECT_FALSE(client().connected());
+    h.time.advance(60000);
+    settle();
+    EXPECT_EQ(h.channels.size(), 1);
+    EXPECT_EQ(h.time.pendingTimers(), 0);
+
+    connect();
+    EXPECT_EQ(h.channels.size(), 2) << "ensureTvkConnected lifts the close";
+    EXPECT_TRUE(client().connected());
+}
+
+TEST_F(RealtimeClient, ConnectAskedTwiceWhileOpeningOpensOneSocket) {
+    Watched<void> first(client().ensureTvkConnected());
+    Watched<void> second(client().ensureTvkConnected());
+    h.openAndWelcome();
+    EXPECT_EQ(h.channels.size(), 1);
+    EXPECT_TRUE(first.done() && second.done());
+    EXPECT_FALSE(first.failed() || second.failed());
+}
+
+TEST_F(RealtimeClient, NoWelcomeWithinFifteenSecondsReconnects) {
+    Watched<void> connecting(client().ensureTvkConnected());
+    settle();
+    h.last().open();
+    settle();
+    h.time.advance(14999);
+    settle();
+    EXPECT_FALSE(h.log(0).closedWith);
+    h.time.advance(1);
+    settle();
+    EXPECT_EQ(h.log(0).closedWith, 1000);
+    EXPECT_TRUE(connecting.failed());
+    EXPECT_EQ(h.time.nextDueIn(), 500);
+}
+
+TEST_F(RealtimeClient, MalformedFramesKeepTheConnection) {
+    connect();
+    for (const char* text : {"not json", "[1,2]", "42", R"({"welcome":3})", R"({"deliver":[]})", R"({"other":{}})",
+                             R"({"error":{"ref_frame_id":99,"code":1}})", R"({"send_ack":{"client_msg_id":"none"}})"})
+        h.last().serverSendRaw(QString::fromLatin1(text));
+    emit h.last().binaryReceived(QByteArray("\x01\x02"));
+    settle();
+    EXPECT_TRUE(client().connected());
+    EXPECT_EQ(h.lastLog().sentTypes(), QStringList{"hello"});
+}
+
+TvkJson sendBody(const char* id) { return {{"client_msg_id", id}, {"conversation_id", "dm:u1:bob"}}; }
+
+TEST_F(RealtimeClient, SendIsPairedWithItsAckOrItsError) {
+    Watched<SendAck> offline(client().sendAndAwaitAck(sendBody("x")));
+    settle();
+    ASSERT_TRUE(offline.failed());
+    EXPECT_THROW(offline.get(), TransportUnavailable);
+
+    connect();
+    Watched<SendAck> acked(client().sendAndAwaitAck(sendBody("a")));
+    Watched<SendAck> refused(client().sendAndAwaitAck(sendBody("b")));
+    settle();
+    ASSERT_EQ(h.lastLog().sent.size(), 3u);
+    EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"send":{"client_msg_id":"a","conversation_id":"dm:u1:bob"}})");
+    h.last().serverSend({{"send_ack",
+                          {{"client_msg_id", "a"},
+                           {"accepted", {"d1"}},
+                           {"missing_devices", {"d2", {{"device_id", "d3"}, {"user_id", "bob"}}, 5, {{"user_id", "x"}}}},
+                           {"stale_devices", {"s1", 2}}}}});
+    h.last().serverSend({{"error", {{"ref_frame_id", 3}, {"code", 429}, {"retry_ms", 1500}}}});
+    settle();
+    SendAck ack = acked.get();
+    EXPECT_EQ(ack.missingDevices, (QList<DeviceAddress>{{"d2", ""}, {"d3", "bob"}}));
+    EXPECT_EQ(ack.staleDevices, QStringList{"s1"});
+    try {
+        refused.get();
+        FAIL() << "error frame must fail the send";
+    } catch (const TvkError& e) {
+        EXPECT_EQ(e.code(), 429);
+        EXPECT_EQ(e.retryMs(), 1500);
+    }
+}
+
+TEST_F(RealtimeClient, LateAckAfterTheTimeOutIsIgnoredAndALostConnectionFailsOpenSends) {
+    connect();
+    Watched<SendAck> slow(client().sendAndAwaitAck(sendBody("slow")));
+    settle();
+    h.time.advance(9999);
+    settle();
+    EXPECT_FALSE(slow.done());
+    h.time.advance(1);
+    settle();
+    ASSERT_TRUE(slow.failed());
+    try {
+        slow.get();
+    } catch (const TransportUnavailable& e) {
+        EXPECT_EQ(e.reason(), "timeout");
+    }
+    h.last().serverSend({{"send_ack", {{"client_msg_id", "slow"}}}});
+    settle();
+    EXPECT_TRUE(client().connected());
+
+    Watched<SendAck> open(client().sendAndAwaitAck(sendBody("open")));
+    settle();
+    h.last().serverClose(1006);
+    settle();
+    ASSERT_TRUE(open.failed());
+    try {
+        open.get();
+    } catch (const TransportUnavailable& e) {
+        EXPECT_EQ(e.reason(), "closed");
+    }
+}
+
+TEST_F(RealtimeClient, TwoSendTimeOutsInARowReconnectButAnAnswerBetweenThemDoesNot) {
+    connect();
+    Watched<SendAck> one(client().sendAndAwaitAck(sendBody("1")));
+    settle();
+    h.time.advance(10000);
+    settle();
+    Watched<SendAck> answered(client().sendAndAwaitAck(sendBody("2")));
+    settle();
+    h.last().serverSend({{"send_ack", {{"client_msg_id", "2"}}}});
+    settle();
+    Watched<SendAck> three(client().sendAndAwaitAck(sendBody("3")));
+    settle();
+    h.time.advance(10000);
+    settle();
+    EXPECT_TRUE(client().connected()) << "timeouts separated by an answer";
+    Watched<SendAck> four(client().sendAndAwaitAck(sendBody("4")));
+    settle();
+    h.time.advance(10000);
+    settle();
+    EXPECT_FALSE(client().connected());
+    EXPECT_EQ(h.log(0).closedWith, 1000);
+    h.time.advance(h.time.nextDueIn());
+    settle();
+    EXPECT_EQ(h.channels.size(), 2);
+}
+
+TEST(RealtimeUrl, DerivedFromTheApiBaseOrTakenAsConfigured) {
+    struct Case {
+        std::optional<QUrl> realtime;
+        std::optional<QUrl> api;
+        std::optional<QUrl> expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, QUrl("https://api.orvel.test:8081/"), QUrl("wss://api.orvel.test:8082/tvk/v1")},
+        {std::nullopt, QUrl("http://api.orvel.test/"), QUrl("ws://api.orvel.test/tvk/v1")},
+        {std::nullopt, QUrl("https://api.orvel.test:9000/base/"), QUrl("wss://api.orvel.test:9000/tvk/v1")},
+        {QUrl("wss://rt.orvel.test/x"), QUrl("https://api.orvel.test/"), QUrl("wss://rt.orvel.test/x")},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tvkUrl(c.realtime, c.api), c.expected) << c.api.value_or(QUrl()).toString().toStdString();
+}
+
+}  // namespace

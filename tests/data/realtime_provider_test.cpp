@@ -1,0 +1,119 @@
+// The realtime client as its provider builds it: present only with a server and an identity, its
+// sequence number kept in the settings under "tvk_seq.<user id>", tokens from the session, deliveries
+// handed to whichever receiver is current.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "RealtimeHarness.h"
+#include "data/net/NetProviders.h"
+#include "data/realtime/RealtimeProviders.h"
+#include "data/session/SessionProviders.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/settings/SettingsStore.h"
+#include "foundation/storage/PreferencesStore.h"
+#include "support/FakeSession.h"
+
+using namespace orvel;
+using namespace orvel::test;
+
+namespace {
+
+// A receiver that records what it applies.
+class RecordingSink final : public IncomingEnvelopeSink {
+public:
+    QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) override {
+        applied << envelope.clientMsgId;
+        co_return;
+    }
+    QStringList applied;
+};
+
+class SignedIn : public Notifier<std::optional<Identity>> {
+public:
+    std::optional<Identity> build(Ref&) override { return Identity{"u1", "d1"}; }
+};
+const NotifierProvider<SignedIn> signedIn(QStringLiteral("signedIn"));
+
+struct RealtimeApp {
+    explicit RealtimeApp(const ServerConfig& config) {
+        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+            serverConfigProvider.overrideWithValue(config),
+            pinConfigProvider.overrideWithValue(backendPins()),
+            identityProvider.overrideWith([](Ref& ref) { return ref.watch(signedIn); }),
+            sessionControllerProvider.overrideWithValue(session),
+            settingsStoreProvider.overrideWithValue(settings),
+            realtimeTimersProvider.overrideWithValue(&time),
+        });
+    }
+    QTemporaryDir dir;
+    FakeTime time;
+    std::shared_ptr<PreferencesStore> preferences = std::make_shared<PreferencesStore>(dir.filePath("prefs.json"));
+    std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(
+        std::make_shared<AsyncPreferences>(preferences), QHash<QString, QJsonValue>{});
+    std::shared_ptr<FakeSessionController> session = std::make_shared<FakeSessionController>();
+    std::unique_ptr<ProviderContainer> container;
+};
+
+TEST(RealtimeProvider, NoClientWithoutAServerOrWithoutAnIdentity) {
+    RealtimeApp demo{ServerConfig{}};
+    EXPECT_EQ(demo.container->read(tvkClientProvider), nullptr);
+    RealtimeApp server{ServerConfig::fromOrigin("https://api.orvel.test:8081")};
+    auto client = server.container->read(tvkClientProvider);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->url(), QUrl("wss://api.orvel.test:8082/tvk/v1"));
+    EXPECT_EQ(client->deviceId(), "d1");
+    EXPECT_FALSE(client->pinned()) << "the host is not among the pinned ones";
+    server.container->notifier(signedIn).setState(std::nullopt);
+    EXPECT_EQ(server.container->read(tvkClientProvider), nullptr);
+}
+
+TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsServices) {
+    TestBackend backend;
+    backend.wss().pushScript({ws::expect("hello"), ws::welcome("u1"),
+                              ws::deliver({{"seq", 42},
+                                           {"from", {{"user_id", "bob"}, {"device_id", "b1"}}},
+                                           {"client_msg_id", "m42"},
+                                           {"ciphertext", "T1JWMnt9"}}),
+                              ws::expect("ack"), ws::close(4001)});
+    ServerConfig config = ServerConfig::fromOrigin(backend.httpsOrigin().toString());
+    config.realtimeUrl = backend.realtimeUrl();
+    RealtimeApp app(config);
+    awaitTask(app.settings->saveTvkSeq("u1", 41));
+    auto client = app.container->read(tvkClientProvider);
+    ASSERT_TRUE(client);
+    EXPECT_TRUE(client->pinned());
+
+    Watched<void> connecting(client->ensureTvkConnected());
+    ASSERT_TRUE(spinUntil([&] { return connecting.done(); }));
+    const WsJson hello = backend.wss().connection(0).received.at(0);
+    EXPECT_EQ(hello["hello"]["since_seq"], 41);
+    EXPECT_EQ(hello["hello"]["access_token"], "token-1");
+    EXPECT_EQ(hello["hello"]["device_id"], "d1");
+
+    // Nothing is applied or acknowledged until a receiver is there.
+    spinUntil([] { return false; }, 100);
+    EXPECT_EQ(app.settings->tvkSeq("u1"), 41);
+    auto sink = std::make_shared<RecordingSink>();
+    app.container->read(incomingEnvelopeHandoffProvider)->offer(sink);
+    ASSERT_TRUE(spinUntil([&] { return !client->connected(); }));
+    EXPECT_EQ(sink->applied, QStringList{"m42"});
+    EXPECT_EQ(app.settings->tvkSeq("u1"), 42);
+    EXPECT_EQ(app.preferences->get("tvk_seq.u1"), QJsonValue(42));
+
+    // 4001: the next hello carries a forcibly refreshed token.
+    app.time.advance(app.time.nextDueIn());
+    ASSERT_TRUE(spinUntil([&] { return client->connected(); }));
+    EXPECT_EQ(app.session->tokenRequests, (QStringList{"stored", "forced"}));
+    EXPECT_EQ(backend.wss().connection(1).received.at(0)["hello"]["access_token"], "token-2");
+    EXPECT_EQ(backend.wss().connection(1).received.at(0)["hello"]["since_seq"], 42);
+
+    // A new identity gives a new client; the old one closes with 1000.
+    app.container->notifier(signedIn).setState(Identity{"u2", "d2"});
+    auto other = app.container->read(tvkClientProvider);
+    EXPECT_NE(other, client);
+    ASSERT_TRUE(spinUntil([&] { return backend.wss().connection(1).closeCode.has_value(); }));
+    EXPECT_EQ(backend.wss().connection(1).closeCode, 1000);
+}
+
+}  // namespace
