@@ -38,7 +38,7 @@ Item {
             textFormat: Text.PlainText
             color: Theme.colors.textMuted
             font.family: Theme.bodyFamily
-            font.pixelSize: 12.5
+            font.pointSize: 9.375  // 12.5 px
         }
     }
     Row {
