@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "account/AccountShell.h"
+#include "chats/conversation/ConversationShell.h"
 #include "chats/list/ChatListScreens.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
@@ -73,6 +74,7 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         ShellInputs shellInputs;
         account::installAccountArea(shellInputs);
         registerChatListScreens();
+        registerConversationScreens();
         shellInputs.localStore = userStoreState;
         installShellInputs(std::move(shellInputs));
         std::vector<ProviderOverride> overrides;

@@ -1,0 +1,17 @@
+#include "chats/conversation/ChatContacts.h"
+
+#include "chats/repository/RepositoryStreams.h"
+
+namespace orvel {
+
+using ContactList = std::vector<Contact>;
+
+const StreamProvider<ContactList> chatContactsProvider(
+    QStringLiteral("chatContactsProvider"), [](Ref& ref, StreamSink<ContactList> sink) {
+        return followRepository(ref, sink, [](ChatRepository& repo, const StreamSink<ContactList>& out) {
+            return repo.watchContacts([out](const ContactList& list) { out.data(list); },
+                                      [out](std::exception_ptr e) { out.error(e); });
+        });
+    });
+
+}  // namespace orvel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+#include "chats/repository/Contact.h"
+#include "data/store/StreamProvider.h"
+
+namespace orvel {
+
+// Every contact by name, from the current repository.
+extern const StreamProvider<std::vector<Contact>> chatContactsProvider;
+
+}  // namespace orvel

@@ -1,0 +1,356 @@
+#include "chats/conversation/ChatScreenModel.h"
+
+#include <QUrl>
+#include <algorithm>
+
+#include "chats/ChatsLog.h"
+#include "chats/conversation/AttachmentSource.h"
+#include "chats/conversation/ChatContacts.h"
+#include "chats/conversation/ChatFileSender.h"
+#include "chats/conversation/ComposerFiles.h"
+#include "chats/conversation/ConversationTexts.h"
+#include "chats/conversation/QuickConversationUi.h"
+#include "chats/listing/ChatListProviders.h"
+#include "chats/repository/ChatErrors.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "chats/repository/RepositoryActions.h"
+#include "data/demo/AwayCard.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
+#include "design/gestures/Haptics.h"
+#include "design/kit/KitTexts.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/desktop/DesktopProviders.h"
+#include "foundation/routing/RouteArgs.h"
+#include "foundation/routing/RouterProvider.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+namespace texts = conversation_texts;
+
+namespace {
+
+constexpr int kQuoteLength = 80;
+constexpr int kMaxGroupCallMembers = 49;
+
+QStringList distinctAuthors(const std::vector<ChatMessage>& messages) {
+    QStringList out;
+    for (const ChatMessage& m : messages)
+        if (!out.contains(m.authorId)) out << m.authorId;
+    return out;
+}
+
+QCoro::Task<bool> answered(bool value) { co_return value; }
+
+QString queryPart(const QString& key, const QString& value) {
+    return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+}  // namespace
+
+QString replyQuotedText(const ChatMessage& target, const QString& text) {
+    QString quote = target.body.isEmpty() ? uiText(texts::attachmentWord) : target.body;
+    quote.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    quote.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    quote.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (quote.size() > kQuoteLength) quote = cutOnCodePoint(quote, kQuoteLength) + QStringLiteral("…");
+    return QStringLiteral("› ") + quote + QLatin1Char('\n') + text;
+}
+
+std::optional<QString> chatCallRoute(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
+                                     const QString& ownUserId, bool video, bool callControllerAvailable) {
+    if (!chat) return std::nullopt;
+    const bool group = chat->kind == ChatKind::group || chat->kind == ChatKind::work;
+    QString target;
+    if (group) {
+        target = chat->id;
+    } else if (chat->kind == ChatKind::personal && chat->peerId && !chat->peerId->isEmpty()) {
+        target = *chat->peerId;
+    } else {
+        return std::nullopt;
+    }
+    QStringList query;
+    if (callControllerAvailable) query << queryPart(QStringLiteral("chat"), chat->id);
+    if (video) query << QStringLiteral("video=1");
+    if (group) {
+        QStringList members = distinctAuthors(messages);
+        members.removeAll(ownUserId);
+        query << queryPart(QStringLiteral("m"), members.mid(0, kMaxGroupCallMembers).join(QLatin1Char(',')));
+        query << queryPart(QStringLiteral("title"), chat->title);
+    }
+    QString route = QStringLiteral("/call/") + QString::fromLatin1(QUrl::toPercentEncoding(target));
+    if (!query.isEmpty()) route += QLatin1Char('?') + query.join(QLatin1Char('&'));
+    return route;
+}
+
+QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
+                     const QString& ownUserId, bool peerOnline) {
+    if (chat && chat->kind == ChatKind::assistant) return uiText(texts::assistantSubtitle);
+    if (chat && (chat->kind == ChatKind::group || chat->kind == ChatKind::work)) {
+        QStringList authors = distinctAuthors(messages);
+        if (!authors.contains(ownUserId)) authors << ownUserId;
+        const qsizetype n = authors.size();
+        return n < 2 ? uiText(texts::groupSubtitle) : AppStrings::current().participantCount(n);
+    }
+    return uiText(peerOnline ? texts::onlineSubtitle : texts::lastSeenRecently);
+}
+
+ChatScreenModel::ChatScreenModel(QObject* parent) : ScopedConversationModel(parent) {
+    composer_.setCanAttach(true);
+    std::weak_ptr<const bool> alive = this->alive();
+    composer_.setSender([this, alive](QString text) -> QCoro::Task<bool> {
+        if (alive.expired()) return answered(false);
+        return sendComposedText(std::move(text));
+    });
+    connect(&composer_, &MessageComposerModel::attachRequested, this, &ChatScreenModel::attachFiles);
+}
+
+ChatScreenModel::~ChatScreenModel() { subscriptions_.clear(); }
+
+void ChatScreenModel::setChatId(const QString& id) {
+    if (id == chatId_ || started_) return;  // a screen shows one chat; another chat builds a new screen
+    chatId_ = id;
+    emit chatIdChanged();
+    start();
+}
+
+void ChatScreenModel::setEmbedded(bool embedded) {
+    if (embedded == embedded_) return;
+    embedded_ = embedded;
+    composer_.setEmbedded(embedded);
+    emit embeddedChanged();
+}
+
+void ChatScreenModel::setView(QQuickItem* view) {
+    if (view == view_) return;
+    view_ = view;
+    if (!ui_ || dynamic_cast<QuickConversationUi*>(ui_.get())) ui_ = std::make_shared<QuickConversationUi>(view, alive());
+    emit viewChanged();
+}
+
+void ChatScreenModel::attached() { start(); }
+
+void ChatScreenModel::start() {
+    ProviderContainer* scope = container();
+    if (started_ || !scope || chatId_.isEmpty()) return;
+    started_ = true;
+    const std::optional<Identity> identity = scope->read(identityProvider);
+    if (identity && !identity->userId.isEmpty()) ownUserId_ = identity->userId;
+
+    subscriptions_.push_back(scope->listen(
+        chatListStreamProvider, [this](const auto&, const AsyncValue<std::vector<ChatSummary>>&) { refreshChat(); }, false));
+    subscriptions_.push_back(scope->listen(
+        chatContactsProvider, [this](const auto&, const AsyncValue<std::vector<Contact>>&) { refreshPeer(); }, false));
+    subscriptions_.push_back(scope->listen(
+        chatMessagesProvider(chatId_), [this](const auto&, const AsyncValue<std::vector<ChatMessage>>&) { refreshList(); },
+        false));
+
+    std::weak_ptr<const bool> alive = this->alive();
+    composer_.setPasteHandler([this, alive, scope]() -> QCoro::Task<bool> {
+        if (alive.expired() || !ui_) return answered(false);
+        auto addPending = [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); };
+        return pasteIntoComposer(ui_, scope->read(attachmentSourceProvider), scope->read(chatFileSenderProvider), chatId_,
+                                 addPending, systemClock().now());
+    });
+    refreshChat();
+    refreshPeer();
+    refreshList();
+}
+
+QCoro::Task<> ChatScreenModel::markReadOnce() {
+    ProviderContainer* scope = container();
+    const QString id = chatId_;
+    try {
+        co_await markChatReadFromScreen(*scope, id);
+    } catch (...) {
+        qCInfo(lcChats) << "marking a chat read failed:" << describeError(std::current_exception());
+    }
+}
+
+void ChatScreenModel::settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummary>>& list) {
+    // Set once, from the first chat list there is (a chat opened before the list loaded waits for
+    // it), then the chat is marked read.
+    if (unreadAtOpen_ || list.isLoading()) return;
+    unreadAtOpen_ = 0;
+    if (const auto* chats = list.valueOrNull()) {
+        const auto it = std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
+        if (it != chats->end()) unreadAtOpen_ = it->unread;
+    }
+    if (showsAwayCard(container()->read(serverConfigProvider).hasServer(), chatId_, *unreadAtOpen_)) {
+        auto* card = new AwayCard(this);
+        card->setUnread(int(std::min<qint64>(*unreadAtOpen_, 9999)));
+        card->setTime(systemClock().now());
+        card->setLanguage(AppStrings::current().localeName());
+        connect(card, &AwayCard::noticeRequested, this, [this](const QString& text, int) { notice(text); });
+        awayCard_ = card;
+    }
+    spawn(markReadOnce(), QStringLiteral("chat screen"));
+    emit bodyChanged();
+}
+
+void ChatScreenModel::refreshChat() {
+    const AsyncValue<std::vector<ChatSummary>> list = container()->read(chatListStreamProvider);
+    settleUnreadAtOpen(list);
+    std::optional<ChatSummary> found;
+    if (const auto* chats = list.valueOrNull()) {
+        const auto it = std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
+        if (it != chats->end()) found = *it;
+    }
+    if (found == chat_) return;
+    chat_ = std::move(found);
+    list_.setScamCheck(chat_ && chat_->kind != ChatKind::assistant && !chat_->id.startsWith(QLatin1String("sys:")));
+    refreshPeer();
+    refreshList();
+    emit headerChanged();
+}
+
+void ChatScreenModel::refreshPeer() {
+    const AsyncValue<std::vector<Contact>> contacts = container()->read(chatContactsProvider);
+    contacts_ = contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{};
+    std::optional<Contact> found;
+    if (chat_ && chat_->peerId) {
+        const auto it = std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == *chat_->peerId; });
+        if (it != contacts_.end()) found = *it;
+    }
+    if (found != peer_) {
+        peer_ = std::move(found);
+        emit headerChanged();
+    }
+    refreshList();
+}
+
+void ChatScreenModel::refreshList() {
+    const QString before = bodyState();
+    messageState_ = container()->read(chatMessagesProvider(chatId_));
+    if (const auto* messages = messageState_.valueOrNull()) {
+        if (*messages != *loaded_) loaded_ = std::make_shared<const std::vector<ChatMessage>>(*messages);
+    }
+    list_.setNow(systemClock().now());
+    list_.setMessages(loaded_, MessageRows::Inputs{ownUserId_, unreadAtOpen_.value_or(0), groupKind(), senderFactsOf(contacts_)});
+    if (groupKind()) emit headerChanged();  // the participant count follows the loaded messages
+    if (bodyState() != before) emit bodyChanged();
+}
+
+QString ChatScreenModel::subtitle() const { return chatSubtitle(chat_, *loaded_, ownUserId_, online()); }
+
+QString ChatScreenModel::avatarName() const { return assistantKind() ? QStringLiteral("Orvel") : title(); }
+
+QString ChatScreenModel::avatarId() const {
+    if (assistantKind()) return QStringLiteral("orvel");
+    return chat_ && chat_->peerId ? *chat_->peerId : chatId_;
+}
+
+QString ChatScreenModel::bodyState() const {
+    if (messageState_.hasError()) return QStringLiteral("failed");
+    if (!messageState_.hasValue()) return QStringLiteral("loading");
+    return messageState_.valueOrNull()->empty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QString ChatScreenModel::replyBody() const {
+    if (!replyTarget_) return {};
+    return replyTarget_->body.isEmpty() ? uiText(texts::attachmentWord) : replyTarget_->body;
+}
+
+QVariantMap ChatScreenModel::texts() const {
+    return {{QStringLiteral("writeFirst"), uiText(texts::writeFirst)},
+            {QStringLiteral("openFailed"), uiText(texts::openFailed)},
+            {QStringLiteral("search"), uiText(texts::searchInChat)},
+            {QStringLiteral("askOrvel"), uiText(texts::askOrvel)},
+            {QStringLiteral("call"), uiText(texts::call)},
+            {QStringLiteral("videoCall"), uiText(texts::videoCall)},
+            {QStringLiteral("block"), uiText(texts::block)},
+            {QStringLiteral("unblock"), uiText(texts::unblock)},
+            {QStringLiteral("back"), uiText(texts::back)},
+            {QStringLiteral("reply"), uiText(texts::reply)},
+            {QStringLiteral("cancelReply"), uiText(texts::cancelReply)},
+            {QStringLiteral("unread"), uiText(texts::unreadDivider)},
+            {QStringLiteral("jumpToLatest"), uiText(texts::jumpToLatest)}};
+}
+
+QCoro::Task<bool> ChatScreenModel::sendComposedText(QString text) {
+    const QString toSend = replyTarget_ ? replyQuotedText(*replyTarget_, text) : text;
+    return sendThrough(chatId_, toSend, replyTarget_);
+}
+
+QCoro::Task<bool> ChatScreenModel::sendThrough(QString chatId, QString text, std::optional<ChatMessage> target) {
+    std::shared_ptr<const bool> shown = alive();
+    ProviderContainer* scope = container();
+    if (!scope) co_return false;
+    try {
+        const std::shared_ptr<ChatRepository> repository = co_await scope->readFuture(chatRepositoryProvider);
+        co_await repository->sendTextMessage(chatId, text);
+    } catch (const ChatArgumentError&) {
+        if (*shown) notice(uiText(texts::messageTooLong));
+        co_return false;
+    } catch (...) {
+        qCWarning(lcChats) << "sending a message failed:" << describeError(std::current_exception());
+        if (*shown) notice(uiText(texts::sendFailed));
+        co_return false;
+    }
+    // The reply is done once its message is stored; a reply target picked meanwhile stays.
+    if (*shown && target && replyTarget_ && replyTarget_->id == target->id) {
+        replyTarget_.reset();
+        emit replyChanged();
+    }
+    co_return true;
+}
+
+void ChatScreenModel::startReply(int row) {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return;
+    replyTarget_ = *message;
+    emit replyChanged();
+    emit focusComposer();
+}
+
+void ChatScreenModel::cancelReply() {
+    if (!replyTarget_) return;
+    replyTarget_.reset();
+    emit replyChanged();
+}
+
+void ChatScreenModel::retry(int row) {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message || !container()) return;
+    spawn(retryFailedMessage(*container(), message->id), QStringLiteral("retry"));
+}
+
+void ChatScreenModel::startCall(bool video) {
+    if (!container()) return;
+    // No call controller exists in this edition, so routes carry no chat key.
+    const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, false);
+    if (route) container()->read(routerProvider)->pushLocation(*route);
+}
+
+void ChatScreenModel::search() { notice(design::kittext::comingSoon(uiText(texts::searchInChat))); }
+
+void ChatScreenModel::askAssistant() {
+    if (container()) container()->read(routerProvider)->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+}
+
+void ChatScreenModel::back() {
+    if (container()) container()->read(routerProvider)->pop();
+}
+
+void ChatScreenModel::hapticTick() { design::haptics().selectionClick(); }
+
+void ChatScreenModel::attachFiles() {
+    ProviderContainer* scope = container();
+    if (!scope) return;
+    spawn(orvel::attachFiles(scope->read(desktopEventHubProvider),
+                             [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); }),
+          QStringLiteral("attach"));
+}
+
+void ChatScreenModel::insertImage(const QString& mimeType, const QByteArray& bytes) {
+    if (!container() || !ui_) return;
+    spawn(sendInsertedImage(ui_, container()->read(chatFileSenderProvider), chatId_, mimeType, bytes),
+          QStringLiteral("inserted image"));
+}
+
+void ChatScreenModel::notice(const QString& text) {
+    if (ui_ && !text.isEmpty()) ui_->showNotice(text);
+}
+
+}  // namespace orvel

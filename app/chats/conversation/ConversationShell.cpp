@@ -1,0 +1,12 @@
+#include "chats/conversation/ConversationShell.h"
+
+#include "foundation/routing/ScreenRegistry.h"
+
+namespace orvel {
+
+void registerConversationScreens() {
+    ScreenRegistry::instance().registerScreen(QStringLiteral("ChatScreen"),
+                                              {QStringLiteral("Orvel.Chats"), QStringLiteral("ChatScreen")});
+}
+
+}  // namespace orvel

@@ -1,0 +1,133 @@
+#include "chats/conversation/LinkifiedText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+MessageEntityDetector& detectorSlot() {
+    static MessageEntityDetector detector;
+    return detector;
+}
+
+QString escapedRun(QStringView run) {
+    QString out = run.toString().toHtmlEscaped();
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+    return out;
+}
+
+}  // namespace
+
+const MessageEntityDetector& messageEntityDetector() { return detectorSlot(); }
+void installMessageEntityDetector(MessageEntityDetector detector) { detectorSlot() = std::move(detector); }
+
+QString messageEntityKindName(MessageEntityKind kind) {
+    switch (kind) {
+    case MessageEntityKind::url: return QStringLiteral("url");
+    case MessageEntityKind::email: return QStringLiteral("email");
+    case MessageEntityKind::phone: return QStringLiteral("phone");
+    case MessageEntityKind::date: return QStringLiteral("date");
+    case MessageEntityKind::address: return QStringLiteral("address");
+    }
+    return {};
+}
+
+QString linkifiedHtml(const QString& text, const std::vector<MessageEntity>& entities, const QColor& accent,
+                      const QString& trailing) {
+    const int length = int(text.size());
+    const QString linkStyle = QStringLiteral("color:%1;text-decoration:underline").arg(accent.name());
+    QString out = QStringLiteral("<span style=\"white-space:pre-wrap\">");
+    int cursor = 0;
+    for (size_t i = 0; i < entities.size(); ++i) {
+        const int start = std::clamp(entities[i].start, 0, length);
+        const int end = std::clamp(entities[i].end, start, length);
+        if (start < cursor || end == start) continue;  // overlapping or empty spans are shown as text
+        if (cursor < start) out += escapedRun(QStringView(text).mid(cursor, start - cursor));
+        out += QStringLiteral("<a href=\"entity:%1\" style=\"%2\">").arg(i).arg(linkStyle);
+        out += escapedRun(QStringView(text).mid(start, end - start));
+        out += QLatin1String("</a>");
+        cursor = end;
+    }
+    if (cursor < length) out += escapedRun(QStringView(text).mid(cursor));
+    out += trailing;
+    out += QLatin1String("</span>");
+    return out;
+}
+
+QString cleanCopiedText(const QString& selected) {
+    QString out = selected;
+    out.remove(QChar(0xFFFC));
+    out.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    out.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return out.trimmed();
+}
+
+void LinkifiedTextModel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    detect();
+    rebuild();
+    emit textChanged();
+}
+
+void LinkifiedTextModel::setLinksEnabled(bool enabled) {
+    if (enabled == linksEnabled_) return;
+    linksEnabled_ = enabled;
+    detect();
+    rebuild();
+    emit linksEnabledChanged();
+}
+
+void LinkifiedTextModel::setAccent(const QColor& accent) {
+    if (accent == accent_) return;
+    accent_ = accent;
+    rebuild();
+}
+
+void LinkifiedTextModel::setTrailingRoom(int characters) {
+    characters = std::max(0, characters);
+    if (characters == trailingRoom_) return;
+    trailingRoom_ = characters;
+    rebuild();
+}
+
+void LinkifiedTextModel::setSelectedText(const QString& text) {
+    if (text == selectedText_) return;
+    selectedText_ = text;
+    emit selectedTextChanged();
+}
+
+void LinkifiedTextModel::detect() {
+    entities_.clear();
+    if (linksEnabled_ && !text_.isEmpty())
+        if (const MessageEntityDetector& detector = messageEntityDetector()) entities_ = detector(text_);
+}
+
+void LinkifiedTextModel::rebuild() {
+    html_ = linkifiedHtml(text_, entities_, accent_, QString(trailingRoom_, QChar(0x00A0)));
+    emit htmlChanged();
+}
+
+void LinkifiedTextModel::activate(const QString& link) {
+    if (!link.startsWith(QLatin1String("entity:"))) return;
+    bool ok = false;
+    const int index = link.mid(7).toInt(&ok);
+    if (!ok || index < 0 || size_t(index) >= entities_.size()) return;
+    const MessageEntity& e = entities_[size_t(index)];
+    emit entityTapped(QVariantMap{{QStringLiteral("kind"), messageEntityKindName(e.kind)},
+                                  {QStringLiteral("start"), e.start},
+                                  {QStringLiteral("end"), e.end},
+                                  {QStringLiteral("text"), e.text},
+                                  {QStringLiteral("target"), e.target}});
+}
+
+void LinkifiedTextModel::copySelection() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(cleanCopiedText(selectedText_));
+    setSelectedText(QString());
+}
+
+}  // namespace orvel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+#include "chats/conversation/MessageEntity.h"
+
+namespace orvel {
+
+// The rich text of a message: every character of the message escaped, white space kept, the entity
+// spans as links "entity:<index>" in the accent colour and underlined, then `trailing` (kept as given:
+// the bubble's invisible room for its time and mark). No markup of the message is ever interpreted.
+QString linkifiedHtml(const QString& text, const std::vector<MessageEntity>& entities, const QColor& accent,
+                      const QString& trailing = {});
+// What Copy puts on the clipboard: the selection without object replacement characters, with
+// paragraph and line separators as line breaks, trimmed.
+QString cleanCopiedText(const QString& selected);
+
+// The message text of a bubble for QML. Entities are detected once per text, and only while
+// `linksEnabled` (the owner handles entity taps).
+class LinkifiedTextModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(bool linksEnabled READ linksEnabled WRITE setLinksEnabled NOTIFY linksEnabledChanged)
+    Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY htmlChanged)
+    Q_PROPERTY(int trailingRoom READ trailingRoom WRITE setTrailingRoom NOTIFY htmlChanged)
+    Q_PROPERTY(QString html READ html NOTIFY htmlChanged)
+    Q_PROPERTY(int entityCount READ entityCount NOTIFY htmlChanged)
+    Q_PROPERTY(QString selectedText READ selectedText WRITE setSelectedText NOTIFY selectedTextChanged)
+public:
+    using QObject::QObject;
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    bool linksEnabled() const { return linksEnabled_; }
+    void setLinksEnabled(bool enabled);
+    QColor accent() const { return accent_; }
+    void setAccent(const QColor& accent);
+    // Characters of invisible room after the text.
+    int trailingRoom() const { return trailingRoom_; }
+    void setTrailingRoom(int characters);
+    QString html() const { return html_; }
+    int entityCount() const { return int(entities_.size()); }
+    const std::vector<MessageEntity>& entities() const { return entities_; }
+    QString selectedText() const { return selectedText_; }
+    void setSelectedText(const QString& text);
+
+    // A link of the rich text was activated: emits entityTapped with that entity.
+    Q_INVOKABLE void activate(const QString& link);
+    // Puts the cleaned selection on the clipboard.
+    Q_INVOKABLE void copySelection();
+
+signals:
+    void textChanged();
+    void linksEnabledChanged();
+    void htmlChanged();
+    void selectedTextChanged();
+    // kind, start, end, text, target
+    void entityTapped(const QVariantMap& entity);
+
+private:
+    void detect();
+    void rebuild();
+
+    QString text_;
+    bool linksEnabled_ = false;
+    QColor accent_{0x3d, 0x6b, 0xe0};
+    int trailingRoom_ = 0;
+    std::vector<MessageEntity> entities_;
+    QString html_;
+    QString selectedText_;
+};
+
+}  // namespace orvel

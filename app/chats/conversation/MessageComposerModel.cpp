@@ -1,0 +1,135 @@
+#include "chats/conversation/MessageComposerModel.h"
+
+#include "chats/ChatsLog.h"
+#include "chats/conversation/ConversationTexts.h"
+#include "design/kit/forms/PasteOverride.h"
+#include "foundation/async/Spawn.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+namespace texts = conversation_texts;
+
+MessageComposerModel::MessageComposerModel(QObject* parent) : QObject(parent) {}
+
+MessageComposerModel::~MessageComposerModel() { *alive_ = false; }
+
+void MessageComposerModel::setText(const QString& text) {
+    const QString kept = limitEdit(text_, text, kComposerMaxLength).text;
+    if (kept == text_) {
+        if (kept != text) emit textChanged();  // the field shows more than it may: make it follow
+        return;
+    }
+    text_ = kept;
+    emit textChanged();
+    updateHasText();
+}
+
+void MessageComposerModel::updateHasText() {
+    const bool has = !text_.trimmed().isEmpty();
+    if (has == hasText_) return;
+    hasText_ = has;
+    emit hasTextChanged();
+    emit controlsChanged();
+}
+
+void MessageComposerModel::setEmbedded(bool embedded) {
+    if (embedded == embedded_) return;
+    embedded_ = embedded;
+    emit embeddedChanged();
+    emit controlsChanged();
+}
+
+QString MessageComposerModel::hint() const { return hint_.isEmpty() ? uiText(texts::messageHint) : hint_; }
+
+void MessageComposerModel::setHint(const QString& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    emit hintChanged();
+}
+
+QString MessageComposerModel::sendControlLabel() const {
+    return uiText(showsSendWord() ? texts::send : texts::speak);
+}
+
+void MessageComposerModel::setCanAttach(bool can) {
+    if (can == canAttach_) return;
+    canAttach_ = can;
+    emit controlsChanged();
+}
+
+QVariantMap MessageComposerModel::texts() const {
+    return {{QStringLiteral("send"), uiText(texts::send)},
+            {QStringLiteral("speak"), uiText(texts::speak)},
+            {QStringLiteral("attach"), uiText(texts::attachmentWord)},
+            {QStringLiteral("paste"), uiText(texts::paste)}};
+}
+
+QVariantMap MessageComposerModel::limitedEdit(const QString& previous, const QString& proposed) const {
+    const LimitedEdit edit = limitEdit(previous, proposed, kComposerMaxLength);
+    return {{QStringLiteral("text"), edit.text}, {QStringLiteral("cursor"), edit.cursor}};
+}
+
+void MessageComposerModel::send() {
+    const QString text = text_.trimmed();
+    if (text.isEmpty() || sending_) return;
+    if (!sender_) {
+        emit submitted(text);
+        setText(QString());
+        return;
+    }
+    spawn(sendThrough(text), QStringLiteral("composer"));
+}
+
+QCoro::Task<> MessageComposerModel::sendThrough(QString text) {
+    std::shared_ptr<bool> alive = alive_;
+    sending_ = true;
+    emit sendingChanged();
+    bool taken = false;
+    try {
+        taken = co_await sender_(text);
+    } catch (...) {
+        qCWarning(lcChats) << "composer send failed:" << describeError(std::current_exception());
+    }
+    if (!*alive) co_return;
+    sending_ = false;
+    emit sendingChanged();
+    // Text typed while the message was on its way stays.
+    if (taken && text_.trimmed() == text) setText(QString());
+}
+
+void MessageComposerModel::tapSendControl() {
+    if (hasText_) {
+        send();
+    } else if (!embedded_ && hasVoice_) {
+        emit voiceRequested();
+    }
+}
+
+void MessageComposerModel::attach() {
+    if (canAttach_) emit attachRequested();
+}
+
+void MessageComposerModel::setPasteHandler(PasteHandler handler) {
+    pasteHandler_ = std::move(handler);
+    if (paste_) bindPaste(paste_);
+}
+
+void MessageComposerModel::bindPaste(design::PasteOverride* paste) {
+    paste_ = paste;
+    if (!paste_) return;
+    if (!pasteHandler_) {
+        paste_->setHandler({});
+        return;
+    }
+    PasteHandler handler = pasteHandler_;
+    paste_->setHandler([handler]() { return handler(); });
+}
+
+void MessageComposerModel::pasteFromMenu() {
+    if (!pasteHandler_) return;
+    PasteHandler handler = pasteHandler_;
+    spawn([](PasteHandler h) -> QCoro::Task<> { co_await h(); }(std::move(handler)), QStringLiteral("composer"));
+}
+
+}  // namespace orvel

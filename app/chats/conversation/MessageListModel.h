@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <vector>
+
+#include "chats/conversation/MessageRows.h"
+#include "design/theme/ThemeKind.h"
+
+namespace orvel {
+
+// The rows of the message list, newest first (row 0 sits at the bottom). Each row is worked out when
+// the view asks for it, from the message and its two neighbours only, so the model keeps nothing per
+// row beyond the shared message list.
+class MessageListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int unreadRow READ unreadRow NOTIFY countChanged)
+public:
+    enum Role {
+        MessageIdRole = Qt::UserRole + 1,
+        AuthorIdRole,
+        BodyRole,
+        TimeRole,
+        MineRole,
+        TickRole,  // design::BubbleTick: none for incoming messages
+        NewDayRole,
+        DayHeaderRole,
+        UnreadDividerRole,
+        FirstOfRunRole,
+        LastOfRunRole,
+        TopGapRole,
+        AuthorNameRole,  // "" when none is shown
+        AuthorColorRole,
+        HasAttachmentRole,
+        AttachmentNameRole,
+        AttachmentKindRole,
+        ShowsBubbleRole,
+        ForeignRole,
+        ScamCheckRole,  // the scam warning applies to this row
+        FirstMessageRole,
+        InContactsRole,
+        VerifiedSenderRole,
+        SenderNameRole,
+    };
+
+    explicit MessageListModel(QObject* parent = nullptr);
+
+    // The messages oldest first; appended messages become new rows at the bottom, changed ones are
+    // updated in place, anything else resets the list.
+    void setMessages(std::shared_ptr<const std::vector<ChatMessage>> messages, MessageRows::Inputs inputs);
+    void setNow(const QDateTime& now);
+    void setScamCheck(bool on);
+    void setThemeKind(design::OrvelThemeKind kind);
+
+    int count() const { return rows_.count(); }
+    int unreadRow() const { return rows_.unreadRow(); }
+    const MessageRows& rows() const { return rows_; }
+    // The message of a row (for reply and retry).
+    const ChatMessage* messageAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    void touch(int row);
+
+    MessageRows rows_;
+    QDateTime now_;
+    bool scamCheck_ = false;
+    design::OrvelThemeKind themeKind_ = design::OrvelThemeKind::day;
+};
+
+}  // namespace orvel

@@ -1,0 +1,50 @@
+#include "chats/conversation/MessageRows.h"
+
+#include <algorithm>
+
+#include "chats/conversation/ConversationTexts.h"
+#include "chats/conversation/MessageTextRules.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+MessageRows::MessageRows(std::shared_ptr<const std::vector<ChatMessage>> messages, Inputs inputs)
+    : messages_(std::move(messages)), inputs_(std::move(inputs)) {
+    if (!messages_) return;
+    const auto own = std::find_if(messages_->begin(), messages_->end(),
+                                  [&](const ChatMessage& m) { return m.authorId == inputs_.ownUserId; });
+    firstOwnIndex_ = own == messages_->end() ? -1 : qsizetype(own - messages_->begin());
+}
+
+int MessageRows::unreadRow() const {
+    const int n = count();
+    if (inputs_.unreadAtOpen <= 0 || n == 0) return -1;
+    const qint64 index = std::clamp<qint64>(n - inputs_.unreadAtOpen, 0, n - 1);
+    return n - int(index) - 1;
+}
+
+MessageRows::Row MessageRows::row(int rowIndex) const {
+    const int n = count();
+    Row out;
+    out.index = n - rowIndex - 1;
+    const ChatMessage& message = (*messages_)[size_t(out.index)];
+    const ChatMessage* previous = out.index > 0 ? &(*messages_)[size_t(out.index - 1)] : nullptr;
+    const ChatMessage* next = out.index + 1 < n ? &(*messages_)[size_t(out.index + 1)] : nullptr;
+    const QDateTime at = message.sentAt.toQDateTime();
+
+    out.mine = message.authorId == inputs_.ownUserId;
+    out.newDay = !previous || !isSameLocalDay(previous->sentAt.toQDateTime(), at);
+    out.firstOfRun = !previous || previous->authorId != message.authorId || out.newDay;
+    out.lastOfRun = !next || next->authorId != message.authorId || !isSameLocalDay(next->sentAt.toQDateTime(), at);
+    out.unreadDivider = rowIndex == unreadRow();
+    out.firstMessage = firstOwnIndex_ < 0 || out.index < firstOwnIndex_;
+    if (!out.mine) {
+        const auto found = inputs_.contacts.constFind(message.authorId);
+        if (found != inputs_.contacts.constEnd()) out.sender = *found;
+        if (inputs_.group)
+            out.authorName = out.sender ? out.sender->name : uiText(conversation_texts::participant);
+    }
+    return out;
+}
+
+}  // namespace orvel

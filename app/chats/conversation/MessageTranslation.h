@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+#include "chats/conversation/ScopedConversationModel.h"
+#include "foundation/providers/Providers.h"
+
+namespace orvel {
+
+// Translates a message into the application's language; none when the on-device model is off, not
+// loaded or failing.
+using MessageTranslator = std::function<QCoro::Task<std::optional<QString>>(QString text)>;
+
+// The translator of the message list. Until an on-device model serves it, it answers none.
+extern const Provider<MessageTranslator> messageTranslatorProvider;
+
+// The translate toggle under a foreign incoming message and the translation above it. The model is
+// asked at most once per message text; later taps only flip what is shown.
+class MessageTranslationModel : public ScopedConversationModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString translation READ translation NOTIFY changed)
+    Q_PROPERTY(bool hasTranslation READ hasTranslation NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(QString toggleLabel READ toggleLabel NOTIFY changed)
+public:
+    using ScopedConversationModel::ScopedConversationModel;
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    QString translation() const { return translation_.value_or(QString()); }
+    bool hasTranslation() const { return translation_.has_value(); }
+    bool busy() const { return busy_; }
+    bool shown() const { return shown_; }
+    QString toggleLabel() const;
+
+    Q_INVOKABLE void toggle();
+
+signals:
+    void textChanged();
+    void changed();
+    // The snack to show near the toggle.
+    void notice(const QString& text);
+
+protected:
+    void attached() override {}
+
+private:
+    QCoro::Task<> translate(MessageTranslator translator);
+
+    QString text_;
+    std::optional<QString> translation_;
+    bool busy_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace orvel

@@ -1,0 +1,109 @@
+import QtQuick
+import Orvel.Design
+import Orvel.Chats
+
+// The conversation's messages, newest at the bottom, built lazily; the jump button brings the newest
+// back into view.
+Item {
+    id: root
+    property var screen
+    property bool wide: false
+    readonly property alias list: list
+    readonly property bool showJump: list.contentHeight > 0 && list.distanceFromLatest > 0.9 * list.height
+
+    ListView {
+        id: list
+        objectName: "message-list"
+        anchors.fill: parent
+        anchors.leftMargin: root.wide ? 24 : 14
+        anchors.rightMargin: root.wide ? 24 : 14
+        topMargin: root.wide ? 12 : 8
+        bottomMargin: 8
+        verticalLayoutDirection: ListView.BottomToTop
+        model: root.screen ? root.screen.messages : null
+        reuseItems: true
+        cacheBuffer: 400
+        boundsBehavior: Flickable.StopAtBounds
+        // How far the view is scrolled up from the newest message.
+        readonly property real latestY: originY + contentHeight - height + bottomMargin
+        readonly property real distanceFromLatest: Math.max(0, latestY - contentY)
+        delegate: ChatMessageRow {
+            screen: root.screen
+            contentWidth: list.width
+        }
+
+        NumberAnimation {
+            id: toLatest
+            target: list
+            property: "contentY"
+            duration: 320
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1]
+        }
+        function scrollToLatest() {
+            const latest = latestY
+            if (root.screen && typeof root.screen.hapticTick === "function") root.screen.hapticTick()
+            if (Math.abs(contentY - latest) > 6 * height) contentY = latest - 2 * height
+            toLatest.from = contentY
+            toLatest.to = latest
+            toLatest.restart()
+        }
+    }
+
+    // The scrollbar: 8 px, rounded, its thumb follows the list and can be dragged.
+    Item {
+        id: bar
+        objectName: "message-scrollbar"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 8
+        visible: list.visibleArea.heightRatio < 1
+        Rectangle {
+            id: thumb
+            width: 8
+            radius: 4
+            height: Math.max(24, bar.height * list.visibleArea.heightRatio)
+            y: Math.min(bar.height - height, bar.height * list.visibleArea.yPosition)
+            color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b, 0.25)
+        }
+        MouseArea {
+            anchors.fill: parent
+            property real grab: 0
+            onPressed: (mouse) => { grab = mouse.y - thumb.y }
+            onPositionChanged: (mouse) => {
+                const travel = Math.max(1, bar.height - thumb.height)
+                const ratio = Math.max(0, Math.min(1, (mouse.y - grab) / travel))
+                list.contentY = list.originY - list.topMargin + ratio * (list.contentHeight + list.topMargin + list.bottomMargin - list.height)
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "scroll-down"
+        width: 48
+        height: 48
+        radius: 24
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 14
+        anchors.bottomMargin: 12
+        color: Theme.colors.solidSurface
+        border.color: Theme.colors.border
+        scale: root.showJump ? 1 : 0
+        visible: scale > 0
+        Behavior on scale {
+            enabled: !Theme.reducedMotion
+            NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0.175, 0.885, 0.32, 1.275, 1, 1] }
+        }
+        Accessible.role: Accessible.Button
+        Accessible.name: root.screen ? root.screen.texts.jumpToLatest : ""
+        Text {
+            anchors.centerIn: parent
+            text: "⌄"
+            font.pixelSize: 30
+            color: Theme.colors.textPrimary
+        }
+        TapHandler { onTapped: list.scrollToLatest() }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Orvel.Design
+import Orvel.Chats
+
+// A message body as selectable rich text: every character of the message shown as it is, entities
+// underlined and tappable. Copy gives the plain selection without placeholders.
+TextEdit {
+    id: field
+    objectName: "message-text"
+    property alias body: linkified.text
+    property alias linksEnabled: linkified.linksEnabled
+    property alias trailingRoom: linkified.trailingRoom
+    signal entityTapped(var entity)
+
+    LinkifiedTextModel {
+        id: linkified
+        accent: Theme.colors.accent
+        onEntityTapped: (entity) => field.entityTapped(entity)
+    }
+
+    readOnly: true
+    selectByMouse: true
+    persistentSelection: false
+    textFormat: TextEdit.RichText
+    wrapMode: TextEdit.Wrap
+    text: linkified.html
+    color: Theme.colors.textPrimary
+    font.family: Theme.bodyFamily
+    font.pixelSize: 16
+    onSelectedTextChanged: linkified.selectedText = selectedText
+    onLinkActivated: (link) => linkified.activate(link)
+
+    HoverHandler {
+        cursorShape: field.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+    }
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        enabled: field.activeFocus && field.selectedText !== ""
+        onActivated: { linkified.copySelection(); field.deselect() }
+    }
+}

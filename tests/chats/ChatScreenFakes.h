@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "chats/conversation/ChatFileSender.h"
+#include "chats/conversation/ComposerFiles.h"
+
+namespace orvel::test {
+
+// Records what the chat screen hands to the media side and answers as told.
+class FakeFileSender : public ChatFileSender {
+public:
+    struct PickedCall {
+        QString chatId;
+        std::vector<PickedFile> files;
+        bool asFiles = false;
+        QString caption;
+    };
+    QList<QStringList> pathBatches;
+    std::vector<PickedCall> pickedBatches;
+    FileBatchResult answer;
+
+    QCoro::Task<FileBatchResult> sendPickedFiles(QString, QStringList paths) override {
+        pathBatches << paths;
+        co_return answer;
+    }
+    QCoro::Task<FileBatchResult> sendFilesToChat(QString chatId, std::vector<PickedFile> files, bool asFiles,
+                                                 QString caption) override {
+        pickedBatches.push_back({chatId, std::move(files), asFiles, caption});
+        co_return answer;
+    }
+};
+
+// The screen around the attachment flows: notices as a list, the sheet answering as told.
+class FakeConversationUi : public ConversationUi {
+public:
+    bool shown = true;
+    QStringList notices;
+    int hidden = 0;
+    std::vector<ConfirmFilesRequest> sheets;
+    std::optional<ConfirmFilesAnswer> sheetAnswer;
+
+    bool isShown() const override { return shown; }
+    void showNotice(const QString& text) override { notices << text; }
+    void hideNotice() override { ++hidden; }
+    QCoro::Task<std::optional<ConfirmFilesAnswer>> confirmFiles(ConfirmFilesRequest request) override {
+        sheets.push_back(std::move(request));
+        co_return sheetAnswer;
+    }
+};
+
+}  // namespace orvel::test

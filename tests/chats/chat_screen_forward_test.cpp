@@ -1,0 +1,97 @@
+// Forwarding candidates and the translate toggle under foreign messages.
+
+#include <gtest/gtest.h>
+
+#include <QCoroTimer>
+#include <QSignalSpy>
+
+#include "chats/conversation/ForwardCandidates.h"
+#include "chats/conversation/MessageTranslation.h"
+#include "support/AwaitTask.h"
+#include "support/QtPrinters.h"
+
+namespace orvel {
+namespace {
+
+using test::spinUntil;
+
+ChatSummary chat(const char* id, ChatKind kind = ChatKind::personal) {
+    ChatSummary c;
+    c.id = QString::fromLatin1(id);
+    c.title = c.id;
+    c.kind = kind;
+    return c;
+}
+
+QStringList idsOf(const std::vector<ChatSummary>& list) {
+    QStringList out;
+    for (const ChatSummary& c : list) out << c.id;
+    return out;
+}
+
+TEST(ChatScreenForward, LeavesOutTheCurrentTheAssistantAndSystemChats) {
+    EXPECT_TRUE(forwardCandidates({chat("orvel", ChatKind::assistant), chat("sys:bookings"), chat("dm:a:me")}, "dm:a:me").empty());
+    const std::vector<ChatSummary> list{chat("orvel", ChatKind::assistant), chat("dm:a:me"), chat("g1", ChatKind::group),
+                                        chat("sys:x", ChatKind::work), chat("w1", ChatKind::work), chat("dm:b:me")};
+    EXPECT_EQ(idsOf(forwardCandidates(list, "dm:a:me")), (QStringList{"g1", "w1", "dm:b:me"}));
+    EXPECT_EQ(idsOf(forwardCandidates(list, "nothing")), (QStringList{"dm:a:me", "g1", "w1", "dm:b:me"}));
+}
+
+class Translation : public ::testing::Test {
+protected:
+    Translation()
+        : container({messageTranslatorProvider.overrideWithValue([this](QString text) -> QCoro::Task<std::optional<QString>> {
+              ++calls;
+              co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+              if (!answer) co_return std::nullopt;
+              co_return *answer + QStringLiteral(": ") + text;
+          })}) {
+        model.attach(container);
+        model.setText(QStringLiteral("Good morning everyone"));
+    }
+    void tapAndSettle() {
+        model.toggle();
+        ASSERT_TRUE(spinUntil([&] { return !model.busy(); }));
+    }
+
+    int calls = 0;
+    std::optional<QString> answer = QStringLiteral("RU");
+    ProviderContainer container;
+    MessageTranslationModel model;
+};
+
+TEST_F(Translation, ThreeTapsAskTheModelOnce) {
+    EXPECT_EQ(model.toggleLabel(), QStringLiteral("Перевести"));
+    tapAndSettle();
+    EXPECT_TRUE(model.shown());
+    EXPECT_EQ(model.translation(), QStringLiteral("RU: Good morning everyone"));
+    EXPECT_EQ(model.toggleLabel(), QStringLiteral("Показать оригинал"));
+    tapAndSettle();
+    EXPECT_FALSE(model.shown());
+    EXPECT_EQ(model.toggleLabel(), QStringLiteral("Перевести"));
+    tapAndSettle();
+    EXPECT_TRUE(model.shown());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
+    answer.reset();
+    QSignalSpy notices(&model, &MessageTranslationModel::notice);
+    tapAndSettle();
+    EXPECT_FALSE(model.shown());
+    EXPECT_FALSE(model.hasTranslation());
+    EXPECT_EQ(model.toggleLabel(), QStringLiteral("Перевести"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0][0].toString().startsWith(QStringLiteral("Перевод делает ИИ на телефоне")));
+    tapAndSettle();
+    EXPECT_EQ(calls, 2) << "with no translation the model is asked again";
+}
+
+TEST(ChatScreenTranslation, TheStandInTranslatorAnswersNone) {
+    ProviderContainer container;
+    const MessageTranslator translate = container.read(messageTranslatorProvider);
+    EXPECT_FALSE(test::awaitTask(translate(QStringLiteral("Hello world, how are you"))));
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,162 @@
+// The chat screen's model over a real repository on an encrypted file: what it sends (with the
+// reply's quotation), what it says when the repository refuses, the header by kind, and the one read
+// mark when it opens.
+
+#include <gtest/gtest.h>
+
+#include "ChatScreenFakes.h"
+#include "RepositoryKit.h"
+#include "SettingsKit.h"
+#include "chats/conversation/ChatScreenModel.h"
+#include "chats/listing/ChatListProviders.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "foundation/routing/RouterProvider.h"
+#include "foundation/shell/ShellInputs.h"
+#include "support/QtPrinters.h"
+
+namespace orvel {
+namespace {
+
+using test::awaitTask;
+using test::spinUntil;
+
+class ChatScreenModelTest : public ::testing::Test {
+protected:
+    ChatScreenModelTest()
+        : container({settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
+                     chatRepositoryProvider.overrideWithValue(kit.repo)}) {}
+
+    std::unique_ptr<ChatScreenModel> open(const QString& chatId) {
+        auto model = std::make_unique<ChatScreenModel>();
+        model->setConversationUi(ui);
+        model->setChatId(chatId);
+        model->attach(container);
+        EXPECT_TRUE(spinUntil([&] { return model->bodyState() != QLatin1String("loading"); }, 3000));
+        kit.store.settle();
+        return model;
+    }
+    int receiptsSent() const {
+        int n = 0;
+        for (const OutboundEnvelope& e : kit.transport->given) n += e.priority == QLatin1String("receipt");
+        return n;
+    }
+    std::vector<MessageRow> messagesOf(const QString& chatId) { return kit.messages(chatId); }
+    // Sends through the composer, as the user's Send press does.
+    void send(ChatScreenModel& model, const QString& text) {
+        model.composer()->setText(text);
+        model.composer()->send();
+        ASSERT_TRUE(spinUntil([&] { return !model.composer()->sending(); }));
+        kit.store.settle();
+    }
+
+    test::RepositoryKit kit;
+    test::SettingsKit settings;
+    ProviderContainer container;
+    std::shared_ptr<test::FakeConversationUi> ui = std::make_shared<test::FakeConversationUi>();
+};
+
+TEST_F(ChatScreenModelTest, ARepliedTextQuotesItsTarget) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessage(QStringLiteral("photo"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, 1'699'000'000'000);
+    AppDatabase& d = kit.db();
+    awaitTask(d.run([&d](db::DbSession& s) {  // a photo without caption: an attachment and an empty body
+        MessagesCompanion change;
+        change.body = QString();
+        change.attachment = std::optional<QString>(QStringLiteral(R"({"id":"0123456789ab","name":"p.png","size":3,"mime":"image/png","kind":"photo"})"));
+        updateRows(s, d.messages, change, d.messages.id().equals(QStringLiteral("photo")));
+    }));
+    kit.addMessage(QStringLiteral("long"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, 1'699'000'001'000);
+    awaitTask(d.run([&d](db::DbSession& s) {
+        MessagesCompanion change;
+        change.body = QString(100, QLatin1Char('a')) + QStringLiteral("\n") + QString(99, QLatin1Char('b'));
+        updateRows(s, d.messages, change, d.messages.id().equals(QStringLiteral("long")));
+    }));
+    auto model = open(QStringLiteral("dm:ann:me"));
+    ASSERT_EQ(model->messages()->count(), 2);
+
+    model->startReply(1);  // the photo, one above the newest
+    EXPECT_TRUE(model->replying());
+    EXPECT_EQ(model->replyBody(), QStringLiteral("Вложение"));
+    send(*model, QStringLiteral("  классное фото "));
+    EXPECT_EQ(messagesOf(QStringLiteral("dm:ann:me")).back().body, QStringLiteral("› Вложение\nклассное фото"));
+    EXPECT_FALSE(model->replying());
+    EXPECT_TRUE(model->composer()->text().isEmpty());
+
+    model->startReply(1);  // the long message, now one above the sent reply
+    send(*model, QStringLiteral("да"));
+    EXPECT_EQ(messagesOf(QStringLiteral("dm:ann:me")).back().body,
+              QStringLiteral("› ") + QString(80, QLatin1Char('a')) + QStringLiteral("…\nда"));
+}
+
+TEST_F(ChatScreenModelTest, ATooLongReplyKeepsTheTextAndTheReplyTarget) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read);
+    auto model = open(QStringLiteral("dm:ann:me"));
+    model->startReply(0);
+    const QString text(4096, QLatin1Char('x'));
+    send(*model, text);
+    EXPECT_EQ(ui->notices, QStringList{QStringLiteral("Сообщение слишком длинное.")});
+    EXPECT_EQ(model->composer()->text(), text);
+    EXPECT_TRUE(model->replying());
+    EXPECT_EQ(messagesOf(QStringLiteral("dm:ann:me")).size(), 1u) << "nothing stored";
+}
+
+TEST_F(ChatScreenModelTest, AChatNobodyHasShowsAnEmptyHeaderAndCallsNothing) {
+    auto model = open(QStringLiteral("dm:ghost:me"));
+    EXPECT_EQ(model->title(), QString());
+    EXPECT_EQ(model->subtitle(), QStringLiteral("был(а) недавно"));
+    EXPECT_FALSE(model->canBlock());
+    EXPECT_FALSE(model->messages()->data(model->messages()->index(0), MessageListModel::ScamCheckRole).toBool());
+    const std::shared_ptr<Router> router = container.read(routerProvider);
+    const QString before = router->currentLocation();
+    model->startCall(false);
+    model->startCall(true);
+    EXPECT_EQ(router->currentLocation(), before);
+}
+
+TEST_F(ChatScreenModelTest, HeaderByKind) {
+    kit.addChat(QStringLiteral("g1"), QStringLiteral("Семья"), std::nullopt, 0, ChatKind::group);
+    kit.addMessage(QStringLiteral("a"), QStringLiteral("g1"), QStringLiteral("me"), MessageStatus::sent);
+    kit.addChat(QStringLiteral("w1"), QStringLiteral("Работа"), std::nullopt, 0, ChatKind::work);
+    kit.addMessage(QStringLiteral("b"), QStringLiteral("w1"), QStringLiteral("me"), MessageStatus::sent, 1'700'000'000'000);
+    kit.addMessage(QStringLiteral("c"), QStringLiteral("w1"), QStringLiteral("ivan"), MessageStatus::read, 1'700'000'001'000);
+    kit.addMessage(QStringLiteral("d"), QStringLiteral("w1"), QStringLiteral("olga"), MessageStatus::read, 1'700'000'002'000);
+    kit.addChat(QStringLiteral("orvel"), QStringLiteral("Орвел"), std::nullopt, 0, ChatKind::assistant);
+    EXPECT_EQ(open(QStringLiteral("g1"))->subtitle(), QStringLiteral("группа")) << "only the user wrote";
+    auto work = open(QStringLiteral("w1"));
+    EXPECT_EQ(work->subtitle(), QStringLiteral("3 участника"));
+    EXPECT_TRUE(work->avatarSquare());
+    const std::shared_ptr<Router> router = container.read(routerProvider);
+    work->startCall(true);
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
+    auto assistant = open(QStringLiteral("orvel"));
+    EXPECT_EQ(assistant->subtitle(), QStringLiteral("помощник"));
+    EXPECT_EQ(assistant->avatarId(), QStringLiteral("orvel"));
+}
+
+TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 12);
+    for (int i = 0; i < 20; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                       i < 8 ? MessageStatus::read : MessageStatus::delivered, 1'700'000'000'000 + i * 1000);
+    // The chat list is shown before the chat is opened.
+    auto list = container.listen(chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    ASSERT_TRUE(spinUntil([&] { return container.read(chatListStreamProvider).hasValue(); }));
+    auto model = open(QStringLiteral("dm:ann:me"));
+    ASSERT_TRUE(spinUntil([&] { return receiptsSent() == 1; }));
+    EXPECT_EQ(model->unreadAtOpen(), 12);
+    EXPECT_EQ(model->messages()->unreadRow(), 11) << "above the 12th message from the end";
+    EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 0);
+
+    // A message that arrives while the chat stays open is not marked read by the screen.
+    kit.addMessage(QStringLiteral("m20"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered, 1'700'000'100'000);
+    ASSERT_TRUE(spinUntil([&] { return model->messages()->count() == 21; }));
+    spinUntil([] { return false; }, 30);
+    EXPECT_EQ(receiptsSent(), 1);
+    EXPECT_EQ(kit.message(QStringLiteral("m20"))->status, MessageStatus::delivered);
+    EXPECT_EQ(model->unreadAtOpen(), 12);
+    EXPECT_EQ(model->messages()->unreadRow(), 11) << "still above the 12th message from the end";
+}
+
+}  // namespace
+}  // namespace orvel
