@@ -186,8 +186,14 @@ Column {
                 y: author.visible ? author.y + author.height + 2 : 8
                 width: Math.min(implicitWidth, row.bubbleMax - 24)
                 body: row.body
-                trailingRoom: 10
+                // Room on the last line for the time and tick, in no-break spaces of the body font.
+                trailingRoom: Math.ceil((meta.implicitWidth + 6) / Math.max(1, spaceWidth.advanceWidth))
                 linksEnabled: true
+            }
+            TextMetrics {
+                id: spaceWidth
+                font: textItem.font
+                text: "\u00a0"
             }
             Row {
                 id: meta
