@@ -4,7 +4,6 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlmoduleregistration.h>
 
-#include "account/VerifiedBadgeItem.h"
 #include "account/contacts/ContactDialogs.h"
 #include "account/contacts/ContactsModel.h"
 #include "account/devices/DevicesModel.h"
@@ -29,7 +28,6 @@ void qml_register_types_Orvel_Account() {
     qmlRegisterType<CodeBoxesModel>(uri, 1, 0, "CodeBoxesModel");
     qmlRegisterUncreatableType<SmsResendCountdown>(uri, 1, 0, "SmsResendCountdownModel", "made by the sign-in model");
     qmlRegisterType<QrCodeView>(uri, 1, 0, "QrCodeView");
-    qmlRegisterType<VerifiedBadgeItem>(uri, 1, 0, "VerifiedBadgeItem");
     qmlRegisterType<ComputerLinkModel>(uri, 1, 0, "ComputerLinkModel");
     qmlRegisterType<PhoneLinkModel>(uri, 1, 0, "PhoneLinkModel");
     qmlRegisterType<DevicesModel>(uri, 1, 0, "DevicesModel");
