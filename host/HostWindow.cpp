@@ -2,18 +2,17 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "CommandLine.h"
+#include "DesktopIntegration.h"
+#include "HostLog.h"
 #include "orvel/engine/Engine.h"
 #include "orvel/engine/Plugin.h"
 #include "orvel/engine/ViewController.h"
 #include "orvel_screen_guard_plugin/ScreenGuardPluginCApi.h"
-
-Q_LOGGING_CATEGORY(lcHost, "orvel.host")
 
 namespace orvel::host {
 
@@ -21,7 +20,9 @@ HostWindow::HostWindow(QStringList entryArguments, QObject* parent)
     : QObject(parent), arguments_(std::move(entryArguments)) {}
 
 HostWindow::~HostWindow() {
-    // The view goes before the engine that owns the QML engine it was built with.
+    // The desktop channel goes first; the view goes before the engine that owns the QML engine it
+    // was built with.
+    desktop_.reset();
     view_.reset();
     engine_.reset();
 }
@@ -39,6 +40,8 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
     window->setPosition(origin);
     window->setColor(QColor(0x10, 0x14, 0x18));
     RegisterPlugins();
+    desktop_ = std::make_unique<DesktopIntegration>(window, engine_->messenger()->hostSide(),
+                                                    systemDesktopPlatform(window));
 
     QString error;
     if (!engine_->runApplication(QCoreApplication::applicationDirPath(), &error)) {

@@ -11,6 +11,8 @@ class ViewController;
 
 namespace orvel::host {
 
+class DesktopIntegration;
+
 // The main window: starts the engine with the application, registers the plug-ins and shows the
 // window once the content is in place (unless started minimized and a tray can bring it back).
 class HostWindow : public QObject {
@@ -33,6 +35,7 @@ private:
     QStringList arguments_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::ViewController> view_;
+    std::unique_ptr<DesktopIntegration> desktop_;
 };
 
 }  // namespace orvel::host
