@@ -135,7 +135,7 @@ public:
         }
         QDBusConnection client = QDBusConnection::connectToBus(address, clientConnection());
         ready_ = ready_ && client.isConnected();
-        shell_ = std::make_unique<LinuxShell>(nullptr, client, [this](const QUrl& url) {
+        shell_ = std::make_unique<LinuxShell>(nullptr, [client] { return client; }, [this](const QUrl& url) {
             fallbackUrls << url;
             return fallbackAccepts_;
         });
@@ -249,7 +249,7 @@ TEST(LinuxShell, WithoutASessionBusTheDefaultProgramOpens) {
     const QString file = folder.filePath(QStringLiteral("x.txt"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     QList<QUrl> opened;
-    LinuxShell shell(nullptr, QDBusConnection(QStringLiteral("orvel-not-connected")), [&opened](const QUrl& url) {
+    LinuxShell shell(nullptr, [] { return QDBusConnection(QStringLiteral("orvel-not-connected")); }, [&opened](const QUrl& url) {
         opened << url;
         return true;
     });

@@ -22,8 +22,13 @@ QUrl fileUrl(const QString& path) { return QUrl::fromLocalFile(QFileInfo(path).a
 
 }  // namespace
 
-LinuxShell::LinuxShell(QWindow* window, QDBusConnection bus, UrlOpener opener, QObject* parent)
-    : QObject(parent), window_(window), bus_(std::move(bus)), opener_(std::move(opener)) {}
+LinuxShell::LinuxShell(QWindow* window, BusConnector bus, UrlOpener opener, QObject* parent)
+    : QObject(parent), window_(window), connectBus_(std::move(bus)), opener_(std::move(opener)) {}
+
+QDBusConnection& LinuxShell::bus() {
+    if (!bus_) bus_ = connectBus_();
+    return *bus_;
+}
 
 bool LinuxShell::openUrl(const QUrl& url) { return opener_(url); }
 
@@ -31,7 +36,7 @@ void LinuxShell::openWith(const QString& path, Done done) {
     auto fallback = [this, path]() { return opener_(fileUrl(path)); };
     // The portal takes the file itself: a descriptor that only names it, so opening has no effect.
     const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0 || !(bus_.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
+    if (fd < 0 || !(bus().connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
         if (fd >= 0) ::close(fd);
         done(fallback());
         return;
@@ -57,12 +62,12 @@ void LinuxShell::reveal(const QString& path, Done done) {
 }
 
 void LinuxShell::callOrFallBack(const QDBusMessage& message, Done done, std::function<bool()> fallback) {
-    if (!bus_.isConnected()) {
+    if (!bus().isConnected()) {
         done(fallback());
         return;
     }
     // The watcher belongs to the shell: a shell destroyed first drops the pending answer with it.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(message, kCallTimeoutMs), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
                      [done = std::move(done), fallback = std::move(fallback), member = message.member()](
                          QDBusPendingCallWatcher* finished) {
@@ -85,8 +90,9 @@ QString LinuxShell::parentWindowId() const {
 DesktopPlatform systemDesktopPlatform(QWindow* window) {
     DesktopPlatform platform;
     platform.clipboard = std::make_unique<QtClipboardReader>();
-    platform.shell = std::make_unique<LinuxShell>(window, QDBusConnection::sessionBus(),
-                                                  [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    platform.shell = std::make_unique<LinuxShell>(
+        window, [] { return QDBusConnection::sessionBus(); },
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); });
     return platform;
 }
 
