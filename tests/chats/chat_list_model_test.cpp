@@ -184,9 +184,13 @@ TEST(ChatListRefreshTest, PullEndsWithTheFlushOrAfterEightSeconds) {
     refresh.trigger();
     ASSERT_TRUE(spinUntil([&] { return !refresh.refreshing(); }));
 
-    // The peer's relay does not answer: the send is held and the pull gives up at 8 s.
+    // The peer's relay does not answer: the send is held and the pull gives up at 8 s. (The first
+    // try fails offline; while the transport is down no wake-up flushes the due row.)
     transport->mode = FakeTransport::Mode::offline;
+    transport->available = false;
     (void)awaitTask(world.repo->sendTextMessage(QStringLiteral("dm:anna"), QStringLiteral("привет")));
+    world.time.advance(600'000);
+    transport->available = true;
     transport->mode = FakeTransport::Mode::hold;
     refresh.trigger();
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));

@@ -34,6 +34,8 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         ProviderScope scope(std::move(overrides));
         scope.attachTo(engine->rootContext());
         AppShell shell(scope.container(), engine.get());
+        window = std::make_unique<QQuickWindow>();
+        shell.attachWindow(window.get());
         scope.container().notifier(inputs.session).set(AuthState::signedIn());
         scope.container().read(onlineStatusProvider);
         scope.container().notifier(onlineStatusProvider).setState(false);
@@ -42,7 +44,6 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         component.setData("import Orvel.Foundation\nAppRoot {}\n", QUrl(QStringLiteral("qrc:/test/Root.qml")));
         root = qobject_cast<QQuickItem*>(component.create());
         ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
         window->resize(1000, 800);
         root->setSize(QSizeF(1000, 800));
         root->setParentItem(window->contentItem());
@@ -62,6 +63,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         EXPECT_TRUE(spinUntil([&] { return bar->height() == 0; }, 2000));
         delete root;
         root = nullptr;
+        window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     setAppMessenger(nullptr);
