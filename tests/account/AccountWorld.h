@@ -108,7 +108,7 @@ protected:
             serverConfigProvider.overrideWithValue(configFor(mode)),
             pinConfigProvider.overrideWithValue(accountBackendPins()),
             secureStoreProvider.overrideWithValue(secure),
-            account::accountTimersProvider.overrideWithValue(&time),
+            timersProvider.overrideWithValue(&time),
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         scope = std::make_unique<ProviderScope>(std::move(overrides));

@@ -23,12 +23,18 @@ namespace orvel::test {
 // real repository, chat-list providers and settings file, on fake time.
 class ChatListWorld {
 public:
-    explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false) : settings(settingsJson) {
+    // `transport`, when given, replaces the one the repository provider chooses.
+    explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false,
+                           std::shared_ptr<PacketTransport> transport = nullptr)
+        : settings(settingsJson) {
+        ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
+        if (transport)
+            opener = [opener, transport](QString userId, std::shared_ptr<PacketTransport>) { return opener(std::move(userId), transport); };
         std::vector<ProviderOverride> overrides{
             settings.override(),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
-            chatRepositoryOpenerProvider.overrideWithValue(
-                makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
+            timersProvider.overrideWithValue(&time),
+            chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
         };
         if (server)
             overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));

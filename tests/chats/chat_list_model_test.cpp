@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "ChatListWorld.h"
+#include "RepositoryKit.h"
 #include "chats/list/ChatListActions.h"
 #include "chats/list/ChatListState.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
+#include "design/kit/forms/RefreshModel.h"
 
 namespace orvel::test {
 namespace {
@@ -164,6 +166,41 @@ protected:
 TEST_F(ChatListVisibilityTest, DeletedChatsStayHiddenUntilANewerMessage) {
     EXPECT_FALSE(keys().contains(QStringLiteral("dm:boris"))) << "its last message is not newer than the deletion";
     EXPECT_TRUE(keys().contains(QStringLiteral("dm:vera"))) << "a message arrived after the deletion";
+}
+
+
+// A pull waits for the outbox flush, but never longer than 8 s of the injected timers.
+TEST(ChatListRefreshTest, PullEndsWithTheFlushOrAfterEightSeconds) {
+    auto transport = std::make_shared<FakeTransport>();
+    ChatListWorld world({}, false, transport);
+    world.seed({{"dm:anna", "Анна", 0, ChatKind::personal, QStringLiteral("anna")}});
+    ChatListModel model;
+    model.attach(*world.container);
+    ASSERT_TRUE(waitForList(model));
+    design::RefreshModel refresh;
+    model.bindRefresh(&refresh);
+
+    // Nothing waits: the pull ends with the flush.
+    refresh.trigger();
+    ASSERT_TRUE(spinUntil([&] { return !refresh.refreshing(); }));
+
+    // The peer's relay does not answer: the send is held and the pull gives up at 8 s. (The first
+    // try fails offline; while the transport is down no wake-up flushes the due row.)
+    transport->mode = FakeTransport::Mode::offline;
+    transport->available = false;
+    (void)awaitTask(world.repo->sendTextMessage(QStringLiteral("dm:anna"), QStringLiteral("привет")));
+    world.time.advance(600'000);
+    transport->available = true;
+    transport->mode = FakeTransport::Mode::hold;
+    refresh.trigger();
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    EXPECT_TRUE(refresh.refreshing());
+    world.time.advance(7'999);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(refresh.refreshing());
+    world.time.advance(1);
+    EXPECT_TRUE(spinUntil([&] { return !refresh.refreshing(); }));
+    transport->release();
 }
 
 }  // namespace

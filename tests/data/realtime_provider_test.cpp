@@ -43,7 +43,7 @@ struct RealtimeApp {
             identityProvider.overrideWith([](Ref& ref) { return ref.watch(signedIn); }),
             sessionControllerProvider.overrideWithValue(session),
             settingsStoreProvider.overrideWithValue(settings),
-            realtimeTimersProvider.overrideWithValue(&time),
+            timersProvider.overrideWithValue(&time),
         });
     }
     QTemporaryDir dir;

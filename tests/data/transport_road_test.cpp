@@ -31,7 +31,7 @@ struct Account {
                 StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
             settingsStoreProvider.overrideWithValue(settings),
             clockProvider.overrideWithValue([this] { return time.now(); }),
-            realtimeTimersProvider.overrideWithValue(&time),
+            timersProvider.overrideWithValue(&time),
             identityProvider.overrideWithValue(identity),
             sessionControllerProvider.overrideWithValue(session),
             pinConfigProvider.overrideWithValue(backendPins()),

@@ -11,6 +11,7 @@
 #include "account/signin/AuthApiProvider.h"
 #include "data/net/ApiException.h"
 #include "foundation/async/Spawn.h"
+#include "foundation/providers/AppProviders.h"
 
 namespace orvel::account {
 namespace {
@@ -91,7 +92,7 @@ void ComputerLinkModel::setPollIntervalMs(int ms) {
 }
 
 void ComputerLinkModel::attached() {
-    timers_ = container()->read(accountTimersProvider);
+    timers_ = container()->read(timersProvider);
     startDeviceLink();
 }
 

@@ -4,12 +4,10 @@
 #include "account/signin/DemoAuthApi.h"
 #include "account/signin/LiveAuthApi.h"
 #include "data/net/NetProviders.h"
+#include "foundation/providers/AppProviders.h"
 #include "foundation/shell/ShellHooks.h"
 
 namespace orvel::account {
-
-const Provider<TimerFactory*> accountTimersProvider(QStringLiteral("accountTimersProvider"),
-                                                    [](Ref&) { return &systemTimers(); });
 
 const Provider<PushTokenGetter> pushTokenGetterProvider(QStringLiteral("pushTokenGetterProvider"), [](Ref& ref) {
     std::shared_ptr<PushService> push = ref.watch(pushServiceProvider);
@@ -23,7 +21,7 @@ const Provider<std::shared_ptr<AuthApi>> authApiProvider(
         const LanguageSource language = [] { return accountLanguage(); };
         if (std::shared_ptr<ApiClient> client = ref.watch(apiClientProvider))
             return std::make_shared<LiveAuthApi>(std::move(client), ref.watch(pushTokenGetterProvider),
-                                                 *ref.watch(accountTimersProvider), language);
+                                                 *ref.watch(timersProvider), language);
         return std::make_shared<DemoAuthApi>(language);
     });
 

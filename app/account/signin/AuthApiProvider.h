@@ -9,8 +9,6 @@
 
 namespace orvel::account {
 
-// The timers of the account area's waits (tests give fake time).
-extern const Provider<TimerFactory*> accountTimersProvider;
 // The current push service's token map, asked at each sign-in (none from this edition's service).
 extern const Provider<PushTokenGetter> pushTokenGetterProvider;
 // The live sign-in service over the main API client when a server is configured, else the demo one.

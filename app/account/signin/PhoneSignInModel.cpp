@@ -8,6 +8,7 @@
 #include "data/net/NetProviders.h"
 #include "foundation/async/Spawn.h"
 #include "foundation/routing/RouterProvider.h"
+#include "foundation/providers/AppProviders.h"
 
 namespace orvel::account {
 namespace {
@@ -40,7 +41,7 @@ PhoneSignInModel::~PhoneSignInModel() = default;
 
 void PhoneSignInModel::attached() {
     ProviderContainer& c = *container();
-    timers_ = c.read(accountTimersProvider);
+    timers_ = c.read(timersProvider);
     countdown_->setTimers(*timers_);
     onlineSubscription_ = c.listen(
         onlineStatusProvider,

@@ -1,9 +1,9 @@
 #include "chats/list/ChatListModel.h"
 
-#include <QCoroTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
+#include <coroutine>
 #include <unordered_map>
 
 #include "chats/ChatsLog.h"
@@ -48,28 +48,42 @@ const char* kindName(ChatListRowKind kind) {
 
 bool hasHint(const ChatSummary& c) { return c.hint && !c.hint->isEmpty(); }
 
+// Lets its one waiter go at the first release, on the event loop.
+struct RefreshGate {
+    std::coroutine_handle<> waiter;
+    bool released = false;
+    void release() {
+        if (released) return;
+        released = true;
+        if (waiter) QTimer::singleShot(0, [h = waiter] { h.resume(); });
+    }
+};
+
+struct RefreshGateAwaiter {
+    std::shared_ptr<RefreshGate> gate;
+    bool await_ready() const noexcept { return gate->released; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { gate->waiter = h; }
+    void await_resume() const noexcept {}
+};
+
 // The outbox flush of a pull, ending after at most 8 s; failures are dropped.
 QCoro::Task<> flushForRefresh(ProviderContainer* container) {
     try {
+        TimerFactory* timers = container->read(timersProvider);
         const std::shared_ptr<ChatRepository> repository = co_await container->readFuture(chatRepositoryProvider);
-        auto done = std::make_shared<bool>(false);
-        auto finished = std::make_shared<QTimer>();
-        finished->setSingleShot(true);
+        auto gate = std::make_shared<RefreshGate>();
         spawn(
-            [](std::shared_ptr<ChatRepository> repo, std::shared_ptr<bool> flag, std::shared_ptr<QTimer> timer) -> QCoro::Task<> {
+            [](std::shared_ptr<ChatRepository> repo, std::shared_ptr<RefreshGate> g) -> QCoro::Task<> {
                 try {
                     co_await repo->flushOutbox();
                 } catch (const std::exception& e) {
                     qCWarning(lcChats) << "pull-to-refresh flush failed:" << e.what();
                 }
-                *flag = true;
-                timer->start(0);
-            }(repository, done, finished),
+                g->release();
+            }(repository, gate),
             QStringLiteral("chats"));
-        if (!*done) {
-            finished->start(8000);
-            co_await qCoro(finished.get()).waitForTimeout();
-        }
+        const std::unique_ptr<TimerHandle> deadline = timers->singleShot(8000, [gate] { gate->release(); });
+        co_await RefreshGateAwaiter{gate};
     } catch (const std::exception& e) {
         qCWarning(lcChats) << "pull-to-refresh without a repository:" << e.what();
     }

@@ -7,6 +7,8 @@ import Orvel.Chats
 Item {
     id: banner
     default property alias content: holder.data
+    // Where the wrapped content goes.
+    property alias contentItem: holder
     property real topInset: 0
     readonly property bool offline: model.offline
     // What the content's own top padding should be.

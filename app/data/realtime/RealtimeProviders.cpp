@@ -40,9 +40,6 @@ QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString user
     co_await std::move(write);
 }
 
-const Provider<TimerFactory*> realtimeTimersProvider(QStringLiteral("realtimeTimersProvider"),
-                                                     [](Ref&) { return &systemTimers(); });
-
 const Provider<std::shared_ptr<Handoff<IncomingEnvelopeSink>>> incomingEnvelopeHandoffProvider(
     QStringLiteral("incomingEnvelopeHandoffProvider"),
     [](Ref&) { return std::make_shared<Handoff<IncomingEnvelopeSink>>(); });
@@ -56,7 +53,7 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         if (!url || !identity) return nullptr;
         const std::shared_ptr<SettingsStore> settings = ref.read(settingsStoreProvider);
         const std::shared_ptr<Handoff<IncomingEnvelopeSink>> handoff = ref.read(incomingEnvelopeHandoffProvider);
-        TimerFactory* timers = ref.read(realtimeTimersProvider);
+        TimerFactory* timers = ref.read(timersProvider);
         ProviderContainer* container = &ref.container();
         const QString userId = identity->userId;
 

@@ -15,9 +15,6 @@ class SettingsStore;
 QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId);
 QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, qint64 seq);
 
-// The timers of the realtime client (tests give fake time).
-extern const Provider<TimerFactory*> realtimeTimersProvider;
-
 // The current receiver of delivered envelopes: every build of the chat repository offers itself and
 // withdraws when disposed, so deliveries reach the current one and wait while there is none.
 extern const Provider<std::shared_ptr<Handoff<IncomingEnvelopeSink>>> incomingEnvelopeHandoffProvider;

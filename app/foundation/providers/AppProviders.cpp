@@ -19,6 +19,8 @@ const Provider<std::shared_ptr<CrashReporter>> crashReporterProvider(QStringLite
     return std::make_shared<CrashReporter>(std::move(log), [] { return systemClock().now(); });
 });
 
+const Provider<TimerFactory*> timersProvider(QStringLiteral("timersProvider"), [](Ref&) { return &systemTimers(); });
+
 const Provider<std::function<QDateTime()>> clockProvider(QStringLiteral("clockProvider"), [](Ref&) {
     return std::function<QDateTime()>([] { return systemClock().now(); });
 });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/async/Clock.h"
 #include "foundation/providers/NotifierProvider.h"
 #include "foundation/providers/Provider.h"
 #include "foundation/settings/SettingsNotifiers.h"
@@ -21,6 +22,8 @@ class SettingsStore;
 extern const Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider;
 // Injected in main(); its own body builds a reporter over the process preferences and the system clock.
 extern const Provider<std::shared_ptr<CrashReporter>> crashReporterProvider;
+// Timers of every timed behaviour; tests override it with fake time.
+extern const Provider<TimerFactory*> timersProvider;
 // The current local time.
 extern const Provider<std::function<QDateTime()>> clockProvider;
 

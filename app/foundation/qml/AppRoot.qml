@@ -27,15 +27,21 @@ Item {
                     objectName: "CrashUploadHost"
                     AppHost {
                         objectName: "DesktopShell"
-                        AppHost {
+                        // The host an area provides here (the chats' offline banner); the rest of the
+                        // chain goes into its contentItem.
+                        Loader {
+                            id: applicationHost
                             objectName: "ApplicationHost"
+                            anchors.fill: parent
+                            sourceComponent: Shell.screens.has("ApplicationHost") ? Shell.screens.component("ApplicationHost") : null
+                        }
+                        AppHost {
+                            objectName: "IncomingCallHost"
+                            parent: applicationHost.item && applicationHost.item.contentItem ? applicationHost.item.contentItem : applicationHost
                             AppHost {
-                                objectName: "IncomingCallHost"
-                                AppHost {
-                                    objectName: "VoiceEntryHost"
-                                    RouterView {
-                                        anchors.fill: parent
-                                    }
+                                objectName: "VoiceEntryHost"
+                                RouterView {
+                                    anchors.fill: parent
                                 }
                             }
                         }

@@ -23,6 +23,8 @@ QQmlComponent* ScreenFactory::pageComponent() {
     return page_;
 }
 
+bool ScreenFactory::has(const QString& screen) const { return ScreenRegistry::instance().isRegistered(screen); }
+
 QQmlComponent* ScreenFactory::component(const QString& screen) {
     if (!engine_) return nullptr;
     if (auto* cached = components_.value(screen)) return cached;

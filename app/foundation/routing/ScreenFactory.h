@@ -17,6 +17,8 @@ public:
 
     // The screen's component, made once per screen; the placeholder when the screen's type fails to load.
     Q_INVOKABLE QQmlComponent* component(const QString& screen);
+    // Whether an area registered the screen.
+    Q_INVOKABLE bool has(const QString& screen) const;
     // The page that shows one router page (ScreenLoader with screen, screenArguments, pageArguments).
     QQmlComponent* pageComponent();
 

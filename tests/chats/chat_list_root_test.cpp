@@ -1,0 +1,73 @@
+#include "ChatListScene.h"
+#include "chats/list/ChatListScreens.h"
+#include "data/net/NetProviders.h"
+#include "foundation/ShellTestSupport.h"
+#include "foundation/desktop/AppMessenger.h"
+#include "foundation/providers/AppProviders.h"
+#include "foundation/providers/ProviderScope.h"
+#include "foundation/shell/AppRootEntry.h"
+#include "foundation/shell/AppShell.h"
+#include "support/FakeHost.h"
+#include "support/AwaitTask.h"
+
+namespace orvel::test {
+namespace {
+
+bool isBelow(QQuickItem* ancestor, const char* name) {
+    for (QQuickItem* child : ancestor->childItems())
+        if (child->objectName() == QLatin1String(name) || isBelow(child, name)) return true;
+    return false;
+}
+
+// The offline banner is the chats' host in the root chain: it stands above every screen.
+TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
+    registerShellQml();
+    registerChatListScreens();
+    engine::EngineMessenger messenger;
+    setAppMessenger(messenger.appSide());
+    QTemporaryDir dir;
+    ShellTestInputs inputs;
+    std::vector<ProviderOverride> overrides{
+        settingsStoreProvider.overrideWithValue(settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}}))};
+    inputs.addTo(overrides);
+    {
+        ProviderScope scope(std::move(overrides));
+        scope.attachTo(engine->rootContext());
+        AppShell shell(scope.container(), engine.get());
+        window = std::make_unique<QQuickWindow>();
+        shell.attachWindow(window.get());
+        scope.container().notifier(inputs.session).set(AuthState::signedIn());
+        scope.container().read(onlineStatusProvider);
+        scope.container().notifier(onlineStatusProvider).setState(false);
+
+        QQmlComponent component(engine.get());
+        component.setData("import Orvel.Foundation\nAppRoot {}\n", QUrl(QStringLiteral("qrc:/test/Root.qml")));
+        root = qobject_cast<QQuickItem*>(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        window->resize(1000, 800);
+        root->setSize(QSizeF(1000, 800));
+        root->setParentItem(window->contentItem());
+        window->show();
+
+        QQuickItem* bar = root->findChild<QQuickItem*>(QStringLiteral("offline-banner-bar"));
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(spinUntil([&] { return root->findChild<QQuickItem*>(QStringLiteral("homeScaffold")) != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] { return bar->height() > 20; }, 2000));
+        // The router's pages and the call and voice hosts are inside the banner, below its bar.
+        QQuickItem* holder = bar->parentItem()->childItems().back();
+        EXPECT_TRUE(isBelow(holder, "IncomingCallHost"));
+        EXPECT_TRUE(isBelow(holder, "homeScaffold"));
+        EXPECT_DOUBLE_EQ(holder->mapToScene({0, 0}).y(), bar->height());
+
+        scope.container().notifier(onlineStatusProvider).setState(true);
+        EXPECT_TRUE(spinUntil([&] { return bar->height() == 0; }, 2000));
+        delete root;
+        root = nullptr;
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    setAppMessenger(nullptr);
+}
+
+}  // namespace
+}  // namespace orvel::test
