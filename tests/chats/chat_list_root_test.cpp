@@ -13,10 +13,13 @@
 namespace orvel::test {
 namespace {
 
-bool isBelow(QQuickItem* ancestor, const char* name) {
-    for (QQuickItem* child : ancestor->childItems())
-        if (child->objectName() == QLatin1String(name) || isBelow(child, name)) return true;
-    return false;
+// The item of that name in the visual tree below `from`.
+QQuickItem* below(QQuickItem* from, const char* name) {
+    for (QQuickItem* child : from->childItems()) {
+        if (child->objectName() == QLatin1String(name)) return child;
+        if (QQuickItem* found = below(child, name)) return found;
+    }
+    return nullptr;
 }
 
 // The offline banner is the chats' host in the root chain: it stands above every screen.
@@ -49,14 +52,14 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         root->setParentItem(window->contentItem());
         window->show();
 
-        QQuickItem* bar = root->findChild<QQuickItem*>(QStringLiteral("offline-banner-bar"));
+        QQuickItem* bar = below(root, "offline-banner-bar");
         ASSERT_TRUE(bar);
-        ASSERT_TRUE(spinUntil([&] { return root->findChild<QQuickItem*>(QStringLiteral("homeScaffold")) != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] { return below(root, "homeScaffold") != nullptr; }));
         ASSERT_TRUE(spinUntil([&] { return bar->height() > 20; }, 2000));
         // The router's pages and the call and voice hosts are inside the banner, below its bar.
         QQuickItem* holder = bar->parentItem()->childItems().back();
-        EXPECT_TRUE(isBelow(holder, "IncomingCallHost"));
-        EXPECT_TRUE(isBelow(holder, "homeScaffold"));
+        EXPECT_TRUE(below(holder, "IncomingCallHost"));
+        EXPECT_TRUE(below(holder, "homeScaffold"));
         EXPECT_DOUBLE_EQ(holder->mapToScene({0, 0}).y(), bar->height());
 
         scope.container().notifier(onlineStatusProvider).setState(true);
