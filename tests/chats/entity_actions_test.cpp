@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+
 #include "ChatListScene.h"
 #include "DesktopFilesKit.h"
 #include "chats/conversation/FileHandoff.h"
@@ -249,7 +251,7 @@ SnackHost {
                     x: 10
                     y: 100
                     width: 380
-                    body: "Звони +7 916 123-45-67 вечером"
+                    body: "Звони +7 916 123-45-67 завтра в 10:00"
                     linksEnabled: true
                 }
             }
@@ -320,10 +322,27 @@ TEST_F(EntitySheetQml, TappingOutsideTheSheetRunsNoAction) {
     EXPECT_EQ(snack(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
-    // Plain words are no link: a tap there shows nothing.
+    // Plain words are no entity: a tap there shows nothing.
     tapCharacter(2);
     spinUntil([] { return false; }, 300);
     EXPECT_FALSE(sheetShown());
+}
+
+TEST_F(EntitySheetQml, ADateTapAddsThatMomentToTheCalendar) {
+    host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(true)));
+    const QDate tomorrow = QDateTime::currentDateTime().addSecs(24 * 3600).date();
+    tapCharacter(26);
+    ASSERT_TRUE(spinUntil([&] { return sheetShown(); }));
+    EXPECT_EQ(visible("entity-title")->property("text").toString(), QStringLiteral("завтра в 10:00"));
+    EXPECT_EQ(visible("entity-action-0")->property("title").toString(), QStringLiteral("В календарь"));
+    spinUntil([] { return false; }, 400);
+    click(visible("entity-action-0"));
+    ASSERT_TRUE(spinUntil([&] { return onlyCall(QStringLiteral("openWith")) != nullptr; }));
+    QFile file(textArgument(*onlyCall(QStringLiteral("openWith")), "path"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lineOf(QString::fromUtf8(file.readAll()), QStringLiteral("DTSTART")),
+              QStringLiteral("DTSTART:") + tomorrow.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("T100000"));
+    EXPECT_EQ(snack(), QString());
 }
 
 }  // namespace

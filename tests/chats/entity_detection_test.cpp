@@ -159,6 +159,15 @@ TEST(TextEntities, TheMessageTextUsesTheRealDetector) {
     EXPECT_EQ(model.entities()[0].uri, QUrl(QStringLiteral("mailto:a@b.ru")));
 }
 
+TEST(TextEntities, EntitiesCrossToQmlAndBack) {
+    for (const MessageEntity& e : detectTextEntities(QStringLiteral("a@b.ru ya.ru/путь завтра в 15:00"), kNow)) {
+        const std::optional<MessageEntity> back = messageEntityFromVariant(messageEntityToVariant(e));
+        ASSERT_TRUE(back) << e.text.toStdString();
+        EXPECT_EQ(*back, e);
+    }
+    EXPECT_FALSE(messageEntityFromVariant({{QStringLiteral("kind"), QStringLiteral("rocket")}}));
+}
+
 // Hostile input of 4096 characters for each pass, with one real entity at the end that must still be
 // found (a pattern that runs into PCRE's match limit silently finds nothing).
 TEST(TextEntities, LongHostileInputEndsQuicklyAndStillFindsTheEntity) {
