@@ -70,18 +70,18 @@ TEST(ChatScreenLinkifiedText, MarkupInTheMessageIsShownNotInterpreted) {
 
 TEST(ChatScreenLinkifiedText, EntitiesBecomeLinksAndTheRestStaysText) {
     const QString body = QStringLiteral("go https://a.ru now");
-    const std::vector<MessageEntity> one{{MessageEntityKind::url, 3, 15, QStringLiteral("https://a.ru"), QStringLiteral("https://a.ru")}};
+    const std::vector<MessageEntity> one{{MessageEntityKind::url, 3, 15, QStringLiteral("https://a.ru"), QUrl(QStringLiteral("https://a.ru")), {}}};
     const QString html = linkifiedHtml(body, one, QColor(0x11, 0x22, 0x33));
     EXPECT_TRUE(html.contains(QLatin1String("<a href=\"entity:0\" style=\"color:#112233;text-decoration:underline\">https://a.ru</a>")));
     EXPECT_EQ(shownText(html), body);
 
     // An entity at the very end leaves no plain run after it; the trailing room still follows.
-    const std::vector<MessageEntity> atEnd{{MessageEntityKind::url, 3, 19, {}, {}}};
+    const std::vector<MessageEntity> atEnd{{MessageEntityKind::url, 3, 19, {}, {}, {}}};
     const QString tail = linkifiedHtml(body, atEnd, Qt::blue, QStringLiteral("&nbsp;&nbsp;"));
     EXPECT_TRUE(tail.endsWith(QLatin1String("now</a>&nbsp;&nbsp;</span>")));
 
     // Spans past the text are clamped; overlapping ones are shown as text.
-    const std::vector<MessageEntity> odd{{MessageEntityKind::url, 0, 2, {}, {}}, {MessageEntityKind::phone, 1, 99, {}, {}}};
+    const std::vector<MessageEntity> odd{{MessageEntityKind::url, 0, 2, {}, {}, {}}, {MessageEntityKind::phone, 1, 99, {}, {}, {}}};
     const QString clamped = linkifiedHtml(body, odd, Qt::blue);
     EXPECT_EQ(clamped.count(QLatin1String("<a ")), 1);
     EXPECT_EQ(shownText(clamped), body);
@@ -99,7 +99,7 @@ struct CountingDetector {
         ++calls;
         const qsizetype at = text.indexOf(QLatin1String("http"));
         if (at < 0) return {};
-        return {{MessageEntityKind::url, int(at), int(text.size()), text.mid(at), text.mid(at)}};
+        return {{MessageEntityKind::url, int(at), int(text.size()), text.mid(at), QUrl(text.mid(at)), {}}};
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(LinkifiedModel, ActivatedLinksNameTheirEntityAndCopyIsClean) {
     ASSERT_EQ(taps.size(), 1);
     const QVariantMap entity = taps.first().first().toMap();
     EXPECT_EQ(entity.value("kind").toString(), QStringLiteral("url"));
-    EXPECT_EQ(entity.value("target").toString(), QStringLiteral("http://x.ru"));
+    EXPECT_EQ(entity.value("uri").toString(), QStringLiteral("http://x.ru"));
 
     model.setSelectedText(QStringLiteral(" see http://x.ru") + QChar(0xFFFC));
     model.copySelection();

@@ -4,10 +4,12 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "chats/conversation/FileHandoff.h"
 #include "foundation/providers/Providers.h"
 
 namespace orvel {
@@ -22,11 +24,12 @@ struct PickedFile {
 };
 
 // The platform's files as the chats reach them: clipboard files and picture, picking, photo
-// preparation. On the desktop every call goes to the host over "orvel/desktop"; a missing or
-// failing host counts as an empty clipboard or an empty choice.
+// preparation, opening targets and files with other programs, saving into Downloads. On the desktop
+// every call goes to the host over "orvel/desktop"; a missing or failing host counts as an empty
+// clipboard, an empty choice or a refused open.
 class AttachmentSource {
 public:
-    explicit AttachmentSource(std::shared_ptr<DesktopEventHub> hub);
+    explicit AttachmentSource(std::shared_ptr<DesktopEventHub> hub, FilePlaces places = FilePlaces::system());
     virtual ~AttachmentSource() = default;
 
     // The non-empty texts among the first 20 paths the host has on its clipboard.
@@ -38,9 +41,24 @@ public:
     // Photos are sent as they are.
     virtual QCoro::Task<std::optional<PickedFile>> preparePhoto(PickedFile) { co_return std::nullopt; }
 
+    // Asks the host to open an http, https, mailto or tel target; whether it did. Other schemes are
+    // refused without asking.
+    virtual QCoro::Task<bool> openEntityTarget(QUrl uri);
+    // Copies the file to the share folder, marks it as coming from the internet and offers it to the
+    // system's open-with choice; whether the system accepted. Programs and shortcuts are refused
+    // before anything is written.
+    virtual QCoro::Task<bool> openExternally(QString name, QByteArray bytes);
+    // Saves the file into Downloads under a free name, marks it and shows it in the file manager; the
+    // folder's display name, or none when it could not be saved.
+    virtual QCoro::Task<std::optional<QString>> storeInDownloads(QString name, QByteArray bytes);
+
 private:
     std::shared_ptr<DesktopEventHub> hub_;
+    FilePlaces places_;
 };
+
+// Whether a target may be handed to the host: its scheme is http, https, mailto or tel.
+bool isOpenableTarget(const QUrl& uri);
 
 // Decodes an image and encodes its first frame again as PNG; none when either step fails.
 std::optional<QByteArray> reencodeAsPng(const QByteArray& image);

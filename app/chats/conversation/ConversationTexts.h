@@ -37,6 +37,7 @@ inline constexpr TextPair cancelReply{u"Отменить ответ", u"Cancel r
 inline constexpr TextPair paste{u"Вставить", u"Paste"};
 
 // Files.
+inline constexpr TextPair downloadsFolder{u"Загрузки", u"Downloads"};
 inline constexpr TextPair onePhoto{u"Фото", u"Photo"};
 inline constexpr TextPair oneFile{u"Файл", u"File"};
 inline constexpr TextPair screenshotPrefix{u"Снимок ", u"Screenshot "};

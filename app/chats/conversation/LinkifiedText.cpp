@@ -8,11 +8,6 @@ namespace orvel {
 
 namespace {
 
-MessageEntityDetector& detectorSlot() {
-    static MessageEntityDetector detector;
-    return detector;
-}
-
 QString escapedRun(QStringView run) {
     QString out = run.toString().toHtmlEscaped();
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -21,20 +16,6 @@ QString escapedRun(QStringView run) {
 }
 
 }  // namespace
-
-const MessageEntityDetector& messageEntityDetector() { return detectorSlot(); }
-void installMessageEntityDetector(MessageEntityDetector detector) { detectorSlot() = std::move(detector); }
-
-QString messageEntityKindName(MessageEntityKind kind) {
-    switch (kind) {
-    case MessageEntityKind::url: return QStringLiteral("url");
-    case MessageEntityKind::email: return QStringLiteral("email");
-    case MessageEntityKind::phone: return QStringLiteral("phone");
-    case MessageEntityKind::date: return QStringLiteral("date");
-    case MessageEntityKind::address: return QStringLiteral("address");
-    }
-    return {};
-}
 
 QString linkifiedHtml(const QString& text, const std::vector<MessageEntity>& entities, const QColor& accent,
                       const QString& trailing) {
@@ -117,12 +98,7 @@ void LinkifiedTextModel::activate(const QString& link) {
     bool ok = false;
     const int index = link.mid(7).toInt(&ok);
     if (!ok || index < 0 || size_t(index) >= entities_.size()) return;
-    const MessageEntity& e = entities_[size_t(index)];
-    emit entityTapped(QVariantMap{{QStringLiteral("kind"), messageEntityKindName(e.kind)},
-                                  {QStringLiteral("start"), e.start},
-                                  {QStringLiteral("end"), e.end},
-                                  {QStringLiteral("text"), e.text},
-                                  {QStringLiteral("target"), e.target}});
+    emit entityTapped(messageEntityToVariant(entities_[size_t(index)]));
 }
 
 void LinkifiedTextModel::copySelection() {

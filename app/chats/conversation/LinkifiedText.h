@@ -60,7 +60,7 @@ signals:
     void linksEnabledChanged();
     void htmlChanged();
     void selectedTextChanged();
-    // kind, start, end, text, target
+    // The entity as messageEntityToVariant gives it.
     void entityTapped(const QVariantMap& entity);
 
 private:

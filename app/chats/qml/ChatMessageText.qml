@@ -3,7 +3,8 @@ import Orvel.Design
 import Orvel.Chats
 
 // A message body as selectable rich text: every character of the message shown as it is, entities
-// underlined and tappable. Copy gives the plain selection without placeholders.
+// underlined and tappable. With links enabled a tapped entity runs its entity actions (and is also
+// handed out through entityTapped). Copy gives the plain selection without placeholders.
 TextEdit {
     id: field
     objectName: "message-text"
@@ -15,7 +16,10 @@ TextEdit {
     LinkifiedTextModel {
         id: linkified
         accent: Theme.colors.accent
-        onEntityTapped: (entity) => field.entityTapped(entity)
+        onEntityTapped: (entity) => {
+            field.entityTapped(entity)
+            EntityActions.run(field, entity)
+        }
     }
 
     readOnly: true

@@ -1,0 +1,123 @@
+#include "chats/conversation/FileHandoff.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <array>
+
+#include "chats/ChatsLog.h"
+#include "data/store/Attachment.h"
+#include "foundation/async/Clock.h"
+
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+namespace orvel {
+
+namespace {
+
+constexpr std::array<const char*, 42> kProgramExtensions{
+    "exe", "msi", "bat", "cmd", "com", "scr",  "pif",  "cpl", "ps1", "psm1",    "vbs",   "vbe",
+    "js",  "jse", "wsf", "wsh", "hta", "lnk",  "reg",  "jar", "dll", "sys",     "msc",   "msp",
+    "appx", "msix", "apk", "xapk", "dmg", "pkg", "app", "command", "sh", "iso", "img", "vhd",
+    "url", "scf", "inf", "gadget", "application", "settingcontent-ms"};
+
+void pruneOldCopies(const QDir& folder, const QDateTime& now) {
+    const QDateTime cutOff = now.addSecs(-kShareFolderMaxAgeSecs);
+    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files)
+        if (file.lastModified() < cutOff) QFile::remove(file.absoluteFilePath());
+}
+
+bool syncToDisk(QFile& file) {
+    if (!file.flush()) return false;
+#ifdef Q_OS_LINUX
+    if (::fsync(file.handle()) != 0) return false;
+#endif
+    return true;
+}
+
+}  // namespace
+
+FilePlaces FilePlaces::system() {
+    FilePlaces places;
+    places.shareFolder = QDir::temp().filePath(QStringLiteral("orvel_share"));
+    places.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
+    return places;
+}
+
+bool isProgramOrShortcut(const QString& fileName) {
+    // Trailing dots and blanks are dropped first: file systems and sanitising drop them too, and
+    // "setup.exe." must not pass as a name without an extension.
+    qsizetype length = fileName.size();
+    while (length > 0 && (fileName[length - 1] == u'.' || fileName[length - 1].isSpace())) --length;
+    const QStringView name = QStringView(fileName).left(length);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) return false;
+    const QString extension = name.mid(dot + 1).toString().toLower();
+    for (const char* program : kProgramExtensions)
+        if (extension == QLatin1String(program)) return true;
+    return false;
+}
+
+std::optional<QString> copyToShareFolder(const QString& shareFolder, const QString& name, const QByteArray& bytes,
+                                         const QDateTime& now) {
+    QDir folder(shareFolder);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        qCWarning(lcChats) << "cannot create the share folder";
+        return std::nullopt;
+    }
+    pruneOldCopies(folder, now);
+    const QString path = folder.filePath(sanitizeFileName(name));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcChats) << "cannot write a copy into the share folder";
+        return std::nullopt;
+    }
+    return path;
+}
+
+void markDownloadedFromInternet(const QString& path) {
+#ifdef Q_OS_LINUX
+    // Samba keeps a stream's bytes followed by one NUL in the attribute.
+    const QByteArray value = QByteArray(kInternetMarkText) + '\0';
+    if (::setxattr(QFile::encodeName(path).constData(), kInternetMarkAttribute, value.constData(), size_t(value.size()), 0) != 0)
+        qCDebug(lcChats) << "the file system keeps no internet mark";
+#else
+    Q_UNUSED(path)
+#endif
+}
+
+std::optional<QString> writeUniqueDownload(const QString& folder, const QString& name, const QByteArray& bytes) {
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return std::nullopt;
+    const QDir dir(folder);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1; n <= 999; ++n) {
+        const QString candidate =
+            dir.filePath(n == 1 ? name : base + QStringLiteral(" (%1)").arg(n) + extension);
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
+        QFile file(candidate);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(candidate)) continue;  // taken meanwhile
+            qCWarning(lcChats) << "cannot write into the Downloads folder";
+            return std::nullopt;
+        }
+        if (file.write(bytes) != bytes.size() || !syncToDisk(file)) {
+            file.close();
+            file.remove();
+            qCWarning(lcChats) << "cannot write into the Downloads folder";
+            return std::nullopt;
+        }
+        return candidate;
+    }
+    qCWarning(lcChats) << "every numbered name in the Downloads folder is taken";
+    return std::nullopt;
+}
+
+}  // namespace orvel

@@ -1,0 +1,107 @@
+#include "chats/entities/EntityActions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "chats/conversation/AttachmentSource.h"
+#include "chats/entities/EntityTexts.h"
+#include "chats/entities/IcsEvent.h"
+#include "foundation/async/Clock.h"
+#include "foundation/text/AppStrings.h"
+
+namespace orvel {
+
+namespace texts = entity_texts;
+
+namespace {
+
+struct KindRow {
+    MessageEntityKind kind;
+    TextPair action;
+    const char* icon;
+    TextPair copyLabel;
+};
+
+// The kit has no copy glyph; "file" stands nearest.
+constexpr const char* kCopyGlyph = "file";
+
+constexpr KindRow kKindRows[] = {
+    {MessageEntityKind::phone, texts::call, "phone", texts::numberLabel},
+    {MessageEntityKind::email, texts::sendEmail, "mail", texts::addressLabel},
+    {MessageEntityKind::address, texts::openInMaps, "pin", texts::addressLabel},
+    {MessageEntityKind::date, texts::addToCalendar, "cal", texts::dateLabel},
+};
+
+const KindRow* rowOf(MessageEntityKind kind) {
+    for (const KindRow& row : kKindRows)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+QString copiedText(const QString& label) {
+    return AppStrings::current().language() == TextLanguage::Ru ? QStringLiteral("Скопировано: ") + label
+                                                                 : label + QStringLiteral(" copied");
+}
+
+QCoro::Task<> openOrCopy(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,
+                         MessageEntity entity, QString label) {
+    bool opened = false;
+    // Awaited as a statement of its own: GCC 12 mis-compiles co_await inside && conditions.
+    if (entity.uri && files) opened = co_await files->openEntityTarget(*entity.uri);
+    if (!opened) copyEntityText(*screen, entity.text, label);
+}
+
+QCoro::Task<> addToCalendar(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,
+                            MessageEntity entity, const Clock* clock) {
+    bool opened = false;
+    if (entity.date && files) {
+        const QByteArray bytes = buildIcsEvent(*entity.date, entity.text, clock->now()).toUtf8();
+        opened = co_await files->openExternally(uiText(texts::eventFileName), bytes);
+    }
+    if (!opened) screen->showSnack(uiText(texts::noCalendarApp));
+}
+
+std::vector<EntityAction> actionsFor(const std::shared_ptr<EntityActionScreen>& screen,
+                                     const std::shared_ptr<AttachmentSource>& files, const MessageEntity& entity,
+                                     const KindRow& row, const Clock& clock) {
+    const QString copyLabel = uiText(row.copyLabel);
+    EntityAction first{uiText(row.action), QString::fromLatin1(row.icon), {}};
+    if (entity.kind == MessageEntityKind::date) {
+        const Clock* calendarClock = &clock;
+        first.run = [=] { return addToCalendar(screen, files, entity, calendarClock); };
+    } else {
+        first.run = [=] { return openOrCopy(screen, files, entity, copyLabel); };
+    }
+    EntityAction copy{uiText(texts::copy), QString::fromLatin1(kCopyGlyph), [=]() -> QCoro::Task<> {
+                          copyEntityText(*screen, entity.text, copyLabel);
+                          co_return;
+                      }};
+    return {std::move(first), std::move(copy)};
+}
+
+}  // namespace
+
+void copyEntityText(EntityActionScreen& screen, const QString& text, const QString& label) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    screen.showSnack(copiedText(label));
+}
+
+QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,
+                            MessageEntity entity, const Clock& clock) {
+    if (!screen) co_return;
+    if (entity.kind == MessageEntityKind::url) {
+        co_await openOrCopy(screen, files, entity, uiText(texts::linkLabel));
+        co_return;
+    }
+    const KindRow* row = rowOf(entity.kind);
+    if (!row) co_return;
+    const std::vector<EntityAction> actions = actionsFor(screen, files, entity, *row, clock);
+    QVariantList rows;
+    for (const EntityAction& action : actions)
+        rows << QVariantMap{{QStringLiteral("label"), action.label}, {QStringLiteral("icon"), action.icon}};
+    const std::optional<int> chosen = co_await screen->chooseAction(entity.text, rows);
+    if (!chosen || *chosen < 0 || size_t(*chosen) >= actions.size()) co_return;
+    co_await actions[size_t(*chosen)].run();
+}
+
+}  // namespace orvel
