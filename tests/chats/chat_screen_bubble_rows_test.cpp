@@ -213,7 +213,6 @@ TEST_F(BubbleRows, AFailedOwnMessageOffersRetryAndOthersDoNot) {
     EXPECT_FALSE(visible("message-tick", row("in")));
     QQuickItem* retry = visible("bubble-retry", row("bad"));
     ASSERT_TRUE(retry);
-    EXPECT_EQ(retry->property("visible").toBool(), true);
     EXPECT_DOUBLE_EQ(sceneRect(retry).right(), sceneRect(bubbleOf("bad")).right());
     EXPECT_GE(sceneRect(retry).top(), sceneRect(bubbleOf("bad")).bottom() - 0.01);
     pointer->click(centre(retry));
@@ -245,6 +244,7 @@ TEST_F(BubbleRows, AttachmentsTakeTheBubbleShapeAndACaptionCarriesTheMeta) {
 TEST_F(BubbleRows, SwipingABubbleLeftStartsAReplyToItsMessage) {
     show({{"a1", "ann", "Ответь мне"}, {"a2", "ann", "Пожалуйста"}});
     const QRectF b = sceneRect(bubbleOf("a1"));
+    // From the bubble's padding: a drag that starts on the text selects it.
     const QPointF from(b.left() + 5, b.center().y());
     pointer->drag(from, from - QPointF(120, 0), 200);
     settle();
