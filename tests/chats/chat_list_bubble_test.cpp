@@ -4,6 +4,7 @@
 #include "ChatListScene.h"
 #include "chats/bubble/BubbleBackground.h"
 #include "chats/bubble/BubbleRules.h"
+#include "chats/conversation/LinkifiedText.h"
 
 namespace orvel::test {
 namespace {
@@ -91,11 +92,11 @@ TEST_F(MessageBubbleScene, ShortTextKeepsRoomForTheMetaOnItsLine) {
                           Case{"own: false", 10}}) {
         SCOPED_TRACE(c.props.constData());
         bubble("text: \"Ок\"; timeLabel: \"12:30\"; " + c.props);
-        const double text = item("bubble-text")->width();
-        const double time = item("bubble-time")->width();
+        const double text = item("message-text")->width();
+        const double time = item("message-time")->width();
         EXPECT_DOUBLE_EQ(item("mb")->property("metaWidth").toDouble(), time + c.allowance);
         EXPECT_NEAR(width("bubble"), 13 + text + time + c.allowance + 12, 0.01);
-        EXPECT_EQ(item("bubble-mark")->isVisible(), c.allowance == 29);
+        EXPECT_EQ(item("message-tick")->isVisible(), c.allowance == 29);
         delete root;
         root = nullptr;
     }
@@ -120,18 +121,18 @@ TEST_F(MessageBubbleScene, IncomingBubbleWithAvatarLeavesTheAvatarColumn) {
     EXPECT_DOUBLE_EQ(sceneRect(item("bubble-tail")).left(), 44 - 8);
     ASSERT_NE(item("face"), nullptr);
     EXPECT_DOUBLE_EQ(sceneRect(item("face")).bottom(), b.bottom());
-    EXPECT_TRUE(visible("bubble-author"));
+    EXPECT_TRUE(visible("author-name"));
     EXPECT_LE(b.width(), 0.8 * (400 - 44) + 0.01);
 }
 
 TEST_F(MessageBubbleScene, AuthorLineNeverShowsOnOwnMessages) {
     bubble("text: \"Да\"; timeLabel: \"09:05\"; own: true; authorName: \"Анна\"");
-    EXPECT_FALSE(visible("bubble-author"));
+    EXPECT_FALSE(visible("author-name"));
 }
 
 TEST_F(MessageBubbleScene, FailedMessageOffersRetryOnlyWithAnAction) {
     bubble("text: \"Да\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Failed");
-    EXPECT_TRUE(visible("bubble-mark"));
+    EXPECT_TRUE(visible("message-tick"));
     EXPECT_FALSE(visible("bubble-retry"));
     delete root;
     root = nullptr;
@@ -149,7 +150,7 @@ TEST_F(MessageBubbleScene, FailedMessageOffersRetryOnlyWithAnAction) {
 TEST_F(MessageBubbleScene, LongTextWrapsWithinTheShareOfTheRow) {
     bubble("text: \"" + QByteArray("слово ").repeated(40) + "\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Read");
     EXPECT_LE(width("bubble"), 320 + 0.01);
-    EXPECT_GT(item("bubble-text")->height(), 17 * 1.36 * 2);
+    EXPECT_GT(item("message-text")->height(), 17 * 1.36 * 2);
     // The meta row sits inside the bubble, under the text's last line or on it.
     const QRectF meta = sceneRect(item("bubble-meta"));
     const QRectF b = sceneRect(item("bubble"));
@@ -159,7 +160,36 @@ TEST_F(MessageBubbleScene, LongTextWrapsWithinTheShareOfTheRow) {
 
 TEST_F(MessageBubbleScene, MarkupInTheTextIsShownAsText) {
     bubble("text: \"<b>жирный</b>\"; timeLabel: \"09:05\"");
-    EXPECT_EQ(item("bubble-text")->property("textFormat").toInt(), 0);  // Text.PlainText
+    QQuickItem* text = item("message-text");
+    QString shown;
+    ASSERT_TRUE(QMetaObject::invokeMethod(text, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                                          Q_ARG(int, text->property("length").toInt())));
+    EXPECT_EQ(shown, QStringLiteral("<b>жирный</b>"));
+}
+
+TEST_F(MessageBubbleScene, BodyLinesKeepTheirLineHeight) {
+    bubble("text: \"раз\\nдва\\nтри\"; timeLabel: \"09:05\"");
+    EXPECT_NEAR(item("message-text")->height(), 3 * 17 * 1.36, 1.0);
+}
+
+TEST_F(MessageBubbleScene, EntitiesAreTappableOnlyWithAnEntityAction) {
+    installMessageEntityDetector([](const QString& text) -> std::vector<MessageEntity> {
+        const qsizetype at = text.indexOf(QLatin1String("http"));
+        if (at < 0) return {};
+        return {{MessageEntityKind::url, int(at), int(text.size()), text.mid(at), text.mid(at)}};
+    });
+    bubble("text: \"see http://x.ru\"; timeLabel: \"09:05\"");
+    EXPECT_FALSE(item("message-text")->property("text").toString().contains(QLatin1String("entity:0")));
+    delete root;
+    root = nullptr;
+
+    bubble("property string tapped\n text: \"see http://x.ru\"; timeLabel: \"09:05\"; "
+           "entityAction: function(entity) { tapped = entity.target }");
+    QQuickItem* text = item("message-text");
+    EXPECT_TRUE(text->property("text").toString().contains(QLatin1String("entity:0")));
+    QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("entity:0")));
+    EXPECT_EQ(item("mb")->property("tapped").toString(), QStringLiteral("http://x.ru"));
+    installMessageEntityDetector({});
 }
 
 }  // namespace

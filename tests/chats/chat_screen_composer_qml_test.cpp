@@ -1,5 +1,6 @@
 // The composer row in a real QML engine and window on the offscreen platform: the hard limit at the
-// field, the send control, and paste that hands files to the owner before text pastes.
+// field, the send control, paste that hands files to the owner before text pastes, and the field's
+// context menu.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,17 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
+#include <QBuffer>
+#include <functional>
+#include <QImage>
+
+#include "ChatScreenFakes.h"
+#include "chats/conversation/AttachmentSource.h"
+#include "chats/conversation/ComposerFiles.h"
 #include "chats/conversation/MessageComposerModel.h"
+#include "foundation/desktop/DesktopEventHub.h"
+#include "foundation/desktop/DesktopProviders.h"
+#include "support/FakeHost.h"
 #include "design/DesignQmlTypes.h"
 #include "design/theme/OrvelTheme.h"
 #include "support/AwaitTask.h"
@@ -75,6 +86,30 @@ protected:
         for (const char* c = text; *c; ++c) QTest::keyClick(window.get(), *c);
     }
     QString fieldText() const { return field->property("text").toString(); }
+    static QQuickItem* find(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* deep = find(child, name)) return deep;
+        }
+        return nullptr;
+    }
+    // The field's context menu lives over the whole window.
+    QQuickItem* menu() const { return root->property("menu").value<QQuickItem*>(); }
+    QQuickItem* entry(const char* key) { return find(window->contentItem(), QStringLiteral("composer-menu-") + QLatin1String(key)); }
+    // On the field's shown part (a long text scrolls inside the box).
+    void rightClick() {
+        QQuickItem* shown = field->parentItem()->parentItem();
+        const QPointF at = shown->mapToScene(QPointF(20, shown->height() / 2));
+        QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, at.toPoint());
+        settle();
+    }
+    void choose(const char* key) {
+        QQuickItem* e = entry(key);
+        ASSERT_TRUE(e) << key;
+        ASSERT_TRUE(e->isVisible()) << key;
+        pointer->click(e->mapToScene(QPointF(e->width() / 2, e->height() / 2)));
+        settle();
+    }
 
     MessageComposerModel model;
     std::unique_ptr<QQmlEngine> engine;
@@ -142,6 +177,116 @@ TEST_F(ComposerQml, SendClearsTheFieldAndSpacesKeepTheMicrophone) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0][0].toString(), QStringLiteral("hi"));
     EXPECT_EQ(fieldText(), QString());
+}
+
+TEST_F(ComposerQml, RightClickOpensTheMenuWhoseEntriesEditTheField) {
+    show();
+    typeText("hello");
+    settle();
+    ASSERT_FALSE(menu()->isVisible());
+    rightClick();
+    ASSERT_TRUE(menu()->isVisible());
+    const std::pair<const char*, const char*> labels[] = {
+        {"cut", "Вырезать"}, {"copy", "Копировать"}, {"paste", "Вставить"}, {"select-all", "Выделить всё"}};
+    for (const auto& [key, label] : labels) {
+        ASSERT_TRUE(entry(key)) << key;
+        EXPECT_EQ(entry(key)->property("entryLabel").toString(), QString::fromUtf8(label)) << key;
+    }
+    EXPECT_FALSE(entry("cut")->isEnabled()) << "nothing selected";
+    EXPECT_FALSE(entry("copy")->isEnabled());
+    choose("select-all");
+    EXPECT_FALSE(menu()->isVisible()) << "a choice closes the menu";
+    EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello"));
+
+    rightClick();
+    EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello")) << "the right click keeps the selection";
+    choose("cut");
+    EXPECT_EQ(fieldText(), QString());
+    EXPECT_EQ(model.text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
+
+    // The menu key opens it too; a press outside or Escape closes it without a choice.
+    QTest::keyClick(window.get(), Qt::Key_Menu);
+    settle();
+    ASSERT_TRUE(menu()->isVisible());
+    pointer->click(QPointF(410, 5));
+    settle();
+    EXPECT_FALSE(menu()->isVisible());
+    rightClick();
+    ASSERT_TRUE(menu()->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(menu()->isVisible());
+}
+
+// The chat screen's paste handler over the desktop host's clipboard.
+class ComposerMenuPaste : public ComposerQml {
+protected:
+    ComposerMenuPaste()
+        : container({chatFileSenderProvider.overrideWithValue(sender), desktopEventHubProvider.overrideWithValue(hub)}) {
+        model.setPasteHandler([this]() -> QCoro::Task<bool> {
+            return pasteIntoComposer(ui, container.read(attachmentSourceProvider), sender, QStringLiteral("c"),
+                                     [this](const QStringList& p) { sunk << p; }, QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)));
+        });
+    }
+    void offerPicture() {
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bmp;
+        QBuffer out(&bmp);
+        out.open(QIODevice::WriteOnly);
+        picture.save(&out, "BMP");
+        host.on("clipboardFiles", test::FakeHost::Answer::of(engine::EncodableList{}));
+        host.on("clipboardImage", test::FakeHost::Answer::of(std::vector<uint8_t>(bmp.begin(), bmp.end())));
+    }
+
+    engine::EngineMessenger messenger;
+    test::FakeHost host{messenger, "orvel/desktop"};
+    std::shared_ptr<DesktopEventHub> hub = std::make_shared<DesktopEventHub>(messenger.appSide());
+    std::shared_ptr<test::FakeFileSender> sender = std::make_shared<test::FakeFileSender>();
+    std::shared_ptr<test::FakeConversationUi> ui = std::make_shared<test::FakeConversationUi>();
+    ProviderContainer container;
+    QStringList sunk;
+};
+
+TEST_F(ComposerMenuPaste, MenuPasteOffersAClipboardPictureAsTheShortcutDoes) {
+    show();
+    offerPicture();
+    QGuiApplication::clipboard()->setText(QStringLiteral("буфер"));
+    const struct {
+        const char* way;
+        std::function<void()> paste;
+    } ways[] = {
+        {"shortcut", [&] { QTest::keySequence(window.get(), QKeySequence::Paste); }},
+        {"menu", [&] { rightClick(); choose("paste"); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const size_t before = ui->sheets.size();
+        w.paste();
+        ASSERT_TRUE(spinUntil([&] { return ui->sheets.size() == before + 1; }));
+        settle();
+        ASSERT_EQ(ui->sheets.back().files.size(), 1u);
+        EXPECT_EQ(ui->sheets.back().files[0].name, QStringLiteral("Снимок 2025-03-01 14.05.09.png"));
+        EXPECT_TRUE(ui->sheets.back().files[0].bytes.startsWith("\x89PNG"));
+        EXPECT_EQ(fieldText(), QString()) << "the picture was taken: no text";
+        EXPECT_FALSE(menu()->isVisible());
+    }
+    EXPECT_TRUE(sunk.isEmpty());
+}
+
+TEST_F(ComposerMenuPaste, MenuPasteWithOnlyTextInsertsWhatFitsUnderTheLimit) {
+    show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    field->setProperty("text", QString(4094, QLatin1Char('a')));
+    QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
+    rightClick();
+    QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
+    choose("paste");
+    ASSERT_TRUE(spinUntil([&] { return fieldText().size() == 4096; }));
+    EXPECT_EQ(fieldText(), QString(4094, QLatin1Char('a')) + QStringLiteral("xy"));
+    EXPECT_EQ(model.text(), fieldText());
+    EXPECT_TRUE(ui->sheets.empty());
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ inline constexpr TextPair send{u"Отправить", u"Send"};
 inline constexpr TextPair speak{u"Сказать голосом", u"Speak"};
 inline constexpr TextPair reply{u"Ответ", u"Reply"};
 inline constexpr TextPair cancelReply{u"Отменить ответ", u"Cancel reply"};
+inline constexpr TextPair cut{u"Вырезать", u"Cut"};
+inline constexpr TextPair copy{u"Копировать", u"Copy"};
 inline constexpr TextPair paste{u"Вставить", u"Paste"};
+inline constexpr TextPair selectAll{u"Выделить всё", u"Select all"};
 
 // Files.
 inline constexpr TextPair downloadsFolder{u"Загрузки", u"Downloads"};

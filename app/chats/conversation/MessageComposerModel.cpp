@@ -62,7 +62,10 @@ QVariantMap MessageComposerModel::texts() const {
     return {{QStringLiteral("send"), uiText(texts::send)},
             {QStringLiteral("speak"), uiText(texts::speak)},
             {QStringLiteral("attach"), uiText(texts::attachmentWord)},
-            {QStringLiteral("paste"), uiText(texts::paste)}};
+            {QStringLiteral("cut"), uiText(texts::cut)},
+            {QStringLiteral("copy"), uiText(texts::copy)},
+            {QStringLiteral("paste"), uiText(texts::paste)},
+            {QStringLiteral("selectAll"), uiText(texts::selectAll)}};
 }
 
 QVariantMap MessageComposerModel::limitedEdit(const QString& previous, const QString& proposed) const {
@@ -124,12 +127,6 @@ void MessageComposerModel::bindPaste(design::PasteOverride* paste) {
     }
     PasteHandler handler = pasteHandler_;
     paste_->setHandler([handler]() { return handler(); });
-}
-
-void MessageComposerModel::pasteFromMenu() {
-    if (!pasteHandler_) return;
-    PasteHandler handler = pasteHandler_;
-    spawn([](PasteHandler h) -> QCoro::Task<> { co_await h(); }(std::move(handler)), QStringLiteral("composer"));
 }
 
 }  // namespace orvel

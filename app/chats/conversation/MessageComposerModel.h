@@ -64,10 +64,8 @@ public:
     // The send control when it shows the microphone.
     Q_INVOKABLE void tapSendControl();
     Q_INVOKABLE void attach();
-    // Routes the paste shortcut of the field through the paste handler.
+    // Routes the paste shortcut and the context menu's Paste of the field through the paste handler.
     Q_INVOKABLE void bindPaste(orvel::design::PasteOverride* paste);
-    // The context menu's added Paste entry: runs the paste handler and ignores its answer.
-    Q_INVOKABLE void pasteFromMenu();
 
 signals:
     void textChanged();

@@ -115,6 +115,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     case TopGapRole: return row.firstOfRun && !m.attachment ? 8 : 2;
     case AuthorNameRole: return row.firstOfRun ? row.authorName.value_or(QString()) : QString();
     case AuthorColorRole: return row.authorName ? authorColorOf(m.authorId, themeKind_) : QColor();
+    case AvatarNameRole: return row.authorName.value_or(QString());
     case ForeignRole: return !row.mine && !m.body.isEmpty() && looksForeignText(m.body);
     case ScamCheckRole: return scamCheck_ && !row.mine && !m.body.isEmpty();
     case FirstMessageRole: return row.firstMessage;
@@ -140,6 +141,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
             {TopGapRole, "topGap"},
             {AuthorNameRole, "authorName"},
             {AuthorColorRole, "authorColor"},
+            {AvatarNameRole, "avatarName"},
             {HasAttachmentRole, "hasAttachment"},
             {AttachmentNameRole, "attachmentName"},
             {AttachmentKindRole, "attachmentKind"},

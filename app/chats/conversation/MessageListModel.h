@@ -35,6 +35,7 @@ public:
         TopGapRole,
         AuthorNameRole,  // "" when none is shown
         AuthorColorRole,
+        AvatarNameRole,  // the author's name on every incoming row of a group chat, else ""
         HasAttachmentRole,
         AttachmentNameRole,
         AttachmentKindRole,

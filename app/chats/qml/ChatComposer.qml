@@ -8,6 +8,7 @@ Column {
     id: root
     property MessageComposerModel model
     property alias field: input
+    readonly property alias menu: menu
     property Component topBar
     spacing: 0
 
@@ -113,11 +114,30 @@ Column {
                         root.model.send()
                     }
                     Keys.onEnterPressed: root.model.send()
+                    Keys.onMenuPressed: menu.openAt(input.cursorRectangle.x, input.cursorRectangle.y + input.cursorRectangle.height)
+                    Keys.onEscapePressed: (event) => {
+                        if (menu.visible) menu.close()
+                        else event.accepted = false
+                    }
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: (eventPoint) => {
+                            input.forceActiveFocus()
+                            menu.openAt(eventPoint.position.x, eventPoint.position.y)
+                        }
+                    }
 
                     PasteOverride {
                         id: paste
                         target: input
                         Component.onCompleted: if (root.model) root.model.bindPaste(paste)
+                    }
+                    ChatComposerMenu {
+                        id: menu
+                        field: input
+                        texts: root.model ? root.model.texts : ({})
+                        // The same way as the paste shortcut: the owner's files or picture first, else the text.
+                        onPasteChosen: paste.paste()
                     }
                     Text {
                         visible: input.text === ""

@@ -2,8 +2,9 @@ import QtQuick
 import Orvel.Design
 import Orvel.Chats
 
-// One row of the message list: the day divider, the unread divider, the attachment, the bubble with
-// its author, time and mark, and the translate toggle under foreign incoming texts.
+// One row of the message list: the day divider, the unread divider, the attachment, the message
+// bubble with its author, avatar, time, mark and retry (swiped to reply), and the translate toggle
+// under foreign incoming texts.
 Column {
     id: row
     required property int index
@@ -20,6 +21,8 @@ Column {
     required property string authorName
     required property color authorColor
     required property string authorId
+    required property string avatarName
+    required property bool firstOfRun
     required property bool hasAttachment
     required property string attachmentName
     required property bool showsBubble
@@ -27,7 +30,10 @@ Column {
     property var screen
     property real sideSpacing: 14
     property real contentWidth: 300
-    readonly property real bubbleMax: Math.min(520, contentWidth * 0.8)
+    // Every bubble of the row offers the retry; it shows only under a failed own message.
+    readonly property var retryAction: function() { if (row.screen) row.screen.retry(row.index) }
+    // Entities are tappable here; the message text runs their actions (sheet, open, copy) itself.
+    readonly property var entityAction: function(entity) {}
 
     objectName: "row-" + messageId
     width: contentWidth
@@ -126,105 +132,63 @@ Column {
             }
         }
     }
-    Item {
+    // The attachment's placeholder, in the bubble's shape; it carries the time and mark itself when
+    // no caption follows. It cannot be swiped to reply.
+    Item { width: 1; height: row.hasAttachment ? (row.firstOfRun ? 8 : 2) : 0 }
+    MessageBubble {
+        objectName: "attachment"
         visible: row.hasAttachment
         width: row.width
-        height: visible ? attachment.height + 8 : 0
-        Rectangle {
-            id: attachment
-            objectName: "attachment"
-            y: 8
-            x: row.mine ? row.width - width : 0
-            width: Math.min(row.bubbleMax, attachmentText.implicitWidth + 28)
-            height: 48
-            radius: 14
-            color: row.mine ? Theme.colors.ownBubble : Theme.colors.otherBubble
-            Text {
-                id: attachmentText
-                anchors.centerIn: parent
-                width: parent.width - 28
-                elide: Text.ElideMiddle
-                text: row.attachmentName
-                textFormat: Text.PlainText
-                color: Theme.colors.textPrimary
-                font.family: Theme.bodyFamily
-                font.pixelSize: 14
-            }
-        }
+        height: visible ? implicitHeight : 0
+        text: row.attachmentName
+        timeLabel: row.time
+        own: row.mine
+        tick: row.tick
+        tail: row.lastOfRun && !row.showsBubble
+        showsMeta: !row.showsBubble
+        retryAction: row.retryAction
+        authorName: row.authorName
+        authorColour: row.authorColor
+        authorAvatar: row.avatarName !== "" ? authorFace : null
     }
     Item { width: 1; height: row.showsBubble ? row.topGap : 0 }
     SwipeToReply {
         id: swipe
         visible: row.showsBubble
         width: row.width
-        height: visible ? bubble.height : 0
+        height: visible ? bubble.implicitHeight : 0
         onReplied: if (row.screen) row.screen.startReply(row.index)
-        Rectangle {
+        MessageBubble {
             id: bubble
-            objectName: "bubble"
-            x: row.mine ? swipe.width - width : 0
-            width: Math.min(row.bubbleMax, Math.max(textItem.implicitWidth, author.implicitWidth, meta.implicitWidth) + 24)
-            height: (author.visible ? author.height + 2 : 0) + textItem.height + 16
-            radius: 18
-            color: row.mine ? Theme.colors.ownBubble : Theme.colors.otherBubble
-            Text {
-                id: author
-                objectName: "author-name"
-                visible: row.authorName !== ""
-                x: 12
-                y: 8
-                text: row.authorName
-                textFormat: Text.PlainText
-                color: row.authorColor
-                font.family: Theme.bodyFamily
-                font.pixelSize: 13
-                font.weight: Font.Medium
-            }
-            ChatMessageText {
-                id: textItem
-                x: 12
-                y: author.visible ? author.y + author.height + 2 : 8
-                width: Math.min(implicitWidth, row.bubbleMax - 24)
-                body: row.body
-                // Room on the last line for the time and tick, in no-break spaces of the body font.
-                trailingRoom: Math.ceil((meta.implicitWidth + 6) / Math.max(1, spaceWidth.advanceWidth))
-                linksEnabled: true
-            }
-            TextMetrics {
-                id: spaceWidth
-                font: textItem.font
-                text: "\u00a0"
-            }
-            Row {
-                id: meta
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.rightMargin: 10
-                anchors.bottomMargin: 6
-                spacing: 4
-                Text {
-                    objectName: "message-time"
-                    text: row.time
-                    textFormat: Text.PlainText
-                    color: row.mine ? Theme.colors.ownBubbleMeta : Theme.colors.textMuted
-                    font.family: Theme.bodyFamily
-                    font.pixelSize: 11
-                }
-                Text {
-                    objectName: "message-tick"
-                    visible: row.mine
-                    text: row.tick === 5 ? "!" : row.tick === 1 ? "◷" : row.tick >= 3 ? "✓✓" : "✓"
-                    color: row.tick === 5 ? Theme.colors.danger : row.tick === 4 ? Theme.colors.accent : Theme.colors.ownBubbleMeta
-                    font.pixelSize: 11
-                    TapHandler { enabled: row.tick === 5; onTapped: if (row.screen) row.screen.retry(row.index) }
-                }
-            }
+            width: swipe.width
+            text: row.body
+            timeLabel: row.time
+            own: row.mine
+            tick: row.tick
+            tail: row.lastOfRun
+            retryAction: row.retryAction
+            // The author stands on the first part of the message: its attachment when it has one.
+            authorName: row.hasAttachment ? "" : row.authorName
+            authorColour: row.authorColor
+            authorAvatar: row.avatarName !== "" ? authorFace : null
+            entityAction: row.entityAction
+        }
+    }
+    Component {
+        id: authorFace
+        Avatar {
+            objectName: "author-avatar"
+            size: 32
+            name: row.avatarName
+            avatarId: row.authorId
         }
     }
     Loader {
         active: row.foreign && !row.mine && row.body !== ""
         visible: active
-        width: row.width
+        // Under the bubble, clear of the avatar column.
+        x: row.avatarName !== "" ? 44 : 0
+        width: row.width - x
         sourceComponent: ChatMessageTranslation {
             objectName: "tr-" + row.messageId
             text: row.body

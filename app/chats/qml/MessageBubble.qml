@@ -2,9 +2,9 @@ import QtQuick
 import Orvel.Design
 import Orvel.Chats
 
-// One message's bubble: the author line of a group chat, the text with room kept on its last line for
-// the time and the delivery mark, the tail on the last bubble of a run and the retry button of a
-// failed own message. `width` is the row's available width.
+// One message's bubble: the author line of a group chat, the linkified text with room kept on its
+// last line for the time and the delivery mark, the tail on the last bubble of a run and the retry
+// button of a failed own message. `width` is the row's available width.
 Item {
     id: root
     property string text
@@ -16,17 +16,27 @@ Item {
     property string authorName
     property var authorColour  // optional colour
     property Component authorAvatar  // optional
-    property var entityAction  // handed to the message text
+    property var entityAction  // function(entity), handed to the message text; none: no entities
+    // Off for a bubble that another bubble of the same message follows with the meta.
+    property bool showsMeta: true
 
     readonly property bool withAvatar: !own && authorAvatar !== null
     readonly property bool showsAuthor: !own && authorName !== ""
-    readonly property bool showsRetry: tick === BubbleTick.Failed && typeof retryAction === "function"
+    readonly property bool showsRetry: showsMeta && tick === BubbleTick.Failed && typeof retryAction === "function"
     readonly property real maxBubbleWidth: Bubbles.maxWidth(width, own, withAvatar)
     readonly property real maxTextWidth: Math.max(0, maxBubbleWidth - 25)
-    readonly property real metaWidth: Bubbles.metaWidth(timeText.implicitWidth, tick)
+    // Before the row has a width the text stays on one line, so the row's height changes no more
+    // than it must once it is laid out.
+    readonly property bool laidOut: maxTextWidth > 0
+    readonly property real metaWidth: showsMeta ? Bubbles.metaWidth(timeText.implicitWidth, tick) : 0
+    // Where the text's last line ends (the text is laid out left to right), measured again whenever
+    // the text's layout may have changed.
+    property real lastLineWidth: 0
+    function measureLastLine() { lastLineWidth = body.length > 0 ? body.positionToRectangle(body.length).x : 0 }
+    readonly property real bodyLineHeight: 17 * 1.36
     // The meta row shares the last line when it fits there, else it takes a line of its own.
-    readonly property bool metaOnLastLine: body.lastLineWidth + metaWidth <= maxTextWidth
-    readonly property real metaBoxRight: metaOnLastLine ? body.lastLineWidth + metaWidth : metaWidth
+    readonly property bool metaOnLastLine: !laidOut || lastLineWidth + metaWidth <= maxTextWidth
+    readonly property real metaBoxRight: metaOnLastLine ? lastLineWidth + metaWidth : metaWidth
     readonly property color metaColour: own ? Theme.colors.ownBubbleMeta : Theme.colors.textMuted
     readonly property color bubbleColour: own ? Theme.colors.ownBubble : Theme.colors.otherBubble
 
@@ -53,7 +63,7 @@ Item {
         readonly property real contentWidth: Math.max(author.visible ? Math.min(author.implicitWidth, root.maxTextWidth) : 0,
                                                       body.width, Math.min(root.metaBoxRight, root.maxTextWidth))
         readonly property real contentHeight: (author.visible ? author.height + 1 : 0) + body.height
-                                              + (root.metaOnLastLine ? 0 : 12)
+                                              + (root.metaOnLastLine || !root.showsMeta ? 0 : root.bodyLineHeight)
         width: contentWidth + 13 + 12
         height: contentHeight + 7 + 7
         x: root.own ? root.width - width : (root.withAvatar ? 44 : 0)
@@ -63,7 +73,7 @@ Item {
 
         Text {
             id: author
-            objectName: "bubble-author"
+            objectName: "author-name"
             visible: root.showsAuthor
             x: 13
             y: 7
@@ -77,26 +87,29 @@ Item {
             font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
             font.weight: Font.DemiBold
         }
-        Text {
+        ChatMessageText {
             id: body
-            objectName: "bubble-text"
-            property real lastLineWidth: 0
             x: 13
             y: 7 + (author.visible ? author.height + 1 : 0)
-            width: Math.min(implicitWidth, root.maxTextWidth)
-            text: root.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.colors.textPrimary
-            font.family: Theme.bodyFamily
+            width: root.laidOut ? Math.min(implicitWidth, root.maxTextWidth) : implicitWidth
+            body: root.text
+            linksEnabled: typeof root.entityAction === "function"
             font.pixelSize: 17
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 17 * 1.36
-            onLineLaidOut: line => { if (line.isLast) lastLineWidth = line.implicitWidth }
+            onEntityTapped: (entity) => { if (typeof root.entityAction === "function") root.entityAction(entity) }
+            onContentWidthChanged: root.measureLastLine()
+            onContentHeightChanged: root.measureLastLine()
+            onWidthChanged: root.measureLastLine()
+            onTextChanged: root.measureLastLine()
+            Component.onCompleted: root.measureLastLine()
+            TextLineHeight {
+                target: body
+                lineHeight: root.bodyLineHeight
+            }
         }
         Row {
             id: meta
             objectName: "bubble-meta"
+            visible: root.showsMeta
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.bottom: parent.bottom
@@ -104,7 +117,7 @@ Item {
             spacing: 3
             Text {
                 id: timeText
-                objectName: "bubble-time"
+                objectName: "message-time"
                 anchors.bottom: parent.bottom
                 text: root.timeLabel
                 textFormat: Text.PlainText
@@ -115,7 +128,7 @@ Item {
                 lineHeight: 12
             }
             DeliveryMark {
-                objectName: "bubble-mark"
+                objectName: "message-tick"
                 visible: root.tick !== BubbleTick.None
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 1
