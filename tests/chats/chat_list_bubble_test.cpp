@@ -173,23 +173,17 @@ TEST_F(MessageBubbleScene, BodyLinesKeepTheirLineHeight) {
 }
 
 TEST_F(MessageBubbleScene, EntitiesAreTappableOnlyWithAnEntityAction) {
-    installMessageEntityDetector([](const QString& text) -> std::vector<MessageEntity> {
-        const qsizetype at = text.indexOf(QLatin1String("http"));
-        if (at < 0) return {};
-        return {{MessageEntityKind::url, int(at), int(text.size()), text.mid(at), text.mid(at)}};
-    });
     bubble("text: \"see http://x.ru\"; timeLabel: \"09:05\"");
     EXPECT_FALSE(item("message-text")->property("text").toString().contains(QLatin1String("entity:0")));
     delete root;
     root = nullptr;
 
     bubble("property string tapped\n text: \"see http://x.ru\"; timeLabel: \"09:05\"; "
-           "entityAction: function(entity) { tapped = entity.target }");
+           "entityAction: function(entity) { tapped = entity.uri }");
     QQuickItem* text = item("message-text");
     EXPECT_TRUE(text->property("text").toString().contains(QLatin1String("entity:0")));
     QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("entity:0")));
     EXPECT_EQ(item("mb")->property("tapped").toString(), QStringLiteral("http://x.ru"));
-    installMessageEntityDetector({});
 }
 
 }  // namespace
