@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 
+#include "design/motion/PageStack.h"
 #include "foundation/async/Spawn.h"
 #include "foundation/desktop/AppMessenger.h"
 #include "foundation/locale/AppLocale.h"
@@ -97,6 +98,32 @@ TEST_F(ShellWiring, ShortcutsSwitchTabsOpenPagesAndCloseTheChat) {
     EXPECT_TRUE(key(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(container->read(chatToOpenProvider).has_value());
     EXPECT_FALSE(key(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+// Esc closes the sheet or dialog shown last, on whichever stack, before it closes the chat.
+TEST_F(ShellWiring, EscClosesAnOpenSheetOrDialogBeforeTheChat) {
+    signIn();
+    container->notifier(chatToOpenProvider).set(QStringLiteral("c1"));
+    design::PageStack root;
+    design::PageStack pane;
+    const auto push = [](design::PageStack& stack, design::PageRoute::Kind kind) {
+        design::PageRoute::Options o;
+        o.kind = kind;
+        return stack.push(std::move(o));
+    };
+    push(root, design::PageRoute::Kind::Page);
+    push(pane, design::PageRoute::Kind::Page);
+    design::PageRoute* sheet = push(pane, design::PageRoute::Kind::Sheet);
+    design::PageRoute* dialog = push(root, design::PageRoute::Kind::Dialog);
+
+    EXPECT_TRUE(key(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_NE(root.currentRoute(), dialog) << "the dialog came last";
+    EXPECT_EQ(pane.currentRoute(), sheet);
+    EXPECT_TRUE(key(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_NE(pane.currentRoute(), sheet);
+    EXPECT_EQ(container->read(chatToOpenProvider), QStringLiteral("c1")) << "the chat stays while a sheet closes";
+    EXPECT_TRUE(key(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(container->read(chatToOpenProvider).has_value());
 }
 
 TEST_F(ShellWiring, DropsClicksAndUnreadNotificationsReachTheirProviders) {

@@ -23,11 +23,19 @@ qint64 leaveMs(PageRoute::Kind kind) {
     return PageStack::kPageLeaveMs;
 }
 
+// Every stack alive, and the order routes were pushed in across them.
+std::vector<PageStack*>& liveStacks() {
+    static std::vector<PageStack*> stacks;
+    return stacks;
+}
+quint64 nextPushOrder = 0;
+
 }  // namespace
 
-PageStack::PageStack(QObject* parent) : QAbstractListModel(parent) {}
+PageStack::PageStack(QObject* parent) : QAbstractListModel(parent) { liveStacks().push_back(this); }
 
 PageStack::~PageStack() {
+    std::erase(liveStacks(), this);
     tearingDown_ = true;
     auto routes = std::move(routes_);
     routes_.clear();
@@ -56,6 +64,7 @@ PageRoute* PageStack::push(PageRoute::Options options) {
     const bool first = currentRoute() == nullptr;
     auto* route = new PageRoute(std::move(options), this);
     adopt(route);
+    pushOrder_.insert(route, ++nextPushOrder);
     const int row = rowCount();
     beginInsertRows({}, row, row);
     routes_.push_back(route);
@@ -109,6 +118,23 @@ bool PageStack::maybePop(const QVariant& result) {
     return pop(result);
 }
 
+bool PageStack::dismissTopModal() {
+    PageStack* owner = nullptr;
+    quint64 latest = 0;
+    for (PageStack* stack : liveStacks()) {
+        PageRoute* top = stack->currentRoute();
+        if (!top || top->kind() == PageRoute::Kind::Page) continue;
+        const quint64 order = stack->pushOrder_.value(top);
+        if (order > latest) {
+            latest = order;
+            owner = stack;
+        }
+    }
+    if (!owner) return false;
+    owner->maybePop();
+    return true;
+}
+
 bool PageStack::canPop() const {
     PageRoute* top = currentRoute();
     return top && top->canBePopped();
@@ -146,6 +172,7 @@ void PageStack::remove(PageRoute* route) {
     if (row < 0) return;
     beginRemoveRows({}, row, row);
     routes_.erase(routes_.begin() + row);
+    pushOrder_.remove(route);
     endRemoveRows();
     emit countChanged();
     route->controller().disconnect(this);

@@ -56,6 +56,10 @@ public:
     const std::vector<PageRoute*>& routes() const { return routes_; }
     int indexOf(const PageRoute* route) const;
 
+    // Dismisses the sheet or dialog shown last on any stack (Esc); false when none is showing.
+    // A route that refuses to be popped stays, but still counts as showing.
+    static bool dismissTopModal();
+
     bool userGestureInProgress() const { return gestureDepth_ > 0; }
     void didStartUserGesture();
     void didStopUserGesture();
@@ -74,6 +78,7 @@ private:
     void notifyCurrent();
 
     std::vector<PageRoute*> routes_;
+    QHash<const PageRoute*, quint64> pushOrder_;
     int gestureDepth_ = 0;
     QPointer<PageRoute> lastCurrent_;
     bool lastLinear_ = false;

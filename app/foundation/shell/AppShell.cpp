@@ -186,6 +186,8 @@ void AppShell::wireDesktop() {
     keys.push = [this](const QString& location) { router_->pushLocation(location); };
     keys.toggleSidePanel = [this]() { container_.notifier(sidePanelProvider).toggleSidePanel(); };
     keys.closeChat = [this]() {
+        // An open sheet or dialog takes Esc first.
+        if (design::PageStack::dismissTopModal()) return true;
         if (!container_.read(chatToOpenProvider)) return false;
         container_.notifier(chatToOpenProvider).set(std::nullopt);
         return true;
