@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+
+#include "chats/scam/ScamRules.h"
+#include "foundation/async/Clock.h"
+#include "ondevice/runtime/LlmRuntime.h"
+
+namespace orvel {
+class SettingsStore;
+}
+
+namespace orvel::chats {
+
+struct ScamCheckConfig {
+    ScamRuleConfig rules;
+    std::shared_ptr<LlmRuntime> runtime;  // none while on-device AI is off
+    qint64 modelTimeLimitMs = 3000;
+    int modelAnswerLimit = 80;
+    TimerFactory* timers = &systemTimers();
+};
+
+// The check configuration for the current settings: the runtime only while on-device AI is on.
+ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<LlmRuntime> runtime,
+                                TimerFactory& timers = systemTimers());
+
+// The rule verdict, raised (never lowered) by the on-device model's second opinion.
+QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender);
+
+// The model's level for the message, or none on a time-out, a runtime error, a cut or malformed answer.
+QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntime> runtime, QString text,
+                                                       SenderContext sender, TimerFactory& timers,
+                                                       qint64 timeLimitMs = 3000, int answerLimit = 80);
+
+std::optional<FraudLevel> parseModelVerdict(const QString& answer);
+
+// The JSON grammar the model answers in.
+const QString& jsonAnswerGrammar();
+
+}  // namespace orvel::chats

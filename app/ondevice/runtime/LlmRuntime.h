@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace orvel {
+
+// A failure of the on-device model runtime: a short code and a message that may be empty.
+class OnDeviceError : public std::runtime_error {
+public:
+    OnDeviceError(QString code, QString message = {});
+    const QString& code() const { return code_; }
+    const QString& message() const { return message_; }
+    // "OnDeviceError(code)" or "OnDeviceError(code: message)".
+    QString toString() const;
+
+private:
+    QString code_;
+    QString message_;
+};
+
+struct GenerationRequest {
+    QString systemPrompt;
+    QString userText;
+    std::optional<QString> grammar;  // GBNF with a start rule "root"; none = free text
+    int maxTokens = 0;
+};
+
+struct GenerationResult {
+    QString text;
+    bool limitReached = false;  // stopped because maxTokens tokens were produced
+};
+
+// The on-device language model as the rest of the application sees it. One generation at a time.
+class LlmRuntime {
+public:
+    virtual ~LlmRuntime() = default;
+    virtual bool isLoaded() const = 0;
+    // Fails with OnDeviceError.
+    virtual QCoro::Task<GenerationResult> generate(GenerationRequest request) = 0;
+};
+
+// The runtime where no model can run: never loaded, every generation fails with "unsupported".
+class UnsupportedRuntime : public LlmRuntime {
+public:
+    bool isLoaded() const override { return false; }
+    QCoro::Task<GenerationResult> generate(GenerationRequest request) override;
+};
+
+// The process-wide runtime, created once; always a runtime, never null.
+std::shared_ptr<LlmRuntime> llmRuntimeProvider();
+
+}  // namespace orvel
