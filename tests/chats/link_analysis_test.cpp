@@ -113,5 +113,8 @@ TEST(LinkAnalysis, AdversarialTextFinishes) {
         const QStringList links = extractLinks(input);
         for (const QString& l : links) analyzeLink(l);
         EXPECT_LT(timer.elapsed(), 1000) << input.left(20).toStdString();
+        const QStringList withLink = extractLinks(input + QStringLiteral(" sberbank.ru"));
+        ASSERT_FALSE(withLink.isEmpty());
+        EXPECT_EQ(withLink.back(), "sberbank.ru") << input.left(20).toStdString();
     }
 }

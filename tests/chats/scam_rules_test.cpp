@@ -181,6 +181,7 @@ TEST(ScamRules, AdversarialTextFinishes) {
     const QString inputs[] = {
         fill("назови ", "ß "),
         fill("назови", "ß_"),
+        fill("назови ", "жß"),
         fill("назови ", "ж ж"),
         fill("", "назови "),
         fill("", "не назови код от "),
@@ -205,5 +206,8 @@ TEST(ScamRules, AdversarialTextFinishes) {
         timer.start();
         check(input.toUtf8().constData());
         EXPECT_LT(timer.elapsed(), 1000) << input.left(24).toStdString();
+        // A search that gives up half-way reports no match: a real request after the noise must still be found.
+        const QString tail = input + QString::fromUtf8(" а б в г д скажите код");
+        EXPECT_TRUE(scamRules().front().pattern.match(normalizeForRules(tail)).hasMatch()) << input.left(24).toStdString();
     }
 }
