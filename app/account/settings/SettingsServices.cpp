@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "chats/conversation/FileHandoff.h"
+
 namespace orvel::account {
 
 ShareFolderCache::ShareFolderCache(QString folder) : folder_(std::move(folder)) {}
@@ -22,7 +24,7 @@ QCoro::Task<> ShareFolderCache::deleteShareFolder() {
 
 const Provider<std::shared_ptr<MediaCacheAccess>> mediaCacheAccessProvider(
     QStringLiteral("mediaCacheAccessProvider"), [](Ref&) -> std::shared_ptr<MediaCacheAccess> {
-        return std::make_shared<ShareFolderCache>(QDir::temp().filePath(QStringLiteral("orvel_share")));
+        return std::make_shared<ShareFolderCache>(shareFolderPath());
     });
 
 const Provider<std::shared_ptr<SpeechSampler>> speechSamplerProvider(

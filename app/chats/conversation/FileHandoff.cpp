@@ -43,9 +43,11 @@ bool syncToDisk(QFile& file) {
 
 }  // namespace
 
+QString shareFolderPath() { return QDir::temp().filePath(QStringLiteral("orvel_share")); }
+
 FilePlaces FilePlaces::system() {
     FilePlaces places;
-    places.shareFolder = QDir::temp().filePath(QStringLiteral("orvel_share"));
+    places.shareFolder = shareFolderPath();
     places.downloadsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); };
     return places;
 }

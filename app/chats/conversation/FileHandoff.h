@@ -22,6 +22,9 @@ struct FilePlaces {
     static FilePlaces system();
 };
 
+// "orvel_share" in the temporary directory: where copies for other programs are written.
+QString shareFolderPath();
+
 // Copies in the share folder older than this are deleted whenever a new copy is written.
 inline constexpr qint64 kShareFolderMaxAgeSecs = 24 * 60 * 60;
 
