@@ -126,7 +126,12 @@ TEST(DemoDeviceLink, ApprovesTheThirdPollOfItsLife) {
     ASSERT_TRUE(std::holds_alternative<LinkApproved>(third));
     EXPECT_EQ(std::get<LinkApproved>(third).session,
               (account::Session{QStringLiteral("vexa"), QStringLiteral("mock-rotator"), std::nullopt, std::nullopt, false}));
-    EXPECT_EQ(awaitTask(api.previewLink(std::nullopt, QStringLiteral("x"))).city, QStringLiteral("Казань"));
+    EXPECT_TRUE(std::holds_alternative<LinkApproved>(awaitTask(api.pollLink(first)))) << "stays approved";
+    EXPECT_EQ(first.linkId, QStringLiteral("demo-link"));
+    const LinkPreview preview = awaitTask(api.previewLink(std::nullopt, QStringLiteral("x")));
+    EXPECT_EQ(preview.linkId, QStringLiteral("demo-link"));
+    EXPECT_EQ(preview.name, QStringLiteral("Orvel windows"));
+    EXPECT_EQ(preview.city, QStringLiteral("Казань"));
 }
 
 TEST(LinkCodes, TypedCodesAreEightDigitsWithBlanksAndDashesRemoved) {

@@ -50,7 +50,7 @@ TEST(ChatRepository, OpensEachUsersOwnEncryptedFileAndReopensIt) {
 
     auto again = awaitTask(f.opener(QStringLiteral("u:42/x"), nullptr));
     std::vector<std::vector<ChatMessage>> seen;
-    auto watch = again->watchMessages(QStringLiteral("dm:peer:u:42/x"), [&](const std::vector<ChatMessage>& m) { seen.push_back(m); });
+    auto watch = again->watchChatMessages(QStringLiteral("dm:peer:u:42/x"), [&](const std::vector<ChatMessage>& m) { seen.push_back(m); });
     awaitTask(again->database().run([](db::DbSession&) {}));
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_EQ(seen[0].size(), 1u);
@@ -83,7 +83,7 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     auto signalSub = repo.incomingSignals().listen([&](const IncomingSignal&) { ++signalsSeen; },
                                                    [&] { order << QStringLiteral("signals"); });
     auto privacySub = repo.privacyEvents().listen({}, [&] { order << QStringLiteral("privacy"); });
-    auto watch = repo.watchMessages(QStringLiteral("c1"), [](const std::vector<ChatMessage>&) {}, {},
+    auto watch = repo.watchChatMessages(QStringLiteral("c1"), [](const std::vector<ChatMessage>&) {}, {},
                                     [&] { order << QStringLiteral("messages"); });
     store.settle();
     repo.incomingSignals().publish(IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "invite"}}, QStringLiteral("a")});

@@ -12,6 +12,7 @@
 #include "chats/conversation/QuickConversationUi.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatErrors.h"
+#include "chats/repository/IncomingEvents.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "chats/repository/RepositoryActions.h"
 #include "data/demo/AwayCard.h"
@@ -199,7 +200,7 @@ void ChatScreenModel::refreshChat() {
     }
     if (found == chat_) return;
     chat_ = std::move(found);
-    list_.setScamCheck(chat_ && chat_->kind != ChatKind::assistant && !chat_->id.startsWith(QLatin1String("sys:")));
+    list_.setScamCheck(chat_ && chat_->kind != ChatKind::assistant && !isSystemConversation(chat_->id));
     refreshPeer();
     refreshList();
     emit headerChanged();

@@ -1,23 +1,12 @@
 #include "chats/conversation/MessageListModel.h"
 
 #include "chats/conversation/MessageTextRules.h"
-#include "design/painters/BubbleTick.h"
+#include "chats/bubble/BubbleRules.h"
 #include "foundation/text/Formatters.h"
 
 namespace orvel {
 
 namespace {
-
-design::BubbleTick tickOf(MessageStatus status) {
-    switch (status) {
-    case MessageStatus::pending: return design::BubbleTick::pending;
-    case MessageStatus::sent: return design::BubbleTick::sent;
-    case MessageStatus::delivered: return design::BubbleTick::delivered;
-    case MessageStatus::read: return design::BubbleTick::read;
-    case MessageStatus::failed: return design::BubbleTick::failed;
-    }
-    return design::BubbleTick::none;
-}
 
 bool samePrefix(const std::vector<ChatMessage>& old, const std::vector<ChatMessage>& next) {
     if (next.size() < old.size()) return false;
@@ -106,7 +95,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     const MessageRows::Row row = rows_.row(r);
     switch (role) {
     case MineRole: return row.mine;
-    case TickRole: return int(row.mine ? tickOf(m.status) : design::BubbleTick::none);
+    case TickRole: return int(bubbleTickFor(m.status, row.mine));
     case NewDayRole: return row.newDay;
     case DayHeaderRole: return row.newDay ? formatDayHeader(m.sentAt.toQDateTime(), now_) : QString();
     case UnreadDividerRole: return row.unreadDivider;

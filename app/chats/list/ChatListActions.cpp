@@ -67,10 +67,6 @@ void saveArchivedChats(ProviderContainer& container, const QStringList& ids) {
     writeLater(container.read(settingsStoreProvider)->saveArchivedChats(ids));
 }
 
-void saveDeletedChats(ProviderContainer& container, const QStringList& entries) {
-    writeLater(container.read(settingsStoreProvider)->saveDeletedChats(entries));
-}
-
 bool setChatArchived(ProviderContainer& container, const QString& chatId, bool archived) {
     if (chatId == kAssistantChatId) return false;
     ChatVisibility next = container.read(chatVisibilityProvider);

@@ -21,7 +21,6 @@ bool movePinnedChat(ProviderContainer& container, const QString& chatId, int ste
 void savePinnedChats(ProviderContainer& container, const QStringList& ids);
 bool setChatArchived(ProviderContainer& container, const QString& chatId, bool archived);
 void saveArchivedChats(ProviderContainer& container, const QStringList& ids);
-void saveDeletedChats(ProviderContainer& container, const QStringList& entries);
 
 // One tile of a row's swipe actions.
 struct ChatSwipeAction {

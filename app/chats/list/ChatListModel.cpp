@@ -3,7 +3,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
-#include <coroutine>
 #include <unordered_map>
 
 #include "chats/ChatsLog.h"
@@ -16,6 +15,7 @@
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "data/realtime/Completer.h"
 #include "data/net/NetProviders.h"
 #include "design/kit/Kit.h"
 #include "design/kit/forms/RefreshModel.h"
@@ -48,42 +48,26 @@ const char* kindName(ChatListRowKind kind) {
 
 bool hasHint(const ChatSummary& c) { return c.hint && !c.hint->isEmpty(); }
 
-// Lets its one waiter go at the first release, on the event loop.
-struct RefreshGate {
-    std::coroutine_handle<> waiter;
-    bool released = false;
-    void release() {
-        if (released) return;
-        released = true;
-        if (waiter) QTimer::singleShot(0, [h = waiter] { h.resume(); });
-    }
-};
-
-struct RefreshGateAwaiter {
-    std::shared_ptr<RefreshGate> gate;
-    bool await_ready() const noexcept { return gate->released; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { gate->waiter = h; }
-    void await_resume() const noexcept {}
-};
-
 // The outbox flush of a pull, ending after at most 8 s; failures are dropped.
 QCoro::Task<> flushForRefresh(ProviderContainer* container) {
     try {
         TimerFactory* timers = container->read(timersProvider);
         const std::shared_ptr<ChatRepository> repository = co_await container->readFuture(chatRepositoryProvider);
-        auto gate = std::make_shared<RefreshGate>();
+        // Settled by whichever comes first: the flush or the deadline.
+        Completer<void> ended;
         spawn(
-            [](std::shared_ptr<ChatRepository> repo, std::shared_ptr<RefreshGate> g) -> QCoro::Task<> {
+            [](std::shared_ptr<ChatRepository> repo, Completer<void> done) -> QCoro::Task<> {
                 try {
                     co_await repo->flushOutbox();
                 } catch (const std::exception& e) {
                     qCWarning(lcChats) << "pull-to-refresh flush failed:" << e.what();
                 }
-                g->release();
-            }(repository, gate),
+                done.complete();
+            }(repository, ended),
             QStringLiteral("chats"));
-        const std::unique_ptr<TimerHandle> deadline = timers->singleShot(8000, [gate] { gate->release(); });
-        co_await RefreshGateAwaiter{gate};
+        const std::unique_ptr<TimerHandle> deadline = timers->singleShot(8000, [ended]() mutable { ended.complete(); });
+        QCoro::Task<> waiting = ended.future();
+        co_await std::move(waiting);
     } catch (const std::exception& e) {
         qCWarning(lcChats) << "pull-to-refresh without a repository:" << e.what();
     }

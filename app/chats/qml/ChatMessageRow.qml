@@ -184,7 +184,7 @@ Column {
         }
     }
     Loader {
-        active: row.foreign && !row.mine && row.body !== ""
+        active: row.foreign
         visible: active
         // Under the bubble, clear of the avatar column.
         x: row.avatarName !== "" ? 44 : 0

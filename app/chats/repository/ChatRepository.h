@@ -63,10 +63,6 @@ public:
     // A chat's messages in sending order, oldest first.
     db::WatchHandle watchChatMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
                                       OnError onError = {}, std::function<void()> onDone = {});
-    db::WatchHandle watchMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
-                                  OnError onError = {}, std::function<void()> onDone = {}) {
-        return watchChatMessages(chatId, std::move(onMessages), std::move(onError), std::move(onDone));
-    }
     // Every contact by name.
     db::WatchHandle watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError = {},
                                   std::function<void()> onDone = {});

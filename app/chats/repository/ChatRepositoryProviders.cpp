@@ -122,7 +122,7 @@ const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvid
     QStringLiteral("chatMessagesProvider"),
     [](Ref& ref, StreamSink<std::vector<ChatMessage>> sink, const QString& chatId) {
         return followRepository(ref, sink, [&chatId](ChatRepository& repo, const StreamSink<std::vector<ChatMessage>>& out) {
-            return repo.watchMessages(chatId, [out](const std::vector<ChatMessage>& m) { out.data(m); },
+            return repo.watchChatMessages(chatId, [out](const std::vector<ChatMessage>& m) { out.data(m); },
                                       [out](std::exception_ptr e) { out.error(e); });
         });
     },

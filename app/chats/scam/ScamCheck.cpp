@@ -1,10 +1,9 @@
 #include "chats/scam/ScamCheck.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <coroutine>
 
+#include "data/realtime/Completer.h"
 #include "foundation/async/Spawn.h"
 #include "foundation/settings/SettingsStore.h"
 
@@ -17,39 +16,15 @@ const QString kSystemPrompt = QStringLiteral(
     "полями verdict (fraud|suspicious|normal), scheme (код схемы или null), signals (список). Только JSON.");
 constexpr qsizetype kMaxTextLength = 1500;
 
-// The first of a generation and a time-out: whoever finishes first settles it, the other is ignored.
-struct AnswerRace {
-    bool settled = false;
-    std::optional<GenerationResult> result;
-    std::coroutine_handle<> waiter;
-    std::unique_ptr<TimerHandle> timer;
-
-    void settle(std::optional<GenerationResult> r) {
-        if (settled) return;
-        settled = true;
-        result = std::move(r);
-        if (timer) timer->cancel();
-        if (auto h = std::exchange(waiter, {})) {
-            // Resume from the event loop, never from inside the timer or the runtime's own frame.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-        }
-    }
-
-    struct Awaiter {
-        std::shared_ptr<AnswerRace> race;
-        bool await_ready() const { return race->settled; }
-        void await_suspend(std::coroutine_handle<> h) { race->waiter = h; }
-        std::optional<GenerationResult> await_resume() { return race->result; }
-    };
-};
-
-QCoro::Task<> runGeneration(std::shared_ptr<AnswerRace> race, std::shared_ptr<LlmRuntime> runtime,
+// Settles `answer` with the generation's result, or none when the runtime fails; a time-out may have
+// settled it first.
+QCoro::Task<> runGeneration(Completer<std::optional<GenerationResult>> answer, std::shared_ptr<LlmRuntime> runtime,
                             GenerationRequest request) {
     try {
         GenerationResult r = co_await runtime->generate(std::move(request));
-        race->settle(std::move(r));
+        answer.complete(std::move(r));
     } catch (const OnDeviceError&) {
-        race->settle(std::nullopt);
+        answer.complete(std::nullopt);
     }
 }
 
@@ -87,14 +62,14 @@ QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntim
     const std::string userText = user.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     GenerationRequest request{kSystemPrompt, QString::fromStdString(userText), jsonAnswerGrammar(), answerLimit};
 
-    auto race = std::make_shared<AnswerRace>();
-    std::weak_ptr<AnswerRace> weak = race;
-    race->timer = timers.singleShot(timeLimitMs, [weak] {
-        if (auto r = weak.lock()) r->settle(std::nullopt);
-    });
+    // The first of the generation and the time-out settles the answer.
+    Completer<std::optional<GenerationResult>> answer;
+    const std::unique_ptr<TimerHandle> deadline =
+        timers.singleShot(timeLimitMs, [answer]() mutable { answer.complete(std::nullopt); });
     // The generation keeps its place in the runtime's queue even after a time-out.
-    spawn(runGeneration(race, std::move(runtime), std::move(request)), QStringLiteral("chats.scam"));
-    const std::optional<GenerationResult> result = co_await AnswerRace::Awaiter{race};
+    spawn(runGeneration(answer, std::move(runtime), std::move(request)), QStringLiteral("chats.scam"));
+    QCoro::Task<std::optional<GenerationResult>> waiting = answer.future();
+    const std::optional<GenerationResult> result = co_await std::move(waiting);
     if (!result || result->limitReached) co_return std::nullopt;
     co_return parseModelVerdict(result->text);
 }

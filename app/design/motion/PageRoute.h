@@ -110,6 +110,7 @@ private:
     std::unique_ptr<AnimationController> controller_;
     SwipeBackGesture swipeBack_;
     PageStack* stack_ = nullptr;
+    quint64 pushOrder_ = 0;  // across every stack, for the app-wide Esc
     PageTransitionValues values_;
     TransitionCurve primaryCurve_, secondaryCurve_;
     const PageRoute* secondarySource_ = nullptr;

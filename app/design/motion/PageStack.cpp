@@ -64,7 +64,7 @@ PageRoute* PageStack::push(PageRoute::Options options) {
     const bool first = currentRoute() == nullptr;
     auto* route = new PageRoute(std::move(options), this);
     adopt(route);
-    pushOrder_.insert(route, ++nextPushOrder);
+    route->pushOrder_ = ++nextPushOrder;
     const int row = rowCount();
     beginInsertRows({}, row, row);
     routes_.push_back(route);
@@ -124,7 +124,7 @@ bool PageStack::dismissTopModal() {
     for (PageStack* stack : liveStacks()) {
         PageRoute* top = stack->currentRoute();
         if (!top || top->kind() == PageRoute::Kind::Page) continue;
-        const quint64 order = stack->pushOrder_.value(top);
+        const quint64 order = top->pushOrder_;
         if (order > latest) {
             latest = order;
             owner = stack;
@@ -172,7 +172,6 @@ void PageStack::remove(PageRoute* route) {
     if (row < 0) return;
     beginRemoveRows({}, row, row);
     routes_.erase(routes_.begin() + row);
-    pushOrder_.remove(route);
     endRemoveRows();
     emit countChanged();
     route->controller().disconnect(this);

@@ -78,7 +78,6 @@ private:
     void notifyCurrent();
 
     std::vector<PageRoute*> routes_;
-    QHash<const PageRoute*, quint64> pushOrder_;
     int gestureDepth_ = 0;
     QPointer<PageRoute> lastCurrent_;
     bool lastLinear_ = false;
