@@ -1,15 +1,17 @@
 import QtQuick
 import Orvel.Design
 
-// The block confirmation: title, text, then "Cancel" and the danger-coloured "Block" (closes with true).
+// A question with two answers: title, text, then the cancel link (closes with false) and the
+// danger-coloured action (closes with true). The keys name the parts for callers that look them up.
 Rectangle {
     id: box
-    objectName: "confirm-block-dialog"
     property string title
     property string text
     property string cancelLabel
     property string confirmLabel
-    property string confirmKey: "confirm-block"
+    property string titleKey
+    property string cancelKey
+    property string confirmKey
 
     width: 320
     height: content.implicitHeight + 40
@@ -25,6 +27,7 @@ Rectangle {
         spacing: 12
 
         Text {
+            objectName: box.titleKey
             width: parent.width
             text: box.title
             textFormat: Text.PlainText
@@ -47,7 +50,7 @@ Rectangle {
             anchors.right: parent.right
             spacing: 16
             LinkButton {
-                objectName: "cancel-block"
+                objectName: box.cancelKey
                 label: box.cancelLabel
                 secondary: true
                 action: function() { Kit.popFalse(box) }
