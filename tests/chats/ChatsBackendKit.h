@@ -7,7 +7,7 @@
 #include "data/session/SessionProviders.h"
 #include "data/tls/PinConfig.h"
 #include "foundation/providers/Providers.h"
-#include "foundation/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
 #include "support/TestBackend.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/listing/ChatOpening.h"
 #include "foundation/desktop/DesktopProviders.h"
 #include "foundation/routing/RouterProvider.h"

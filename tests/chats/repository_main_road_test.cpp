@@ -14,23 +14,24 @@
 #include "data/transport/DeviceDirectory.h"
 #include "data/transport/TvkTransport.h"
 #include "foundation/async/Spawn.h"
-#include "foundation/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/AwaitTask.h"
+#include "support/BackendPins.h"
 #include "support/FakeSession.h"
 #include "support/FakeTime.h"
+#include "support/StoreTesting.h"
 #include "support/TestBackend.h"
 
 namespace orvel {
 namespace {
 
+using test::InMemorySecureStore;
+
 using test::awaitTask;
 using test::spinUntil;
 namespace ws = test::ws;
 
-PinConfigPtr backendPins() {
-    return std::make_shared<const PinConfig>(QStringList{test::TestBackend::rootPem()},
-                                             QSet<QString>{QStringLiteral("127.0.0.1")});
-}
+using test::backendPins;
 
 QCoro::Task<> flushQuietly(std::shared_ptr<ChatRepository> repo) { co_await repo->flushOutbox(); }
 
@@ -82,25 +83,10 @@ struct Client {
         apiClient->close();
     }
 
-    std::vector<MessageRow> messages() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}}); }));
-    }
-    std::optional<MessageRow> message(const QString& id) {
-        for (const MessageRow& m : messages())
-            if (m.id == id) return m;
-        return std::nullopt;
-    }
-    std::vector<OutboxRow> outbox() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
-    }
-    std::optional<ChatRow> chat(const QString& id) {
-        AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
-        if (rows.empty()) return std::nullopt;
-        return rows.front();
-    }
+    std::vector<MessageRow> messages() { return test::messageRows(repo->database()); }
+    std::optional<MessageRow> message(const QString& id) { return test::messageRow(repo->database(), id); }
+    std::vector<OutboxRow> outbox() { return test::outboxRows(repo->database()); }
+    std::optional<ChatRow> chat(const QString& id) { return test::chatRow(repo->database(), id); }
 
     QString userId, deviceId, token;
     QTemporaryDir dir;

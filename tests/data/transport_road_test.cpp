@@ -13,7 +13,7 @@
 #include "foundation/providers/AppProviders.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/storage/PreferencesStore.h"
-#include "foundation/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
 #include "support/StoreTesting.h"
 
