@@ -6,7 +6,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 
-include "SplashTestSupport.h"
+#include "SplashTestSupport.h"
 #include "support/SettingsKit.h"
 #include "design/DesignQmlTypes.h"
 #include "foundation/providers/AppProviders.h"
