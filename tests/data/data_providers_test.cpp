@@ -3,7 +3,7 @@
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 #include "NetFixture.h"
 
 namespace orvel {
