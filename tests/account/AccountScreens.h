@@ -12,18 +12,18 @@
 
 #include "AccountWorld.h"
 #include "account/AccountQmlTypes.h"
-#include "account/AccountShell.h"
+#include "account/AccountArea.h"
 #include "design/DesignQmlTypes.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "design/motion/NavigatorScope.h"
 #include "design/theme/OrvelTheme.h"
-#include "foundation/shell/AppRootEntry.h"
-#include "foundation/shell/AppShell.h"
-#include "foundation/shell/ShellInputs.h"
+#include "shell/shell/AppRootEntry.h"
+#include "shell/shell/AppShell.h"
+#include "core/hooks/ShellInputs.h"
 #include "support/QmlHarness.h"
 
-void qml_register_types_Orvel_Foundation();
+void qml_register_types_Orvel_Core();
 
 namespace orvel::test {
 
@@ -36,12 +36,11 @@ protected:
         AccountWorld::SetUp();
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
-        registerShellQml();
+        [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
         // The router follows the session, and the account's screens are registered.
-        ShellInputs inputs;
-        account::installAccountArea(inputs);
-        installShellInputs(std::move(inputs));
+        AreaInstall install;
+        account::installAccountArea(install);
+        installShellInputs(std::move(install.shellInputs));
     }
     void TearDown() override {
         installShellInputs({});

@@ -7,12 +7,12 @@
 
 #include "design/DesignQmlTypes.h"
 #include "design/theme/OrvelTheme.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 #include "support/FakeTime.h"
 #include "support/QmlHarness.h"
 
 void qml_register_types_Orvel_Chats();
-void qml_register_types_Orvel_Foundation();
+void qml_register_types_Orvel_Core();
 
 namespace orvel::test {
 
@@ -22,7 +22,7 @@ protected:
     ChatListScene() {
         [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
+        [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
     }
     void TearDown() override { close(); }
 

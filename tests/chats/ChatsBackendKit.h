@@ -6,7 +6,7 @@
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/PinConfig.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 #include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
 #include "support/TestBackend.h"

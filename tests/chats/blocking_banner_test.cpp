@@ -6,7 +6,7 @@
 #include "ChatsBackendKit.h"
 #include "chats/blocking/BlockedBannerModel.h"
 #include "chats/blocking/BlockedUsers.h"
-#include "foundation/providers/ProviderScope.h"
+#include "core/providers/ProviderScope.h"
 #include "support/AwaitTask.h"
 
 namespace orvel {

@@ -8,10 +8,10 @@
 #include "support/SettingsKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/conversation/ConversationShell.h"
-#include "foundation/routing/ScreenRegistry.h"
+#include "core/screens/ScreenRegistry.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/shell/ShellInputs.h"
+#include "core/providers/ProviderScope.h"
+#include "core/hooks/ShellInputs.h"
 #include "support/QtPrinters.h"
 
 namespace orvel {

@@ -13,7 +13,7 @@
 #include "data/tls/NetPolicy.h"
 #include "data/transport/DeviceDirectory.h"
 #include "data/transport/TvkTransport.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 #include "support/InMemorySecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"

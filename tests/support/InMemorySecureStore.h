@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel::test {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "design/theme/OrvelTheme.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel::test {
 

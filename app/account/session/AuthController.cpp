@@ -10,9 +10,9 @@
 #include "account/signin/AuthApi.h"
 #include "account/signin/AuthApiProvider.h"
 #include "data/net/ApiException.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel::account {
 namespace {

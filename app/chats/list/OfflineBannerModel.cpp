@@ -1,12 +1,11 @@
 #include "chats/list/OfflineBannerModel.h"
 
 #include "data/net/NetProviders.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 
-OfflineBannerModel::OfflineBannerModel(QObject* parent) : QObject(parent) {}
+OfflineBannerModel::OfflineBannerModel(QObject* parent) : ScopedViewModel(parent) {}
 OfflineBannerModel::~OfflineBannerModel() = default;
 
 QString OfflineBannerModel::text() const {
@@ -14,13 +13,9 @@ QString OfflineBannerModel::text() const {
                    u"You're offline. Messages will be sent once you're back online."});
 }
 
-void OfflineBannerModel::componentComplete() {
-    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
-}
-
-void OfflineBannerModel::attach(ProviderContainer& container) {
-    subscription_.emplace(container.listen(onlineStatusProvider, [this](const auto&, const bool& online) { set(online); }));
-    set(container.read(onlineStatusProvider));
+void OfflineBannerModel::attached() {
+    subscription_.emplace(container()->listen(onlineStatusProvider, [this](const auto&, const bool& online) { set(online); }));
+    set(container()->read(onlineStatusProvider));
 }
 
 void OfflineBannerModel::set(bool online) {

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel {
 
 // Whether the offline bar shows (the device reports no connection of any kind) and its text.
-// Finds the provider container through the QML context.
-class OfflineBannerModel : public QObject, public QQmlParserStatus {
+class OfflineBannerModel : public ScopedViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
     Q_PROPERTY(QString text READ text NOTIFY offlineChanged)
@@ -24,12 +22,12 @@ public:
     bool offline() const { return offline_; }
     QString text() const;
 
-    void classBegin() override {}
-    void componentComplete() override;
-    void attach(ProviderContainer& container);
-
 signals:
     void offlineChanged();
+
+protected:
+    void attached() override;
+    void retranslate() override { emit offlineChanged(); }
 
 private:
     void set(bool online);

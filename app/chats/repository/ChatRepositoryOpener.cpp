@@ -5,8 +5,8 @@
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
-#include "foundation/storage/PreferencesStore.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 

@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 
 #include "data/db/DbErrors.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 

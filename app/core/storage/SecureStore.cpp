@@ -1,0 +1,41 @@
+#include "core/storage/SecureStore.h"
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+namespace orvel {
+
+KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
+    QKeychain::ReadPasswordJob job(service_);
+    job.setAutoDelete(false);
+    job.setKey(key);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (job.error() == QKeychain::EntryNotFound) co_return std::nullopt;
+    if (job.error() != QKeychain::NoError) throw SecureStoreError("secure store read failed");
+    co_return job.textData();
+}
+
+QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
+    QKeychain::WritePasswordJob job(service_);
+    job.setAutoDelete(false);
+    job.setKey(key);
+    job.setTextData(value);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (job.error() != QKeychain::NoError) throw SecureStoreError("secure store write failed");
+}
+
+QCoro::Task<> KeychainSecureStore::remove(QString key) {
+    QKeychain::DeletePasswordJob job(service_);
+    job.setAutoDelete(false);
+    job.setKey(key);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        throw SecureStoreError("secure store delete failed");
+}
+
+}  // namespace orvel
