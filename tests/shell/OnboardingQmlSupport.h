@@ -21,7 +21,7 @@
 #include "core/storage/PreferencesStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
-#include "support/QmlHarness.h"
+#include "support/PointerDriver.h"
 #include "support/SettingsKit.h"
 
 void qml_register_types_Orvel_Shell();
@@ -37,10 +37,14 @@ protected:
         static bool registered = false;
         if (!registered) qml_register_types_Orvel_Shell();
         registered = true;
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         design::setMotionTime(&time, &time);
     }
     void TearDown() override {
-        close();
+        delete root;
+        root = nullptr;
+        window.reset();
+        engine.reset();
         scope.reset();
         design::setMotionTime(nullptr, nullptr);
     }
@@ -64,20 +68,50 @@ protected:
         if (!root) {
             ADD_FAILURE() << component.errorString().toStdString();
             return nullptr;
-        QmlHarness::show(size);
+        }
+        window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        root->setSize(size);
+        root->setParentItem(window->contentItem());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pointer = std::make_unique<PointerDriver>(window.get());
+        settle();
         return root;
     }
 
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (!item) return nullptr;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name && child->isVisible()) return child;
+            if (QQuickItem* deep = findIn(child, name)) return deep;
+        }
+        return nullptr;
+    }
+    // The visible item of that name, or null.
+    QQuickItem* visible(const char* name) const { return findIn(root, QString::fromLatin1(name)); }
     void tap(const char* name) {
         QQuickItem* item = visible(name);
         ASSERT_TRUE(item) << name;
-        click(item);
+        pointer->click(item->mapToScene({item->width() / 2, item->height() / 2}));
+        settle();
+    }
+    // Lets positioners lay out what changed before the next tap.
+    void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
     }
 
     FakeTime time;
     SettingsKit settings;
     std::shared_ptr<SettingsStore> store = settings.store;
     std::unique_ptr<ProviderScope> scope;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<PointerDriver> pointer;
+    QQuickItem* root = nullptr;
 };
 
 }  // namespace orvel::test
