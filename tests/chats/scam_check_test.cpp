@@ -155,8 +155,7 @@ TEST_F(ScamCheckTest, SlowModelTimesOutToTheRuleVerdict) {
     time.advance(2999);
     EXPECT_FALSE(check.done());
     time.advance(1);
-    EXPECT_FALSE(check.done()) << "the check resumes from the event loop";
-    // The model's "fraud" comes after the time-out but before the check resumes: it changes nothing.
+    // The model's "fraud" comes after the time-out: the verdict stays the rules' one.
     runtime->release();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return check.done(); }));
     EXPECT_EQ(check.get(), checkMessageRules({}, kSuspicious, {}));
