@@ -22,6 +22,7 @@
 #include "foundation/shell/AppShell.h"
 #include "foundation/shell/ShellInputs.h"
 #include "support/PointerDriver.h"
+#include "support/QuickFinders.h"
 
 void qml_register_types_Orvel_Foundation();
 
@@ -172,34 +173,10 @@ protected:
     }
     // Scrolls the flickables around the item so that it is inside the window.
     void scrollIntoView(QQuickItem* i) {
-        for (QQuickItem* p = i->parentItem(); p; p = p->parentItem()) {
-            if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
-            const QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-            if (!content) continue;
-            const double y = i->mapToItem(content, QPointF()).y();
-            const double room = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            if (y + i->height() > p->property("contentY").toDouble() + p->height() || y < p->property("contentY").toDouble())
-                p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
-        }
+        scrollItemIntoView(i);
         settle();
     }
-    // Waits until the item found by `find` stops moving (a sheet or dialog that slides in); lists may
-    // rebuild their rows meanwhile, so it is looked up again each time.
-    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) {
-        std::optional<QPointF> last;
-        int still = 0;
-        QQuickItem* found = nullptr;
-        spinUntil([&] {
-            QTest::qWait(16);
-            found = find();
-            if (!found) return false;
-            const QPointF now = found->mapToScene(QPointF());
-            still = last && *last == now ? still + 1 : 0;
-            last = now;
-            return still >= 3;
-        }, 3000);
-        return find();
-    }
+    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) { return waitUntilStill(find); }
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);
         ASSERT_TRUE(field) << name;
