@@ -12,19 +12,18 @@
 
 #include "AccountWorld.h"
 #include "account/AccountQmlTypes.h"
-#include "account/AccountShell.h"
+#include "account/AccountArea.h"
 #include "design/DesignQmlTypes.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "design/motion/NavigatorScope.h"
 #include "design/theme/OrvelTheme.h"
-#include "foundation/shell/AppRootEntry.h"
-#include "foundation/shell/AppShell.h"
-#include "foundation/shell/ShellInputs.h"
+#include "shell/shell/AppRootEntry.h"
+#include "shell/shell/AppShell.h"
+#include "core/hooks/ShellInputs.h"
 #include "support/PointerDriver.h"
-#include "support/QuickFinders.h"
 
-void qml_register_types_Orvel_Foundation();
+void qml_register_types_Orvel_Core();
 
 namespace orvel::test {
 
@@ -37,8 +36,7 @@ protected:
         AccountWorld::SetUp();
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
-        registerShellQml();
+        [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
         [[maybe_unused]] static const bool software = [] {
             if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
                 QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -46,9 +44,9 @@ protected:
         }();
         design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
         // The router follows the session, and the account's screens are registered.
-        ShellInputs inputs;
-        account::installAccountArea(inputs);
-        installShellInputs(std::move(inputs));
+        AreaInstall install;
+        account::installAccountArea(install);
+        installShellInputs(std::move(install.shellInputs));
     }
     void TearDown() override {
         installShellInputs({});
@@ -173,10 +171,34 @@ protected:
     }
     // Scrolls the flickables around the item so that it is inside the window.
     void scrollIntoView(QQuickItem* i) {
-        scrollItemIntoView(i);
+        for (QQuickItem* p = i->parentItem(); p; p = p->parentItem()) {
+            if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
+            const QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+            if (!content) continue;
+            const double y = i->mapToItem(content, QPointF()).y();
+            const double room = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            if (y + i->height() > p->property("contentY").toDouble() + p->height() || y < p->property("contentY").toDouble())
+                p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
+        }
         settle();
     }
-    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) { return waitUntilStill(find); }
+    // Waits until the item found by `find` stops moving (a sheet or dialog that slides in); lists may
+    // rebuild their rows meanwhile, so it is looked up again each time.
+    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) {
+        std::optional<QPointF> last;
+        int still = 0;
+        QQuickItem* found = nullptr;
+        spinUntil([&] {
+            QTest::qWait(16);
+            found = find();
+            if (!found) return false;
+            const QPointF now = found->mapToScene(QPointF());
+            still = last && *last == now ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        }, 3000);
+        return find();
+    }
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);
         ASSERT_TRUE(field) << name;

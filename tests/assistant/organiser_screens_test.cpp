@@ -21,6 +21,8 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
     ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
     QQuickItem* first = item("field-0")->findChild<QQuickItem*>(QStringLiteral("fieldInput"));
     EXPECT_TRUE(first->hasActiveFocus()) << "the first field takes the focus";
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_TRUE(item("field-1")->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->hasActiveFocus()) << "Tab moves on";
     fillDialog({QStringLiteral("Вокал"), QStringLiteral("16:20"), QStringLiteral("студия")});
     QQuickItem* row = itemStartingWith(QStringLiteral("tl-plan-16:20-p"));
     ASSERT_TRUE(row);

@@ -47,6 +47,7 @@ Rectangle {
                 width: column.width
                 label: modelData
                 autofocus: index === 0
+                Component.onCompleted: input.activeFocusOnTab = true  // Tab moves to the next field
             }
         }
         Row {
