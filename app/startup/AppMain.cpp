@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "account/AccountArea.h"
+#include "assistant/AssistantArea.h"
 #include "chats/ChatsArea.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
@@ -37,6 +38,7 @@ AreaInstall installAreas() {
     AreaInstall install;
     chats::installChatsArea(install);
     account::installAccountArea(install);
+    assistant::installAssistantArea(install);
     shell::installShellArea(install);
     return install;
 }
