@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "account/AccountShell.h"
+#include "calls/CallsArea.h"
 #include "chats/conversation/ConversationShell.h"
 #include "chats/list/ChatListScreens.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -75,6 +76,7 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         account::installAccountArea(shellInputs);
         registerChatListScreens();
         registerConversationScreens();
+        installCallsArea();
         shellInputs.localStore = userStoreState;
         installShellInputs(std::move(shellInputs));
         std::vector<ProviderOverride> overrides;

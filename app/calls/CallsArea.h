@@ -1,0 +1,10 @@
+#pragma once
+
+namespace orvel {
+
+// Registers what the calls area owns: the calls tab, the incoming-call host of the root, and the
+// chats' knowledge of whether a call controller exists. Call once at start-up, before the first
+// container reads them.
+void installCallsArea();
+
+}  // namespace orvel
