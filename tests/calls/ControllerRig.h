@@ -51,7 +51,7 @@ struct ControllerRig {
         deps.session = session;
         deps.myUserId = myId;
         deps.sendSignal = [this](CallSignal signal, QStringList recipients) -> QCoro::Task<> {
-            sent << std::pair{signal, recipients};
+            sent << std::make_pair(signal, recipients);
             if (sendFailure) std::rethrow_exception(sendFailure);
             co_return;
         };

@@ -111,7 +111,7 @@ TEST(CallSessionJoin, JoiningPublishesTheMicrophoneAndReportsDevicesThatFail) {
     EXPECT_EQ(log.last<SessionParticipants>()->participants, (std::vector<CallParticipant>{{true}, {false}}))
         << "a muted camera is off";
 
-    FakeCallRoom* first = rooms.last;
+    test::FakeCallRoom* first = rooms.last;
     awaitTask(session.connectCallSession(ticket(), false, false));
     EXPECT_FALSE(first->connected()) << "a second join leaves the first room";
     EXPECT_FALSE(session.microphoneLive()) << "joined with the microphone off as asked";

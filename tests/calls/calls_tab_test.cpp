@@ -111,7 +111,7 @@ TEST_F(CallsTabTest, TheDemonstrationShowsTheFiveSampleRowsAndTheMissedFilterLea
     QQuickItem* missedName = find(item(QStringLiteral("call-row-c2")), QStringLiteral("call-name"));
     ASSERT_TRUE(missedName);
     EXPECT_EQ(missedName->property("text").toString(), QStringLiteral("Мама"));
-    EXPECT_EQ(missedName->property("color").value<QColor>(), design::OrvelTheme::instance()->colors()->danger);
+    EXPECT_EQ(missedName->property("color").value<QColor>(), design::OrvelTheme::instance()->colors().danger);
     tap(QStringLiteral("tab-Пропущенные"));
     EXPECT_EQ(rowIds(), QStringList{"c2"});
     tap(QStringLiteral("tab-Все"));

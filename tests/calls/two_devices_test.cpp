@@ -3,29 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "calls/FakeSecretaryService.h"
+#include "chats/RelayInstallation.h"
 #include "calls/controller/CallController.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/host/CallHost.h"
 #include "calls/room/LoopbackCallRoom.h"
-#include "chats/repository/ChatRepository.h"
-#include "chats/repository/ChatRepositoryOpener.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/keys/ConfirmKeyProviders.h"
-#include "data/net/ApiClient.h"
-#include "data/realtime/TvkClient.h"
-#include "data/store/Handoff.h"
 #include "data/tls/NetPolicy.h"
-#include "data/transport/DeviceDirectory.h"
 #include "data/transport/EnqueueSignal.h"
-#include "data/transport/TvkTransport.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/storage/SecureStore.h"
-#include "support/AwaitTask.h"
-#include "support/FakeTime.h"
-#include "support/TestBackend.h"
 
 namespace orvel {
 namespace {
@@ -33,11 +20,6 @@ namespace {
 using test::awaitTask;
 using test::spinUntil;
 using Json = nlohmann::ordered_json;
-
-PinConfigPtr backendPins() {
-    return std::make_shared<const PinConfig>(QStringList{test::TestBackend::rootPem()},
-                                             QSet<QString>{QStringLiteral("127.0.0.1")});
-}
 
 // The calls service: one call at a time, members from the conversation, tickets for the loopback rooms.
 struct CallsService {
@@ -83,50 +65,16 @@ struct CallsService {
     QStringList endedBy;
 };
 
-// One installation: its repository over the realtime transport, its call controller over the calls
-// service and the shared loopback rooms, and its call host in a provider container of its own.
-struct Device {
+// One installation: its chats over the relay, its call controller over the calls service and the
+// shared loopback rooms, and its call host in a provider container of its own.
+struct Device : test::RelayInstallation {
     Device(test::TestBackend& backend, test::FakeTime& time, std::shared_ptr<LoopbackRoomRegistry> rooms, QString user,
            std::shared_ptr<SecretaryService> secretary = nullptr)
-        : userId(std::move(user)), token(QStringLiteral("tok-") + userId) {
-        backend.wss().setTokenUser(token, userId);
-        ApiClient::Options api;
-        api.baseUrl = backend.httpsOrigin();
-        api.readAccessToken = [t = token]() -> QCoro::Task<std::optional<QString>> { co_return t; };
-        api.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin(), time);
-        api.timers = &time;
-        apiClient = std::make_shared<ApiClient>(std::move(api));
-
-        TvkClient::Options o;
-        o.url = backend.realtimeUrl();
-        o.deviceId = userId + QStringLiteral("-dev");
-        o.pinned = true;
-        o.timers = &time;
-        o.random = [] { return 0.5; };
-        o.connector = connectorForPolicy(backend.realtimeUrl(), backendPins(), time).connector;
-        o.accessTokenSource = [t = token](bool) -> QCoro::Task<QString> { co_return t; };
-        o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return seq; };
-        o.storeSeq = [this](qint64 s) -> QCoro::Task<> {
-            seq = s;
-            co_return;
-        };
-        o.onDeliver = [handoff = handoff](DeliveredEnvelope e) -> QCoro::Task<> {
-            const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
-            co_await repo->applyIncomingMessage(std::move(e));
-        };
-        tvk = TvkClient::create(std::move(o));
-        transport = std::make_shared<TvkTransport>(false, tvk, userId, userId + QStringLiteral("-dev"),
-                                                   std::make_shared<DeviceDirectory>(apiClient));
-        const ChatRepositoryOpener opener =
-            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
-        repo = awaitTask(opener(userId, transport));
-        handoff->offer(repo);
-        spawn(tvk->ensureTvkConnected(), QStringLiteral("test"));
-
+        : RelayInstallation(backend, time, user, user + QStringLiteral("-dev")) {
         session = std::make_shared<CallSession>(rooms->factory());
         CallController::Deps deps;
         deps.api = std::make_shared<CallsApi>(backend.httpsOrigin(), [t = token]() -> QCoro::Task<QString> { co_return t; },
-                                              std::shared_ptr<HttpClient>(httpClientForPolicy(backendPins(), backend.httpsOrigin(), time)));
+                                              std::shared_ptr<HttpClient>(httpClientForPolicy(test::backendPins(), backend.httpsOrigin(), time)));
         deps.session = session;
         deps.myUserId = userId;
         deps.sendSignal = [transport = transport](CallSignal signal, QStringList) {
@@ -144,21 +92,9 @@ struct Device {
         host.reset();
         controller->dispose();
         container.reset();
-        awaitTask(tvk->closeTvkClient());
-        awaitTask(repo->close());
-        apiClient->close();
     }
     CallState state() const { return controller->state(); }
 
-    QString userId, token;
-    QTemporaryDir dir;
-    std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
-    std::shared_ptr<Handoff<ChatRepository>> handoff = std::make_shared<Handoff<ChatRepository>>();
-    std::shared_ptr<ApiClient> apiClient;
-    std::shared_ptr<TvkClient> tvk;
-    std::shared_ptr<TvkTransport> transport;
-    std::shared_ptr<ChatRepository> repo;
-    qint64 seq = 0;
     std::shared_ptr<CallSession> session;
     std::shared_ptr<CallController> controller;
     std::unique_ptr<ProviderContainer> container;

@@ -30,6 +30,13 @@ void checkGroupId(const QString& groupId) {
     checkId(groupId, pattern, "groupId");
 }
 
+// A body of one text member, built outside the coroutines (GCC cannot take braced lists there).
+static nlohmann::ordered_json oneMember(const char* key, const QString& value) {
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body[key] = value.toStdString();
+    return body;
+}
+
 nlohmann::ordered_json readCallsReply(int status, const QByteArray& body) {
     std::optional<nlohmann::ordered_json> map;
     bool ok = false;
@@ -54,13 +61,13 @@ void CallsApi::close() {
     if (http_) http_->close();
 }
 
-QCoro::Task<CallsApi::Json> CallsApi::send(QByteArray method, QString endpoint, std::optional<Json> body) {
+QCoro::Task<CallsApi::Json> CallsApi::send(const char* method, QString endpoint, std::optional<Json> body) {
     // The client may go away while the token is fetched; the request keeps what it needs.
     std::shared_ptr<HttpClient> http = http_;
     const QUrl url = baseUrl_.resolved(QUrl(endpoint));
     const QString token = co_await token_();
     HttpRequest request;
-    request.method = method;
+    request.method = QByteArray(method);
     request.url = url;
     setHttpHeader(request.headers, "Authorization", "Bearer " + token.toUtf8());
     setHttpHeader(request.headers, "Content-Type", "application/json");
@@ -105,13 +112,13 @@ QCoro::Task<> CallsApi::endCallOnServer(QString callId) {
 QCoro::Task<> CallsApi::muteParticipant(QString callId, QString userId) {
     checkCallId(callId);
     co_await send("POST", QStringLiteral("/calls/v1/calls/") + path(callId) + QStringLiteral("/mute"),
-                  Json{{"user_id", userId.toStdString()}});
+                  oneMember("user_id", userId));
 }
 
 QCoro::Task<> CallsApi::removeParticipant(QString callId, QString userId) {
     checkCallId(callId);
     co_await send("POST", QStringLiteral("/calls/v1/calls/") + path(callId) + QStringLiteral("/remove"),
-                  Json{{"user_id", userId.toStdString()}});
+                  oneMember("user_id", userId));
 }
 
 QCoro::Task<GroupCallState> CallsApi::getGroupCall(QString groupId) {
@@ -125,7 +132,7 @@ QCoro::Task<> CallsApi::setGroupCallPolicy(QString groupId, QString start) {
     if (start != QLatin1String("admins") && start != QLatin1String("all"))
         throw std::invalid_argument(QStringLiteral("Invalid argument (start): \"%1\"").arg(start).toStdString());
     co_await send("PUT", QStringLiteral("/calls/v1/groups/") + path(groupId) + QStringLiteral("/policy"),
-                  Json{{"start", start.toStdString()}});
+                  oneMember("start", start));
 }
 
 QCoro::Task<SecretarySettings> CallsApi::getSecretarySettings() {

@@ -51,7 +51,7 @@ public:
 
 private:
     using Json = nlohmann::ordered_json;
-    QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> body = std::nullopt);
+    QCoro::Task<Json> send(const char* method, QString path, std::optional<Json> body = std::nullopt);
 
     QUrl baseUrl_;
     TokenGetter token_;

@@ -10,6 +10,13 @@ namespace orvel {
 namespace {
 constexpr qint64 kMaxRingMs = 45000;
 
+// One addressee; a list made outside the coroutines (GCC cannot take braced lists there).
+QStringList only(const QString& userId) {
+    QStringList list;
+    list << userId;
+    return list;
+}
+
 CallSignal signalOf(const QString& type, const QString& callId, const QString& conversationId,
                     std::optional<CallKind> kind = std::nullopt) {
     return CallSignal{type, callId, conversationId, kind};
@@ -240,7 +247,7 @@ QCoro::Task<> CallController::declineCall() {
     const QString creator = currentCall_ ? currentCall_->createdBy : QString();
     // The ringing stops at once; the caller hears of it as soon as the signal is through.
     co_await endCall(CallEndReason::declined);
-    co_await sendQuietly(signalOf(QStringLiteral("decline"), invite.callId, invite.conversationId), {creator});
+    co_await sendQuietly(signalOf(QStringLiteral("decline"), invite.callId, invite.conversationId), only(creator));
 }
 
 QCoro::Task<> CallController::handOverToSecretary() {
@@ -249,7 +256,7 @@ QCoro::Task<> CallController::handOverToSecretary() {
     const CallSignal invite = *pendingInvite_;
     const QString creator = currentCall_ ? currentCall_->createdBy : QString();
     co_await endCall(CallEndReason::secretary);
-    co_await sendQuietly(signalOf(QStringLiteral("secretary"), invite.callId, invite.conversationId), {creator});
+    co_await sendQuietly(signalOf(QStringLiteral("secretary"), invite.callId, invite.conversationId), only(creator));
 }
 
 QCoro::Task<> CallController::hangUpCall(std::optional<QString> callId) {
@@ -354,7 +361,7 @@ QCoro::Task<> CallController::handleCallSignal(CallSignal signal, QString sender
             const bool inHand = (currentCall_ && currentCall_->callId == signal.callId) ||
                                 (pendingInvite_ && pendingInvite_->callId == signal.callId);
             if (!inHand)
-                co_await sendQuietly(signalOf(QStringLiteral("busy"), signal.callId, signal.conversationId), {sender});
+                co_await sendQuietly(signalOf(QStringLiteral("busy"), signal.callId, signal.conversationId), only(sender));
             co_return;
         }
         resetCall();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QCoroTask>
+#include <functional>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantMap>
@@ -9,13 +11,10 @@
 #include <vector>
 
 #include "calls/tab/CallHistoryRows.h"
+#include "design/kit/forms/RefreshModel.h"
 #include "foundation/providers/Providers.h"
 
 namespace orvel {
-
-namespace design {
-class RefreshModel;
-}
 
 // How many receptionist cards are still fresh, and how the inbox is reloaded; filled in by the
 // receptionist inbox (0 and nothing to reload until then).
