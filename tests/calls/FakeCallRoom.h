@@ -11,6 +11,8 @@
 namespace orvel::test {
 
 // What every fake room of one factory shares with the test: how joining goes and what happened.
+class FakeCallRoom;
+
 struct FakeRoomScript {
     bool holdConnect = false;            // connect waits for releaseConnect()
     std::exception_ptr connectFailure;   // connect fails with this
@@ -19,6 +21,9 @@ struct FakeRoomScript {
     std::vector<RoomParticipant> remotes;
     int created = 0;
     int connects = 0;
+    int disconnects = 0;
+    int liveMicrophones = 0;  // rooms whose microphone is published
+    FakeCallRoom* last = nullptr;  // the newest room while it exists
     std::vector<Completer<void>> heldConnects;
 
     void releaseConnect() {
@@ -30,7 +35,14 @@ struct FakeRoomScript {
 // the test asks for.
 class FakeCallRoom final : public CallRoom {
 public:
-    explicit FakeCallRoom(std::shared_ptr<FakeRoomScript> script) : script_(std::move(script)) { ++script_->created; }
+    explicit FakeCallRoom(std::shared_ptr<FakeRoomScript> script) : script_(std::move(script)) {
+        ++script_->created;
+        script_->last = this;
+    }
+    ~FakeCallRoom() override {
+        setMicrophone(false);
+        if (script_->last == this) script_->last = nullptr;
+    }
 
     QCoro::Task<> connect(QString, QString) override {
         ++script_->connects;
@@ -43,14 +55,16 @@ public:
         connected_ = true;
     }
     QCoro::Task<> disconnect() override {
-        connected_ = microphone_ = camera_ = false;
+        if (connected_) ++script_->disconnects;
+        connected_ = camera_ = false;
+        setMicrophone(false);
         co_return;
     }
     bool connected() const override { return connected_; }
     bool hasLocalParticipant() const override { return connected_; }
     QCoro::Task<> setMicrophoneEnabled(bool on) override {
         if (on && script_->microphoneFailure) std::rethrow_exception(script_->microphoneFailure);
-        microphone_ = on;
+        setMicrophone(on);
         co_return;
     }
     QCoro::Task<> setCameraEnabled(bool on) override {
@@ -62,9 +76,20 @@ public:
     bool cameraLive() const override { return connected_ && camera_; }
     std::vector<RoomParticipant> remoteParticipants() const override { return connected_ ? script_->remotes : std::vector<RoomParticipant>{}; }
 
-    void raise(RoomEvent event) { events_.publish(event); }
+    // An event from the room; an outside mute of the own microphone mutes it first.
+    void raise(RoomEvent event) {
+        if (event.kind == RoomEvent::Kind::trackMuted && event.local && event.source == RoomTrackSource::microphone)
+            setMicrophone(false);
+        events_.publish(event);
+    }
 
 private:
+    void setMicrophone(bool on) {
+        if (on == microphone_) return;
+        microphone_ = on;
+        script_->liveMicrophones += on ? 1 : -1;
+    }
+
     std::shared_ptr<FakeRoomScript> script_;
     bool connected_ = false;
     bool microphone_ = false;
@@ -74,13 +99,11 @@ private:
 // A factory of fake rooms that remembers the last one.
 struct FakeRooms {
     std::shared_ptr<FakeRoomScript> script = std::make_shared<FakeRoomScript>();
-    FakeCallRoom* last = nullptr;
 
+    FakeCallRoom* last() const { return script->last; }
     CallRoomFactory factory() {
-        return [this](const CallRoomOptions&) -> std::unique_ptr<CallRoom> {
-            auto room = std::make_unique<FakeCallRoom>(script);
-            last = room.get();
-            return room;
+        return [script = script](const CallRoomOptions&) -> std::unique_ptr<CallRoom> {
+            return std::make_unique<FakeCallRoom>(script);
         };
     }
     void raise(RoomEvent::Kind kind, std::optional<RoomDisconnectReason> reason = std::nullopt, bool local = false) {
@@ -88,7 +111,7 @@ struct FakeRooms {
         e.kind = kind;
         e.reason = reason;
         e.local = local;
-        if (last) last->raise(e);
+        if (FakeCallRoom* room = last()) room->raise(e);
     }
 };
 

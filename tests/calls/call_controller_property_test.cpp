@@ -85,8 +85,9 @@ TEST(CallControllerProperty, NoRoomOrMicrophoneOutlivesTheCall) {
                                       ", state " + callStateName(state).toStdString();
             if (!isLiveCallState(state)) {
                 ASSERT_FALSE(rig.session->roomConnected()) << trace;
-                ASSERT_FALSE(rig.session->microphoneLive()) << trace;
+                ASSERT_EQ(rig.rooms.script->liveMicrophones, 0) << trace;
             }
+            ASSERT_LE(rig.rooms.script->liveMicrophones, 1) << trace;
             if (rig.session->microphoneLive()) ASSERT_TRUE(c.microphoneOn()) << trace;
             if (state != CallState::ringing) ASSERT_EQ(rig.time.pendingTimers(), 0) << trace;
         }

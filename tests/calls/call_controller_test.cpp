@@ -245,7 +245,7 @@ TEST(CallControllerCaller, AHangUpWhileJoiningTheRoomLeavesNoLiveMicrophone) {
     rig.settle();
     EXPECT_TRUE(rig.pending->done());
     EXPECT_FALSE(rig.session->roomConnected());
-    EXPECT_FALSE(rig.rooms.last->microphoneLive());
+    EXPECT_EQ(rig.rooms.script->liveMicrophones, 0);
     EXPECT_TRUE(rig.sent.isEmpty()) << "no invite for a call that was hung up";
 }
 

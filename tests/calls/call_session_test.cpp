@@ -111,9 +111,8 @@ TEST(CallSessionJoin, JoiningPublishesTheMicrophoneAndReportsDevicesThatFail) {
     EXPECT_EQ(log.last<SessionParticipants>()->participants, (std::vector<CallParticipant>{{true}, {false}}))
         << "a muted camera is off";
 
-    test::FakeCallRoom* first = rooms.last;
     awaitTask(session.connectCallSession(ticket(), false, false));
-    EXPECT_FALSE(first->connected()) << "a second join leaves the first room";
+    EXPECT_EQ(rooms.script->disconnects, 1) << "a second join leaves the first room";
     EXPECT_FALSE(session.microphoneLive()) << "joined with the microphone off as asked";
     awaitTask(session.closeCallSession());
     awaitTask(session.closeCallSession());
@@ -131,8 +130,8 @@ TEST(CallSessionJoin, AClosedJoinLeavesTheRoomItWasJoining) {
     rooms.script->releaseConnect();
     settle();
     ASSERT_TRUE(joining.done());
-    EXPECT_FALSE(rooms.last->connected());
-    EXPECT_FALSE(rooms.last->microphoneLive());
+    EXPECT_FALSE(rooms.last()) << "left and gone";
+    EXPECT_EQ(rooms.script->liveMicrophones, 0);
 }
 
 TEST(CallRooms, TheUnavailableRoomFailsWithATextTheUserSees) {

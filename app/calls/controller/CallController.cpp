@@ -325,8 +325,10 @@ QCoro::Task<> CallController::startReceptionist(SecretarySettings settings) {
     co_await session->closeCallSession();
     if (wasRinging) co_await sendQuietly(signalOf(QStringLiteral("cancel"), call.callId, call.conversationId), signalRecipients(call));
     co_await endOnServerQuietly(call.callId);
+    // Built before the wait: GCC mishandles braced temporaries inside co_await.
+    SecretaryRequest request{call, std::move(settings)};
     try {
-        co_await secretary->runReceptionist(SecretaryRequest{call, std::move(settings)});
+        co_await secretary->runReceptionist(std::move(request));
     } catch (...) {
         qCInfo(lcCalls) << "the receptionist run failed";
     }
@@ -454,8 +456,9 @@ void CallController::dispose() {
             co_await session->closeCallSession();
             if (!call) co_return;
             if (cancel && send) {
+                CallSignal signal{QStringLiteral("cancel"), call->callId, call->conversationId, std::nullopt};
                 try {
-                    co_await send(CallSignal{QStringLiteral("cancel"), call->callId, call->conversationId, std::nullopt}, recipients);
+                    co_await send(std::move(signal), recipients);
                 } catch (...) {
                 }
             }
