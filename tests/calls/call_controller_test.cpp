@@ -190,6 +190,7 @@ TEST(CallControllerCaller, AStartDuringACallFailsAndLeavesItAsItIs) {
         EXPECT_EQ(rig.controller->state(), expected);
     }
     test::awaitTask(rig.controller->hangUpCall());
+    rig.rooms.script->remotes.clear();
     rig.serveCreate(QStringLiteral("c2"));
     rig.startCall();
     EXPECT_EQ(rig.controller->state(), CallState::ringing) << "a new call may start from ended";
@@ -246,7 +247,7 @@ TEST(CallControllerCaller, AHangUpWhileJoiningTheRoomLeavesNoLiveMicrophone) {
     EXPECT_TRUE(rig.pending->done());
     EXPECT_FALSE(rig.session->roomConnected());
     EXPECT_EQ(rig.rooms.script->liveMicrophones, 0);
-    EXPECT_TRUE(rig.sent.isEmpty()) << "no invite for a call that was hung up";
+    EXPECT_FALSE(rig.sentTypes().contains(QStringLiteral("invite"))) << "no invite for a call that was hung up";
 }
 
 TEST(CallControllerCaller, TheMicrophoneAndCameraFollowTheButtonsPressedWhileJoining) {

@@ -16,6 +16,7 @@
 #include "calls/ControllerRig.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/tab/CallsTabModel.h"
+#include "chats/SettingsKit.h"
 #include "chats/conversation/CallAvailability.h"
 #include "data/net/NetProviders.h"
 #include "design/DesignQmlTypes.h"
@@ -55,7 +56,7 @@ protected:
     void show(std::optional<QString> server) {
         ServerConfig config = server ? ServerConfig::fromOrigin(*server) : ServerConfig{};
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            serverConfigProvider.overrideWithValue(config), sessionStateProvider.overrideWithValue(AuthState::signedIn())});
+            settings.override(), serverConfigProvider.overrideWithValue(config), sessionStateProvider.overrideWithValue(AuthState::signedIn())});
         scope->attachTo(engine->rootContext());
         QQmlComponent component(engine.get());
         component.setData("import QtQuick\nimport Orvel.Calls\nCallsTab {}\n", QUrl(QStringLiteral("qrc:/test/Tab.qml")));
@@ -97,6 +98,7 @@ protected:
     }
     QString location() { return scope->container().read(routerProvider)->currentLocation(); }
 
+    test::SettingsKit settings;
     std::unique_ptr<ProviderScope> scope;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;

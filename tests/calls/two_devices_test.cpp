@@ -154,7 +154,7 @@ TEST_F(TwoDevices, ADeclineHandsTheCallerToTheReceptionist) {
     awaitTask(bob.controller->declineCall());
     EXPECT_EQ(bob.controller->endReason(), CallEndReason::declined);
     ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::secretary; }));
-    ASSERT_EQ(secretary->runs.size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return secretary->runs.size() == 1; })) << "after the cancel and the end went out";
     EXPECT_EQ(secretary->runs[0].call.callId, QStringLiteral("ca11-0001"));
     EXPECT_EQ(secretary->runs[0].settings.ownerName, QStringLiteral("Боб"));
     EXPECT_EQ(rooms->occupancy(QStringLiteral("wss://loopback.test/room-1")), 0) << "the caller left the room";
