@@ -6,6 +6,7 @@
 
 #include "account/AccountArea.h"
 #include "assistant/AssistantArea.h"
+#include "calls/CallsArea.h"
 #include "chats/ChatsArea.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
@@ -39,6 +40,7 @@ AreaInstall installAreas() {
     chats::installChatsArea(install);
     account::installAccountArea(install);
     assistant::installAssistantArea(install);
+    calls::installCallsArea(install);
     shell::installShellArea(install);
     return install;
 }
