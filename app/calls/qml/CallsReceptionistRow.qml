@@ -1,6 +1,5 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Shell
 
 // The receptionist's row of the calls tab: the assistant's avatar, its title and subtitle and the
 // number of fresh cards.

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Shell
 import Orvel.Calls
 
 // The calls tab (route "/calls"): header with "New call", the receptionist row, the all/missed

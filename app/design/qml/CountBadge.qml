@@ -1,6 +1,5 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Shell
 
 // A count in the accent colour; "99+" from 100 on.
 Text {
