@@ -16,7 +16,7 @@
 #include "calls/ControllerRig.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/tab/CallsTabModel.h"
-#include "chats/SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/conversation/CallAvailability.h"
 #include "data/net/NetProviders.h"
 #include "design/DesignQmlTypes.h"

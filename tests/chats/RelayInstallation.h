@@ -16,6 +16,7 @@
 #include "core/storage/SecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
+#include "support/InMemorySecureStore.h"
 #include "support/TestBackend.h"
 
 namespace orvel::test {
