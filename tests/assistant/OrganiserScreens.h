@@ -73,7 +73,9 @@ protected:
     }
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
     }
     QString snackText() {
         auto* snacks = qobject_cast<design::SnackScope*>(root);

@@ -88,8 +88,12 @@ TEST(CallControllerProperty, NoRoomOrMicrophoneOutlivesTheCall) {
                 ASSERT_EQ(rig.rooms.script->liveMicrophones, 0) << trace;
             }
             ASSERT_LE(rig.rooms.script->liveMicrophones, 1) << trace;
-            if (rig.session->microphoneLive()) ASSERT_TRUE(c.microphoneOn()) << trace;
-            if (state != CallState::ringing) ASSERT_EQ(rig.time.pendingTimers(), 0) << trace;
+            if (rig.session->microphoneLive()) {
+                ASSERT_TRUE(c.microphoneOn()) << trace;
+            }
+            if (state != CallState::ringing) {
+                ASSERT_EQ(rig.time.pendingTimers(), 0) << trace;
+            }
         }
         rig.http.release();
         rig.rooms.script->releaseConnect();

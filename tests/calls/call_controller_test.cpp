@@ -142,7 +142,9 @@ TEST(CallControllerCaller, RefusalsHandOverOrEndByTheCalleesModes) {
         if (c.receptionist) {
             EXPECT_EQ(rig.controller->state(), CallState::secretary);
             ASSERT_EQ(rig.secretary->runs.size(), 1);
-            if (!c.settings) EXPECT_EQ(rig.secretary->runs[0].settings, defaultSecretarySettings());
+            if (!c.settings) {
+                EXPECT_EQ(rig.secretary->runs[0].settings, defaultSecretarySettings());
+            }
         } else {
             EXPECT_EQ(rig.controller->state(), CallState::ended);
             EXPECT_EQ(rig.controller->endReason(), CallEndReason::declined);

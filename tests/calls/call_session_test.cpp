@@ -78,7 +78,9 @@ TEST(CallSessionEvents, RoomEventsBecomeTheFewSessionEvents) {
             EXPECT_EQ(gone->failed, c.failed);
             EXPECT_EQ(gone->removed, c.removed);
         }
-        if (c.kind == K::trackMuted) EXPECT_EQ(log.count<SessionMicMuted>(), 1);
+        if (c.kind == K::trackMuted) {
+            EXPECT_EQ(log.count<SessionMicMuted>(), 1);
+        }
     }
 }
 

@@ -120,7 +120,7 @@ TEST(SecretarySettingsJson, WritingLeavesOutEmptyTextsAndKeepsTheModesOrder) {
     const Json written = secretarySettingsToJson(full);
     EXPECT_EQ(written.dump(), R"({"modes":["dnd","no_answer","busy"],"after_sec":30,"greeting":"Я на встрече","owner_name":"Аня","transcript":true})");
     EXPECT_EQ(parseSecretarySettings(written), full);
-    EXPECT_EQ(copySecretarySettings(full, {.greeting = QString()}).greeting, QString());
+    EXPECT_EQ(copySecretarySettings(full, SecretarySettingsChange{.modes = {}, .afterSec = {}, .greeting = QString(), .ownerName = {}, .transcript = {}}).greeting, QString());
 }
 
 TEST(CallRouteText, TheRouteEncodesThePeerAndReadsBack) {

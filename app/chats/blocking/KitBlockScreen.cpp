@@ -15,6 +15,7 @@ QCoro::Task<std::optional<bool>> KitBlockScreen::confirmBlock(ConfirmBlockDialog
                                           .cancelLabel = dialog.cancelLabel,
                                           .confirmLabel = dialog.confirmLabel,
                                           .key = QStringLiteral("confirm-block-dialog"),
+                                          .titleKey = {},
                                           .cancelKey = QStringLiteral("cancel-block"),
                                           .confirmKey = dialog.confirmKey});
 }

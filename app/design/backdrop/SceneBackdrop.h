@@ -34,7 +34,7 @@ public:
     MotionClock& clock() { return *clock_; }
 
     // The scene moves at most 20 times a second and keeps its moment across pauses.
-    static constexpr MotionClock::Style kClockStyle{.minStepMicros = 50'000};
+    static constexpr MotionClock::Style kClockStyle{.stillTime = std::nullopt, .minStepMicros = 50'000};
 
     // Replaces the ticker source (tests drive the scene by hand).
     void setTickerFactory(TickerFactory tickers);

@@ -41,7 +41,7 @@ public:
     SwanPaintArgs paintArgs() const;
 
     // Outside a moving mode or a live backdrop the mascot shows its still moment.
-    static constexpr MotionClock::Style kClockStyle{.stillTime = 5.0};
+    static constexpr MotionClock::Style kClockStyle{.stillTime = 5.0, .minStepMicros = 0};
 
     // Replaces the ticker source (tests drive the mascot by hand).
     void setTickerFactory(TickerFactory tickers);
