@@ -6,6 +6,7 @@
 
 #include "account/AccountShell.h"
 #include "chats/conversation/ConversationShell.h"
+#include "chats/list/ChatListRoutes.h"
 #include "chats/list/ChatListScreens.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
@@ -82,6 +83,7 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         overrides.push_back(crashReporterProvider.overrideWithValue(runtime.crashReporter));
         runtime.scope = std::make_unique<ProviderScope>(std::move(overrides));
         account::plugAccountHooks(runtime.scope->container());
+        plugChatListHooks(runtime.scope->container());
         // 9: the root component, with the first frame scheduled by the window.
         if (!steps.attachRoot(runtime)) throw std::runtime_error("the root component could not be created");
         runtime.rootStarted = true;

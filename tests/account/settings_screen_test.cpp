@@ -65,7 +65,7 @@ TEST_F(SettingsScreens, TheWaitingRowCountsTheOutbox) {
 
 TEST_F(SettingsScreens, ThemeChoicesKeepTheLastLightPalette) {
     open("SettingsScreen");
-    EXPECT_EQ(valueOf("theme"), QStringLiteral("как в телефоне")) << "the label in lower case, first letter too";
+    EXPECT_EQ(valueOf("theme"), QStringLiteral("как на компьютере")) << "the label in lower case, first letter too";
     tap("theme");
     ASSERT_TRUE(item("appearanceSheet"));
     for (const char* choice : {"warm", "dark", "day"}) {
@@ -82,7 +82,7 @@ TEST_F(SettingsScreens, ThemeChoicesKeepTheLastLightPalette) {
     EXPECT_FALSE(settings->containsKey(QStringLiteral("theme")));
     EXPECT_EQ(storedText("theme_light"), QStringLiteral("day"));
     dismissTop();
-    EXPECT_EQ(valueOf("theme"), QStringLiteral("как в телефоне"));
+    EXPECT_EQ(valueOf("theme"), QStringLiteral("как на компьютере"));
 }
 
 TEST_F(SettingsScreens, BackgroundRowsActAsOneChoiceAndHapticsFollowTheStore) {

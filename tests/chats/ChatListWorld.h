@@ -23,9 +23,11 @@ namespace orvel::test {
 // real repository, chat-list providers and settings file, on fake time.
 class ChatListWorld {
 public:
-    // `transport`, when given, replaces the one the repository provider chooses.
+    // `transport`, when given, replaces the one the repository provider chooses; `extra` overrides
+    // more providers.
     explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false,
-                           std::shared_ptr<PacketTransport> transport = nullptr)
+                           std::shared_ptr<PacketTransport> transport = nullptr,
+                           std::vector<ProviderOverride> extra = {})
         : settings(settingsJson) {
         ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
@@ -36,6 +38,7 @@ public:
             timersProvider.overrideWithValue(&time),
             chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
         };
+        for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         if (server)
             overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
         scope = std::make_unique<ProviderScope>(std::move(overrides));

@@ -11,6 +11,7 @@
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "foundation/routing/RouterProvider.h"
+#include "foundation/routing/ScreenRegistry.h"
 #include "foundation/shell/ShellInputs.h"
 #include "support/QtPrinters.h"
 
@@ -127,6 +128,12 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     EXPECT_EQ(work->subtitle(), QStringLiteral("3 участника"));
     EXPECT_TRUE(work->avatarSquare());
     const std::shared_ptr<Router> router = container.read(routerProvider);
+    const QString before = router->currentLocation();
+    ui->notices.clear();
+    work->startCall(true);
+    EXPECT_EQ(router->currentLocation(), before) << "no call screen yet: no empty page";
+    EXPECT_EQ(ui->notices, QStringList{QStringLiteral("«Видеозвонок» — в следующей версии")});
+    ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"), {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
     work->startCall(true);
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
     auto assistant = open(QStringLiteral("orvel"));

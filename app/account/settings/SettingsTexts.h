@@ -40,7 +40,7 @@ inline constexpr TextPair splashHapticsHint{u"Лёгкие толчки, пок�
 
 // ThemeChoice in enum order: label, then the sheet's subtitle.
 inline constexpr TextPair themeLabels[] = {
-    {u"Как в телефоне", u"Same as phone"},
+    {u"Как на компьютере", u"Same as computer"},
     {u"Тёмный вечер", u"Dark Evening"},
     {u"Тёплый закат", u"Warm Sunset"},
     {u"Светлый день", u"Light Day"},

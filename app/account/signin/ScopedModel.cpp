@@ -3,7 +3,9 @@
 #include <QQmlEngine>
 
 #include "account/AccountLog.h"
+#include "design/kit/KitTexts.h"
 #include "foundation/providers/ProviderScope.h"
+#include "foundation/routing/RouteTable.h"
 #include "foundation/routing/Router.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/shell/AppShell.h"
@@ -19,6 +21,12 @@ void ScopedModel::attach(ProviderContainer& container) {
 void ScopedModel::pushRoute(const QString& location) const {
     if (!container_) return;
     if (std::shared_ptr<Router> router = container_->read(routerProvider)) router->pushLocation(location);
+}
+
+QString ScopedModel::pushFeature(const QString& location, const QString& feature) const {
+    if (!locationHasScreen(location)) return design::kittext::comingSoon(feature);
+    pushRoute(location);
+    return {};
 }
 
 void ScopedModel::goRoute(const QString& location) const {

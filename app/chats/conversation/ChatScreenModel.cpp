@@ -23,6 +23,7 @@
 #include "foundation/async/Spawn.h"
 #include "foundation/desktop/DesktopProviders.h"
 #include "foundation/routing/RouteArgs.h"
+#include "foundation/routing/RouteTable.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/text/AppStrings.h"
 
@@ -321,13 +322,25 @@ void ChatScreenModel::startCall(bool video) {
     if (!container()) return;
     // No call controller exists in this edition, so routes carry no chat key.
     const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, false);
-    if (route) container()->read(routerProvider)->pushLocation(*route);
+    if (!route) return;
+    // Until the call screen exists the button says so instead of opening an empty page.
+    if (!locationHasScreen(*route)) {
+        notice(design::kittext::comingSoonQuoted(uiText(video ? texts::videoCall : texts::call)));
+        return;
+    }
+    container()->read(routerProvider)->pushLocation(*route);
 }
 
 void ChatScreenModel::search() { notice(design::kittext::comingSoon(uiText(texts::searchInChat))); }
 
 void ChatScreenModel::askAssistant() {
-    if (container()) container()->read(routerProvider)->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    if (!container()) return;
+    const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
+    if (!locationHasScreen(route)) {
+        notice(design::kittext::comingSoonQuoted(uiText(texts::askOrvel)));
+        return;
+    }
+    container()->read(routerProvider)->pushLocation(route);
 }
 
 void ChatScreenModel::back() {

@@ -63,7 +63,7 @@ inline constexpr TextPair noOtherChats{u"Других чатов пока нет
 inline constexpr TextPair translate{u"Перевести", u"Translate"};
 inline constexpr TextPair showOriginal{u"Показать оригинал", u"Show original"};
 inline constexpr TextPair translationOff{
-    u"Перевод делает ИИ на телефоне — включите его: Настройки → ИИ на устройстве.",
+    u"Перевод делает ИИ на компьютере — включите его: Настройки → ИИ на компьютере.",
     u"Translation is done by the on-device AI — turn it on: Settings → On-device AI."};
 
 }  // namespace orvel::conversation_texts

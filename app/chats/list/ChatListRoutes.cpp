@@ -1,5 +1,7 @@
 #include "chats/list/ChatListRoutes.h"
 
+#include "chats/list/ChatListState.h"
+
 #include "foundation/routing/RouteArgs.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/shell/ShellHooks.h"
@@ -14,6 +16,20 @@ void askAssistantFromChatList(ProviderContainer& container) {
     const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
     if (hooks && hooks->askAssistantFromHotkey) hooks->askAssistantFromHotkey();
     else pushChatListRoute(container, chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+}
+
+void plugChatListHooks(ProviderContainer& container) {
+    container.read(shellHooksProvider)->clearSearch = [scope = &container]() {
+        auto& search = scope->notifier(chatSearchQueryProvider);
+        const std::optional<QString> query = search.state();
+        if (!query) return false;
+        if (query->isEmpty()) {
+            search.setState(std::nullopt);
+            return false;
+        }
+        search.setState(QString());
+        return true;
+    };
 }
 
 }  // namespace orvel

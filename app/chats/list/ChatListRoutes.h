@@ -10,5 +10,8 @@ class ProviderContainer;
 void pushChatListRoute(ProviderContainer& container, const QString& path);
 // "Ask Orvel": the assistant's entry when the assistant area plugged one in, else its chat page.
 void askAssistantFromChatList(ProviderContainer& container);
+// Plugs the chat list's part of Esc into the shell: a search with text is cleared (true); an open
+// empty one closes and lets Esc go on (false).
+void plugChatListHooks(ProviderContainer& container);
 
 }  // namespace orvel

@@ -20,6 +20,8 @@ Item {
         topMargin: root.wide ? 12 : 8
         bottomMargin: 8
         verticalLayoutDirection: ListView.BottomToTop
+        // Rows scrolled past the top stay under the header, not over it.
+        clip: true
         model: root.screen ? root.screen.messages : null
         reuseItems: true
         cacheBuffer: 400

@@ -40,8 +40,13 @@ Item {
                             parent: applicationHost.item && applicationHost.item.contentItem ? applicationHost.item.contentItem : applicationHost
                             AppHost {
                                 objectName: "VoiceEntryHost"
-                                RouterView {
+                                // Every page, sheet and dialog of the router has a snack host above it.
+                                SnackHost {
+                                    objectName: "rootSnackHost"
                                     anchors.fill: parent
+                                    RouterView {
+                                        anchors.fill: parent
+                                    }
                                 }
                             }
                         }

@@ -185,12 +185,19 @@ void AppShell::wireDesktop() {
     keys.go = [this](const QString& location) { router_->go(location); };
     keys.push = [this](const QString& location) { router_->pushLocation(location); };
     keys.toggleSidePanel = [this]() { container_.notifier(sidePanelProvider).toggleSidePanel(); };
-    keys.closeChat = [this]() {
-        // An open sheet or dialog takes Esc first.
+    keys.closeChat = [this, hooks]() {
+        // An open sheet or dialog takes Esc first, then a page pushed over the home, the search,
+        // and last the open chat.
         if (design::PageStack::dismissTopModal()) return true;
+        if (router_->depth() > 1) return router_->pop();
+        if (hooks->clearSearch && hooks->clearSearch()) return true;
         if (!container_.read(chatToOpenProvider)) return false;
         container_.notifier(chatToOpenProvider).set(std::nullopt);
         return true;
+    };
+    keys.back = [this]() {
+        if (design::PageStack::dismissTopModal()) return true;
+        return router_->depth() > 1 && router_->pop();
     };
     shortcuts_ = new AppShortcuts(std::move(keys), this);
 }

@@ -16,6 +16,8 @@ constexpr Entry kTexts[] = {
      {u"Включите Wi\u2011Fi или мобильный интернет. Как только связь появится, продолжим сами.",
       u"Turn on Wi\u2011Fi or mobile data. We'll pick up where we left off as soon as you're back online."}},
     {"offlineRetry", {u"Проверить ещё раз", u"Try again"}},
+    {"notInEdition", {u"Этого раздела пока нет в этой версии", u"This section is not in this edition yet"}},
+    {"back", {u"Назад", u"Back"}},
 };
 }  // namespace
 
