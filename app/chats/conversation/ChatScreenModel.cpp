@@ -1,5 +1,7 @@
 #include "chats/conversation/ChatScreenModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrl>
 #include <algorithm>
 
@@ -306,6 +308,28 @@ void ChatScreenModel::startReply(int row) {
     emit focusComposer();
 }
 
+QVariantList ChatScreenModel::messageMenu(int row) const {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return {};
+    auto entry = [](const char* key, const TextPair& title) {
+        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)}, {QStringLiteral("title"), uiText(title)}};
+    };
+    QVariantList out{entry("reply", texts::replyAction)};
+    if (!message->body.trimmed().isEmpty()) out << entry("copy", texts::copyText);
+    return out;
+}
+
+void ChatScreenModel::runMessageMenu(int row, const QString& key) {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return;
+    if (key == QLatin1String("reply")) {
+        startReply(row);
+    } else if (key == QLatin1String("copy")) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(message->body);
+        notice(uiText(texts::textCopied));
+    }
+}
+
 void ChatScreenModel::cancelReply() {
     if (!replyTarget_) return;
     replyTarget_.reset();
@@ -352,10 +376,16 @@ void ChatScreenModel::hapticTick() { design::haptics().selectionClick(); }
 void ChatScreenModel::attachFiles() {
     ProviderContainer* scope = container();
     if (!scope) return;
-    spawn(orvel::attachFiles(scope->read(desktopEventHubProvider),
-                             [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); }),
+    spawn(orvel::attachFiles(
+              scope->read(desktopEventHubProvider),
+              [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); },
+              [self = QPointer<ChatScreenModel>(this)](const QString& text) {
+                  if (self) self->notice(text);
+              }),
           QStringLiteral("attach"));
 }
+
+void ChatScreenModel::emoji() { notice(uiText(texts::noEmojiPanel)); }
 
 void ChatScreenModel::insertImage(const QString& mimeType, const QByteArray& bytes) {
     if (!container() || !ui_) return;

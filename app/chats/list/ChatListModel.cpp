@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "chats/ChatsLog.h"
+#include "chats/ChatsTexts.h"
 #include "chats/list/ChatListActions.h"
 #include "chats/list/ChatListState.h"
 #include "chats/list/ChatListTexts.h"
@@ -24,6 +25,7 @@
 #include "foundation/desktop/DesktopProviders.h"
 #include "foundation/providers/AppProviders.h"
 #include "foundation/providers/ProviderScope.h"
+#include "foundation/shell/AppShell.h"
 #include "chats/list/ChatListRoutes.h"
 #include "foundation/text/AppStrings.h"
 #include "foundation/text/Formatters.h"
@@ -47,6 +49,14 @@ const char* kindName(ChatListRowKind kind) {
 }
 
 bool hasHint(const ChatSummary& c) { return c.hint && !c.hint->isEmpty(); }
+
+// The own messages' author is stored as "Вы" or "You" in the language of the moment it was written;
+// it is shown in the current one.
+QString shownAuthor(const QString& stored) {
+    if (stored == QString::fromUtf16(chat_texts::you.ru) || stored == QString::fromUtf16(chat_texts::you.en))
+        return uiText(chat_texts::you);
+    return stored;
+}
 
 // The outbox flush of a pull, ending after at most 8 s; failures are dropped.
 QCoro::Task<> flushForRefresh(ProviderContainer* container) {
@@ -134,7 +144,7 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     case TitleRole: return c->title;
     case HintRole: return hasHint(*c) ? *c->hint : QString();
     case PreviewTextRole: return hasHint(*c) ? QString() : c->lastText;
-    case PreviewAuthorRole: return hasHint(*c) ? QString() : c->lastAuthor.value_or(QString());
+    case PreviewAuthorRole: return hasHint(*c) ? QString() : shownAuthor(c->lastAuthor.value_or(QString()));
     case TimeLabelRole: return c->lastAt ? formatListTimestamp(c->lastAt->toQDateTime(), shownNow_) : QString();
     case UnreadRole: return double(c->unread);
     case MutedRole: return c->muted;
@@ -192,9 +202,18 @@ QVariantMap ChatListModel::texts() const {
 }
 
 void ChatListModel::componentComplete() {
+    // Authors, times and texts are made when shown: a new language shows them anew.
+    if (AppShell* shell = AppShell::forEngine(qmlEngine(this)))
+        connect(shell, &AppShell::languageChanged, this, &ChatListModel::retranslate);
     if (container_) return;
     if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
     else qCWarning(lcChats) << "chat list model has no provider scope above it";
+}
+
+void ChatListModel::retranslate() {
+    if (!view_.rows.empty()) emit dataChanged(index(0), index(int(view_.rows.size()) - 1));
+    emit textsChanged();
+    emit viewChanged();
 }
 
 void ChatListModel::attach(ProviderContainer& container) {
@@ -374,6 +393,27 @@ void ChatListModel::openChat(const QString& chatId) {
     if (container_ && !chatId.isEmpty()) openChatById(*container_, wide_, chatId);
 }
 
+int ChatListModel::stepChatRow(int row, int step) const {
+    const int n = int(view_.rows.size());
+    auto isChat = [&](int r) {
+        const ChatListRowKind kind = view_.rows[size_t(r)].kind;
+        return kind == ChatListRowKind::chat || kind == ChatListRowKind::archivedChat;
+    };
+    if (row < 0 || row >= n) {
+        for (int r = 0; r < n; ++r)
+            if (isChat(r)) return r;
+        return -1;
+    }
+    for (int r = row + (step < 0 ? -1 : 1); r >= 0 && r < n; r += step < 0 ? -1 : 1)
+        if (isChat(r)) return r;
+    return -1;
+}
+
+QString ChatListModel::chatIdAt(int row) const {
+    const ChatSummary* c = rowChat(row);
+    return c ? c->id : QString();
+}
+
 void ChatListModel::openAwaiting() {
     if (view_.awaiting.empty() || !shown_) return;
     openChat((*shown_)[size_t(view_.awaiting.front())].id);
@@ -416,7 +456,8 @@ QVariantList ChatListModel::menuRows(const QString& chatId) const {
         out << QVariantMap{{QStringLiteral("key"), r.key},
                            {QStringLiteral("title"), r.title},
                            {QStringLiteral("glyph"), r.glyph},
-                           {QStringLiteral("subtitle"), r.subtitle}};
+                           {QStringLiteral("subtitle"), r.subtitle},
+                           {QStringLiteral("enabled"), r.key != QLatin1String("orvel-always-first")}};
     return out;
 }
 

@@ -96,11 +96,15 @@ public:
     Q_INVOKABLE void newChat();
     Q_INVOKABLE void findSomeone();
     Q_INVOKABLE void askAssistant();
+    // The keyboard's way through the rows: the chat row after (step 1) or before (step -1) `row`, from
+    // the top when `row` is -1; -1 when there is none.
+    Q_INVOKABLE int stepChatRow(int row, int step) const;
+    Q_INVOKABLE QString chatIdAt(int row) const;
     // A row's swipe tiles: {leading: [...], trailing: [...]}, each {id, label, icon, colourRole}.
     Q_INVOKABLE QVariantMap swipeActions(const QString& chatId, bool inArchive) const;
     // Runs a tile; answers the notice to show ("" for none). "delete" only asks the view to confirm.
     Q_INVOKABLE QString runSwipeAction(const QString& chatId, const QString& actionId);
-    // The menu sheet's rows for the current pins: [{key, title, glyph, subtitle}].
+    // The menu sheet's rows for the current pins: [{key, title, glyph, subtitle, enabled}].
     Q_INVOKABLE QVariantList menuRows(const QString& chatId) const;
     Q_INVOKABLE QString runMenuRow(const QString& chatId, const QString& key);
     Q_INVOKABLE QString chatTitle(const QString& chatId) const;
@@ -117,6 +121,8 @@ public:
     void attach(ProviderContainer& container);
     // Takes a new chat list, newest first, as the repository's stream delivers it.
     void setChats(std::vector<ChatSummary> chats);
+    // Shows every row and text again in the current language.
+    void retranslate();
     const ChatListView& view() const { return view_; }
 
 signals:

@@ -10,6 +10,8 @@ Column {
     property alias field: input
     readonly property alias menu: menu
     property Component topBar
+    // The emoji button; the screen answers it.
+    signal emojiRequested()
     spacing: 0
 
     Loader {
@@ -150,11 +152,18 @@ Column {
             }
             GlyphIcon {
                 id: smile
+                objectName: "emoji"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 name: "smile"
                 size: 22
                 colour: Theme.colors.textSecondary
+                Accessible.role: Accessible.Button
+                Accessible.name: root.model ? root.model.texts.emoji : ""
+                TapHandler {
+                    margin: 11
+                    onTapped: root.emojiRequested()
+                }
             }
             Rectangle {
                 anchors.bottom: parent.bottom

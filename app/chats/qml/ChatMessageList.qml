@@ -9,6 +9,8 @@ Item {
     property var screen
     property bool wide: false
     readonly property alias list: list
+    // A right-click on the message of `row`.
+    signal menuRequested(int row, Item item, real x, real y)
     readonly property bool showJump: list.contentHeight > 0 && list.distanceFromLatest > 0.9 * list.height
 
     ListView {
@@ -32,6 +34,7 @@ Item {
         delegate: ChatMessageRow {
             screen: root.screen
             contentWidth: list.width
+            onMenuRequested: (item, x, y) => root.menuRequested(index, item, x, y)
         }
 
         NumberAnimation {
