@@ -143,24 +143,28 @@ TEST_F(SettingsScreens, TheLicencesPageListsTheRegisteredNotices) {
     LicenceRegistry::instance().resetForTests();
 }
 
-TEST_F(SettingsScreens, WakeWordHidesItsBackgroundSwitchAndKeepsItsValue) {
+TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWhatCannotWork) {
     open("OnDeviceAiScreen");
     auto* ai = model<account::OnDeviceAiModel>();
     ASSERT_TRUE(ai);
     EXPECT_TRUE(item("model-panel"));
     EXPECT_FALSE(item("wake-bg-switch"));
     tap("wake-switch");
-    ASSERT_TRUE(item("wake-bg-switch"));
-    tap("wake-bg-switch");
-    EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true);
+    EXPECT_FALSE(item("wake-bg-switch")) << "no tray to listen from on this computer";
+    ai->setWakeWordInBackground(true);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word_bg")) == true; }));
     tap("wake-switch");
-    EXPECT_FALSE(item("wake-bg-switch"));
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word")), false);
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true) << "the stored value stays";
     tap("wake-switch");
     EXPECT_TRUE(ai->wakeWordInBackground());
+    ASSERT_FALSE(ai->modelAvailable());
     tap("ondevice-switch");
-    EXPECT_FALSE(item("model-panel"));
+    EXPECT_FALSE(item("model-panel")) << "switching off always works";
+    tap("ondevice-switch");
+    EXPECT_FALSE(item("model-panel")) << "no model here: it stays off";
+    EXPECT_FALSE(ai->onDeviceAi());
+    EXPECT_EQ(snackText(), QStringLiteral("Модели на компьютере в этой версии нет"));
     tap("cloud-switch");
     EXPECT_EQ(settings->getBool(QStringLiteral("cloud_fallback")), false);
 }
