@@ -79,6 +79,17 @@ public:
             }
         }));
     }
+    // A message arriving in chat `id` at `lastMs`: the chat's preview, time and unread count change.
+    void arrive(const QString& id, qint64 lastMs, const QString& text) {
+        AppDatabase& d = repo->database();
+        awaitTask(d.transaction([&d, id, lastMs, text](db::DbSession& s) {
+            ChatsCompanion row;
+            row.lastText = text;
+            row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(lastMs, false));
+            row.unread = 1;
+            return updateRows(s, d.chats, row, d.chats.id().equals(id));
+        }));
+    }
     qint64 unreadOf(const QString& id) {
         AppDatabase& d = repo->database();
         const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));

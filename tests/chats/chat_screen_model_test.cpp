@@ -135,6 +135,7 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     EXPECT_EQ(ui->notices, QStringList{QStringLiteral("«Видеозвонок» — в следующей версии")});
     ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"), {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
     work->startCall(true);
+    ScreenRegistry::instance().removeScreen(QStringLiteral("CallScreen"));
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
     auto assistant = open(QStringLiteral("orvel"));
     EXPECT_EQ(assistant->subtitle(), QStringLiteral("помощник"));

@@ -162,14 +162,14 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
 void ChatListModel::setWide(bool wide) {
     if (wide == wide_) return;
     wide_ = wide;
-    emit layoutChanged();
+    emit layoutModeChanged();
     rebuild();
 }
 
 void ChatListModel::setScreenWidth(double width) {
     if (width == screenWidth_) return;
     screenWidth_ = width;
-    emit layoutChanged();
+    emit layoutModeChanged();
 }
 
 QVariantList ChatListModel::folders() const {

@@ -25,9 +25,9 @@ class ChatListModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY layoutChanged)
-    Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutChanged)
-    Q_PROPERTY(bool showsAskOrvel READ showsAskOrvel NOTIFY layoutChanged)
+    Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY layoutModeChanged)
+    Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutModeChanged)
+    Q_PROPERTY(bool showsAskOrvel READ showsAskOrvel NOTIFY layoutModeChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY viewChanged)
     Q_PROPERTY(QVariantList folders READ folders NOTIFY viewChanged)
@@ -126,7 +126,7 @@ public:
     const ChatListView& view() const { return view_; }
 
 signals:
-    void layoutChanged();
+    void layoutModeChanged();
     void viewChanged();
     void textsChanged();
 

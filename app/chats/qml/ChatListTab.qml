@@ -20,6 +20,9 @@ Item {
         screenWidth: tab.Window.window ? tab.Window.width : tab.width
     }
     SwipeGroup { id: openRow }
+    // The narrow layout's header is taller: a switch of layout starts the list at its top bar.
+    readonly property bool wideLayout: chats.wide
+    onWideLayoutChanged: list.positionViewAtBeginning()
 
     // Up and Down move through the chat rows, Enter opens the row's chat.
     function stepRow(step) {

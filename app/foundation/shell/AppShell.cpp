@@ -218,7 +218,24 @@ void AppShell::wireVoiceEntry() {
     voiceEntry_ = new VoiceEntryHost(hotkeys_.get(), std::move(voice), this);
 }
 
+void AppShell::carryOpenChat() {
+    if (home_->wide() == wide_) return;
+    wide_ = home_->wide();
+    if (wide_) {
+        if (router_->depth() != 2 || router_->top().name != QLatin1String("/chat/:id")) return;
+        const QString id = router_->top().arguments.value(QStringLiteral("id")).toString();
+        router_->pop();
+        container_.notifier(chatToOpenProvider).set(id);
+        return;
+    }
+    const std::optional<QString> id = container_.read(chatToOpenProvider);
+    if (!id || router_->depth() != 1) return;
+    container_.notifier(chatToOpenProvider).set(std::nullopt);
+    router_->pushLocation(chatRoutePath(*id));
+}
+
 void AppShell::wireHome() {
+    connect(home_, &HomeScaffoldModel::layoutChanged, this, &AppShell::carryOpenChat);
     subscriptions_.push_back(container_.listen(
         chatToOpenProvider,
         [this](const std::optional<std::optional<QString>>&, const std::optional<QString>& id) { home_->setOpenChat(id); },

@@ -108,6 +108,9 @@ private:
     void wireVoiceEntry();
     void wireSplash();
     void wireAppearance();
+    // Keeps the open chat across a switch of layout: the pane's chat becomes a pushed page in the
+    // narrow layout, and a chat page pushed over the home goes back into the pane in the wide one.
+    void carryOpenChat();
     void applyLanguage(AppLanguage choice);
     void updateThemeKind();
     void scheduleRetranslate();
@@ -121,6 +124,7 @@ private:
     design::PageStack* pageStack_ = nullptr;
     RouterStackBridge* stackBridge_ = nullptr;
     HomeScaffoldModel* home_ = nullptr;
+    bool wide_ = false;
     ScreenFactory* screens_ = nullptr;
     SplashGate* splash_ = nullptr;
     DesktopShell* desktopShell_ = nullptr;
