@@ -99,8 +99,9 @@ TEST_F(SettingsScreens, BackgroundRowsActAsOneChoiceAndHapticsFollowTheStore) {
     EXPECT_EQ(settings->getBool(QStringLiteral("live_background")), false);
 
     EXPECT_TRUE(settingsModel()->splashHaptics()) << "absent reads as on";
-    tap("splash-haptics");
-    EXPECT_EQ(settings->getBool(QStringLiteral("splash_haptics")), false);
+    EXPECT_FALSE(item("splash-haptics")) << "a computer does not vibrate";
+    settingsModel()->setSplashHaptics(false);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("splash_haptics")) == false; }));
     EXPECT_FALSE(settingsModel()->splashHaptics());
 }
 

@@ -9,6 +9,8 @@
 #include "foundation/providers/AppProviders.h"
 #include "foundation/settings/SettingsNotifiers.h"
 #include "foundation/settings/SettingsStore.h"
+#include "foundation/routing/Router.h"
+#include "foundation/routing/RouterProvider.h"
 #include "foundation/shell/AppShell.h"
 #include "foundation/text/AppStrings.h"
 
@@ -124,7 +126,7 @@ QVariantMap SettingsModel::texts() const {
     namespace t = settings_text;
     QVariantMap out;
     const std::pair<const char*, const TextPair&> all[] = {
-        {"title", t::title},           {"back", t::profilePlace},     {"devices", t::devices},
+        {"title", t::title},           {"devices", t::devices},
         {"privacy", t::privacy},       {"notifications", t::notifications}, {"connectComputer", t::connectComputer},
         {"onDevice", t::onDevice},     {"chatsFolders", t::chatsFolders}, {"folders", t::folders},
         {"workMode", t::workMode},     {"workModeHint", t::workModeHint}, {"appearance", t::appearance},
@@ -136,7 +138,21 @@ QVariantMap SettingsModel::texts() const {
         {"splashHaptics", t::splashHaptics}, {"splashHapticsHint", t::splashHapticsHint},
     };
     for (const auto& [key, text] : all) out.insert(QLatin1String(key), uiText(text));
+    out.insert(QStringLiteral("back"), backPlace());
     return out;
+}
+
+QString SettingsModel::backPlace() const {
+    // The back link names the page it goes back to: the profile, or wherever settings was opened from.
+    if (container()) {
+        const QList<RoutePage>& pages = container()->read(routerProvider)->pages();
+        for (qsizetype i = pages.size() - 1; i > 0; --i) {
+            if (pages[i].name != QLatin1String("/settings")) continue;
+            if (pages[i - 1].name == QLatin1String("/profile")) return uiText(settings_text::profilePlace);
+            break;
+        }
+    }
+    return uiText(settings_text::backPlain);
 }
 
 }  // namespace orvel::account

@@ -44,6 +44,8 @@ public:
     bool splashHaptics() const;
     bool hasShell() const;
     QVariantMap texts() const;
+    // Where the back link leads: "Профиль" over the profile, else "Назад".
+    QString backPlace() const;
 
     // Index in enum order.
     Q_INVOKABLE void selectLanguage(int index);

@@ -6,6 +6,7 @@ namespace orvel::account::settings_text {
 
 inline constexpr TextPair title{u"Настройки", u"Settings"};
 inline constexpr TextPair profilePlace{u"Профиль", u"Profile"};
+inline constexpr TextPair backPlain{u"Назад", u"Back"};
 inline constexpr TextPair devices{u"Безопасность и устройства", u"Security & devices"};
 inline constexpr TextPair privacy{u"Приватность", u"Privacy"};
 inline constexpr TextPair notifications{u"Уведомления", u"Notifications"};
