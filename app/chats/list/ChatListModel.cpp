@@ -425,8 +425,8 @@ void ChatListModel::newChat() {
 
 void ChatListModel::findSomeone() { newChat(); }
 
-void ChatListModel::askAssistant() {
-    if (container_) askAssistantFromChatList(*container_);
+QString ChatListModel::askAssistant() {
+    return container_ ? askAssistantFromChatList(*container_) : QString();
 }
 
 QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) const {

@@ -95,7 +95,8 @@ public:
     Q_INVOKABLE void openAwaiting();
     Q_INVOKABLE void newChat();
     Q_INVOKABLE void findSomeone();
-    Q_INVOKABLE void askAssistant();
+    // Answers the notice to show ("" when something opened).
+    Q_INVOKABLE QString askAssistant();
     // The keyboard's way through the rows: the chat row after (step 1) or before (step -1) `row`, from
     // the top when `row` is -1; -1 when there is none.
     Q_INVOKABLE int stepChatRow(int row, int step) const;

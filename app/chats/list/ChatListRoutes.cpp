@@ -1,10 +1,13 @@
 #include "chats/list/ChatListRoutes.h"
 
 #include "chats/list/ChatListState.h"
-
+#include "chats/list/ChatListTexts.h"
+#include "design/kit/KitTexts.h"
 #include "foundation/routing/RouteArgs.h"
+#include "foundation/routing/RouteTable.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/shell/ShellHooks.h"
+#include "foundation/text/AppStrings.h"
 
 namespace orvel {
 
@@ -12,10 +15,16 @@ void pushChatListRoute(ProviderContainer& container, const QString& path) {
     [[maybe_unused]] QCoro::Task<QVariant> shown = container.read(routerProvider)->push(path);
 }
 
-void askAssistantFromChatList(ProviderContainer& container) {
+QString askAssistantFromChatList(ProviderContainer& container) {
     const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
-    if (hooks && hooks->askAssistantFromHotkey) hooks->askAssistantFromHotkey();
-    else pushChatListRoute(container, chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    if (hooks && hooks->askAssistantFromHotkey) {
+        hooks->askAssistantFromHotkey();
+        return {};
+    }
+    const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
+    if (!locationHasScreen(route)) return design::kittext::comingSoonQuoted(uiText(chat_list_texts::askOrvel));
+    pushChatListRoute(container, route);
+    return {};
 }
 
 void plugChatListHooks(ProviderContainer& container) {

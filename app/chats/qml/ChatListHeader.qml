@@ -26,7 +26,10 @@ Column {
             glyph: "mic"
             size: 24
             label: header.model.texts.askOrvel
-            onTapped: header.model.askAssistant()
+            onTapped: {
+                const notice = header.model.askAssistant()
+                if (notice !== "") Kit.showSnack(header, notice)
+            }
         }
         HeaderIconButton {
             objectName: "header-search"
