@@ -208,21 +208,53 @@ TEST_F(ChatListHome, UpDownAndEnterWalkTheListAndTheComposerTakesTheKeys) {
 
 TEST_F(ChatListHome, ARightClickOnARowOpensItsMenuAtThePointer) {
     show(1280);
+    clickTile("c0");
+    ASSERT_TRUE(paneShows("c0"));
     QQuickItem* tile = findIn(root, QStringLiteral("tile-c2"), true);
     ASSERT_TRUE(tile);
     const QPointF at = tile->mapToScene(QPointF(40, 20));
-    QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, at.toPoint());
-    settle();
-    QQuickItem* menu = visible("pointerMenu");
-    ASSERT_TRUE(menu) << "a right-click opens the row's actions";
+    auto rightClick = [&] {
+        QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, at.toPoint());
+        settle();
+    };
+    rightClick();
+    ASSERT_TRUE(visible("pointerMenu")) << "a right-click opens the row's actions";
     QQuickItem* pin = visible("menu-pin");
     ASSERT_TRUE(pin);
     EXPECT_NEAR(pin->mapToScene(QPointF(0, 0)).x(), at.x(), 1) << "at the pointer";
-    EXPECT_FALSE(openChat().has_value()) << "a right-click opens no chat";
+    EXPECT_EQ(openChat(), QStringLiteral("c0")) << "a right-click opens no chat";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(visible("pointerMenu")) << "Esc closes the menu first";
+    EXPECT_EQ(openChat(), QStringLiteral("c0")) << "and leaves the chat open";
+
+    rightClick();
+    pin = visible("menu-pin");
+    ASSERT_TRUE(pin);
     pointer->click(centre(pin));
     settle();
     EXPECT_FALSE(visible("pointerMenu"));
     EXPECT_TRUE(world->container->read(pinnedChatsProvider).contains(QStringLiteral("c2")));
+}
+
+TEST_F(ChatListHome, ASwitchOfLayoutKeepsTheOpenChatAndStartsTheNarrowListAtItsTopBar) {
+    show(1280);
+    clickTile("c2");
+    ASSERT_TRUE(paneShows("c2"));
+    QQuickItem* list = item("chat-list");
+    ASSERT_TRUE(list);
+    resize(760);
+    ASSERT_TRUE(spinUntil([&] { settle(); return router().depth() == 2; }));
+    EXPECT_EQ(router().currentLocation(), QStringLiteral("/chat/c2")) << "the pane's chat is pushed";
+    router().pop();
+    settle();
+    EXPECT_TRUE(list->property("atYBeginning").toBool()) << "the narrow list starts with its top bar in view";
+    ASSERT_TRUE(spinUntil([&] { settle(); return visible("header-search") != nullptr; }));
+    clickTile("c4");
+    ASSERT_TRUE(spinUntil([&] { settle(); return router().currentLocation() == QStringLiteral("/chat/c4"); }));
+    resize(1280);
+    ASSERT_TRUE(spinUntil([&] { settle(); return router().depth() == 1; })) << "the pushed chat goes into the pane";
+    EXPECT_EQ(openChat(), QStringLiteral("c4"));
+    EXPECT_TRUE(paneShows("c4"));
 }
 
 // Every page pushed over the home goes back with its back control, Esc, Alt+Left and the mouse's

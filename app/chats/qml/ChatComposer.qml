@@ -90,6 +90,8 @@ Column {
                     selectByMouse: true
                     inputMethodHints: Qt.ImhMultiLine
                     property string previous: ""
+                    // Esc closes the field's open menu before the window's shortcuts see it.
+                    readonly property bool takesEscape: menu.visible
                     onCursorRectangleChanged: scroller.follow(cursorRectangle)
                     onTextChanged: {
                         if (!root.model) return

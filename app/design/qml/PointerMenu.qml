@@ -10,6 +10,9 @@ Item {
     signal chosen(string key)
 
     property Item overlay: null
+    // While open the menu holds the keys: Esc closes it (the window's shortcuts let it through).
+    readonly property bool takesEscape: visible
+    property Item focusBefore: null
     parent: overlay
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
@@ -25,9 +28,17 @@ Item {
         const at = item.mapToItem(overlay, x, y)
         card.x = Math.max(0, Math.min(at.x, overlay.width - card.width))
         card.y = at.y + card.height <= overlay.height ? at.y : Math.max(0, at.y - card.height)
+        focusBefore = window.activeFocusItem
         visible = true
+        forceActiveFocus()
     }
-    function close() { visible = false }
+    function close() {
+        if (!visible) return
+        visible = false
+        if (focusBefore) focusBefore.forceActiveFocus()
+        focusBefore = null
+    }
+    Keys.onEscapePressed: close()
     function run(key) {
         close()
         menu.chosen(key)

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -189,6 +190,9 @@ void AppShell::wireDesktop() {
         // An open sheet or dialog takes Esc first, then a page pushed over the home, the search,
         // and last the open chat.
         if (design::PageStack::dismissTopModal()) return true;
+        // A menu that holds the keys closes itself.
+        if (window_ && window_->activeFocusItem() && window_->activeFocusItem()->property("takesEscape").toBool())
+            return false;
         if (router_->depth() > 1) return router_->pop();
         if (hooks->clearSearch && hooks->clearSearch()) return true;
         if (!container_.read(chatToOpenProvider)) return false;
