@@ -124,6 +124,8 @@ protected:
         return field ? field->property("input").value<QQuickItem*>() : nullptr;
     }
     QQuickItem* composer() { return visible("composer"); }
+    // Menus and hints stand over the whole window, outside the root.
+    QQuickItem* overWindow(const char* name) { return findIn(window->contentItem(), QString::fromLatin1(name), true); }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(window.get(), Qt::Key(k), mods);
         settle();
@@ -218,21 +220,21 @@ TEST_F(ChatListHome, ARightClickOnARowOpensItsMenuAtThePointer) {
         settle();
     };
     rightClick();
-    ASSERT_TRUE(visible("pointerMenu")) << "a right-click opens the row's actions";
-    QQuickItem* pin = visible("menu-pin");
+    ASSERT_TRUE(overWindow("pointerMenu")) << "a right-click opens the row's actions";
+    QQuickItem* pin = overWindow("menu-pin");
     ASSERT_TRUE(pin);
     EXPECT_NEAR(pin->mapToScene(QPointF(0, 0)).x(), at.x(), 1) << "at the pointer";
     EXPECT_EQ(openChat(), QStringLiteral("c0")) << "a right-click opens no chat";
     key(Qt::Key_Escape);
-    EXPECT_FALSE(visible("pointerMenu")) << "Esc closes the menu first";
+    EXPECT_FALSE(overWindow("pointerMenu")) << "Esc closes the menu first";
     EXPECT_EQ(openChat(), QStringLiteral("c0")) << "and leaves the chat open";
 
     rightClick();
-    pin = visible("menu-pin");
+    pin = overWindow("menu-pin");
     ASSERT_TRUE(pin);
     pointer->click(centre(pin));
     settle();
-    EXPECT_FALSE(visible("pointerMenu"));
+    EXPECT_FALSE(overWindow("pointerMenu"));
     EXPECT_TRUE(world->container->read(pinnedChatsProvider).contains(QStringLiteral("c2")));
 }
 
@@ -265,7 +267,13 @@ TEST_F(ChatListHome, PushedPagesGoBackEveryWayInBothLayouts) {
         if (QLatin1String(how) == QLatin1String("control")) {
             QQuickItem* link = visible("placeholderBack");
             ASSERT_TRUE(link) << "a back control";
-            pointer->click(centre(link));
+            // The page answers once it has slid in.
+            ASSERT_TRUE(spinUntil([&] { settle(); return link->mapToScene(QPointF(0, 0)).x() < 1; }));
+            ASSERT_TRUE(spinUntil([&] {
+                pointer->click(centre(link));
+                settle();
+                return router().depth() == 1;
+            }, 2000));
         } else if (QLatin1String(how) == QLatin1String("esc")) {
             key(Qt::Key_Escape);
         } else if (QLatin1String(how) == QLatin1String("alt-left")) {
@@ -279,7 +287,9 @@ TEST_F(ChatListHome, PushedPagesGoBackEveryWayInBothLayouts) {
         resize(width);
         for (const char* how : {"control", "esc", "alt-left", "mouse"}) {
             SCOPED_TRACE(testing::Message() << width << " " << how);
+            const int depthBefore = router().depth();
             router().pushLocation(QStringLiteral("/day"));
+            ASSERT_EQ(router().depth(), depthBefore + 1) << router().currentLocation().toStdString();
             ASSERT_TRUE(spinUntil([&] { settle(); return visible("placeholder:DayPlanPage") != nullptr; }));
             EXPECT_EQ(visible("placeholderText")->property("text").toString(),
                       QStringLiteral("Этого раздела пока нет в этой версии"));

@@ -133,6 +133,9 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     work->startCall(true);
     EXPECT_EQ(router->currentLocation(), before) << "no call screen yet: no empty page";
     EXPECT_EQ(ui->notices, QStringList{QStringLiteral("«Видеозвонок» — в следующей версии")});
+    work->askAssistant();
+    EXPECT_EQ(ui->notices.last(), QStringLiteral("«Спросить Орвел» — в следующей версии")) << "no assistant chat screen yet";
+    EXPECT_EQ(router->currentLocation(), before);
     ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"), {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
     work->startCall(true);
     ScreenRegistry::instance().removeScreen(QStringLiteral("CallScreen"));
