@@ -60,7 +60,12 @@ bool captionTooLong(const QString& caption) { return caption.trimmed().size() > 
 
 QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<void(const QStringList&)> addPendingFiles,
                           std::function<void(const QString&)> unavailable) {
-    const std::optional<QStringList> paths = hub ? co_await hub->pickFiles() : std::nullopt;
+    std::optional<QStringList> paths;
+    if (hub) {
+        // Awaited in a statement of its own: GCC 12 miscompiles co_await inside a conditional expression.
+        QCoro::Task<std::optional<QStringList>> picking = hub->pickFiles();
+        paths = co_await std::move(picking);
+    }
     if (!paths) {
         if (unavailable) unavailable(uiText(texts::noFilePicker));
         co_return;
