@@ -24,9 +24,11 @@ namespace orvel::test {
 // real repository, chat-list providers and settings file, on fake time.
 class ChatListWorld {
 public:
-    // `transport`, when given, replaces the one the repository provider chooses.
+    // `transport`, when given, replaces the one the repository provider chooses; `extra` overrides
+    // more providers.
     explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false,
-                           std::shared_ptr<PacketTransport> transport = nullptr)
+                           std::shared_ptr<PacketTransport> transport = nullptr,
+                           std::vector<ProviderOverride> extra = {})
         : settings(settingsJson) {
         ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
@@ -37,6 +39,7 @@ public:
             timersProvider.overrideWithValue(&time),
             chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
         };
+        for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         if (server)
             overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
@@ -75,6 +78,17 @@ public:
                 row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(c.lastMs, false));
                 insertRow(s, d.chats, row);
             }
+        }));
+    }
+    // A message arriving in chat `id` at `lastMs`: the chat's preview, time and unread count change.
+    void arrive(const QString& id, qint64 lastMs, const QString& text) {
+        AppDatabase& d = repo->database();
+        awaitTask(d.transaction([&d, id, lastMs, text](db::DbSession& s) {
+            ChatsCompanion row;
+            row.lastText = text;
+            row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(lastMs, false));
+            row.unread = 1;
+            return updateRows(s, d.chats, row, d.chats.id().equals(id));
         }));
     }
     qint64 unreadOf(const QString& id) {

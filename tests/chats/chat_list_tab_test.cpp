@@ -167,6 +167,17 @@ TEST_F(ChatListTabTest, SearchButtonOpensTheFieldAndASecondTapClearsTheFilter) {
     EXPECT_TRUE(spinUntil([&] { return visible("dm:0") != nullptr; }));
 }
 
+TEST_F(ChatListTabTest, AskOrvelSaysSoUntilTheAssistantsChatExists) {
+    world->seed(people(1));
+    show();
+    pointer->click(centre(visible("header-orvel")));
+    settle();
+    EXPECT_TRUE(spinUntil([&] {
+        QQuickItem* text = visible("snackText");
+        return text && text->property("text").toString() == QStringLiteral("«Спросить Орвел» — в следующей версии");
+    }));
+}
+
 TEST_F(ChatListTabTest, AskOrvelNeedsRoom) {
     world->seed(people(1));
     show({340, 700});

@@ -93,6 +93,19 @@ TEST_F(ComposerFiles, PickedFilesJoinThePendingOnesUpToTwenty) {
     EXPECT_EQ(now[19], QStringLiteral("/new4.txt"));
 }
 
+TEST_F(ComposerFiles, AHostWithoutAPickerSaysSoAndACancelledPickSaysNothing) {
+    QStringList notices;
+    auto tell = [&](const QString& text) { notices << text; };
+    auto add = [this](const QStringList& p) { addPending(p); };
+    awaitTask(attachFiles(hub, add, tell));  // nothing scripted: the host has no picker
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], QStringLiteral("Выбора файлов в этой версии нет — вставьте файл в сообщение: Ctrl+V"));
+    host.on("pickFiles", Answer::of(EncodableValue()));
+    awaitTask(attachFiles(hub, add, tell));
+    EXPECT_EQ(notices.size(), 1) << "a pick that ends with no files is no failure";
+    EXPECT_TRUE(pending().isEmpty());
+}
+
 TEST_F(ComposerFiles, ThePanelSendsThePendingFilesAndNotesTheFailures) {
     SendFilesPanelModel panel;
     panel.setChatId(QStringLiteral("dm:a:b"));

@@ -10,8 +10,9 @@
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "shell/routing/RouterProvider.h"
 #include "core/hooks/ShellInputs.h"
+#include "core/screens/ScreenRegistry.h"
+#include "shell/routing/RouterProvider.h"
 #include "support/QtPrinters.h"
 
 namespace orvel {
@@ -127,7 +128,17 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     EXPECT_EQ(work->subtitle(), QStringLiteral("3 участника"));
     EXPECT_TRUE(work->avatarSquare());
     const std::shared_ptr<Router> router = container.read(routerProvider);
+    const QString before = router->currentLocation();
+    ui->notices.clear();
     work->startCall(true);
+    EXPECT_EQ(router->currentLocation(), before) << "no call screen yet: no empty page";
+    EXPECT_EQ(ui->notices, QStringList{QStringLiteral("«Видеозвонок» — в следующей версии")});
+    work->askAssistant();
+    EXPECT_EQ(ui->notices.last(), QStringLiteral("«Спросить Орвел» — в следующей версии")) << "no assistant chat screen yet";
+    EXPECT_EQ(router->currentLocation(), before);
+    ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"), {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
+    work->startCall(true);
+    ScreenRegistry::instance().removeScreen(QStringLiteral("CallScreen"));
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
     auto assistant = open(QStringLiteral("orvel"));
     EXPECT_EQ(assistant->subtitle(), QStringLiteral("помощник"));

@@ -9,6 +9,7 @@
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/conversation/ConversationShell.h"
 #include "core/screens/ScreenRegistry.h"
+#include "shell/routing/RouterProvider.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/providers/ProviderScope.h"
 #include "core/hooks/ShellInputs.h"
@@ -113,6 +114,73 @@ TEST_F(ChatScreenQml, ReplyBarShowsTheAnsweredMessageAndCancels) {
     tap("reply-cancel");
     EXPECT_FALSE(visible("reply-bar"));
     EXPECT_FALSE(model()->replying());
+}
+
+// The header strip of a grab: the rows from the top to `height`.
+QImage headerStrip(QQuickWindow& window, int height) {
+    const QImage all = window.grabWindow();
+    return all.copy(0, 0, all.width(), height);
+}
+
+TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    for (int i = 0; i < 60; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
+                       i % 2 ? QStringLiteral("me") : QStringLiteral("ann"), MessageStatus::read,
+                       localMs(3, 10, 0) + i * 60'000);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* list = item("message-list");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(spinUntil([&] { settle(); return list->property("contentHeight").toDouble() > 3 * list->height(); }));
+    EXPECT_TRUE(item("composer")->hasActiveFocus()) << "an opened chat puts the keys in its composer";
+
+    const int top = int(list->mapToScene(QPointF(0, 0)).y());
+    ASSERT_GT(top, 40);
+    // Half a screen up from the newest: rows stand right under the list's top edge.
+    list->setProperty("contentY", list->property("contentY").toDouble() - list->height() / 2);
+    settle();
+    const QImage withRows = headerStrip(*window, top);
+    list->setVisible(false);
+    settle();
+    const QImage withoutRows = headerStrip(*window, top);
+    EXPECT_EQ(withRows, withoutRows) << "nothing of the list is painted above its top edge";
+}
+
+TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* bubble = visible("bubble");
+    ASSERT_TRUE(bubble);
+    const QPointF at = bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2));
+    QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, at.toPoint());
+    settle();
+    // The menu stands over the whole window.
+    auto over = [&](const char* name) {
+        const QList<QQuickItem*> found = allVisible(window->contentItem(), QString::fromLatin1(name));
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    ASSERT_TRUE(over("pointerMenu"));
+    ASSERT_TRUE(over("menu-copy"));
+    QQuickItem* reply = over("menu-reply");
+    ASSERT_TRUE(reply);
+    pointer->click(reply->mapToScene(QPointF(reply->width() / 2, reply->height() / 2)));
+    settle();
+    EXPECT_FALSE(over("pointerMenu"));
+    ASSERT_TRUE(item("reply-bar"));
+    EXPECT_EQ(item("reply-body")->property("text").toString(), QStringLiteral("текст m1"));
+    EXPECT_TRUE(item("composer")->hasActiveFocus());
+}
+
+TEST_F(ChatScreenQml, CallsAndAskOrvelSayTheyAreNotThereYet) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    show(QStringLiteral("dm:ann:me"), false, 420);
+    const QString before = scope->container().read(routerProvider)->currentLocation();
+    tap("call-audio");
+    ASSERT_TRUE(spinUntil([&] { settle(); return item("snackText") != nullptr; }));
+    EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Позвонить» — в следующей версии"));
+    tap("call-orvel");
+    EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "no empty page opened";
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(ScamCheckTest, ModelRaisesButNeverLowers) {
 TEST_F(ScamCheckTest, ModelVerdictWithoutReasonsGetsItsOwnExplanation) {
     runtime->answer = {R"({"verdict": "suspicious"})", false};
     const FraudVerdict v = run(kClean);
-    EXPECT_EQ(v.explanations, QStringList{"помощник на телефоне считает сообщение подозрительным"});
+    EXPECT_EQ(v.explanations, QStringList{"помощник на компьютере считает сообщение подозрительным"});
     runtime->answer = {R"({"verdict": "fraud"})", false};
     const FraudVerdict withRules = run(kSuspicious);
     EXPECT_EQ(withRules.explanations, checkMessageRules({}, kSuspicious, {}).explanations);

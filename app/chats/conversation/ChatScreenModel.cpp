@@ -1,5 +1,7 @@
 #include "chats/conversation/ChatScreenModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrl>
 #include <algorithm>
 
@@ -20,11 +22,11 @@
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "design/gestures/Haptics.h"
-#include "design/kit/KitTexts.h"
+#include "core/text/ComingSoon.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
-#include "core/navigation/RouteArgs.h"
 #include "core/navigation/Navigator.h"
+#include "core/navigation/RouteArgs.h"
 #include "core/text/AppStrings.h"
 
 namespace orvel {
@@ -299,6 +301,28 @@ void ChatScreenModel::startReply(int row) {
     emit focusComposer();
 }
 
+QVariantList ChatScreenModel::messageMenu(int row) const {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return {};
+    auto entry = [](const char* key, const TextPair& title) {
+        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)}, {QStringLiteral("title"), uiText(title)}};
+    };
+    QVariantList out{entry("reply", texts::replyAction)};
+    if (!message->body.trimmed().isEmpty()) out << entry("copy", texts::copyText);
+    return out;
+}
+
+void ChatScreenModel::runMessageMenu(int row, const QString& key) {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return;
+    if (key == QLatin1String("reply")) {
+        startReply(row);
+    } else if (key == QLatin1String("copy")) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(message->body);
+        notice(uiText(texts::textCopied));
+    }
+}
+
 void ChatScreenModel::cancelReply() {
     if (!replyTarget_) return;
     replyTarget_.reset();
@@ -315,13 +339,25 @@ void ChatScreenModel::startCall(bool video) {
     if (!container()) return;
     const bool controller = container()->read(callControllerAvailableProvider);
     const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, controller);
-    if (route) container()->read(navigatorProvider)->pushLocation(*route);
+    if (!route) return;
+    // Until the call screen exists the button says so instead of opening an empty page.
+    if (!hasScreen(*route)) {
+        notice(comingSoonQuotedText(uiText(video ? texts::videoCall : texts::call)));
+        return;
+    }
+    container()->read(navigatorProvider)->pushLocation(*route);
 }
 
-void ChatScreenModel::search() { notice(design::kittext::comingSoon(uiText(texts::searchInChat))); }
+void ChatScreenModel::search() { notice(comingSoonText(uiText(texts::searchInChat))); }
 
 void ChatScreenModel::askAssistant() {
-    if (container()) container()->read(navigatorProvider)->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    if (!container()) return;
+    const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
+    if (!hasScreen(route)) {
+        notice(comingSoonQuotedText(uiText(texts::askOrvel)));
+        return;
+    }
+    container()->read(navigatorProvider)->pushLocation(route);
 }
 
 void ChatScreenModel::back() {
@@ -333,10 +369,16 @@ void ChatScreenModel::hapticTick() { design::haptics().selectionClick(); }
 void ChatScreenModel::attachFiles() {
     ProviderContainer* scope = container();
     if (!scope) return;
-    spawn(orvel::attachFiles(scope->read(desktopEventHubProvider),
-                             [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); }),
+    spawn(orvel::attachFiles(
+              scope->read(desktopEventHubProvider),
+              [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); },
+              [self = QPointer<ChatScreenModel>(this)](const QString& text) {
+                  if (self) self->notice(text);
+              }),
           QStringLiteral("attach"));
 }
+
+void ChatScreenModel::emoji() { notice(uiText(texts::noEmojiPanel)); }
 
 void ChatScreenModel::insertImage(const QString& mimeType, const QByteArray& bytes) {
     if (!container() || !ui_) return;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "chats/ChatsLog.h"
+#include "chats/ChatsTexts.h"
 #include "chats/list/ChatListActions.h"
 #include "chats/list/ChatListState.h"
 #include "chats/list/ChatListTexts.h"
@@ -21,6 +22,8 @@
 #include "core/host/DesktopProviders.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
+#include "design/kit/sheets/SheetRoutes.h"
+#include "core/locale/LanguageChanges.h"
 #include "chats/list/ChatListRoutes.h"
 #include "core/text/AppStrings.h"
 #include "core/text/Formatters.h"
@@ -44,6 +47,14 @@ const char* kindName(ChatListRowKind kind) {
 }
 
 bool hasHint(const ChatSummary& c) { return c.hint && !c.hint->isEmpty(); }
+
+// The own messages' author is stored as "Вы" or "You" in the language of the moment it was written;
+// it is shown in the current one.
+QString shownAuthor(const QString& stored) {
+    if (stored == QString::fromUtf16(chat_texts::you.ru) || stored == QString::fromUtf16(chat_texts::you.en))
+        return uiText(chat_texts::you);
+    return stored;
+}
 
 // The outbox flush of a pull, ending after at most 8 s; failures are dropped.
 QCoro::Task<> flushForRefresh(ProviderContainer* container) {
@@ -131,7 +142,7 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     case TitleRole: return c->title;
     case HintRole: return hasHint(*c) ? *c->hint : QString();
     case PreviewTextRole: return hasHint(*c) ? QString() : c->lastText;
-    case PreviewAuthorRole: return hasHint(*c) ? QString() : c->lastAuthor.value_or(QString());
+    case PreviewAuthorRole: return hasHint(*c) ? QString() : shownAuthor(c->lastAuthor.value_or(QString()));
     case TimeLabelRole: return c->lastAt ? formatListTimestamp(c->lastAt->toQDateTime(), shownNow_) : QString();
     case UnreadRole: return double(c->unread);
     case MutedRole: return c->muted;
@@ -149,14 +160,14 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
 void ChatListModel::setWide(bool wide) {
     if (wide == wide_) return;
     wide_ = wide;
-    emit layoutChanged();
+    emit layoutModeChanged();
     rebuild();
 }
 
 void ChatListModel::setScreenWidth(double width) {
     if (width == screenWidth_) return;
     screenWidth_ = width;
-    emit layoutChanged();
+    emit layoutModeChanged();
 }
 
 QVariantList ChatListModel::folders() const {
@@ -189,9 +200,18 @@ QVariantMap ChatListModel::texts() const {
 }
 
 void ChatListModel::componentComplete() {
+    // Authors, times and texts are made when shown: a new language shows them anew.
+    connect(&LanguageChanges::instance(), &LanguageChanges::changed, this, &ChatListModel::retranslate,
+            Qt::UniqueConnection);
     if (container_) return;
     if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
     else qCWarning(lcChats) << "chat list model has no provider scope above it";
+}
+
+void ChatListModel::retranslate() {
+    if (!view_.rows.empty()) emit dataChanged(index(0), index(int(view_.rows.size()) - 1));
+    emit textsChanged();
+    emit viewChanged();
 }
 
 void ChatListModel::attach(ProviderContainer& container) {
@@ -371,6 +391,27 @@ void ChatListModel::openChat(const QString& chatId) {
     if (container_ && !chatId.isEmpty()) openChatById(*container_, wide_, chatId);
 }
 
+int ChatListModel::stepChatRow(int row, int step) const {
+    const int n = int(view_.rows.size());
+    auto isChat = [&](int r) {
+        const ChatListRowKind kind = view_.rows[size_t(r)].kind;
+        return kind == ChatListRowKind::chat || kind == ChatListRowKind::archivedChat;
+    };
+    if (row < 0 || row >= n) {
+        for (int r = 0; r < n; ++r)
+            if (isChat(r)) return r;
+        return -1;
+    }
+    for (int r = row + (step < 0 ? -1 : 1); r >= 0 && r < n; r += step < 0 ? -1 : 1)
+        if (isChat(r)) return r;
+    return -1;
+}
+
+QString ChatListModel::chatIdAt(int row) const {
+    const ChatSummary* c = rowChat(row);
+    return c ? c->id : QString();
+}
+
 void ChatListModel::openAwaiting() {
     if (view_.awaiting.empty() || !shown_) return;
     openChat((*shown_)[size_t(view_.awaiting.front())].id);
@@ -382,8 +423,8 @@ void ChatListModel::newChat() {
 
 void ChatListModel::findSomeone() { newChat(); }
 
-void ChatListModel::askAssistant() {
-    if (container_) askAssistantFromChatList(*container_);
+QString ChatListModel::askAssistant() {
+    return container_ ? askAssistantFromChatList(*container_) : QString();
 }
 
 QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) const {
@@ -413,7 +454,8 @@ QVariantList ChatListModel::menuRows(const QString& chatId) const {
         out << QVariantMap{{QStringLiteral("key"), r.key},
                            {QStringLiteral("title"), r.title},
                            {QStringLiteral("glyph"), r.glyph},
-                           {QStringLiteral("subtitle"), r.subtitle}};
+                           {QStringLiteral("subtitle"), r.subtitle},
+                           {QStringLiteral("enabled"), r.key != QLatin1String("orvel-always-first")}};
     return out;
 }
 

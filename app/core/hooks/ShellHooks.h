@@ -21,6 +21,8 @@ struct ShellHooks {
     std::function<void()> askAssistantFromHotkey;
     // Assistant: the application went to the foreground or the background (wake-word mode).
     std::function<void(AppVisibility)> visibilityChanged;
+    // Chats: Esc on the home clears the chat-list search first; true when there was one to clear.
+    std::function<bool()> clearSearch;
 };
 
 extern const Provider<std::shared_ptr<ShellHooks>> shellHooksProvider;

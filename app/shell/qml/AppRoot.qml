@@ -47,8 +47,13 @@ Item {
                         AppHost {
                             objectName: "VoiceEntryHost"
                             parent: incomingCallHost.item && incomingCallHost.item.contentItem ? incomingCallHost.item.contentItem : incomingCallHost
-                            RouterView {
+                            // Every page, sheet and dialog of the router has a snack host above it.
+                            SnackHost {
+                                objectName: "rootSnackHost"
                                 anchors.fill: parent
+                                RouterView {
+                                    anchors.fill: parent
+                                }
                             }
                         }
                     }
