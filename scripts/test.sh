@@ -13,7 +13,7 @@ export CCACHE_STATSLOG="$stats_log"
 cache_report() {
   if command -v ccache >/dev/null 2>&1; then
     echo "ccache, this run:"
-    ccache --show-log-stats | grep -E "Hits|Misses|Uncacheable|Errors" || true
+    ccache --show-log-stats | sed '/^Local storage/,$d' || true
   fi
   rm -f "$stats_log"
 }
