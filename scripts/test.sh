@@ -22,8 +22,9 @@ trap cache_report EXIT
 "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
 
+# Warnings are held to errors by the main build; this one looks for reports at run time.
 ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/build.sh" \
-  -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF -DORVEL_DEBUG_INFO=OFF \
+  -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF -DORVEL_DEBUG_INFO=OFF -DORVEL_WERROR=OFF \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
 # The fuzzers already run sanitized in the main build and are not built here.
 (source "$root/scripts/sanitizer-env.sh" && cd "$sanitize_build" &&
