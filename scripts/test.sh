@@ -6,6 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEL_BUILD_DIR:-$root/build}"
 sanitize_build="${ORVEL_SANITIZE_BUILD_DIR:-$build-sanitize}"
 "$root/scripts/setup.sh"
+"$root/scripts/check-format.sh"
 
 # This run's compiler cache statistics, apart from other builds sharing the cache.
 stats_log="$(mktemp)"
