@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 
 #include "account/AccountArea.h"
+#include "assistant/AssistantArea.h"
+#include "calls/CallsArea.h"
 #include "chats/ChatsArea.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
@@ -39,6 +41,8 @@ AreaInstall installAreas() {
     chats::installChatsArea(install);
     account::installAccountArea(install);
     media::installMediaArea(install);
+    assistant::installAssistantArea(install);
+    calls::installCallsArea(install);
     shell::installShellArea(install);
     return install;
 }

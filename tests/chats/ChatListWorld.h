@@ -5,17 +5,18 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/list/ChatListModel.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/store/AppDatabase.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 #include "support/QtPrinters.h"
+#include "support/StoreTesting.h"
 
 namespace orvel::test {
 
@@ -77,9 +78,8 @@ public:
         }));
     }
     qint64 unreadOf(const QString& id) {
-        AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
-        return rows.empty() ? -1 : rows.front().unread;
+        const std::optional<ChatRow> row = chatRow(repo->database(), id);
+        return row ? row->unread : -1;
     }
 
     // Counts the statements the database runs from now on.

@@ -20,7 +20,7 @@ protected:
         world.reset();
     }
     void show(QSize size = {400, 800}) {
-        world->scope->attachTo(engine->rootContext());
+        world->scope->attachTo(qml().rootContext());
         load("SnackHost { PageStackView { anchors.fill: parent; initialPage: Component { ChatListTab {} } } }", size);
         ASSERT_TRUE(spinUntil([&] { return tabModel() && !tabModel()->loading() && tabModel()->rowCount() > 0; }));
         settle();

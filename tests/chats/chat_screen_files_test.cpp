@@ -133,7 +133,7 @@ TEST(ChatScreenFilesPanel, APanelClosedDuringTheSendLeavesThePendingFiles) {
     panel->send();
     panel.reset();
     slow->release = true;
-    spinUntil([] { return false; }, 30);
+    test::drainEvents();
     EXPECT_EQ(container.read(pendingFilesProvider).size(), 1);
 }
 
@@ -151,13 +151,7 @@ TEST_F(ComposerFiles, PasteTakesClipboardFilesFirstThenAPicture) {
     EXPECT_TRUE(ui->sheets.empty());
 
     host.on("clipboardFiles", Answer::of(EncodableList{}));
-    QImage picture(3, 2, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bmp;
-    QBuffer out(&bmp);
-    out.open(QIODevice::WriteOnly);
-    picture.save(&out, "BMP");
-    host.on("clipboardImage", Answer::of(std::vector<uint8_t>(bmp.begin(), bmp.end())));
+    host.on("clipboardImage", Answer::clipboardPicture());
     EXPECT_TRUE(awaitTask(pasteIntoComposer(ui, source(), sender, "c", sink, now)));
     ASSERT_TRUE(spinUntil([&] { return !ui->sheets.empty(); }));
     ASSERT_EQ(ui->sheets[0].files.size(), 1u);

@@ -6,7 +6,7 @@
 
 #include "ChatScreenFakes.h"
 #include "RepositoryKit.h"
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -151,7 +151,8 @@ TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
     // A message that arrives while the chat stays open is not marked read by the screen.
     kit.addMessage(QStringLiteral("m20"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered, 1'700'000'100'000);
     ASSERT_TRUE(spinUntil([&] { return model->messages()->count() == 21; }));
-    spinUntil([] { return false; }, 30);
+    kit.store.settle();
+    test::drainEvents();
     EXPECT_EQ(receiptsSent(), 1);
     EXPECT_EQ(kit.message(QStringLiteral("m20"))->status, MessageStatus::delivered);
     EXPECT_EQ(model->unreadAtOpen(), 12);

@@ -155,11 +155,11 @@ TEST_F(ScamCheckTest, SlowModelTimesOutToTheRuleVerdict) {
     time.advance(2999);
     EXPECT_FALSE(check.done());
     time.advance(1);
+    // The model's "fraud" comes after the time-out: the verdict stays the rules' one.
+    runtime->release();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return check.done(); }));
     EXPECT_EQ(check.get(), checkMessageRules({}, kSuspicious, {}));
-    // The late answer changes nothing.
-    runtime->release();
-    EXPECT_EQ(check.get().level, FraudLevel::suspicious);
+    EXPECT_FALSE(check.get().model);
 }
 
 TEST_F(ScamCheckTest, AnswerBeforeTheLimitCancelsTheTimer) {

@@ -3,11 +3,13 @@
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "NetFixture.h"
 
 namespace orvel {
 namespace {
+
+using test::InMemorySecureStore;
 
 using test::apiFailureOf;
 using test::awaitTask;

@@ -13,7 +13,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/PreferencesStore.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
 #include "support/StoreTesting.h"
 

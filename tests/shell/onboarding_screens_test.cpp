@@ -70,7 +70,7 @@ TEST_F(HelloScreenQml, LeavingWithoutFinishingSavesNothing) {
     tap("toggle-crash");
     delete root;
     root = nullptr;
-    test::spinUntil([] { return false; }, 50);
+    test::drainEvents();
     EXPECT_FALSE(store->containsKey(QStringLiteral("crash_reports")));
     EXPECT_FALSE(store->onboarded());
 }

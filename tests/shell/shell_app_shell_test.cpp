@@ -38,7 +38,7 @@ struct ShellWiring : ::testing::Test {
     engine::EngineMessenger messenger;
     FakeHost desktop{messenger, "orvel/desktop"};
     FakeHost hotkey{messenger, "orvel/hotkey"};
-    QTemporaryDir dir;
+    test::SettingsKit settingsKit{QJsonObject{{"onboarded", true}, {"language", "ru"}}};
     test::ShellTestInputs inputs;
     std::shared_ptr<SettingsStore> settings;
     std::unique_ptr<ProviderContainer> container;
@@ -48,7 +48,7 @@ struct ShellWiring : ::testing::Test {
         setAppMessenger(messenger.appSide());
         desktop.on("notify", Answer::of(true));
         hotkey.on("register", Answer::of(true));
-        settings = test::settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}});
+        settings = settingsKit.store;
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
         inputs.addTo(overrides);
@@ -171,8 +171,8 @@ TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDo
     for (const char* stored : {"ru", "en"}) {
         SCOPED_TRACE(stored);
         applyAppLocale("ru");
-        QTemporaryDir dir;
-        auto settings = test::settingsIn(dir, QJsonObject{{"language", stored}});
+        test::SettingsKit kit(QJsonObject{{"language", stored}});
+        auto settings = kit.store;
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
         ProviderContainer container(std::move(overrides));
@@ -182,7 +182,7 @@ TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDo
         EXPECT_EQ(shell.retranslatePending(), english);
         EXPECT_EQ(AppStrings::current().language(), english ? TextLanguage::En : TextLanguage::Ru);
         EXPECT_EQ(shell.home()->settingsLabel(), english ? QStringLiteral("Settings") : QStringLiteral("Настройки"));
-        spinUntil([] { return false; }, 20);
+        test::drainEvents();
         EXPECT_EQ(retranslated.count(), english ? 1 : 0);
 
         // Choosing the language already shown changes nothing.

@@ -5,6 +5,7 @@
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/AttachmentSource.h"
+#include "chats/conversation/CallAvailability.h"
 #include "chats/conversation/ChatContacts.h"
 #include "chats/conversation/ChatFileSender.h"
 #include "chats/conversation/ComposerFiles.h"
@@ -44,10 +45,6 @@ QStringList distinctAuthors(const std::vector<ChatMessage>& messages) {
 
 QCoro::Task<bool> answered(bool value) { co_return value; }
 
-QString queryPart(const QString& key, const QString& value) {
-    return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 }  // namespace
 
 QString replyQuotedText(const ChatMessage& target, const QString& text) {
@@ -63,26 +60,23 @@ std::optional<QString> chatCallRoute(const std::optional<ChatSummary>& chat, con
                                      const QString& ownUserId, bool video, bool callControllerAvailable) {
     if (!chat) return std::nullopt;
     const bool group = chat->kind == ChatKind::group || chat->kind == ChatKind::work;
-    QString target;
+    CallRoute route;
     if (group) {
-        target = chat->id;
+        route.peer = chat->id;
     } else if (chat->kind == ChatKind::personal && chat->peerId && !chat->peerId->isEmpty()) {
-        target = *chat->peerId;
+        route.peer = *chat->peerId;
     } else {
         return std::nullopt;
     }
-    QStringList query;
-    if (callControllerAvailable) query << queryPart(QStringLiteral("chat"), chat->id);
-    if (video) query << QStringLiteral("video=1");
+    if (callControllerAvailable) route.chat = chat->id;
+    route.video = video;
     if (group) {
         QStringList members = distinctAuthors(messages);
         members.removeAll(ownUserId);
-        query << queryPart(QStringLiteral("m"), members.mid(0, kMaxGroupCallMembers).join(QLatin1Char(',')));
-        query << queryPart(QStringLiteral("title"), chat->title);
+        route.members = members.mid(0, kMaxGroupCallMembers);
+        route.title = chat->title;
     }
-    QString route = QStringLiteral("/call/") + QString::fromLatin1(QUrl::toPercentEncoding(target));
-    if (!query.isEmpty()) route += QLatin1Char('?') + query.join(QLatin1Char('&'));
-    return route;
+    return callRoute(route);
 }
 
 QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
@@ -319,8 +313,8 @@ void ChatScreenModel::retry(int row) {
 
 void ChatScreenModel::startCall(bool video) {
     if (!container()) return;
-    // No call controller exists in this edition, so routes carry no chat key.
-    const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, false);
+    const bool controller = container()->read(callControllerAvailableProvider);
+    const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, controller);
     if (route) container()->read(navigatorProvider)->pushLocation(*route);
 }
 

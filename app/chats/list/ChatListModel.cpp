@@ -1,7 +1,5 @@
 #include "chats/list/ChatListModel.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTimer>
 #include <unordered_map>
 
@@ -17,9 +15,8 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/realtime/Completer.h"
 #include "data/net/NetProviders.h"
-#include "design/kit/Kit.h"
+#include "design/kit/sheets/QuestionDialog.h"
 #include "design/kit/forms/RefreshModel.h"
-#include "design/kit/sheets/SheetRoutes.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
 #include "core/providers/AppProviders.h"
@@ -434,27 +431,26 @@ QString ChatListModel::deleteText() const { return deleteChatDialogText(); }
 
 void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
     if (!container_ || !context || chatId == kAssistantChatId) return;
-    QQmlEngine* engine = qmlEngine(context);
-    if (!engine) return;
-    auto* component = new QQmlComponent(engine, context);
-    component->setData("import Orvel.Chats\nDeleteChatDialog {}", QUrl(QStringLiteral("qrc:/orvel/chats/DeleteChat.qml")));
-    const QVariantMap properties{{QStringLiteral("title"), deleteTitle(chatId)},
-                                 {QStringLiteral("text"), deleteText()},
-                                 {QStringLiteral("cancelLabel"), uiText(t::cancel)},
-                                 {QStringLiteral("confirmLabel"), uiText(t::remove)}};
-    QPointer<design::PageRoute> route = design::Kit().showDialog(context, component, properties);
     spawn(
-        [](QPointer<ChatListModel> self, QPointer<design::PageRoute> dialog, QPointer<QQmlComponent> used,
+        [](QPointer<ChatListModel> self, QPointer<QQuickItem> context, design::Question question,
            QString id) -> QCoro::Task<> {
-            const QVariant result = co_await design::routeResult(dialog);
-            if (used) used->deleteLater();
-            if (!self || !self->container_ || result.typeId() != QMetaType::Bool || !result.toBool()) co_return;
+            const std::optional<bool> remove = co_await design::askQuestion(context, std::move(question));
+            if (!self || !self->container_ || !remove.value_or(false)) co_return;
             try {
                 co_await self->container_->notifier(chatVisibilityProvider).deleteChat(std::move(id));
             } catch (const std::exception& e) {
                 qCWarning(lcChats) << "deleted chat not saved:" << e.what();
             }
-        }(QPointer<ChatListModel>(this), route, QPointer<QQmlComponent>(component), chatId),
+        }(QPointer<ChatListModel>(this), QPointer<QQuickItem>(context),
+          design::Question{.title = deleteTitle(chatId),
+                           .text = deleteText(),
+                           .cancelLabel = uiText(t::cancel),
+                           .confirmLabel = uiText(t::remove),
+                           .key = QStringLiteral("delete-chat-dialog"),
+                           .titleKey = QStringLiteral("delete-title"),
+                           .cancelKey = QStringLiteral("delete-no"),
+                           .confirmKey = QStringLiteral("delete-yes")},
+          chatId),
         QStringLiteral("chats"));
 }
 
