@@ -98,7 +98,10 @@ TEST_F(MediaApiTest, RangedDownloadTable) {
     backend.http().route("GET", "/media/v1/files/f1", [&](const test::RecordedRequest& request) {
         if (answer == Answer::ranged) return TestResponse::rangedFile(request, file);
         TestResponse r = TestResponse::text(200, file, "application/octet-stream");
-        if (answer == Answer::wholeChunked) r.chunkSize = 500;  // sent without a Content-Length
+        if (answer == Answer::wholeChunked) {
+            r.chunkSize = 500;
+            r.withoutLength = true;
+        }
         return r;
     });
     struct Case {
@@ -112,6 +115,7 @@ TEST_F(MediaApiTest, RangedDownloadTable) {
         {"first download", 0, Answer::ranged, "", 1500},
         {"resume after 1000", 1000, Answer::ranged, "bytes=1000-", 1500},
         {"a 200 restarts the buffer", 1000, Answer::whole, "bytes=1000-", 1500},
+        {"no Content-Length", 0, Answer::wholeChunked, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include "NetFixture.h"
 #include "RepositoryKit.h"
+#include "TestImages.h"
 #include "media/api/MediaApi.h"
 #include "media/cache/MediaBytesCache.h"
 #include "media/send/MediaFileSender.h"
@@ -19,18 +20,7 @@ namespace {
 using test::awaitTask;
 using test::TestResponse;
 
-QByteArray pngOf(int width, int height, bool noisy = false) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    if (noisy)
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 91) % 256, (x * y) % 256, (x ^ y) % 256));
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
+using test::pngOf;
 
 const QString kChat = QStringLiteral("dm:ann:me");
 

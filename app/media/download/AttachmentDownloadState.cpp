@@ -23,14 +23,13 @@ struct AttachmentDownloadState::Run {
                             std::shared_ptr<MediaApi> api, Attachment attachment, std::shared_ptr<QByteArray> buffer) {
         auto gone = [&] { return alive.expired() || !self || self->disposed_; };
         try {
-            QByteArray bytes = co_await api->downloadFile(
-                attachment, buffer,
-                [&](qint64 received, qint64) {
-                    if (gone()) return;
-                    self->received_ = received;
-                    emit self->changed();
-                },
-                [&] { return gone() || self->cancelled_; });
+            DownloadProgress onProgress = [&](qint64 received, qint64) {
+                if (gone()) return;
+                self->received_ = received;
+                emit self->changed();
+            };
+            DownloadCancelled isCancelled = [&] { return gone() || self->cancelled_; };
+            QByteArray bytes = co_await api->downloadFile(attachment, buffer, onProgress, isCancelled);
             if (gone()) co_return;
             if (attachment.kind == u"photo" && self->cache_) self->cache_->store(attachment.id, bytes);
             self->bytes_ = std::move(bytes);

@@ -35,7 +35,9 @@ QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSo
         show(context, stillLoading());
         co_return;
     }
-    const bool opened = source && co_await source->openExternally(name, *bytes);
+    // No co_await inside "&&" or "?:": GCC 12 miscompiles those.
+    bool opened = false;
+    if (source) opened = co_await source->openExternally(name, *bytes);
     if (!opened)
         show(context, english() ? QStringLiteral("No app to open “%1”. Save the file instead.").arg(name)
                                 : QStringLiteral("Нет приложения, чтобы открыть «%1». Сохраните файл.").arg(name));
@@ -47,8 +49,8 @@ QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSo
         show(context, stillLoading());
         co_return;
     }
-    const std::optional<QString> folder =
-        source ? co_await source->storeInDownloads(context.download->attachment().name, *bytes) : std::nullopt;
+    std::optional<QString> folder;
+    if (source) folder = co_await source->storeInDownloads(context.download->attachment().name, *bytes);
     show(context, folder ? pick("Сохранено: ", "Saved: ") + *folder : pick("Не получилось сохранить.", "Couldn't save."));
 }
 

@@ -72,13 +72,13 @@ QColor fileKindColor(FileKind kind, design::OrvelThemeKind theme) {
 
 QString fileKindIcon(FileKind kind) {
     switch (kind) {
-    case FileKind::photo: return QStringLiteral("image");
-    case FileKind::video: return QStringLiteral("movie");
-    case FileKind::audio: return QStringLiteral("music");
-    case FileKind::archive: return QStringLiteral("archive");
-    case FileKind::app: return QStringLiteral("warning");
+    case FileKind::photo: return QStringLiteral("card");
+    case FileKind::video: return QStringLiteral("video");
+    case FileKind::audio: return QStringLiteral("vol");
+    case FileKind::archive: return QStringLiteral("bag");
+    case FileKind::app: return QStringLiteral("alert");
     case FileKind::table:
-    case FileKind::excel: return QStringLiteral("table");
+    case FileKind::excel: return QStringLiteral("receipt");
     default: return QStringLiteral("file");
     }
 }

@@ -36,8 +36,9 @@ struct OneFile {
     QString localId;    // the id when there is no server
 };
 
-// Upload (or local id), preview, send, cache. ApiException passes to the caller.
-QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& repository, QString chatId, OneFile f) {
+// Upload (or local id), preview, send, cache. ApiException passes to the caller, which keeps `f`
+// alive meanwhile (GCC 12 destroys a braced argument of a coroutine twice, so it is never passed by value).
+QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& repository, QString chatId, const OneFile& f) {
     Attachment attachment;
     if (!s.api) {
         attachment.id = f.localId;
@@ -53,7 +54,7 @@ QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& reposi
     const QString id = attachment.id;
     const bool photo = attachment.kind == u"photo";
     co_await repository.sendFileMessage(chatId, std::move(attachment), f.caption);
-    if (photo && s.cache) s.cache->store(id, std::move(f.bytes));
+    if (photo && s.cache) s.cache->store(id, f.bytes);
 }
 
 }  // namespace
@@ -73,7 +74,8 @@ QCoro::Task<FileBatchResult> MediaFileSender::sendPickedFiles(QString chatId, QS
             continue;
         }
         try {
-            co_await sendOne(s, *repository, chatId, OneFile{name, name, std::move(*bytes), kind, QString(), randomFileId()});
+            const OneFile one{name, name, std::move(*bytes), kind, QString(), randomFileId()};
+            co_await sendOne(s, *repository, chatId, one);
             ++result.sent;
         } catch (const ApiException& e) {
             qCInfo(lcMedia) << "file not sent:" << e.toString();
@@ -102,8 +104,8 @@ QCoro::Task<FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, st
         // Checked before the upload, so a refused caption wastes no transfer; it ends the batch.
         const QString text = checkCaption(i + 1 == files.size() ? caption : QString());
         try {
-            co_await sendOne(s, *repository, chatId,
-                             OneFile{picked.name, picked.name, std::move(picked.bytes), kind, text, randomUuid()});
+            const OneFile one{picked.name, picked.name, std::move(picked.bytes), kind, text, randomUuid()};
+            co_await sendOne(s, *repository, chatId, one);
             ++result.sent;
         } catch (const ApiException& e) {
             qCInfo(lcMedia) << "file not sent:" << e.toString();
