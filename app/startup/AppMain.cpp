@@ -10,6 +10,7 @@
 #include "chats/ChatsArea.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
+#include "media/MediaArea.h"
 #include "core/async/Clock.h"
 #include "core/async/Spawn.h"
 #include "core/crash/CrashLogStore.h"
@@ -39,6 +40,7 @@ AreaInstall installAreas() {
     AreaInstall install;
     chats::installChatsArea(install);
     account::installAccountArea(install);
+    media::installMediaArea(install);
     assistant::installAssistantArea(install);
     calls::installCallsArea(install);
     shell::installShellArea(install);

@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include "AccountScreens.h"
 #include "account/settings/AssistantSwitches.h"
@@ -173,15 +175,23 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
 // An in-memory cache of a fixed size over a real share folder.
 class CountingCache final : public account::MediaCacheAccess {
 public:
-    explicit CountingCache(QString folder) : disk(std::move(folder)) {}
-    QCoro::Task<qint64> shareFolderSize() override { return disk.shareFolderSize(); }
-    QCoro::Task<> deleteShareFolder() override { return disk.deleteShareFolder(); }
+    explicit CountingCache(QString folder) : folder(std::move(folder)) {}
+    QCoro::Task<qint64> shareFolderSize() override {
+        qint64 total = 0;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) total += QFileInfo(it.next()).size();
+        co_return total;
+    }
+    QCoro::Task<> deleteShareFolder() override {
+        QDir(folder).removeRecursively();
+        co_return;
+    }
     qint64 memoryBytes() const override { return memory; }
     void clearMemory() override {
         memory = 0;
         emit memoryChanged();
     }
-    account::ShareFolderCache disk;
+    QString folder;
     qint64 memory = 2048;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "DesktopFilesKit.h"
 #include "chats/conversation/FileHandoff.h"
@@ -68,8 +69,33 @@ TEST(FileHandoff, ProgramsAndShortcutsByTheirLastExtension) {
         {"app.Application", true},    {"photo.jpg", false}, {"notes.exe.txt", false}, {"README", false},
         {"exe", false},               {".js", true},        {"setup.exe.", true},     {"setup.exe  ", true},
         {"data.jsx", false},          {"", false},          {"archive.", false},      {"script.PS1", true},
+        {"Game.AppImage", true},      {"install.run", true}, {"app.desktop", true},   {"setup.bash", true},
+        {"desktop", false},           {"notes.runbook", false},
     };
     for (const auto& [name, program] : cases) EXPECT_EQ(isProgramOrShortcut(QString::fromUtf8(name)), program) << name;
+}
+
+TEST(FileHandoff, TheShareFolderIsPrivateAndOurs) {
+    QTemporaryDir temp;
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ExeUser;
+    const QString fresh = temp.filePath(QStringLiteral("a/orvel_share"));
+    ASSERT_TRUE(preparePrivateFolder(fresh));
+    EXPECT_EQ(QFileInfo(fresh).permissions(), ownerOnly);
+
+    const QString wide = temp.filePath(QStringLiteral("wide"));
+    ASSERT_TRUE(QDir().mkpath(wide));
+    ASSERT_TRUE(QFile::setPermissions(wide, ownerOnly | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup));
+    EXPECT_TRUE(preparePrivateFolder(wide));
+    EXPECT_EQ(QFileInfo(wide).permissions(), ownerOnly) << "a folder others could read is closed first";
+
+    const QString link = temp.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(wide, link));
+    EXPECT_FALSE(preparePrivateFolder(link)) << "a link could point anywhere";
+    const QString plain = temp.filePath(QStringLiteral("plain"));
+    writeFile(plain, "x");
+    EXPECT_FALSE(preparePrivateFolder(plain));
+    EXPECT_FALSE(preparePrivateFolder(QString()));
 }
 
 class Handoff : public ::testing::Test, public test::DesktopFilesKit {};

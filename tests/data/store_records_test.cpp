@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "data/db/DbErrors.h"
+#include "core/text/AppStrings.h"
 #include "data/store/Attachment.h"
 #include "data/store/RecordForms.h"
 #include "data/store/ScreenRecords.h"
@@ -246,8 +249,96 @@ TEST(StoreRecords, AttachmentReaderKeepsWhatItCanAndRefusesWhatItMust) {
               R"({"id":"0123abcd","name":"p.jpg","size":5,"mime":"image/jpeg","kind":"photo","private":{"view_once":true},"thumb":"QUJD"})");
     EXPECT_EQ(parseStoredAttachment(QString::fromStdString(attachmentToJson(full).dump())), full);
 
-    EXPECT_EQ(sanitizeFileName(QStringLiteral("   ")), QStringLiteral("файл"));
-    EXPECT_EQ(sanitizeFileName(QStringLiteral("dir/"), QStringLiteral("file")), QStringLiteral("file"));
-    EXPECT_EQ(sanitizeFileName(QString(200, u'x') + QStringLiteral(".txt")).size(), 120);
-    EXPECT_TRUE(sanitizeFileName(QString(200, u'x') + QStringLiteral(".txt")).endsWith(QStringLiteral(".txt")));
+}
+
+TEST(FileNames, SanitiserTable) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one code point, two UTF-16 units
+    struct Case {
+        QString input;
+        QString ru;
+        QString en;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\Users\\a<b>.txt"), QStringLiteral("a_b_.txt"), QStringLiteral("a_b_.txt")},
+        {QStringLiteral("   "), QStringLiteral("файл"), QStringLiteral("file")},
+        {QStringLiteral("dir/"), QStringLiteral("файл"), QStringLiteral("file")},
+        {QStringLiteral(".."), QStringLiteral("файл"), QStringLiteral("file")},
+        {QStringLiteral("CON.txt"), QStringLiteral("_CON.txt"), QStringLiteral("_CON.txt")},
+        {QStringLiteral("lpt1"), QStringLiteral("_lpt1"), QStringLiteral("_lpt1")},
+        {QStringLiteral("console.txt"), QStringLiteral("console.txt"), QStringLiteral("console.txt")},
+        {QStringLiteral("inv\u202Etxt.exe"), QStringLiteral("invtxt.exe"), QStringLiteral("invtxt.exe")},
+        {QStringLiteral("a\u2066b\u200F.pdf"), QStringLiteral("ab.pdf"), QStringLiteral("ab.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        AppStrings::setCurrent(AppStrings::russian());
+        EXPECT_EQ(sanitizeFileName(c.input), c.ru);
+        AppStrings::setCurrent(AppStrings::english());
+        EXPECT_EQ(sanitizeFileName(c.input), c.en);
+    }
+    AppStrings::setCurrent(AppStrings::russian());
+    const QString longName = sanitizeFileName(QString(200, u'x') + QStringLiteral(".txt"));
+    EXPECT_EQ(longName.size(), 120);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral(".txt")));
+    // The cut counts code points and never splits a surrogate pair.
+    QString emojis;
+    for (int i = 0; i < 130; ++i) emojis += emoji;
+    const QString cut = sanitizeFileName(emojis + QStringLiteral(".png"));
+    EXPECT_EQ(cut.toUcs4().size(), 120);
+    EXPECT_TRUE(cut.front().isHighSurrogate());
+    EXPECT_FALSE(cut.contains(QChar(QChar::ReplacementCharacter)));
+}
+
+TEST(FileNames, ExtensionKindAndMimeTable) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* kind;
+        const char* mime;
+    };
+    const Case cases[] = {
+        {"IMG.JPG", "jpg", "photo", "image/jpeg"},
+        {"a.jpeg", "jpeg", "photo", "image/jpeg"},
+        {"a.png", "png", "photo", "image/png"},
+        {"a.webp", "webp", "photo", "image/webp"},
+        {"a.gif", "gif", "photo", "image/gif"},
+        {"a.heic", "heic", "photo", "image/heic"},
+        {"a.pdf", "pdf", "file", "application/pdf"},
+        {"a.txt", "txt", "file", "text/plain"},
+        {"a.mp4", "mp4", "video", "video/mp4"},
+        {"a.mov", "mov", "video", "video/quicktime"},
+        {"a.webm", "webm", "video", "video/webm"},
+        {"a.mkv", "mkv", "video", "application/octet-stream"},
+        {"a.docx", "docx", "file", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"a.xlsx", "xlsx", "file", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"a.tar.gz", "gz", "file", "application/octet-stream"},
+        {"README", "", "file", "application/octet-stream"},
+        {"name.", "", "file", "application/octet-stream"},
+        {".bashrc", "bashrc", "file", "application/octet-stream"},
+        {"voice.ogg", "ogg", "file", "application/octet-stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(fileExtensionOf(name), QString::fromUtf8(c.extension));
+        EXPECT_EQ(fileKindOf(name), QString::fromUtf8(c.kind));
+        EXPECT_EQ(mimeTypeOf(name), QString::fromUtf8(c.mime));
+    }
+}
+
+TEST(FileNames, RandomFileIdsAreGroupedHexThatTheRecordAccepts) {
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    const QString a = randomFileId();
+    EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+    EXPECT_NE(a, randomFileId());
+    EXPECT_TRUE(attachmentFromJson({{"id", a.toStdString()}, {"name", "x"}, {"size", 1}}));
+}
+
+TEST(FileNames, SizesFromOutsideAreRangeChecked) {
+    for (const double size : {-1.0, double(kMaxAttachmentBytes) + 1, 1e300}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(attachmentFromJson({{"id", "0123abcd"}, {"name", "x"}, {"size", size}}));
+    }
+    EXPECT_TRUE(attachmentFromJson({{"id", "0123abcd"}, {"name", "x"}, {"size", kMaxAttachmentBytes}}));
+    EXPECT_TRUE(attachmentFromJson({{"id", "0123abcd"}, {"name", "x"}, {"size", 0}}));
 }

@@ -149,9 +149,9 @@ private:
     void writeHead() {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response_.status) + " " + reason(response_.status) + "\r\n";
         for (const auto& [name, value] : response_.headers) head += name + ": " + value + "\r\n";
-        if (!hasHeader(response_.headers, "Content-Length"))
+        if (!response_.withoutLength && !hasHeader(response_.headers, "Content-Length"))
             head += "Content-Length: " + QByteArray::number(response_.body.size()) + "\r\n";
-        if (closeAfter_) head += "Connection: close\r\n";
+        if (closeAfter_ || response_.withoutLength) head += "Connection: close\r\n";
         socket_->write(head + "\r\n");
         sent_ = 0;
         limit_ = response_.cutAfter >= 0 ? std::min<qint64>(response_.cutAfter, response_.body.size())
@@ -174,7 +174,7 @@ private:
     }
 
     void finish() {
-        if (response_.cutAfter >= 0 || closeAfter_) {
+        if (response_.cutAfter >= 0 || closeAfter_ || response_.withoutLength) {
             socket_->disconnectFromHost();
             return;
         }

@@ -44,6 +44,7 @@ struct TestResponse {
     int chunkDelayMs = 0;        // real delay between pieces
     bool holdAfterFirstChunk = false;  // the rest of the body waits for releaseHeld()
     qint64 cutAfter = -1;        // >= 0: the connection closes after this many body bytes
+    bool withoutLength = false;  // no Content-Length: the body ends when the connection closes
 
     static TestResponse json(int status, const TestJson& body);
     static TestResponse text(int status, QByteArray body, QByteArray contentType = "text/plain; charset=utf-8");

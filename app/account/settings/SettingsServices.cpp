@@ -1,30 +1,23 @@
 #include "account/settings/SettingsServices.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-
-#include "chats/conversation/FileHandoff.h"
 
 namespace orvel::account {
 
-ShareFolderCache::ShareFolderCache(QString folder) : folder_(std::move(folder)) {}
+namespace {
 
-QCoro::Task<qint64> ShareFolderCache::shareFolderSize() {
-    qint64 total = 0;
-    QDirIterator it(folder_, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) total += QFileInfo(it.next()).size();
-    co_return total;
+MediaCacheAccessFactory& installedCacheAccess() {
+    static MediaCacheAccessFactory factory;
+    return factory;
 }
 
-QCoro::Task<> ShareFolderCache::deleteShareFolder() {
-    QDir(folder_).removeRecursively();
-    co_return;
-}
+}  // namespace
+
+void installMediaCacheAccess(MediaCacheAccessFactory factory) { installedCacheAccess() = std::move(factory); }
 
 const Provider<std::shared_ptr<MediaCacheAccess>> mediaCacheAccessProvider(
-    QStringLiteral("mediaCacheAccessProvider"), [](Ref&) -> std::shared_ptr<MediaCacheAccess> {
-        return std::make_shared<ShareFolderCache>(shareFolderPath());
+    QStringLiteral("mediaCacheAccessProvider"), [](Ref& ref) -> std::shared_ptr<MediaCacheAccess> {
+        const MediaCacheAccessFactory& factory = installedCacheAccess();
+        return factory ? factory(ref) : nullptr;
     });
 
 const Provider<std::shared_ptr<SpeechSampler>> speechSamplerProvider(

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/providers/Providers.h"
@@ -25,20 +26,6 @@ signals:
     void memoryChanged();
 };
 
-// The share folder "orvel_share" in the temporary directory; no in-memory cache (the media area's
-// cache replaces this when it is installed).
-class ShareFolderCache final : public MediaCacheAccess {
-public:
-    explicit ShareFolderCache(QString folder);
-    QCoro::Task<qint64> shareFolderSize() override;
-    QCoro::Task<> deleteShareFolder() override;
-    qint64 memoryBytes() const override { return 0; }
-    void clearMemory() override {}
-
-private:
-    QString folder_;
-};
-
 // Speech synthesis for the voice sample.
 class SpeechSampler {
 public:
@@ -48,6 +35,9 @@ public:
     virtual QCoro::Task<> speak(QString voice, QString text) = 0;
 };
 
+using MediaCacheAccessFactory = std::function<std::shared_ptr<MediaCacheAccess>(Ref&)>;
+// The body of `mediaCacheAccessProvider`, set by the media area when it installs; none without it.
+void installMediaCacheAccess(MediaCacheAccessFactory factory);
 extern const Provider<std::shared_ptr<MediaCacheAccess>> mediaCacheAccessProvider;
 // None until the calls area installs its speech synthesis: the sample then reports none available.
 extern const Provider<std::shared_ptr<SpeechSampler>> speechSamplerProvider;

@@ -32,7 +32,7 @@ struct CacheSteps {
 
 void StorageCacheTileModel::attached() {
     cache_ = container()->read(mediaCacheAccessProvider);
-    connect(cache_.get(), &MediaCacheAccess::memoryChanged, this, &StorageCacheTileModel::stateChanged);
+    if (cache_) connect(cache_.get(), &MediaCacheAccess::memoryChanged, this, &StorageCacheTileModel::stateChanged);
     refresh();
 }
 

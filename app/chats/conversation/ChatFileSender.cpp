@@ -1,14 +1,22 @@
 #include "chats/conversation/ChatFileSender.h"
 
-#include "chats/conversation/LocalFileSender.h"
-#include "chats/repository/ChatRepositoryProviders.h"
-
 namespace orvel {
+
+namespace {
+
+ChatFileSenderFactory& installedSender() {
+    static ChatFileSenderFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void installChatFileSender(ChatFileSenderFactory factory) { installedSender() = std::move(factory); }
 
 const Provider<std::shared_ptr<ChatFileSender>> chatFileSenderProvider(
     "chatFileSenderProvider", [](Ref& ref) -> std::shared_ptr<ChatFileSender> {
-        ProviderContainer* container = &ref.container();
-        return std::make_shared<LocalFileSender>([container] { return container->readFuture(chatRepositoryProvider); });
+        const ChatFileSenderFactory& factory = installedSender();
+        return factory ? factory(ref) : nullptr;
     });
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,13 @@ public:
                                                          QString caption) = 0;
 };
 
-// The sender the chat screen uses; the media subsystem replaces the stand-in.
+using ChatFileSenderFactory = std::function<std::shared_ptr<ChatFileSender>(Ref&)>;
+
+// The body of `chatFileSenderProvider`, set by the media area when it installs. Without it the
+// provider yields none and the chat screen reports every file as not sent.
+void installChatFileSender(ChatFileSenderFactory factory);
+
+// The sender the chat screen uses.
 extern const Provider<std::shared_ptr<ChatFileSender>> chatFileSenderProvider;
 
 }  // namespace orvel

@@ -13,16 +13,6 @@ namespace orvel {
 
 namespace texts = conversation_texts;
 
-QString fileKindByName(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-    static const QStringList photos{"jpg", "jpeg", "png", "webp", "gif", "heic"};
-    static const QStringList videos{"mp4", "mov", "webm", "mkv"};
-    if (photos.contains(extension)) return QStringLiteral("photo");
-    if (videos.contains(extension)) return QStringLiteral("video");
-    return QStringLiteral("file");
-}
-
 QString pathBaseName(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
@@ -36,7 +26,7 @@ QString formatAttachmentCount(int count, int photos, const AppStrings& strings) 
 
 int photoCountOf(const std::vector<PickedFile>& files) {
     return int(std::count_if(files.begin(), files.end(),
-                             [](const PickedFile& f) { return fileKindByName(f.name) == QLatin1String("photo"); }));
+                             [](const PickedFile& f) { return fileKindOf(f.name) == QLatin1String("photo"); }));
 }
 
 QString screenshotFileName(const QDateTime& localTime, const AppStrings& strings) {

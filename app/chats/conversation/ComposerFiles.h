@@ -11,14 +11,13 @@
 
 #include "chats/conversation/AttachmentSource.h"
 #include "core/text/AppStrings.h"
+#include "data/store/FileNames.h"
 
 namespace orvel {
 
 class ChatFileSender;
 class DesktopEventHub;
 
-// "photo", "video" or "file" by the name's extension.
-QString fileKindByName(const QString& name);
 // The last path segment after "/" or "\".
 QString pathBaseName(const QString& path);
 // "Фото", "Файл", "3 фото" or "2 файла".

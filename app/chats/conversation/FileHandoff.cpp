@@ -13,6 +13,8 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
+#endif
+#ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
@@ -25,6 +27,9 @@ constexpr std::array<const char*, 42> kProgramExtensions{
     "js",  "jse", "wsf", "wsh", "hta", "lnk",  "reg",  "jar", "dll", "sys",     "msc",   "msp",
     "appx", "msix", "apk", "xapk", "dmg", "pkg", "app", "command", "sh", "iso", "img", "vhd",
     "url", "scf", "inf", "gadget", "application", "settingcontent-ms"};
+// What a Linux desktop runs when a file is opened: launchers, self-running images and shell scripts.
+constexpr std::array<const char*, 8> kLinuxProgramExtensions{"desktop", "appimage", "run", "bash", "zsh", "ksh", "csh",
+                                                             "fish"};
 
 void pruneOldCopies(const QDir& folder, const QDateTime& now) {
     const QDateTime cutOff = now.addSecs(-kShareFolderMaxAgeSecs);
@@ -43,7 +48,28 @@ bool syncToDisk(QFile& file) {
 
 }  // namespace
 
-QString shareFolderPath() { return QDir::temp().filePath(QStringLiteral("orvel_share")); }
+QString shareFolderPath() {
+    // The user's runtime folder is private to the user; the cache folder is the fallback.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty()) return QString();
+    return QDir(base).filePath(QStringLiteral("orvel_share"));
+}
+
+bool preparePrivateFolder(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo before(path);
+    if (!before.exists() && !QDir().mkpath(path)) return false;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir()) return false;
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != ::getuid()) return false;
+#endif
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ExeUser;
+    if (info.permissions() != ownerOnly && !QFile::setPermissions(path, ownerOnly)) return false;
+    return QFileInfo(path).permissions() == ownerOnly;
+}
 
 FilePlaces FilePlaces::system() {
     FilePlaces places;
@@ -63,14 +89,16 @@ bool isProgramOrShortcut(const QString& fileName) {
     const QString extension = name.mid(dot + 1).toString().toLower();
     for (const char* program : kProgramExtensions)
         if (extension == QLatin1String(program)) return true;
+    for (const char* program : kLinuxProgramExtensions)
+        if (extension == QLatin1String(program)) return true;
     return false;
 }
 
 std::optional<QString> copyToShareFolder(const QString& shareFolder, const QString& name, const QByteArray& bytes,
                                          const QDateTime& now) {
     QDir folder(shareFolder);
-    if (!folder.mkpath(QStringLiteral("."))) {
-        qCWarning(lcChats) << "cannot create the share folder";
+    if (!preparePrivateFolder(shareFolder)) {
+        qCWarning(lcChats) << "the share folder is missing, not ours or not private";
         return std::nullopt;
     }
     pruneOldCopies(folder, now);

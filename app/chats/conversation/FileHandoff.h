@@ -18,18 +18,23 @@ struct FilePlaces {
     std::function<QString()> downloadsFolder;
     const Clock* clock = nullptr;  // the system clock when null
 
-    // "orvel_share" in the temporary directory and the platform's Downloads location.
+    // The private share folder and the platform's Downloads location.
     static FilePlaces system();
 };
 
-// "orvel_share" in the temporary directory: where copies for other programs are written.
+// "orvel_share" in the user's private runtime folder (the cache folder when there is none): where
+// copies for other programs are written. Empty when neither exists.
 QString shareFolderPath();
+
+// Creates the folder when missing; true only when it is a real directory of this user, readable by
+// no one else (its mode is set to 0700 when it is wider).
+bool preparePrivateFolder(const QString& path);
 
 // Copies in the share folder older than this are deleted whenever a new copy is written.
 inline constexpr qint64 kShareFolderMaxAgeSecs = 24 * 60 * 60;
 
-// Whether a file name ends in one of the program and shortcut extensions (case-insensitive, after
-// trailing dots and blanks); a name without a dot never does.
+// Whether a file name ends in one of the program and shortcut extensions, Linux launchers and
+// scripts included (case-insensitive, after trailing dots and blanks); a name without a dot never does.
 bool isProgramOrShortcut(const QString& fileName);
 
 // Writes `bytes` under the sanitised name into the share folder (created when missing), replacing a

@@ -68,7 +68,9 @@ public:
             std::optional<qint64> declared;
             if (contentRangeStart(exchange->header("Content-Range"), &declared) != have)
                 throw badResponseException(self->languageCode());
-            if (!total) total = declared;
+            bool ok = false;
+            const qint64 length = exchange->header("Content-Length").toLongLong(&ok);
+            if (!total) total = ok && length >= 0 ? std::optional<qint64>(have + length) : declared;
         } else {
             buffer->clear();
             bool ok = false;

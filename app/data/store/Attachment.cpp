@@ -30,21 +30,6 @@ QString textOf(const json& v) { return QString::fromStdString(v.get<std::string>
 
 }  // namespace
 
-QString sanitizeFileName(const QString& name, const QString& fallback) {
-    static const QRegularExpression separators(QStringLiteral(R"([\\/])"));
-    QString out = name.split(separators).constLast();
-    for (QChar& ch : out) {
-        const char16_t c = ch.unicode();
-        if (c <= 0x1f || c == 0x7f || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' ||
-            c == u'*')
-            ch = u'_';
-    }
-    out = out.trimmed();
-    if (out.isEmpty() || out == u"." || out == u"..") return fallback;
-    if (out.size() > 120) out = out.right(120);
-    return out;
-}
-
 std::optional<PrivateMediaOptions> parsePrivateOptions(const json& value) {
     if (!value.is_object()) return std::nullopt;
     PrivateMediaOptions o;
@@ -87,7 +72,7 @@ std::optional<Attachment> attachmentFromJson(const json& value) {
     a.id = textOf(*id);
     if (!idForm.match(a.id).hasMatch()) return std::nullopt;
     const auto bytes = integerOf(*size);
-    if (!bytes) return std::nullopt;
+    if (!bytes || *bytes < 0 || *bytes > kMaxAttachmentBytes) return std::nullopt;
     a.name = sanitizeFileName(textOf(*name));
     a.size = *bytes;
     a.mime = QStringLiteral("application/octet-stream");

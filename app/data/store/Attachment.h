@@ -4,7 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "data/store/FileNames.h"
+
 namespace orvel {
+
+// The largest size a record accepts: the media service takes no larger file.
+inline constexpr qint64 kMaxAttachmentBytes = 100LL * 1024 * 1024;
 
 // View-once and protection flags of a private attachment. Never all off.
 struct PrivateMediaOptions {
@@ -28,13 +33,10 @@ struct Attachment {
     friend bool operator==(const Attachment&, const Attachment&) = default;
 };
 
-// The last path component with control and reserved characters replaced by "_", trimmed, at most
-// its last 120 characters; `fallback` when nothing usable is left.
-QString sanitizeFileName(const QString& name, const QString& fallback = QStringLiteral("файл"));
-
 std::optional<PrivateMediaOptions> parsePrivateOptions(const nlohmann::json& value);
 nlohmann::ordered_json privateOptionsToJson(const PrivateMediaOptions& options);
-// None for a value the record refuses (no valid id, a non-text name, a non-numeric size).
+// None for a value the record refuses (no valid id, a non-text name, a size that is not a number
+// from 0 to kMaxAttachmentBytes).
 std::optional<Attachment> attachmentFromJson(const nlohmann::json& value);
 nlohmann::ordered_json attachmentToJson(const Attachment& attachment);
 

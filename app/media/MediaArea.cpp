@@ -1,0 +1,28 @@
+#include "media/MediaArea.h"
+
+#include "chats/conversation/AttachmentSource.h"
+#include "chats/conversation/FileHandoff.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "media/api/MediaProviders.h"
+#include "media/cache/MediaCacheStore.h"
+#include "media/send/MediaFileSender.h"
+
+namespace orvel::media {
+
+void installMediaArea(AreaInstall&) {
+    installChatFileSender([](Ref& ref) -> std::shared_ptr<ChatFileSender> {
+        ProviderContainer* container = &ref.container();
+        MediaFileSender::Services services;
+        services.repository = [container] { return container->readFuture(chatRepositoryProvider); };
+        services.api = ref.watch(mediaApiProvider);
+        services.cache = ref.read(mediaBytesCacheProvider);
+        services.reader = ref.read(fileReaderProvider);
+        services.source = ref.read(attachmentSourceProvider);
+        return std::make_shared<MediaFileSender>(std::move(services));
+    });
+    account::installMediaCacheAccess([](Ref& ref) -> std::shared_ptr<account::MediaCacheAccess> {
+        return std::make_shared<MediaCacheStore>(ref.read(mediaBytesCacheProvider), shareFolderPath());
+    });
+}
+
+}  // namespace orvel::media

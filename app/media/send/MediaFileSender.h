@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "chats/conversation/ChatFileSender.h"
+#include "media/send/FileReader.h"
+
+namespace orvel {
+class ChatRepository;
+}
+
+namespace orvel::media {
+
+class MediaApi;
+class MediaBytesCache;
+
+// Turns local files into file messages: each checked against its limit, uploaded (or, without a
+// server, given a local id), given a preview when it is a photo, sent, and cached when a photo.
+class MediaFileSender : public ChatFileSender {
+public:
+    struct Services {
+        std::function<QCoro::Task<std::shared_ptr<ChatRepository>>()> repository;
+        std::shared_ptr<MediaApi> api;  // none without a server
+        std::shared_ptr<MediaBytesCache> cache;
+        FileReader reader;
+        std::shared_ptr<AttachmentSource> source;  // may be none: photos go as picked
+    };
+    explicit MediaFileSender(Services services) : services_(std::move(services)) {}
+
+    QCoro::Task<FileBatchResult> sendPickedFiles(QString chatId, QStringList paths) override;
+    QCoro::Task<FileBatchResult> sendFilesToChat(QString chatId, std::vector<PickedFile> files, bool asFiles,
+                                                 QString caption) override;
+
+private:
+    Services services_;
+};
+
+inline constexpr qint64 kPhotoLimit = 20LL * 1024 * 1024;
+inline constexpr qint64 kFileLimit = 100LL * 1024 * 1024;
+
+// 20 MiB for a photo, 100 MiB otherwise.
+qint64 fileLimitOf(const QString& kind);
+
+}  // namespace orvel::media
