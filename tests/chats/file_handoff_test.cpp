@@ -65,20 +65,36 @@ bool keepsMarks(const QString& folder) {
 
 TEST(FileHandoff, ProgramsAndShortcutsByTheirLastExtension) {
     const std::pair<const char*, bool> cases[] = {
-        {"Setup.EXE", true},          {"x.lnk", true},      {"archive.tar.sh", true}, {"report.settingcontent-ms", true},
-        {"app.Application", true},    {"photo.jpg", false}, {"notes.exe.txt", false}, {"README", false},
-        {"exe", false},               {".js", true},        {"setup.exe.", true},     {"setup.exe  ", true},
-        {"data.jsx", false},          {"", false},          {"archive.", false},      {"script.PS1", true},
-        {"Game.AppImage", true},      {"install.run", true}, {"app.desktop", true},   {"setup.bash", true},
-        {"desktop", false},           {"notes.runbook", false},
+        {"Setup.EXE", true},
+        {"x.lnk", true},
+        {"archive.tar.sh", true},
+        {"report.settingcontent-ms", true},
+        {"app.Application", true},
+        {"photo.jpg", false},
+        {"notes.exe.txt", false},
+        {"README", false},
+        {"exe", false},
+        {".js", true},
+        {"setup.exe.", true},
+        {"setup.exe  ", true},
+        {"data.jsx", false},
+        {"", false},
+        {"archive.", false},
+        {"script.PS1", true},
+        {"Game.AppImage", true},
+        {"install.run", true},
+        {"app.desktop", true},
+        {"setup.bash", true},
+        {"desktop", false},
+        {"notes.runbook", false},
     };
     for (const auto& [name, program] : cases) EXPECT_EQ(isProgramOrShortcut(QString::fromUtf8(name)), program) << name;
 }
 
 TEST(FileHandoff, TheShareFolderIsPrivateAndOurs) {
     QTemporaryDir temp;
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                                         QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     const QString fresh = temp.filePath(QStringLiteral("a/orvel_share"));
     ASSERT_TRUE(preparePrivateFolder(fresh));
     EXPECT_EQ(QFileInfo(fresh).permissions(), ownerOnly);

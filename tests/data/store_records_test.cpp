@@ -5,8 +5,8 @@
 
 #include <QRegularExpression>
 
-#include "data/db/DbErrors.h"
 #include "core/text/AppStrings.h"
+#include "data/db/DbErrors.h"
 #include "data/store/Attachment.h"
 #include "data/store/RecordForms.h"
 #include "data/store/ScreenRecords.h"
@@ -248,7 +248,6 @@ TEST(StoreRecords, AttachmentReaderKeepsWhatItCanAndRefusesWhatItMust) {
     EXPECT_EQ(attachmentToJson(full).dump(),
               R"({"id":"0123abcd","name":"p.jpg","size":5,"mime":"image/jpeg","kind":"photo","private":{"view_once":true},"thumb":"QUJD"})");
     EXPECT_EQ(parseStoredAttachment(QString::fromStdString(attachmentToJson(full).dump())), full);
-
 }
 
 TEST(FileNames, SanitiserTable) {
@@ -327,7 +326,8 @@ TEST(FileNames, ExtensionKindAndMimeTable) {
 }
 
 TEST(FileNames, RandomFileIdsAreGroupedHexThatTheRecordAccepts) {
-    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
     const QString a = randomFileId();
     EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
     EXPECT_NE(a, randomFileId());

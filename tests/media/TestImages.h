@@ -12,7 +12,8 @@ inline QByteArray pngOf(int width, int height, bool noisy = false) {
     image.fill(Qt::darkRed);
     if (noisy)
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 91) % 256, (x * y) % 256, (x ^ y) % 256));
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y * 91) % 256, (x * y) % 256, (x ^ y) % 256));
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);

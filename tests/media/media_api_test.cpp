@@ -122,8 +122,8 @@ TEST_F(MediaApiTest, RangedDownloadTable) {
         answer = c.answer;
         auto buffer = std::make_shared<QByteArray>(file.left(c.buffered));
         qint64 total = -1;
-        const QByteArray got = awaitTask(api.getBytesRanged(
-            QStringLiteral("/media/v1/files/f1"), buffer, [&](qint64, qint64 t) { total = t; }, {}));
+        const QByteArray got = awaitTask(
+            api.getBytesRanged(QStringLiteral("/media/v1/files/f1"), buffer, [&](qint64, qint64 t) { total = t; }, {}));
         EXPECT_EQ(backend.http().requests().last().header("range"), QByteArray(c.range));
         EXPECT_TRUE(got == file);
         EXPECT_TRUE(buffer->isEmpty()) << "a finished download leaves the buffer empty";
@@ -132,10 +132,16 @@ TEST_F(MediaApiTest, RangedDownloadTable) {
 }
 
 TEST_F(MediaApiTest, DownloadChecksTheDeclaredSizeAndAcknowledgesOnlyAWholeFile) {
-    backend.http().route("GET", "/media/v1/files/abcdef12", TestResponse::text(200, patterned(9), "application/octet-stream"));
+    backend.http().route("GET", "/media/v1/files/abcdef12",
+                         TestResponse::text(200, patterned(9), "application/octet-stream"));
     backend.http().route("POST", "/media/v1/files/abcdef12/got", TestResponse::text(204, ""));
-    Attachment a{QStringLiteral("abcdef12"), QStringLiteral("a.bin"), 10, QStringLiteral("application/octet-stream"),
-                 QStringLiteral("file"), std::nullopt, std::nullopt};
+    Attachment a{QStringLiteral("abcdef12"),
+                 QStringLiteral("a.bin"),
+                 10,
+                 QStringLiteral("application/octet-stream"),
+                 QStringLiteral("file"),
+                 std::nullopt,
+                 std::nullopt};
     EXPECT_EQ(apiFailureOf(api.downloadFile(a, std::make_shared<QByteArray>())).code(), QStringLiteral("bad_file"));
     EXPECT_EQ(count("POST", "/media/v1/files/abcdef12/got"), 0);
 
@@ -152,7 +158,8 @@ TEST_F(MediaApiTest, DownloadChecksTheDeclaredSizeAndAcknowledgesOnlyAWholeFile)
 }
 
 TEST_F(MediaApiTest, AnAnswerWithoutADeclaredSizeIsBounded) {
-    backend.http().route("GET", "/media/v1/voice/v1", TestResponse::text(200, patterned(4096), "application/octet-stream"));
+    backend.http().route("GET", "/media/v1/voice/v1",
+                         TestResponse::text(200, patterned(4096), "application/octet-stream"));
     EXPECT_EQ(apiFailureOf(api.getBytesRanged(QStringLiteral("/media/v1/voice/v1"), {}, {}, {}, 1000)).code(),
               QStringLiteral("bad_file"));
     EXPECT_EQ(awaitTask(api.getBytesRanged(QStringLiteral("/media/v1/voice/v1"))).size(), 4096);

@@ -23,7 +23,8 @@ using test::awaitTask;
 using test::spinUntil;
 using test::TestResponse;
 
-Attachment attachmentOf(const QString& id, const QString& name, qint64 size, const QString& kind = QStringLiteral("file")) {
+Attachment attachmentOf(const QString& id, const QString& name, qint64 size,
+                        const QString& kind = QStringLiteral("file")) {
     return Attachment{id, name, size, QStringLiteral("application/octet-stream"), kind, std::nullopt, std::nullopt};
 }
 
@@ -38,7 +39,8 @@ protected:
 
     test::TestBackend backend;
     test::ClientKit kit;
-    std::shared_ptr<MediaApi> api = std::make_shared<MediaApi>(std::shared_ptr<ApiClient>(kit.client(backend.httpsOrigin(), 300000)));
+    std::shared_ptr<MediaApi> api =
+        std::make_shared<MediaApi>(std::shared_ptr<ApiClient>(kit.client(backend.httpsOrigin(), 300000)));
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
     int announced = 0;
 };
@@ -54,7 +56,8 @@ TEST_F(DownloadTest, FailureTextsByCause) {
         const char* en;
     };
     const Case cases[] = {
-        {"no server", attachmentOf("0000gone", "a.pdf", 3), false, "Файл загрузится, когда приложение подключится к серверу.",
+        {"no server", attachmentOf("0000gone", "a.pdf", 3), false,
+         "Файл загрузится, когда приложение подключится к серверу.",
          "The file will download once the app connects to the server."},
         {"404", attachmentOf("0000gone", "a.pdf", 3), true, "Файл больше не хранится на сервере.",
          "This file is no longer stored on the server."},
@@ -67,8 +70,10 @@ TEST_F(DownloadTest, FailureTextsByCause) {
             auto state = stateFor(c.attachment, c.server);
             state->start();
             ASSERT_TRUE(spinUntil([&] { return state->phase() == LoadPhase::failed; }));
-            if (c.ru) EXPECT_EQ(state->errorText(), QString::fromUtf8(english ? c.en : c.ru));
-            else EXPECT_FALSE(state->errorText().isEmpty());
+            if (c.ru)
+                EXPECT_EQ(state->errorText(), QString::fromUtf8(english ? c.en : c.ru));
+            else
+                EXPECT_FALSE(state->errorText().isEmpty());
             EXPECT_FALSE(state->bytes());
         }
     }
@@ -145,7 +150,8 @@ TEST_F(DownloadTest, AStalledDownloadFailsAfterTheIdleLimitAndADisposedOneGoesQu
 }
 
 TEST_F(DownloadTest, APhotoGoesIntoTheBytesCache) {
-    backend.http().route("GET", "/media/v1/files/0000cccc", TestResponse::text(200, "PNGDATA", "application/octet-stream"));
+    backend.http().route("GET", "/media/v1/files/0000cccc",
+                         TestResponse::text(200, "PNGDATA", "application/octet-stream"));
     backend.http().route("POST", "/media/v1/files/0000cccc/got", TestResponse::text(204, ""));
     auto state = stateFor(attachmentOf("0000cccc", "a.png", 7, QStringLiteral("photo")));
     state->start();
@@ -171,7 +177,8 @@ TEST_F(ViewerActionsTest, NothingLeavesBeforeTheBytesAreHereAndAClosedViewerHear
     EXPECT_TRUE(host.calls().isEmpty());
 
     snacks.clear();
-    auto program = std::make_shared<AttachmentDownloadState>(attachmentOf("0000dddd", "Setup.EXE", 3), nullptr, nullptr);
+    auto program =
+        std::make_shared<AttachmentDownloadState>(attachmentOf("0000dddd", "Setup.EXE", 3), nullptr, nullptr);
     awaitTask(openInOtherApp(contextOf(program), files));
     EXPECT_EQ(snacks.size(), 1);
     EXPECT_TRUE(snacks.front().startsWith(QStringLiteral("Это программа или ярлык")));
@@ -189,12 +196,15 @@ TEST(FileKinds, ByKindThenExtensionWithLabelsColoursAndIcons) {
         FileKind expected;
     };
     const Case cases[] = {
-        {"a.bin", "photo", FileKind::photo},  {"a.bin", "video", FileKind::video},  {"a.bin", "voice", FileKind::audio},
-        {"A.PDF", "file", FileKind::pdf},     {"a.pages", "file", FileKind::word},  {"a.numbers", "file", FileKind::excel},
-        {"a.key", "file", FileKind::slides},  {"a.yml", "file", FileKind::text},    {"a.tsv", "file", FileKind::table},
-        {"a.tar.gz", "file", FileKind::archive}, {"a.opus", "file", FileKind::audio}, {"a.avi", "file", FileKind::video},
-        {"a.bmp", "file", FileKind::photo},   {"a.jar", "file", FileKind::app},     {"a.dll", "file", FileKind::other},
-        {"README", "file", FileKind::other},  {"name.", "file", FileKind::other},
+        {"a.bin", "photo", FileKind::photo}, {"a.bin", "video", FileKind::video},
+        {"a.bin", "voice", FileKind::audio}, {"A.PDF", "file", FileKind::pdf},
+        {"a.pages", "file", FileKind::word}, {"a.numbers", "file", FileKind::excel},
+        {"a.key", "file", FileKind::slides}, {"a.yml", "file", FileKind::text},
+        {"a.tsv", "file", FileKind::table},  {"a.tar.gz", "file", FileKind::archive},
+        {"a.opus", "file", FileKind::audio}, {"a.avi", "file", FileKind::video},
+        {"a.bmp", "file", FileKind::photo},  {"a.jar", "file", FileKind::app},
+        {"a.dll", "file", FileKind::other},  {"README", "file", FileKind::other},
+        {"name.", "file", FileKind::other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
@@ -110,8 +110,8 @@ TEST_F(MediaRoadTest, AFileSentByOneClientIsResumedAfterACutAndSavedOrOpenedOnTh
 
     // The first download breaks off; a second start resumes after what arrived.
     media.cutNextDownloads(1, 1024 * 1024 + 3);
-    auto download = std::make_shared<AttachmentDownloadState>(*attachment, std::make_shared<MediaApi>(bob.apiClient),
-                                                              bob.cache);
+    auto download =
+        std::make_shared<AttachmentDownloadState>(*attachment, std::make_shared<MediaApi>(bob.apiClient), bob.cache);
     download->start();
     EXPECT_EQ(download->phase(), LoadPhase::loading);
     ASSERT_TRUE(spinUntil([&] { return download->phase() != LoadPhase::loading; }, 20000));
@@ -174,12 +174,14 @@ TEST_F(MediaRoadTest, APhotoArrivesAsAPhotoAndAProgramIsNeverOpened) {
     ASSERT_EQ(got[0].kind, QStringLiteral("photo"));
     ASSERT_TRUE(got[0].thumb) << "the preview travels with the message";
 
-    auto photo = std::make_shared<AttachmentDownloadState>(got[0], std::make_shared<MediaApi>(bob.apiClient), bob.cache);
+    auto photo =
+        std::make_shared<AttachmentDownloadState>(got[0], std::make_shared<MediaApi>(bob.apiClient), bob.cache);
     photo->start();
     ASSERT_TRUE(spinUntil([&] { return photo->phase() == LoadPhase::done; }, 10000));
     EXPECT_EQ(bob.cache->lookup(got[0].id), png);
 
-    auto program = std::make_shared<AttachmentDownloadState>(got[1], std::make_shared<MediaApi>(bob.apiClient), bob.cache);
+    auto program =
+        std::make_shared<AttachmentDownloadState>(got[1], std::make_shared<MediaApi>(bob.apiClient), bob.cache);
     program->start();
     ASSERT_TRUE(spinUntil([&] { return program->phase() == LoadPhase::done; }, 10000));
     awaitTask(openInOtherApp(viewerOf(program), files));

@@ -81,9 +81,8 @@ TEST_F(SenderTest, DemoModeSendsLocalAttachmentsWithPreviewsAndCachesPhotos) {
 TEST_F(SenderTest, LimitsAreHeldBeforeAnythingIsSent) {
     MediaFileSender s = sender(nullptr);
     const qsizetype limit = 20 * 1024 * 1024;
-    std::vector<PickedFile> files{{"exact.jpg", QByteArray(limit, 'x')},
-                                  {"over.jpg", QByteArray(limit + 1, 'x')},
-                                  {"empty.pdf", QByteArray()}};
+    std::vector<PickedFile> files{
+        {"exact.jpg", QByteArray(limit, 'x')}, {"over.jpg", QByteArray(limit + 1, 'x')}, {"empty.pdf", QByteArray()}};
     const FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QString()));
     EXPECT_EQ(result.sent, 1);
     EXPECT_EQ(result.failures, (QStringList{QStringLiteral("over.jpg — не прочитать или больше 20 МБ"),
@@ -98,7 +97,8 @@ TEST_F(SenderTest, LimitsAreHeldBeforeAnythingIsSent) {
 
     // Paths: the reader is asked with the limit of the kind, so an oversize file is never read.
     disk.insert(QStringLiteral("/x/report.pdf"), QByteArray("%PDF"));
-    const FileBatchResult paths = awaitTask(s.sendPickedFiles(kChat, {QStringLiteral("/x/report.pdf"), QStringLiteral("/x/gone.png")}));
+    const FileBatchResult paths =
+        awaitTask(s.sendPickedFiles(kChat, {QStringLiteral("/x/report.pdf"), QStringLiteral("/x/gone.png")}));
     EXPECT_EQ(paths.sent, 1);
     EXPECT_EQ(paths.failures, QStringList{QStringLiteral("gone.png — не прочитать или больше 20 МБ")});
     EXPECT_EQ(asked, (QList<std::pair<QString, qint64>>{{QStringLiteral("/x/report.pdf"), 100LL * 1024 * 1024},

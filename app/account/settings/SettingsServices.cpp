@@ -1,6 +1,5 @@
 #include "account/settings/SettingsServices.h"
 
-
 namespace orvel::account {
 
 namespace {

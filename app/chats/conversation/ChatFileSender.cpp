@@ -13,10 +13,11 @@ ChatFileSenderFactory& installedSender() {
 
 void installChatFileSender(ChatFileSenderFactory factory) { installedSender() = std::move(factory); }
 
-const Provider<std::shared_ptr<ChatFileSender>> chatFileSenderProvider(
-    "chatFileSenderProvider", [](Ref& ref) -> std::shared_ptr<ChatFileSender> {
-        const ChatFileSenderFactory& factory = installedSender();
-        return factory ? factory(ref) : nullptr;
-    });
+const Provider<std::shared_ptr<ChatFileSender>> chatFileSenderProvider("chatFileSenderProvider",
+                                                                       [](Ref& ref) -> std::shared_ptr<ChatFileSender> {
+                                                                           const ChatFileSenderFactory& factory =
+                                                                               installedSender();
+                                                                           return factory ? factory(ref) : nullptr;
+                                                                       });
 
 }  // namespace orvel

@@ -28,8 +28,8 @@ constexpr std::array<const char*, 42> kProgramExtensions{
     "appx", "msix", "apk", "xapk", "dmg", "pkg", "app", "command", "sh", "iso", "img", "vhd",
     "url", "scf", "inf", "gadget", "application", "settingcontent-ms"};
 // What a Linux desktop runs when a file is opened: launchers, self-running images and shell scripts.
-constexpr std::array<const char*, 8> kLinuxProgramExtensions{"desktop", "appimage", "run", "bash", "zsh", "ksh", "csh",
-                                                             "fish"};
+constexpr std::array<const char*, 8> kLinuxProgramExtensions{"desktop", "appimage", "run", "bash",
+                                                             "zsh",     "ksh",      "csh", "fish"};
 
 void pruneOldCopies(const QDir& folder, const QDateTime& now) {
     const QDateTime cutOff = now.addSecs(-kShareFolderMaxAgeSecs);
@@ -65,8 +65,8 @@ bool preparePrivateFolder(const QString& path) {
 #ifdef Q_OS_UNIX
     if (info.ownerId() != ::getuid()) return false;
 #endif
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                                         QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     if (info.permissions() != ownerOnly && !QFile::setPermissions(path, ownerOnly)) return false;
     return QFileInfo(path).permissions() == ownerOnly;
 }

@@ -15,7 +15,8 @@ namespace {
 constexpr qsizetype kHashSlice = 1 << 20;
 
 ApiException badResponse() {
-    return ApiException(0, QStringLiteral("bad_response"), QStringLiteral("Сервер ответил непонятно. Попробуйте ещё раз."));
+    return ApiException(0, QStringLiteral("bad_response"),
+                        QStringLiteral("Сервер ответил непонятно. Попробуйте ещё раз."));
 }
 ApiException badFile() { return ApiException(0, QStringLiteral("bad_file"), api_text::badFile()); }
 ApiException cancelled() { return ApiException(0, QStringLiteral("cancelled"), api_text::cancelled()); }
@@ -30,7 +31,8 @@ QCoro::Task<QString> sha256Hex(QByteArray bytes) {
         if (at + n < bytes.size()) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     const auto digest = hash->final();
-    co_return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size())).toHex());
+    co_return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size())).toHex());
 }
 
 QCoro::Task<Attachment> MediaApi::uploadFile(QByteArray bytes, QString name, std::optional<QString> mime,

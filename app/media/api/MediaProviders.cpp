@@ -4,11 +4,12 @@
 
 namespace orvel::media {
 
-const Provider<std::shared_ptr<MediaApi>> mediaApiProvider(
-    QStringLiteral("mediaApiProvider"), [](Ref& ref) -> std::shared_ptr<MediaApi> {
-        std::shared_ptr<ApiClient> client = ref.watch(mediaApiClientProvider);
-        if (!client) return nullptr;
-        return std::make_shared<MediaApi>(std::move(client));
-    });
+const Provider<std::shared_ptr<MediaApi>> mediaApiProvider(QStringLiteral("mediaApiProvider"),
+                                                           [](Ref& ref) -> std::shared_ptr<MediaApi> {
+                                                               std::shared_ptr<ApiClient> client =
+                                                                   ref.watch(mediaApiClientProvider);
+                                                               if (!client) return nullptr;
+                                                               return std::make_shared<MediaApi>(std::move(client));
+                                                           });
 
 }  // namespace orvel::media

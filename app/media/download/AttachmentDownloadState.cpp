@@ -36,14 +36,18 @@ struct AttachmentDownloadState::Run {
             self->set(LoadPhase::done);
         } catch (const ApiException& e) {
             if (gone()) co_return;
-            if (e.code() == u"cancelled") self->set(LoadPhase::idle);
+            if (e.code() == u"cancelled")
+                self->set(LoadPhase::idle);
             else if (e.status() == 404)
-                self->set(LoadPhase::failed, pick("Файл больше не хранится на сервере.", "This file is no longer stored on the server."));
-            else self->set(LoadPhase::failed, apiErrorText(e, english() ? QStringLiteral("en") : QStringLiteral("ru")));
+                self->set(LoadPhase::failed,
+                          pick("Файл больше не хранится на сервере.", "This file is no longer stored on the server."));
+            else
+                self->set(LoadPhase::failed, apiErrorText(e, english() ? QStringLiteral("en") : QStringLiteral("ru")));
         } catch (const std::exception& e) {
             if (gone()) co_return;
             qCWarning(lcMedia) << "download failed:" << e.what();
-            self->set(LoadPhase::failed, pick("Связь оборвалась. Попробуйте ещё раз.", "The connection dropped. Please try again."));
+            self->set(LoadPhase::failed,
+                      pick("Связь оборвалась. Попробуйте ещё раз.", "The connection dropped. Please try again."));
         }
     }
 };

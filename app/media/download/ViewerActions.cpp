@@ -27,7 +27,8 @@ QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSo
     const QString name = context.download->attachment().name;
     if (isProgramOrShortcut(name)) {
         show(context, pick("Это программа или ярлык — из чата не запускаем. Сохраните и проверьте антивирусом.",
-                           "This is a program or shortcut — we don't run those from chats. Save it and scan it with an antivirus."));
+                           "This is a program or shortcut — we don't run those from chats. Save it and scan it with an "
+                           "antivirus."));
         co_return;
     }
     const std::optional<QByteArray> bytes = context.download->bytes();
@@ -51,7 +52,8 @@ QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSo
     }
     std::optional<QString> folder;
     if (source) folder = co_await source->storeInDownloads(context.download->attachment().name, *bytes);
-    show(context, folder ? pick("Сохранено: ", "Saved: ") + *folder : pick("Не получилось сохранить.", "Couldn't save."));
+    show(context,
+         folder ? pick("Сохранено: ", "Saved: ") + *folder : pick("Не получилось сохранить.", "Couldn't save."));
 }
 
 QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& container) {

@@ -41,18 +41,30 @@ QString fileKindLabel(FileKind kind) {
         return en ? QString::fromUtf8(english) : QString::fromUtf8(ru);
     };
     switch (kind) {
-    case FileKind::photo: return pick("Фото", "Photo");
-    case FileKind::video: return pick("Видео", "Video");
-    case FileKind::audio: return pick("Аудио", "Audio");
-    case FileKind::pdf: return QStringLiteral("PDF");
-    case FileKind::word: return pick("Документ Word", "Word document");
-    case FileKind::excel: return pick("Таблица Excel", "Excel spreadsheet");
-    case FileKind::slides: return pick("Презентация", "Presentation");
-    case FileKind::text: return pick("Текст", "Text");
-    case FileKind::table: return pick("Таблица CSV", "CSV table");
-    case FileKind::archive: return pick("Архив", "Archive");
-    case FileKind::app: return pick("Программа", "Program");
-    case FileKind::other: break;
+        case FileKind::photo:
+            return pick("Фото", "Photo");
+        case FileKind::video:
+            return pick("Видео", "Video");
+        case FileKind::audio:
+            return pick("Аудио", "Audio");
+        case FileKind::pdf:
+            return QStringLiteral("PDF");
+        case FileKind::word:
+            return pick("Документ Word", "Word document");
+        case FileKind::excel:
+            return pick("Таблица Excel", "Excel spreadsheet");
+        case FileKind::slides:
+            return pick("Презентация", "Presentation");
+        case FileKind::text:
+            return pick("Текст", "Text");
+        case FileKind::table:
+            return pick("Таблица CSV", "CSV table");
+        case FileKind::archive:
+            return pick("Архив", "Archive");
+        case FileKind::app:
+            return pick("Программа", "Program");
+        case FileKind::other:
+            break;
     }
     return pick("Файл", "File");
 }
@@ -60,26 +72,38 @@ QString fileKindLabel(FileKind kind) {
 QColor fileKindColor(FileKind kind, design::OrvelThemeKind theme) {
     const design::ColorTokens& c = design::colorTokensFor(theme);
     switch (kind) {
-    case FileKind::pdf:
-    case FileKind::app: return c.danger;
-    case FileKind::word: return c.violetInk;
-    case FileKind::excel:
-    case FileKind::table: return c.success;
-    case FileKind::slides: return c.warning;
-    default: return c.accent;
+        case FileKind::pdf:
+        case FileKind::app:
+            return c.danger;
+        case FileKind::word:
+            return c.violetInk;
+        case FileKind::excel:
+        case FileKind::table:
+            return c.success;
+        case FileKind::slides:
+            return c.warning;
+        default:
+            return c.accent;
     }
 }
 
 QString fileKindIcon(FileKind kind) {
     switch (kind) {
-    case FileKind::photo: return QStringLiteral("card");
-    case FileKind::video: return QStringLiteral("video");
-    case FileKind::audio: return QStringLiteral("vol");
-    case FileKind::archive: return QStringLiteral("bag");
-    case FileKind::app: return QStringLiteral("alert");
-    case FileKind::table:
-    case FileKind::excel: return QStringLiteral("receipt");
-    default: return QStringLiteral("file");
+        case FileKind::photo:
+            return QStringLiteral("card");
+        case FileKind::video:
+            return QStringLiteral("video");
+        case FileKind::audio:
+            return QStringLiteral("vol");
+        case FileKind::archive:
+            return QStringLiteral("bag");
+        case FileKind::app:
+            return QStringLiteral("alert");
+        case FileKind::table:
+        case FileKind::excel:
+            return QStringLiteral("receipt");
+        default:
+            return QStringLiteral("file");
     }
 }
 

@@ -23,22 +23,25 @@ QString unreadableText(const QString& name, const QString& kind) {
 }
 
 QString failureText(const QString& name, const ApiException& e) {
-    if (e.status() == 413) return name + QStringLiteral(" — ") + (english() ? QStringLiteral("too large") : QStringLiteral("слишком большой"));
+    if (e.status() == 413)
+        return name + QStringLiteral(" — ") +
+               (english() ? QStringLiteral("too large") : QStringLiteral("слишком большой"));
     return name + QStringLiteral(" — ") + apiErrorText(e, english() ? QStringLiteral("en") : QStringLiteral("ru"));
 }
 
 struct OneFile {
-    QString name;       // as shown in failure texts
-    QString uploadName; // as given to the service
+    QString name;        // as shown in failure texts
+    QString uploadName;  // as given to the service
     QByteArray bytes;
     QString kind;
     QString caption;
-    QString localId;    // the id when there is no server
+    QString localId;  // the id when there is no server
 };
 
 // Upload (or local id), preview, send, cache. ApiException passes to the caller, which keeps `f`
 // alive meanwhile (GCC 12 destroys a braced argument of a coroutine twice, so it is never passed by value).
-QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& repository, QString chatId, const OneFile& f) {
+QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& repository, QString chatId,
+                      const OneFile& f) {
     Attachment attachment;
     if (!s.api) {
         attachment.id = f.localId;
@@ -85,8 +88,8 @@ QCoro::Task<FileBatchResult> MediaFileSender::sendPickedFiles(QString chatId, QS
     co_return result;
 }
 
-QCoro::Task<FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, std::vector<PickedFile> files, bool asFiles,
-                                                              QString caption) {
+QCoro::Task<FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, std::vector<PickedFile> files,
+                                                              bool asFiles, QString caption) {
     const Services s = services_;
     FileBatchResult result;
     const std::shared_ptr<ChatRepository> repository = co_await s.repository();
@@ -94,7 +97,8 @@ QCoro::Task<FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, st
         PickedFile picked = std::move(files[i]);
         if (!asFiles && fileKindOf(picked.name) == u"photo" && s.source) {
             std::shared_ptr<AttachmentSource> source = s.source;
-            if (std::optional<PickedFile> prepared = co_await source->preparePhoto(picked)) picked = std::move(*prepared);
+            if (std::optional<PickedFile> prepared = co_await source->preparePhoto(picked))
+                picked = std::move(*prepared);
         }
         const QString kind = asFiles ? QStringLiteral("file") : fileKindOf(picked.name);
         if (picked.bytes.isEmpty() || picked.bytes.size() > fileLimitOf(kind)) {
