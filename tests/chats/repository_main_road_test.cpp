@@ -3,115 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include "chats/repository/ChatRepository.h"
-#include "chats/repository/ChatRepositoryOpener.h"
-#include "data/net/ApiClient.h"
-#include "data/realtime/TvkClient.h"
-#include "data/store/Handoff.h"
-#include "data/tls/NetPolicy.h"
-#include "data/transport/DeviceDirectory.h"
-#include "data/transport/TvkTransport.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/storage/SecureStore.h"
-#include "support/AwaitTask.h"
-#include "support/FakeSession.h"
-#include "support/FakeTime.h"
-#include "support/TestBackend.h"
+#include "RoadClient.h"
 
 namespace orvel {
 namespace {
 
 using test::awaitTask;
 using test::spinUntil;
+using test::Client;
 namespace ws = test::ws;
-
-PinConfigPtr backendPins() {
-    return std::make_shared<const PinConfig>(QStringList{test::TestBackend::rootPem()},
-                                             QSet<QString>{QStringLiteral("127.0.0.1")});
-}
-
-QCoro::Task<> flushQuietly(std::shared_ptr<ChatRepository> repo) { co_await repo->flushOutbox(); }
-
-// One signed-in installation: the repository opened the way the store opens it, over the realtime
-// transport, with deliveries handed to whichever repository is current and a flush on every connect.
-struct Client {
-    Client(test::TestBackend& backend, test::FakeTime& time, QString user, QString device)
-        : userId(std::move(user)), deviceId(std::move(device)), token(QStringLiteral("tok-") + userId) {
-        backend.wss().setTokenUser(token, userId);
-        ApiClient::Options api;
-        api.baseUrl = backend.httpsOrigin();
-        api.readAccessToken = [t = token]() -> QCoro::Task<std::optional<QString>> { co_return t; };
-        api.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin(), time);
-        api.timers = &time;
-        apiClient = std::make_shared<ApiClient>(std::move(api));
-
-        TvkClient::Options o;
-        o.url = backend.realtimeUrl();
-        o.deviceId = deviceId;
-        o.pinned = true;
-        o.timers = &time;
-        o.random = [] { return 0.5; };
-        o.connector = connectorForPolicy(backend.realtimeUrl(), backendPins(), time).connector;
-        o.accessTokenSource = [t = token](bool) -> QCoro::Task<QString> { co_return t; };
-        o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return seq; };
-        o.storeSeq = [this](qint64 s) -> QCoro::Task<> {
-            seq = s;
-            co_return;
-        };
-        o.onDeliver = [handoff = handoff](DeliveredEnvelope e) -> QCoro::Task<> {
-            const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
-            co_await repo->applyIncomingMessage(std::move(e));
-        };
-        tvk = TvkClient::create(std::move(o));
-        transport = std::make_shared<TvkTransport>(false, tvk, userId, deviceId,
-                                                   std::make_shared<DeviceDirectory>(apiClient));
-        const ChatRepositoryOpener opener =
-            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
-        repo = awaitTask(opener(userId, transport));
-        handoff->offer(repo);
-        QObject::connect(tvk.get(), &TvkClient::connectedChanged, tvk.get(), [r = repo](bool connected) {
-            if (connected) spawn(flushQuietly(r), QStringLiteral("test"));
-        });
-        spawn(tvk->ensureTvkConnected(), QStringLiteral("test"));
-    }
-    ~Client() {
-        awaitTask(tvk->closeTvkClient());
-        awaitTask(repo->close());
-        apiClient->close();
-    }
-
-    std::vector<MessageRow> messages() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}}); }));
-    }
-    std::optional<MessageRow> message(const QString& id) {
-        for (const MessageRow& m : messages())
-            if (m.id == id) return m;
-        return std::nullopt;
-    }
-    std::vector<OutboxRow> outbox() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
-    }
-    std::optional<ChatRow> chat(const QString& id) {
-        AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
-        if (rows.empty()) return std::nullopt;
-        return rows.front();
-    }
-
-    QString userId, deviceId, token;
-    QTemporaryDir dir;
-    std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
-    std::shared_ptr<Handoff<ChatRepository>> handoff = std::make_shared<Handoff<ChatRepository>>();
-    std::shared_ptr<ApiClient> apiClient;
-    std::shared_ptr<TvkClient> tvk;
-    std::shared_ptr<TvkTransport> transport;
-    std::shared_ptr<ChatRepository> repo;
-    qint64 seq = 0;
-};
 
 // Every status a message of A's showed, in order, without repeats.
 struct StatusLog {
@@ -144,6 +44,8 @@ protected:
 TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
     Client alice(backend, time, QStringLiteral("alice"), QStringLiteral("a-dev"));
     Client bob(backend, time, QStringLiteral("bob"), QStringLiteral("b-dev"));
+    alice.connect();
+    bob.connect();
     ASSERT_TRUE(spinUntil([&] { return alice.tvk->connected() && bob.tvk->connected(); }));
 
     awaitTask(alice.repo->upsertContact(Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
@@ -156,7 +58,7 @@ TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
 
     // A writes; B stores the message and acknowledges delivery; B opens the chat and reads it.
     const ChatMessage hello = awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("Привет")));
-    EXPECT_EQ(hello.status, MessageStatus::sent);
+    EXPECT_EQ(hello.status, MessageStatus::pending) << "answered once stored";
     ASSERT_TRUE(spinUntil([&] { return bob.message(hello.id).has_value(); }));
     const MessageRow received = *bob.message(hello.id);
     EXPECT_EQ(received.body, QStringLiteral("Привет"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "chats/payload/PacketReaders.h"
 #include "data/outbox/Outbox.h"
 #include "data/realtime/Completer.h"
 #include "data/realtime/TvkErrors.h"
@@ -88,7 +89,7 @@ protected:
         t->available = false;
         return t;
     }();
-    std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time);
+    std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time, &packetRefs);
 };
 
 TEST_F(OutboxFlush, OfflineSendRecordsTheReasonWaitsTwoSecondsAndStopsThePass) {
@@ -162,6 +163,38 @@ TEST_F(OutboxFlush, TheTwelfthFailureMarksTheMessageFailedAndWaitsFiveMinutes) {
     transport->failAll = nullptr;
     EXPECT_EQ(flush(), 1) << "a failed message's row keeps being retried";
     EXPECT_EQ(status("m1"), MessageStatus::sent);
+}
+
+TEST_F(OutboxFlush, AReceiptThatCameFirstKeepsItsMarkThroughTheBookkeeping) {
+    struct Case {
+        MessageStatus marked;
+        bool succeeds;
+        MessageStatus after;
+    };
+    const Case cases[] = {
+        {MessageStatus::pending, true, MessageStatus::sent},
+        {MessageStatus::failed, true, MessageStatus::sent},
+        {MessageStatus::delivered, true, MessageStatus::delivered},
+        {MessageStatus::read, true, MessageStatus::read},
+        {MessageStatus::delivered, false, MessageStatus::delivered},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("m%1").arg(++n);
+        queue(id);
+        OutboxRow queued = *row(id);
+        // The twelfth failure would mark a pending message failed.
+        queued.attempts = kOutboxFailedFromAttempt - 1;
+        const MessagesTable messages = store.db->messages;
+        awaitTask(store.db->run([messages, id, c](db::DbSession& s) {
+            MessagesCompanion mark;
+            mark.status = c.marked;
+            updateRows(s, messages, mark, messages.id().equals(id));
+        }));
+        if (c.succeeds) awaitTask(outbox->completeOutboxEntry(queued));
+        else awaitTask(outbox->recordSendFailure(queued, QStringLiteral("timeout")));
+        EXPECT_EQ(status(id), c.after) << n;
+    }
 }
 
 TEST_F(OutboxFlush, RetryNowMakesAFailedMessagePendingAndDue) {
