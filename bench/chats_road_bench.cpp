@@ -62,11 +62,7 @@ void BM_SendToStored_HeldAcks(benchmark::State& state) {
     test::FakeTime time;
     Client alice(backend, time, QStringLiteral("alice"), QStringLiteral("a-dev"));
     Client bob(backend, time, QStringLiteral("bob"), QStringLiteral("b-dev"));
-    alice.connect();
-    bob.connect();
-    test::spinUntil([&] { return alice.tvk->connected() && bob.tvk->connected(); });
-    test::awaitTask(alice.repo->upsertContact(Contact{QStringLiteral("bob"), QStringLiteral("Bob"), std::nullopt, std::nullopt, false, false}));
-    const QString chatId = test::awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
+    const QString chatId = test::connectWithChat(alice, bob, QStringLiteral("Bob"));
     backend.wss().holdSendAcks(true);
     std::vector<double> ms;
     for (auto _ : state) {

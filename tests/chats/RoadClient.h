@@ -4,6 +4,7 @@
 // realtime connection and device lookup, wired the way the store wires them.
 
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
@@ -132,5 +133,16 @@ struct Client {
     int seqWrites = 0;
     std::function<void(qint64)> onSeq;
 };
+
+// Connects both clients and gives `from` the direct chat with `to`, known as a contact named `name`;
+// answers the chat id.
+inline QString connectWithChat(Client& from, Client& to, const QString& name) {
+    from.connect();
+    to.connect();
+    if (!spinUntil([&] { return from.tvk->connected() && to.tvk->connected(); }))
+        throw std::runtime_error("the clients did not connect");
+    awaitTask(from.repo->upsertContact(Contact{to.userId, name, std::nullopt, std::nullopt, false, false}));
+    return awaitTask(from.repo->ensureDirectChat(to.userId));
+}
 
 }  // namespace orvel::test

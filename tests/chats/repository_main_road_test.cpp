@@ -44,12 +44,7 @@ protected:
 TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
     Client alice(backend, time, QStringLiteral("alice"), QStringLiteral("a-dev"));
     Client bob(backend, time, QStringLiteral("bob"), QStringLiteral("b-dev"));
-    alice.connect();
-    bob.connect();
-    ASSERT_TRUE(spinUntil([&] { return alice.tvk->connected() && bob.tvk->connected(); }));
-
-    awaitTask(alice.repo->upsertContact(Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
-    const QString chatId = awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
+    const QString chatId = test::connectWithChat(alice, bob, QStringLiteral("Боб"));
     ASSERT_EQ(chatId, QStringLiteral("dm:alice:bob"));
     StatusLog log;
     auto watch = alice.repo->watchChatMessages(chatId, [&](const std::vector<ChatMessage>& list) {

@@ -245,7 +245,7 @@ TEST_F(OutboxFlush, AChatsMessagesKeepTheirOrderAfterAFailedAttempt) {
 TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
     queue("text", 2000, 0, "ORV2{\"text\":{\"body\":\"hi\"}}");
     queue("file", 1000, 0,
-          "ORV2{\"file\":{\"id\":\"att-7\",\"name\":\"a.jpg\",\"size\":3,\"mime\":\"image/jpeg\",\"kind\":\"photo\","
+          "ORV2{\"file\":{\"id\":\"a77e-0007\",\"name\":\"a.jpg\",\"size\":3,\"mime\":\"image/jpeg\",\"kind\":\"photo\","
           "\"private\":{\"view_once\":true,\"no_forward\":true}}}");
     queue("broken", 500, 0, "ORV2{\"file\":");
     EXPECT_EQ(flush(), 3);
@@ -257,7 +257,7 @@ TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
     EXPECT_EQ(text.packet, QByteArray("ORV2{\"text\":{\"body\":\"hi\"}}"));
     EXPECT_TRUE(text.mediaRefs.isEmpty());
     EXPECT_FALSE(text.privateOptions);
-    EXPECT_EQ(transport->sent[1].mediaRefs, QStringList{"att-7"});
+    EXPECT_EQ(transport->sent[1].mediaRefs, QStringList{"a77e-0007"});
     ASSERT_TRUE(transport->sent[1].privateOptions);
     EXPECT_EQ(transport->sent[1].privateOptions->dump(), R"({"view_once":true,"no_forward":true})");
     EXPECT_TRUE(transport->sent[2].mediaRefs.isEmpty());

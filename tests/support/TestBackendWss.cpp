@@ -356,7 +356,7 @@ void TestWssServer::relaySend(int index, const WsJson& frame) {
                     {"accepted", accepted},
                     {"missing_devices", missing},
                     {"stale_devices", WsJson::array()}}}};
-    if (holdAcks_) heldAcks_.append({index, std::move(ack)});
+    if (holdAcks_) heldAcks_.append(std::pair{index, std::move(ack)});
     else write(index, ack);
 }
 

@@ -104,12 +104,22 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::vector<IncomingO
     const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
     DeliveryBatchOutcome outcome;
     if (!ops.empty()) {
-        auto db = database_;
-        const PreviewContext context = previewContextFor(ownUserId_);
-        auto apply = [db, ops, context](db::DbSession& s) {
-            return applyIncomingOps(s, *db, ops, context, kBatchBudgetMs);
-        };
-        const AppliedOps applied = co_await db->transaction(std::move(apply));
+        const bool writes = std::any_of(ops.begin(), ops.end(), [](const IncomingOp& op) {
+            return !std::holds_alternative<incoming::Drop>(op) && !std::holds_alternative<incoming::Signal>(op);
+        });
+        AppliedOps applied;
+        if (writes) {
+            auto db = database_;
+            const PreviewContext context = previewContextFor(ownUserId_);
+            auto apply = [db, ops, context](db::DbSession& s) {
+                return applyIncomingOps(s, *db, ops, context, kBatchBudgetMs);
+            };
+            applied = co_await db->transaction(std::move(apply));
+        } else {
+            // Drops and signals only: nothing to store.
+            applied.consumed = int(ops.size());
+            applied.stored.assign(ops.size(), false);
+        }
         outcome.consumed = applied.consumed;
         outcome.failure = applied.failure;
         // After the commit: what listeners hear of, and one delivered receipt per conversation.
