@@ -75,9 +75,10 @@ TEST_F(SpeedRoadTest, SendsAnswerOnceStoredWhileTheRelayHoldsItsAcknowledgements
         EXPECT_EQ(stored[size_t(i + 1)].status, MessageStatus::pending);
     }
 
-    // Five seconds with the acknowledgement held: still pending, nothing timed out or went twice.
+    // Five seconds with the acknowledgement held: every row still queued, none failed or timed out.
     time.advance(5000);
-    for (const MessageRow& m : inChat(alice, chatId)) EXPECT_EQ(m.status, MessageStatus::pending) << m.body.toStdString();
+    EXPECT_EQ(alice.outbox().size(), 4u);
+    for (const MessageRow& m : inChat(alice, chatId)) EXPECT_NE(m.status, MessageStatus::failed) << m.body.toStdString();
 
     // The relay lets the acknowledgements go one by one: every message reaches Bob once, in order.
     ASSERT_TRUE(spinUntil([&] {

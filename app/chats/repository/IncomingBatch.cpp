@@ -1,6 +1,7 @@
 #include "chats/repository/IncomingBatch.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <map>
 
 #include "chats/ChatsTexts.h"
@@ -44,12 +45,12 @@ class ChatTallies {
 public:
     ChatTallies(db::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
 
-    // The stored unread count of the chat, inserting `missing` first when there is no such chat.
-    qint64 baseUnread(const QString& chatId, const ChatsCompanion& missing) {
+    // The stored unread count of the chat, inserting missing() first when there is no such chat.
+    qint64 baseUnread(const QString& chatId, const std::function<ChatsCompanion()>& missing) {
         if (auto it = tallies_.find(chatId); it != tallies_.end()) return it->second.unread;
         const auto rows = selectRows(s_, db_.chats, {db_.chats.id().equals(chatId), {}, 1});
         if (!rows.empty()) return rows.front().unread;
-        insertRow(s_, db_.chats, missing);
+        insertRow(s_, db_.chats, missing());
         return 0;
     }
     // After the message's savepoint held: the chat shows it last, one more unread when `counts`.
@@ -99,11 +100,14 @@ bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const
         s.savepoint([&] {
             // A repeated delivery stores nothing and sends no receipt.
             if (hasMessage(s, db, m->id)) return;
-            const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
-            ChatsCompanion missing = chatsCompanionForInsert(
-                m->chatId, contact.empty() ? m->newChatTitle : contact.front().name, ChatKind::personal);
-            missing.peerId = std::optional<QString>(m->peer);
-            base = chats.baseUnread(m->chatId, missing);
+            // The contact is looked up only for a chat this message makes.
+            base = chats.baseUnread(m->chatId, [&] {
+                const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
+                ChatsCompanion missing = chatsCompanionForInsert(
+                    m->chatId, contact.empty() ? m->newChatTitle : contact.front().name, ChatKind::personal);
+                missing.peerId = std::optional<QString>(m->peer);
+                return missing;
+            });
             MessagesCompanion row = messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
                                                                m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
             row.attachment = m->attachmentText;
@@ -118,7 +122,7 @@ bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const
         std::optional<qint64> base;
         s.savepoint([&] {
             if (hasMessage(s, db, m->id)) return;
-            base = chats.baseUnread(m->chatId, chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant));
+            base = chats.baseUnread(m->chatId, [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); });
             insertRow(s, db.messages,
                       messagesCompanionForInsert(m->id, m->chatId, QStringLiteral("system"), m->text, m->at,
                                                  MessageStatus::delivered));
