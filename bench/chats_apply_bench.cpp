@@ -1,6 +1,8 @@
-// Applying a backlog of 1,000 delivered envelopes through the chat repository, next to a plain
-// SQLCipher loop that writes the same rows (one transaction per envelope: the message insert and
-// the chat update). Rates are envelopes per second (items_per_second).
+// Applying a backlog of 10,000 delivered envelopes through the chat repository into its encrypted
+// store (write-ahead log, full syncs), next to a plain SQLCipher loop that writes the same rows (the
+// message insert and the chat update): the batched apply (runs of 200, as the realtime client hands
+// them over) against the plain loop committing every 200 rows, and one envelope at a time against the
+// plain loop committing every row. Rates are envelopes per second (items_per_second).
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,7 +26,8 @@ namespace {
 
 const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 const QString kMe = QStringLiteral("me");
-constexpr int kEnvelopes = 1'000;
+constexpr int kEnvelopes = 10'000;
+constexpr int kRun = 200;
 constexpr int kPeers = 20;
 
 template <class T>
@@ -72,10 +76,23 @@ struct Store {
     }
 };
 
-QCoro::Task<> applyAll(std::shared_ptr<ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
+QCoro::Task<> applyOneByOne(std::shared_ptr<ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
     for (DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
 }
 
+// Runs of at most kRun; what a run leaves (its time was up) starts the next one.
+QCoro::Task<> applyInRuns(std::shared_ptr<ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
+    size_t at = 0;
+    while (at < envelopes.size()) {
+        const size_t end = std::min(envelopes.size(), at + kRun);
+        std::vector<DeliveredEnvelope> run(envelopes.begin() + qsizetype(at), envelopes.begin() + qsizetype(end));
+        const DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
+        if (outcome.failure) std::rethrow_exception(outcome.failure);
+        at += size_t(outcome.consumed);
+    }
+}
+
+template <auto Apply>
 void BM_ApplyBacklog_Repository(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
@@ -86,7 +103,7 @@ void BM_ApplyBacklog_Repository(benchmark::State& state) {
         std::vector<DeliveredEnvelope> envelopes = backlog(round++);
         await(repo->database().run([](db::DbSession&) {}));  // opened and keyed before the clock runs
         state.ResumeTiming();
-        await(applyAll(repo, std::move(envelopes)));
+        await(Apply(repo, std::move(envelopes)));
         state.PauseTiming();
         await(repo->close());
         state.ResumeTiming();
@@ -96,14 +113,18 @@ void BM_ApplyBacklog_Repository(benchmark::State& state) {
 
 bool ok(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW; }
 
+// state.range(0): rows per transaction.
 void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
+    const int perCommit = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
         sqlite3* db = nullptr;
         sqlite3_open_v2(store.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(db, ("PRAGMA hexkey = '" + kKey.toStdString() + "'").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
+                         "PRAGMA synchronous = FULL;",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_stmt* update = nullptr;
         sqlite3_prepare_v2(db,
@@ -118,8 +139,9 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
                             DbDateTime::fromMillis(serverMs(i), false).toStoredText().toUtf8()});
         state.ResumeTiming();
         bool good = true;
-        for (const auto& r : rows) {
-            good &= ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto& r = rows[i];
+            if (i % size_t(perCommit) == 0) good &= ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
             for (int c = 0; c < 5; ++c) sqlite3_bind_text(insert, c + 1, r[size_t(c)].constData(), int(r[size_t(c)].size()), SQLITE_STATIC);
             good &= ok(sqlite3_step(insert));
             sqlite3_reset(insert);
@@ -128,7 +150,8 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
             sqlite3_bind_text(update, 3, r[1].constData(), int(r[1].size()), SQLITE_STATIC);
             good &= ok(sqlite3_step(update));
             sqlite3_reset(update);
-            good &= ok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+            if ((i + 1) % size_t(perCommit) == 0 || i + 1 == rows.size())
+                good &= ok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
         }
         state.PauseTiming();
         if (!good) state.SkipWithError("a plain statement failed");
@@ -142,8 +165,14 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ApplyBacklog_Repository)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_TEMPLATE(BM_ApplyBacklog_Repository, applyInRuns)->Name("BM_Batched_Repository")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)->Name("BM_Batched_PlainSqlcipher")->Arg(kRun)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_TEMPLATE(BM_ApplyBacklog_Repository, applyOneByOne)->Name("BM_OneByOne_Repository")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)->Name("BM_OneByOne_PlainSqlcipher")->Arg(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "chats/repository/ChatRepository.h"
@@ -15,69 +16,94 @@
 #include "core/async/Spawn.h"
 #include "core/storage/SecureStore.h"
 #include "support/AwaitTask.h"
+#include "support/BackendPins.h"
 #include "support/FakeTime.h"
 #include "support/InMemorySecureStore.h"
 #include "support/TestBackend.h"
 
 namespace orvel::test {
 
-inline PinConfigPtr backendPins() {
-    return std::make_shared<const PinConfig>(QStringList{TestBackend::rootPem()}, QSet<QString>{QStringLiteral("127.0.0.1")});
-}
-
 inline QCoro::Task<> flushQuietly(std::shared_ptr<ChatRepository> repo) { co_await repo->flushOutbox(); }
 
+// Where an installation finds the backend (a child process has no backend object of its own).
+struct RelayEndpoint {
+    QUrl https;
+    QUrl wss;
+    PinConfigPtr pins;
+    static RelayEndpoint of(TestBackend& backend) { return {backend.httpsOrigin(), backend.realtimeUrl(), backendPins()}; }
+};
+
+enum class RelayConnect { atOnce, later };
+
 // One signed-in installation: the repository opened the way the store opens it, over the realtime
-// transport, with deliveries handed to whichever repository is current and a flush on every connect.
+// transport, with deliveries handed in runs to whichever repository is current and a flush on every
+// connect.
 struct RelayInstallation {
-    RelayInstallation(TestBackend& backend, FakeTime& time, QString user, QString device)
-        : userId(std::move(user)), deviceId(std::move(device)), token(QStringLiteral("tok-") + userId) {
+    RelayInstallation(TestBackend& backend, FakeTime& time, QString user, QString device,
+                      RelayConnect when = RelayConnect::atOnce)
+        : RelayInstallation(RelayEndpoint::of(backend), time, std::move(user), std::move(device)) {
         backend.wss().setTokenUser(token, userId);
+        if (when == RelayConnect::atOnce) connect();
+    }
+    // `folder`: where the database lives (a fresh temporary folder when empty); its key is fixed, so a
+    // later installation of the same user opens the same file. Connects only on connect().
+    RelayInstallation(const RelayEndpoint& endpoint, FakeTime& time, QString user, QString device, QString folder = {})
+        : userId(std::move(user)), deviceId(std::move(device)), token(QStringLiteral("tok-") + userId),
+          folder_(folder.isEmpty() ? dir.path() : folder) {
+        secure->entries.insert(QStringLiteral("orvel.dbkey.") + userId,
+                               QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
         ApiClient::Options api;
-        api.baseUrl = backend.httpsOrigin();
+        api.baseUrl = endpoint.https;
         api.readAccessToken = [t = token]() -> QCoro::Task<std::optional<QString>> { co_return t; };
-        api.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin(), time);
+        api.httpClient = httpClientForPolicy(endpoint.pins, endpoint.https, time);
         api.timers = &time;
         apiClient = std::make_shared<ApiClient>(std::move(api));
 
         TvkClient::Options o;
-        o.url = backend.realtimeUrl();
+        o.url = endpoint.wss;
         o.deviceId = deviceId;
         o.pinned = true;
         o.timers = &time;
         o.random = [] { return 0.5; };
-        o.connector = connectorForPolicy(backend.realtimeUrl(), backendPins(), time).connector;
+        o.connector = connectorForPolicy(endpoint.wss, endpoint.pins, time).connector;
         o.accessTokenSource = [t = token](bool) -> QCoro::Task<QString> { co_return t; };
         o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return seq; };
         o.storeSeq = [this](qint64 s) -> QCoro::Task<> {
             seq = s;
+            ++seqWrites;
+            if (onSeq) onSeq(s);
             co_return;
         };
-        o.onDeliver = [handoff = handoff](DeliveredEnvelope e) -> QCoro::Task<> {
+        o.onDeliverBatch = [handoff = handoff](std::vector<DeliveredEnvelope> run) -> QCoro::Task<DeliveryBatchOutcome> {
             const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
-            co_await repo->applyIncomingMessage(std::move(e));
+            DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
+            co_return outcome;
         };
         tvk = TvkClient::create(std::move(o));
         transport = std::make_shared<TvkTransport>(false, tvk, userId, deviceId,
                                                    std::make_shared<DeviceDirectory>(apiClient));
         const ChatRepositoryOpener opener =
-            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
+            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return folder_; }, &time, &time});
         repo = awaitTask(opener(userId, transport));
         handoff->offer(repo);
         QObject::connect(tvk.get(), &TvkClient::connectedChanged, tvk.get(), [r = repo](bool connected) {
             if (connected) spawn(flushQuietly(r), QStringLiteral("test"));
         });
-        spawn(tvk->ensureTvkConnected(), QStringLiteral("test"));
     }
     ~RelayInstallation() {
         awaitTask(tvk->closeTvkClient());
         awaitTask(repo->close());
         apiClient->close();
     }
+    RelayInstallation(const RelayInstallation&) = delete;
+    RelayInstallation& operator=(const RelayInstallation&) = delete;
 
+    // Opens the realtime connection (hello with since_seq = seq).
+    void connect() { spawn(tvk->ensureTvkConnected(), QStringLiteral("test")); }
 
     QString userId, deviceId, token;
     QTemporaryDir dir;
+    QString folder_;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
     std::shared_ptr<Handoff<ChatRepository>> handoff = std::make_shared<Handoff<ChatRepository>>();
     std::shared_ptr<ApiClient> apiClient;
@@ -85,8 +111,8 @@ struct RelayInstallation {
     std::shared_ptr<TvkTransport> transport;
     std::shared_ptr<ChatRepository> repo;
     qint64 seq = 0;
-    RelayInstallation(const RelayInstallation&) = delete;
-    RelayInstallation& operator=(const RelayInstallation&) = delete;
+    int seqWrites = 0;
+    std::function<void(qint64)> onSeq;
 };
 
 }  // namespace orvel::test

@@ -189,6 +189,7 @@ TEST(ChatListRefreshTest, PullEndsWithTheFlushOrAfterEightSeconds) {
     transport->mode = FakeTransport::Mode::offline;
     transport->available = false;
     (void)awaitTask(world.repo->sendTextMessage(QStringLiteral("dm:anna"), QStringLiteral("привет")));
+    awaitTask(world.repo->outboxIdle());  // the send answers first; its try ends before the clock moves
     world.time.advance(600'000);
     transport->available = true;
     transport->mode = FakeTransport::Mode::hold;

@@ -92,17 +92,18 @@ struct GatedSender {
     }
 };
 
-TEST(ChatScreenComposerSending, KeepsTheTextUntilTheOwnerTookIt) {
+TEST(ChatScreenComposerSending, TakesTheTextOutAtOnceAndPutsItBackOnlyWhenRefused) {
     struct Case {
         const char* what;
         bool taken;
-        bool typeMeanwhile;
+        QString typedMeanwhile;
         QString after;
     };
     const Case cases[] = {
-        {"taken", true, false, QString()},
-        {"refused", false, false, QStringLiteral("hello")},
-        {"taken while the user typed more", true, true, QStringLiteral("hello and more")},
+        {"taken", true, QString(), QString()},
+        {"refused", false, QString(), QStringLiteral("hello")},
+        {"taken while the user typed more", true, QStringLiteral("more"), QStringLiteral("more")},
+        {"refused while the user typed more", false, QStringLiteral("more"), QStringLiteral("hello\nmore")},
     };
     for (const Case& c : cases) {
         MessageComposerModel composer;
@@ -111,14 +112,29 @@ TEST(ChatScreenComposerSending, KeepsTheTextUntilTheOwnerTookIt) {
         composer.setText(QStringLiteral("hello"));
         composer.send();
         ASSERT_TRUE(composer.sending()) << c.what;
-        composer.send();  // a second press while the first is on its way
-        EXPECT_EQ(composer.text(), QStringLiteral("hello")) << c.what;
-        if (c.typeMeanwhile) composer.setText(QStringLiteral("hello and more"));
+        EXPECT_EQ(composer.text(), QString()) << c.what << ": the field is free while the text is on its way";
+        if (!c.typedMeanwhile.isEmpty()) composer.setText(c.typedMeanwhile);
         owner.answer = c.taken;
         ASSERT_TRUE(spinUntil([&] { return !composer.sending(); })) << c.what;
         EXPECT_EQ(owner.texts, QStringList{QStringLiteral("hello")}) << c.what;
         EXPECT_EQ(composer.text(), c.after) << c.what;
     }
+}
+
+TEST(ChatScreenComposerSending, TextsSentMeanwhileEachGoOnceInOrder) {
+    MessageComposerModel composer;
+    GatedSender owner;
+    composer.setSender(owner.function());
+    for (const char* text : {"one", "two", "three"}) {
+        composer.setText(QString::fromUtf8(text));
+        composer.send();
+    }
+    EXPECT_EQ(composer.text(), QString());
+    EXPECT_EQ(owner.texts, QStringList{QStringLiteral("one")}) << "the next waits until the first is taken";
+    owner.answer = true;
+    ASSERT_TRUE(spinUntil([&] { return !composer.sending(); }));
+    EXPECT_EQ(owner.texts, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(composer.text(), QString());
 }
 
 TEST(ChatScreenComposerSending, AFailingOwnerLeavesTheText) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "ChatScreenFakes.h"
 #include "RepositoryKit.h"
 #include "support/SettingsKit.h"
+#include "chats/conversation/ChatContacts.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -168,6 +171,29 @@ TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
     EXPECT_EQ(kit.message(QStringLiteral("m20"))->status, MessageStatus::delivered);
     EXPECT_EQ(model->unreadAtOpen(), 12);
     EXPECT_EQ(model->messages()->unreadRow(), 11) << "still above the 12th message from the end";
+}
+
+TEST_F(ChatScreenModelTest, OpeningAChatWhoseDataIsLoadedBuildsTheListOnce) {
+    kit.addChat(QStringLiteral("g1"), QStringLiteral("Группа"), std::nullopt, 0, ChatKind::group);
+    for (int i = 0; i < 5; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i), QStringLiteral("g1"), QStringLiteral("ann"), MessageStatus::read,
+                       1'700'000'000'000 + i * 1000);
+    auto chats = container.listen(chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    auto contacts = container.listen(chatContactsProvider, [](const auto&, const auto&) {}, true);
+    auto messages = container.listen(chatMessagesProvider(QStringLiteral("g1")), [](const auto&, const auto&) {}, true);
+    ASSERT_TRUE(spinUntil([&] {
+        return container.read(chatListStreamProvider).hasValue() && container.read(chatContactsProvider).hasValue() &&
+               container.read(chatMessagesProvider(QStringLiteral("g1"))).hasValue();
+    }));
+    ChatScreenModel model;
+    model.setConversationUi(ui);
+    QSignalSpy resets(model.messages(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model.messages(), &QAbstractItemModel::dataChanged);
+    model.setChatId(QStringLiteral("g1"));
+    model.attach(container);
+    EXPECT_EQ(model.messages()->count(), 5);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 }  // namespace

@@ -220,5 +220,66 @@ TEST_F(IncomingTest, ReceiptsNeedAnAvailableTransportAndNeverFail) {
     EXPECT_EQ(kit.chat(kChat)->unread, 2);
 }
 
+TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation) {
+    const QString bobChat = QStringLiteral("dm:bob:me");
+    const std::vector<DeliveredEnvelope> run{
+        envelopeOf(TextPayload{QStringLiteral("раз")}, QStringLiteral("m1"), kChat, kAnya, 1'700'000'100'000),
+        envelopeOf(TextPayload{QStringLiteral("от Боба")}, QStringLiteral("b1"), bobChat, QStringLiteral("bob")),
+        envelopeOf(TextPayload{QStringLiteral("два")}, QStringLiteral("m2"), kChat, kAnya, 1'700'000'200'000),
+        envelopeOf(TextPayload{QStringLiteral("раз")}, QStringLiteral("m1"), kChat, kAnya, 1'700'000'100'000),
+    };
+    int chatListRuns = 0;
+    auto watch = kit.repo->watchChatList([&](const std::vector<ChatSummary>&) { ++chatListRuns; });
+    kit.store.settle();
+    const int before = chatListRuns;
+    const DeliveryBatchOutcome outcome = awaitTask(kit.repo->applyIncomingBatch(run));
+    kit.store.settle();
+    EXPECT_EQ(outcome.consumed, 4);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(chatListRuns - before, 1) << "the chat list runs its query once for the run";
+    EXPECT_EQ(kit.messages().size(), 3u);
+    EXPECT_EQ(kit.chat(kChat)->unread, 2) << "the repeated delivery is not counted";
+    EXPECT_EQ(kit.chat(kChat)->lastText, QStringLiteral("два"));
+    ASSERT_EQ(receipts().size(), 2);
+    EXPECT_EQ(receipts()[0].conversationId, kChat);
+    EXPECT_EQ(test::payloadOf(receipts()[0]),
+              MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("m1"), QStringLiteral("m2")}}));
+    EXPECT_EQ(test::payloadOf(receipts()[1]), MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("b1")}}));
+}
+
+TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItStay) {
+    // The store refuses one message; a malformed privacy object fails before any write.
+    AppDatabase& db = kit.repo->database();
+    awaitTask(db.run([](db::DbSession& s) {
+        s.connection().executeUncached(QStringLiteral(
+            "CREATE TEMP TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }));
+    const DeliveredEnvelope malformed = test::systemEnvelope(R"({"privacy":{"op":"delete","client_msg_ids":5}})",
+                                                             QStringLiteral("p1"), kChat, QStringLiteral("system:privacy"));
+    struct Case {
+        const char* what;
+        DeliveredEnvelope bad;
+    };
+    const Case cases[] = {
+        {"store failure", envelopeOf(TextPayload{QStringLiteral("x")}, QStringLiteral("boom"), kChat, kAnya)},
+        {"malformed privacy object", malformed},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString first = QStringLiteral("first%1").arg(n);
+        const QString after = QStringLiteral("after%1").arg(n++);
+        const qint64 unread = kit.chat(kChat) ? kit.chat(kChat)->unread : 0;
+        const DeliveryBatchOutcome outcome = awaitTask(kit.repo->applyIncomingBatch(
+            {envelopeOf(TextPayload{QStringLiteral("до")}, first, kChat, kAnya), c.bad,
+             envelopeOf(TextPayload{QStringLiteral("после")}, after, kChat, kAnya)}));
+        EXPECT_EQ(outcome.consumed, 1) << c.what;
+        EXPECT_TRUE(outcome.failure) << c.what;
+        EXPECT_TRUE(kit.message(first)) << c.what;
+        EXPECT_FALSE(kit.message(QStringLiteral("boom"))) << c.what;
+        EXPECT_FALSE(kit.message(after)) << c.what << ": left for the replay";
+        EXPECT_EQ(kit.chat(kChat)->unread, unread + 1) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace orvel

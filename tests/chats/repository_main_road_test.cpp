@@ -3,55 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include "RelayInstallation.h"
-#include "chats/repository/ChatRepository.h"
-#include "chats/repository/ChatRepositoryOpener.h"
-#include "data/net/ApiClient.h"
-#include "data/realtime/TvkClient.h"
-#include "data/store/Handoff.h"
-#include "data/tls/NetPolicy.h"
-#include "data/transport/DeviceDirectory.h"
-#include "data/transport/TvkTransport.h"
-#include "core/async/Spawn.h"
-#include "core/storage/SecureStore.h"
-#include "support/AwaitTask.h"
-#include "support/FakeSession.h"
-#include "support/FakeTime.h"
-#include "support/TestBackend.h"
+#include "RoadClient.h"
 
 namespace orvel {
 namespace {
 
 using test::awaitTask;
 using test::spinUntil;
+using test::Client;
 namespace ws = test::ws;
-
-// An installation with the main road's readers.
-struct Client : test::RelayInstallation {
-    using RelayInstallation::RelayInstallation;
-
-    std::vector<MessageRow> messages() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}}); }));
-    }
-    std::optional<MessageRow> message(const QString& id) {
-        for (const MessageRow& m : messages())
-            if (m.id == id) return m;
-        return std::nullopt;
-    }
-    std::vector<OutboxRow> outbox() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
-    }
-    std::optional<ChatRow> chat(const QString& id) {
-        AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
-        if (rows.empty()) return std::nullopt;
-        return rows.front();
-    }
-};
 
 // Every status a message of A's showed, in order, without repeats.
 struct StatusLog {
@@ -84,10 +44,7 @@ protected:
 TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
     Client alice(backend, time, QStringLiteral("alice"), QStringLiteral("a-dev"));
     Client bob(backend, time, QStringLiteral("bob"), QStringLiteral("b-dev"));
-    ASSERT_TRUE(spinUntil([&] { return alice.tvk->connected() && bob.tvk->connected(); }));
-
-    awaitTask(alice.repo->upsertContact(Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
-    const QString chatId = awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
+    const QString chatId = test::connectWithChat(alice, bob, QStringLiteral("Боб"));
     ASSERT_EQ(chatId, QStringLiteral("dm:alice:bob"));
     StatusLog log;
     auto watch = alice.repo->watchChatMessages(chatId, [&](const std::vector<ChatMessage>& list) {
@@ -96,7 +53,7 @@ TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
 
     // A writes; B stores the message and acknowledges delivery; B opens the chat and reads it.
     const ChatMessage hello = awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("Привет")));
-    EXPECT_EQ(hello.status, MessageStatus::sent);
+    EXPECT_EQ(hello.status, MessageStatus::pending) << "answered once stored";
     ASSERT_TRUE(spinUntil([&] { return bob.message(hello.id).has_value(); }));
     const MessageRow received = *bob.message(hello.id);
     EXPECT_EQ(received.body, QStringLiteral("Привет"));

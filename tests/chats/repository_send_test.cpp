@@ -63,10 +63,17 @@ TEST_F(RepositorySendTest, ValidationAndAMissingChatStoreNothing) {
     EXPECT_EQ(checkCaption(QStringLiteral("   ")), QString());
 }
 
-TEST_F(RepositorySendTest, ATextTravelsThroughTheOutboxAndComesBackSent) {
+TEST_F(RepositorySendTest, ATextIsAnsweredOnceStoredAndTheOutboxSendsItInTheBackground) {
     const QString text = QString(4096, u'ж');
+    kit.transport->mode = FakeTransport::Mode::hold;
     const ChatMessage sent = awaitTask(kit.repo->sendTextMessage(chatId, QStringLiteral("  ") + text + QStringLiteral(" ")));
-    EXPECT_EQ(sent.status, MessageStatus::sent);
+    EXPECT_EQ(sent.status, MessageStatus::pending) << "answered before the transport took it";
+    EXPECT_EQ(kit.message(sent.id)->status, MessageStatus::pending);
+    ASSERT_TRUE(test::spinUntil([&] { return kit.transport->heldCount() == 1; }));
+    kit.transport->mode = FakeTransport::Mode::accept;
+    kit.transport->release();
+    ASSERT_TRUE(test::spinUntil([&] { return kit.outbox().empty(); }));
+    EXPECT_EQ(kit.message(sent.id)->status, MessageStatus::sent);
     EXPECT_EQ(sent.body, text);
     EXPECT_EQ(sent.authorId, test::kMe);
     EXPECT_EQ(sent.chatId, chatId);
@@ -93,6 +100,7 @@ TEST_F(RepositorySendTest, WithTheTransportDownTheMessageWaitsInTheOutbox) {
     kit.transport->mode = FakeTransport::Mode::offline;
     const ChatMessage waiting = awaitTask(kit.repo->sendTextMessage(chatId, QStringLiteral("Привет")));
     EXPECT_EQ(waiting.status, MessageStatus::pending);
+    awaitTask(kit.repo->outboxIdle());
     ASSERT_EQ(kit.outbox().size(), 1u);
     const OutboxRow row = kit.outbox().front();
     EXPECT_EQ(row.messageId, waiting.id);
@@ -111,6 +119,7 @@ TEST_F(RepositorySendTest, ASendDuringARunningFlushIsSentByThatFlush) {
     kit.transport->mode = FakeTransport::Mode::hold;
     test::Watched<ChatMessage> first(kit.repo->sendTextMessage(chatId, QStringLiteral("раз")));
     ASSERT_TRUE(test::spinUntil([&] { return kit.transport->heldCount() == 1; }));
+    ASSERT_TRUE(first.done()) << "answered while its packet is on its way";
     test::Watched<ChatMessage> second(kit.repo->sendTextMessage(chatId, QStringLiteral("два")));
     ASSERT_TRUE(test::spinUntil([&] { return second.done(); }));
     const ChatMessage queued = second.get();
@@ -118,8 +127,8 @@ TEST_F(RepositorySendTest, ASendDuringARunningFlushIsSentByThatFlush) {
 
     kit.transport->mode = FakeTransport::Mode::accept;
     kit.transport->release();
-    ASSERT_TRUE(test::spinUntil([&] { return first.done() && kit.outbox().empty(); }));
-    EXPECT_EQ(first.get().status, MessageStatus::sent);
+    ASSERT_TRUE(test::spinUntil([&] { return kit.outbox().empty(); }));
+    EXPECT_EQ(first.get().status, MessageStatus::pending);
     for (const MessageRow& m : kit.messages(chatId)) EXPECT_EQ(m.status, MessageStatus::sent) << m.body.toStdString();
     ASSERT_EQ(kit.transport->taken.size(), 2);
     EXPECT_EQ(kit.transport->taken[1].clientMsgId, queued.id);
@@ -133,6 +142,8 @@ TEST_F(RepositorySendTest, AFileMessageStoresItsAttachmentAndPreview) {
     EXPECT_EQ(sent.attachment, photo);
     EXPECT_EQ(kit.chat(chatId)->lastText, QStringLiteral("Фото · 1 просмотр"));
     EXPECT_EQ(kit.message(sent.id)->attachment, attachmentJsonText(photo));
+    awaitTask(kit.repo->outboxIdle());
+    ASSERT_EQ(kit.transport->taken.size(), 1);
     const OutboundEnvelope& e = kit.transport->taken.first();
     EXPECT_EQ(e.mediaRefs, QStringList{photo.id});
     ASSERT_TRUE(e.privateOptions);
@@ -147,6 +158,7 @@ TEST_F(RepositorySendTest, AFileMessageStoresItsAttachmentAndPreview) {
 TEST_F(RepositorySendTest, RetryBringsAFailedMessageBack) {
     kit.transport->mode = FakeTransport::Mode::offline;
     const ChatMessage waiting = awaitTask(kit.repo->sendTextMessage(chatId, QStringLiteral("ещё раз")));
+    awaitTask(kit.repo->outboxIdle());
     {
         AppDatabase& d = kit.db();
         const QString id = waiting.id;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "chats/payload/PacketReaders.h"
 #include "data/outbox/Outbox.h"
 #include "data/realtime/Completer.h"
 #include "data/realtime/TvkErrors.h"
@@ -57,7 +58,7 @@ protected:
     FakeTime time{QDateTime(QDate(2026, 3, 29), QTime(1, 30))};
     // Unavailable for the outbox's own wake-up, so only the test's flushes run (sends still go through).
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>(false, true);
-    std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time);
+    std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time, &packetRefs);
 };
 
 TEST_F(OutboxFlush, OfflineSendRecordsTheReasonWaitsTwoSecondsAndStopsThePass) {
@@ -133,6 +134,38 @@ TEST_F(OutboxFlush, TheTwelfthFailureMarksTheMessageFailedAndWaitsFiveMinutes) {
     EXPECT_EQ(status("m1"), MessageStatus::sent);
 }
 
+TEST_F(OutboxFlush, AReceiptThatCameFirstKeepsItsMarkThroughTheBookkeeping) {
+    struct Case {
+        MessageStatus marked;
+        bool succeeds;
+        MessageStatus after;
+    };
+    const Case cases[] = {
+        {MessageStatus::pending, true, MessageStatus::sent},
+        {MessageStatus::failed, true, MessageStatus::sent},
+        {MessageStatus::delivered, true, MessageStatus::delivered},
+        {MessageStatus::read, true, MessageStatus::read},
+        {MessageStatus::delivered, false, MessageStatus::delivered},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("m%1").arg(++n);
+        queue(id);
+        OutboxRow queued = *row(id);
+        // The twelfth failure would mark a pending message failed.
+        queued.attempts = kOutboxFailedFromAttempt - 1;
+        const MessagesTable messages = store.db->messages;
+        awaitTask(store.db->run([messages, id, c](db::DbSession& s) {
+            MessagesCompanion mark;
+            mark.status = c.marked;
+            updateRows(s, messages, mark, messages.id().equals(id));
+        }));
+        if (c.succeeds) awaitTask(outbox->completeOutboxEntry(queued));
+        else awaitTask(outbox->recordSendFailure(queued, QStringLiteral("timeout")));
+        EXPECT_EQ(status(id), c.after) << n;
+    }
+}
+
 TEST_F(OutboxFlush, RetryNowMakesAFailedMessagePendingAndDue) {
     queue("m1");
     transport->failAll = std::make_exception_ptr(TvkError(500));
@@ -181,7 +214,7 @@ TEST_F(OutboxFlush, AChatsMessagesKeepTheirOrderAfterAFailedAttempt) {
 TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
     queue("text", 2000, 0, "ORV2{\"text\":{\"body\":\"hi\"}}");
     queue("file", 1000, 0,
-          "ORV2{\"file\":{\"id\":\"att-7\",\"name\":\"a.jpg\",\"size\":3,\"mime\":\"image/jpeg\",\"kind\":\"photo\","
+          "ORV2{\"file\":{\"id\":\"a77e-0007\",\"name\":\"a.jpg\",\"size\":3,\"mime\":\"image/jpeg\",\"kind\":\"photo\","
           "\"private\":{\"view_once\":true,\"no_forward\":true}}}");
     queue("broken", 500, 0, "ORV2{\"file\":");
     EXPECT_EQ(flush(), 3);
@@ -193,7 +226,7 @@ TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
     EXPECT_EQ(text.packet, QByteArray("ORV2{\"text\":{\"body\":\"hi\"}}"));
     EXPECT_TRUE(text.mediaRefs.isEmpty());
     EXPECT_FALSE(text.privateOptions);
-    EXPECT_EQ(transport->given[1].mediaRefs, QStringList{"att-7"});
+    EXPECT_EQ(transport->given[1].mediaRefs, QStringList{"a77e-0007"});
     ASSERT_TRUE(transport->given[1].privateOptions);
     EXPECT_EQ(transport->given[1].privateOptions->dump(), R"({"view_once":true,"no_forward":true})");
     EXPECT_TRUE(transport->given[2].mediaRefs.isEmpty());

@@ -116,6 +116,31 @@ TEST(StoreUserDatabase, EveryOpenSwitchesForeignKeysOn) {
     EXPECT_EQ(on, 1);
 }
 
+TEST(StoreUserDatabase, AFileWithARollbackJournalSwitchesToAWriteAheadLogAndIsCheckpointedOnClose) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.db"));
+    {
+        auto raw = rawOpen(path, test::kTestDbKey);
+        for (const QString& statement : schema::creationStatements()) raw->execute(statement);
+        raw->executeUncached(QStringLiteral("PRAGMA user_version = 2"));
+        raw->execute(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c1', 'Один', 1)"));
+        EXPECT_EQ(std::get<QString>(raw->queryValue(QStringLiteral("PRAGMA journal_mode"))), QStringLiteral("delete"));
+    }
+    auto db = openEncryptedDatabase(path, test::kTestDbKey);
+    const auto pragmas = awaitTask(db->run([](db::DbSession& s) {
+        return std::pair{std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA journal_mode"))),
+                         pragmaValue(s.connection(), "synchronous")};
+    }));
+    EXPECT_EQ(pragmas.first, QStringLiteral("wal"));
+    EXPECT_EQ(pragmas.second, 2) << "FULL";
+    addChat(*db, QStringLiteral("c2"));
+    EXPECT_GT(QFile(path + QStringLiteral("-wal")).size(), 0) << "the commit went to the log";
+    awaitTask(db->close());
+    EXPECT_LE(QFile(path + QStringLiteral("-wal")).size(), 0) << "folded into the file on close";
+    auto raw = rawOpen(path, test::kTestDbKey);
+    EXPECT_EQ(raw->query(QStringLiteral("SELECT id FROM chats")).size(), 2u);
+}
+
 TEST(StoreUserDatabase, TwoUsersHaveTwoFilesAndTwoKeysAndReopenTheirOwn) {
     QTemporaryDir dir;
     InMemorySecureStore secure;

@@ -188,6 +188,17 @@ QList<WsJson> TestWssServer::deliveries(const QString& deviceId) const {
     return devices_.value(deviceId).log;
 }
 
+void TestWssServer::logDelivery(const QString& deviceId, WsJson body) {
+    RelayDevice& device = devices_[deviceId];
+    body["seq"] = device.log.size() + 1;
+    device.log.append(body);
+    if (device.connection >= 0 && live_[device.connection]->welcomed) write(device.connection, {{"deliver", body}});
+}
+
+void TestWssServer::releaseSendAcks() {
+    for (auto& [index, ack] : std::exchange(heldAcks_, {})) write(index, ack);
+}
+
 int TestWssServer::ackedSeq(const QString& deviceId) const { return devices_.value(deviceId).acked; }
 
 void TestWssServer::write(int index, WsJson frame) {
@@ -340,11 +351,13 @@ void TestWssServer::relaySend(int index, const WsJson& frame) {
         for (const QString& deviceId : userDevices_.value(user))
             if (!listed.contains(deviceId) && deviceId != sender.deviceId)
                 missing.push_back({{"device_id", deviceId.toStdString()}, {"user_id", user.toStdString()}});
-    write(index, {{"send_ack",
+    WsJson ack = {{"send_ack",
                    {{"client_msg_id", messageId.toStdString()},
                     {"accepted", accepted},
                     {"missing_devices", missing},
-                    {"stale_devices", WsJson::array()}}}});
+                    {"stale_devices", WsJson::array()}}}};
+    if (holdAcks_) heldAcks_.append(std::pair{index, std::move(ack)});
+    else write(index, ack);
 }
 
 }  // namespace orvel::test

@@ -94,6 +94,13 @@ public:
     QStringList devicesOf(const QString& userId) const { return userDevices_.value(userId); }
     // The deliver bodies logged for a device (its seq is the position counting from 1).
     QList<WsJson> deliveries(const QString& deviceId) const;
+    // Logs a delivery for a device as if some sender had sent it ("seq" is set here); it goes out at
+    // once when the device is connected.
+    void logDelivery(const QString& deviceId, WsJson body);
+    // While held, relayed sends are delivered but their send_ack waits for releaseSendAcks.
+    void holdSendAcks(bool on) { holdAcks_ = on; }
+    void releaseSendAcks();
+    int heldSendAcks() const { return int(heldAcks_.size()); }
     int ackedSeq(const QString& deviceId) const;
 
 signals:
@@ -125,6 +132,8 @@ private:
     QHash<QString, QString> tokenUsers_;
     QHash<QString, QStringList> userDevices_;
     QHash<QString, RelayDevice> devices_;
+    bool holdAcks_ = false;
+    QList<std::pair<int, WsJson>> heldAcks_;
 };
 
 }  // namespace orvel::test

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "chats/repository/Contact.h"
+#include "data/net/SafeId.h"
 #include "core/providers/Providers.h"
 
 namespace orvel::account {
@@ -40,6 +41,6 @@ extern const FutureProvider<std::shared_ptr<ContactBook>> contactBookProvider;
 extern const Provider<std::function<void(const QString& chatId, bool wideLayout)>> openChatProvider;
 
 // A user id from outside that may become a contact or chat id: ^[A-Za-z0-9_-]{3,64}$.
-bool isAcceptableUserId(const QString& id);
+inline bool isAcceptableUserId(const QString& id) { return isSafeId(id, 3); }
 
 }  // namespace orvel::account

@@ -1,7 +1,5 @@
 #include "account/contacts/StoreContactBook.h"
 
-#include <QRegularExpression>
-
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "chats/listing/ChatOpening.h"
@@ -18,11 +16,6 @@ private:
 };
 
 }  // namespace
-
-bool isAcceptableUserId(const QString& id) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{3,64}")));
-    return pattern.match(id).hasMatch();
-}
 
 StoreContactBook::StoreContactBook(std::shared_ptr<ChatRepository> repository) : repository_(std::move(repository)) {}
 

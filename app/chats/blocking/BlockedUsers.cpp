@@ -1,6 +1,5 @@
 #include "chats/blocking/BlockedUsers.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <stdexcept>
 
@@ -18,11 +17,6 @@ QString blockPath(const QString& userId) {
 }
 
 }  // namespace
-
-bool isBlockableUserId(const QString& userId) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return pattern.match(userId).hasMatch();
-}
 
 QSet<QString> BlockedUsers::build(Ref& ref) {
     client_ = ref.watch(messagesApiClientProvider);

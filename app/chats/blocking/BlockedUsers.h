@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "data/net/SafeId.h"
 #include "core/providers/Providers.h"
 
 namespace orvel {
@@ -15,7 +16,7 @@ class ApiClient;
 enum class ReportResult { sent, savedOffline };
 
 // Whether a user id may go into a block path ("^[A-Za-z0-9_-]{1,64}$").
-bool isBlockableUserId(const QString& userId);
+inline bool isBlockableUserId(const QString& userId) { return isSafeId(userId); }
 
 // The user ids this user has blocked. Starts empty on every build (every change of the messages
 // client) and merges in the server's list when it arrives; without a client (demo mode) only the

@@ -135,12 +135,27 @@ void ChatScreenModel::start() {
     const std::optional<Identity> identity = scope->read(identityProvider);
     if (identity && !identity->userId.isEmpty()) ownUserId_ = identity->userId;
 
+    // Each input marks the list; it is built once per change, however many inputs changed.
     subscriptions_.push_back(scope->listen(
-        chatListStreamProvider, [this](const auto&, const AsyncValue<std::vector<ChatSummary>>&) { refreshChat(); }, false));
+        chatListStreamProvider,
+        [this](const auto&, const AsyncValue<std::vector<ChatSummary>>&) {
+            refreshChat();
+            rebuildList();
+        },
+        false));
     subscriptions_.push_back(scope->listen(
-        chatContactsProvider, [this](const auto&, const AsyncValue<std::vector<Contact>>&) { refreshPeer(); }, false));
+        chatContactsProvider,
+        [this](const auto&, const AsyncValue<std::vector<Contact>>&) {
+            refreshPeer();
+            rebuildList();
+        },
+        false));
     subscriptions_.push_back(scope->listen(
-        chatMessagesProvider(chatId_), [this](const auto&, const AsyncValue<std::vector<ChatMessage>>&) { refreshList(); },
+        chatMessagesProvider(chatId_),
+        [this](const auto&, const AsyncValue<std::vector<ChatMessage>>&) {
+            refreshMessages();
+            rebuildList();
+        },
         false));
 
     std::weak_ptr<const bool> alive = this->alive();
@@ -152,7 +167,8 @@ void ChatScreenModel::start() {
     });
     refreshChat();
     refreshPeer();
-    refreshList();
+    refreshMessages();
+    rebuildList();
 }
 
 QCoro::Task<> ChatScreenModel::markReadOnce() {
@@ -170,6 +186,7 @@ void ChatScreenModel::settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummar
     // it), then the chat is marked read.
     if (unreadAtOpen_ || list.isLoading()) return;
     unreadAtOpen_ = 0;
+    listDirty_ = true;
     if (const auto* chats = list.valueOrNull()) {
         const auto it = std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
         if (it != chats->end()) unreadAtOpen_ = it->unread;
@@ -197,14 +214,18 @@ void ChatScreenModel::refreshChat() {
     if (found == chat_) return;
     chat_ = std::move(found);
     list_.setScamCheck(chat_ && chat_->kind != ChatKind::assistant && !isSystemConversation(chat_->id));
-    refreshPeer();
-    refreshList();
+    listDirty_ = true;
+    refreshPeer();  // the peer follows the chat
     emit headerChanged();
 }
 
 void ChatScreenModel::refreshPeer() {
     const AsyncValue<std::vector<Contact>> contacts = container()->read(chatContactsProvider);
-    contacts_ = contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{};
+    std::vector<Contact> all = contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{};
+    if (all != contacts_) {
+        contacts_ = std::move(all);
+        listDirty_ = true;  // sender names and marks come from the contacts
+    }
     std::optional<Contact> found;
     if (chat_ && chat_->peerId) {
         const auto it = std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == *chat_->peerId; });
@@ -214,19 +235,26 @@ void ChatScreenModel::refreshPeer() {
         peer_ = std::move(found);
         emit headerChanged();
     }
-    refreshList();
 }
 
-void ChatScreenModel::refreshList() {
+void ChatScreenModel::refreshMessages() {
     const QString before = bodyState();
     messageState_ = container()->read(chatMessagesProvider(chatId_));
     if (const auto* messages = messageState_.valueOrNull()) {
-        if (*messages != *loaded_) loaded_ = std::make_shared<const std::vector<ChatMessage>>(*messages);
+        if (*messages != *loaded_) {
+            loaded_ = std::make_shared<const std::vector<ChatMessage>>(*messages);
+            listDirty_ = true;
+        }
     }
+    if (bodyState() != before) emit bodyChanged();
+}
+
+void ChatScreenModel::rebuildList() {
+    if (!listDirty_) return;
+    listDirty_ = false;
     list_.setNow(systemClock().now());
     list_.setMessages(loaded_, MessageRows::Inputs{ownUserId_, unreadAtOpen_.value_or(0), groupKind(), senderFactsOf(contacts_)});
     if (groupKind()) emit headerChanged();  // the participant count follows the loaded messages
-    if (bodyState() != before) emit bodyChanged();
 }
 
 QString ChatScreenModel::subtitle() const { return chatSubtitle(chat_, *loaded_, ownUserId_, online()); }

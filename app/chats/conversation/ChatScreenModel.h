@@ -133,9 +133,12 @@ protected:
 private:
     void start();
     void settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummary>>& list);
+    // Each reads one input and marks the list when it changed what the rows show.
     void refreshChat();
     void refreshPeer();
-    void refreshList();
+    void refreshMessages();
+    // Builds the list once when marked.
+    void rebuildList();
     void notice(const QString& text);
     QCoro::Task<bool> sendThrough(QString chatId, QString text, std::optional<ChatMessage> target);
     QCoro::Task<> markReadOnce();
@@ -144,6 +147,7 @@ private:
     bool embedded_ = false;
     QPointer<QQuickItem> view_;
     bool started_ = false;
+    bool listDirty_ = true;
     std::optional<qint64> unreadAtOpen_;
     std::optional<ChatSummary> chat_;
     std::optional<Contact> peer_;

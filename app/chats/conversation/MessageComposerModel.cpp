@@ -76,30 +76,42 @@ QVariantMap MessageComposerModel::limitedEdit(const QString& previous, const QSt
 
 void MessageComposerModel::send() {
     const QString text = text_.trimmed();
-    if (text.isEmpty() || sending_) return;
+    if (text.isEmpty()) return;
+    // The field is free at once: what is typed next is the next message.
+    setText(QString());
     if (!sender_) {
         emit submitted(text);
-        setText(QString());
         return;
     }
-    spawn(sendThrough(text), QStringLiteral("composer"));
+    queued_.push_back(text);
+    if (!sending_) spawn(sendQueued(), QStringLiteral("composer"));
 }
 
-QCoro::Task<> MessageComposerModel::sendThrough(QString text) {
+QCoro::Task<> MessageComposerModel::sendQueued() {
     std::shared_ptr<bool> alive = alive_;
     sending_ = true;
     emit sendingChanged();
-    bool taken = false;
-    try {
-        taken = co_await sender_(text);
-    } catch (...) {
-        qCWarning(lcChats) << "composer send failed:" << describeError(std::current_exception());
+    // One at a time, so messages are stored in the order they were sent.
+    while (!queued_.empty()) {
+        const QString text = queued_.front();
+        bool taken = false;
+        try {
+            taken = co_await sender_(text);
+        } catch (...) {
+            qCWarning(lcChats) << "composer send failed:" << describeError(std::current_exception());
+        }
+        if (!*alive) co_return;
+        queued_.pop_front();
+        if (!taken) putBack(text);
     }
-    if (!*alive) co_return;
     sending_ = false;
     emit sendingChanged();
-    // Text typed while the message was on its way stays.
-    if (taken && text_.trimmed() == text) setText(QString());
+}
+
+void MessageComposerModel::putBack(const QString& text) {
+    // A refused text comes back in front of whatever was typed since.
+    const QString typed = text_.trimmed();
+    setText(typed.isEmpty() ? text : text + QLatin1Char('\n') + text_);
 }
 
 void MessageComposerModel::tapSendControl() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <deque>
 #include <functional>
 
 #include "chats/conversation/ComposerInput.h"
@@ -30,7 +31,7 @@ class MessageComposerModel : public QObject {
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 public:
-    // Answers whether the text was taken; the field is cleared only then.
+    // Answers whether the text was taken; a refused text comes back into the field.
     using Sender = std::function<QCoro::Task<bool>(QString text)>;
     using PasteHandler = std::function<QCoro::Task<bool>()>;
 
@@ -59,7 +60,8 @@ public:
 
     // The field after an edit under the limit: {text, cursor}.
     Q_INVOKABLE QVariantMap limitedEdit(const QString& previous, const QString& proposed) const;
-    // The send control or the field's submit: sends a non-empty trimmed text.
+    // The send control or the field's submit: takes a non-empty trimmed text out of the field and
+    // sends it after the ones still on their way.
     Q_INVOKABLE void send();
     // The send control when it shows the microphone.
     Q_INVOKABLE void tapSendControl();
@@ -74,13 +76,14 @@ signals:
     void hintChanged();
     void controlsChanged();
     void sendingChanged();
-    // Without a sender, the text to send (the field is cleared at once).
+    // Without a sender, the text to send.
     void submitted(const QString& text);
     void voiceRequested();
     void attachRequested();
 
 private:
-    QCoro::Task<> sendThrough(QString text);
+    QCoro::Task<> sendQueued();
+    void putBack(const QString& text);
     void updateHasText();
 
     QString text_;
@@ -90,6 +93,7 @@ private:
     bool canAttach_ = false;
     bool hasVoice_ = false;
     bool sending_ = false;
+    std::deque<QString> queued_;  // taken out of the field, not yet accepted
     Sender sender_;
     PasteHandler pasteHandler_;
     QPointer<design::PasteOverride> paste_;

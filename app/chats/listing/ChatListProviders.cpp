@@ -17,14 +17,12 @@ const StreamProvider<ChatList> chatListProvider(QStringLiteral("chatListProvider
     });
 });
 
-const StreamProvider<ChatList> chatListStreamProvider(
-    QStringLiteral("chatListStreamProvider"), [](Ref& ref, StreamSink<ChatList> sink) {
-        const QStringList pinned = ref.watch(pinnedChatsProvider);
-        return followRepository(ref, sink, [pinned](ChatRepository& repo, const StreamSink<ChatList>& out) {
-            return repo.watchChatList([out, pinned](const ChatList& list) { out.data(orderChatList(list, pinned)); },
-                                      [out](std::exception_ptr e) { out.error(e); });
-        });
-    });
+const Provider<AsyncValue<ChatList>> chatListStreamProvider(QStringLiteral("chatListStreamProvider"), [](Ref& ref) {
+    const QStringList pinned = ref.watch(pinnedChatsProvider);
+    const AsyncValue<ChatList> list = ref.watch(chatListProvider);
+    if (const ChatList* chats = list.valueOrNull()) return AsyncValue<ChatList>::data(orderChatList(*chats, pinned));
+    return list;
+});
 
 std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref) {
     const AsyncValue<ChatList> list = ref.watch(chatListProvider);

@@ -1,6 +1,6 @@
 #include "chats/payload/MessagePayload.h"
 
-#include "data/net/ApiBody.h"
+#include "data/net/BoundedJson.h"
 
 namespace orvel {
 namespace {
@@ -98,11 +98,9 @@ QString payloadToJson(const MessagePayload& payload) {
 }
 
 std::optional<MessagePayload> parsePayload(const QString& jsonText) {
-    const QByteArray text = jsonText.toUtf8();
-    // Received text: nesting is bounded before the recursive parser sees it.
-    if (!jsonDepthWithin(text, kMaxJsonDepth)) return std::nullopt;
-    const PayloadJson root = PayloadJson::parse(text.constBegin(), text.constEnd(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    const std::optional<PayloadJson> parsed = parseBoundedJson(jsonText.toUtf8());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const PayloadJson& root = *parsed;
 
     if (const PayloadJson* v = member(root, "text"))
         if (auto text = readText(*v)) return text;

@@ -37,6 +37,12 @@ QStringList packetItems(const QByteArray& packet) {
 
 std::optional<PayloadJson> packetPayloadOrNull(const QByteArray& packet) { return optionsOf(fileOfPacket(packet)); }
 
+PacketRefs packetRefs(const QByteArray& packet) {
+    const std::optional<FilePayload> file = fileOfPacket(packet);
+    if (!file) return {};
+    return PacketRefs{QStringList{file->attachment.id}, optionsOf(file)};
+}
+
 std::optional<PayloadJson> privateOptionsOf(const QString& payloadJson) { return optionsOf(fileOf(payloadJson)); }
 
 }  // namespace orvel

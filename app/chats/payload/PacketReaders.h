@@ -6,12 +6,15 @@
 #include <optional>
 
 #include "chats/payload/MessagePayload.h"
+#include "data/outbox/Outbox.h"
 
 namespace orvel {
 
 // What the outbox reads of a queued packet. A packet is at least 4 bytes starting with "ORV" (the
 // fourth byte is not examined) followed by strict UTF-8 JSON; anything else reads as no packet.
 
+// Both of the below from one reading of the packet: what the outbox sends with it.
+PacketRefs packetRefs(const QByteArray& packet);
 // [attachment id] for a file packet; empty for every other packet and for unreadable bytes.
 QStringList packetItems(const QByteArray& packet);
 // The private-media options object of a file packet whose attachment has them; none otherwise.

@@ -25,8 +25,7 @@ ChatRepository::ChatRepository(std::shared_ptr<AppDatabase> database, QString ow
       privacyEvents_(std::make_shared<EventStream<PrivacyEvent>>()) {
     if (transport_) {
         requireSecureTransport(*transport_);
-        outbox_ = Outbox::create(database_, transport_, clock_, timers,
-                                 OutboxPacketReaders{&packetItems, &packetPayloadOrNull});
+        outbox_ = Outbox::create(database_, transport_, clock_, timers, &packetRefs);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "chats/payload/MessagePayload.h"
 #include "chats/repository/Contact.h"
 #include "chats/repository/EventStream.h"
+#include "chats/repository/IncomingBatch.h"
 #include "chats/repository/IncomingEvents.h"
 #include "data/packet/PacketCodec.h"
 #include "data/store/AppDatabase.h"
@@ -75,7 +76,8 @@ public:
     QCoro::Task<std::optional<ChatMessage>> messageById(QString messageId);
 
     // Sending. Validation fails before anything is written; "Чат не найден" rolls everything back.
-    // The returned message is sent when the flush delivered it, otherwise still pending.
+    // Answers once the message and its outbox row are stored (pending); the outbox is woken and
+    // sends it in the background.
     QCoro::Task<ChatMessage> sendChatMessage(QString chatId, MessagePayload payload, QString body, QString lastText,
                                              std::optional<Attachment> attachment = std::nullopt);
     QCoro::Task<ChatMessage> sendTextMessage(QString chatId, QString text);
@@ -84,10 +86,18 @@ public:
     QCoro::Task<> retryMessage(QString messageId);
     // One outbox pass (0 without a transport); a pass asked for while one runs makes it run once more.
     QCoro::Task<int> flushOutbox();
+    // Starts a pass in the background (failures are logged).
+    void wakeOutbox();
+    // Completes when no outbox pass runs.
+    QCoro::Task<> outboxIdle();
 
     // Incoming. Unreadable envelopes are dropped and complete normally; database failures and
     // malformed privacy objects fail, so the envelope is not acknowledged.
     QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) override;
+    // A run of envelopes in one transaction, each checked as above, for at most 50 ms of work: the
+    // answer says how many were applied, and why the next one was not when it failed (the ones
+    // before it stay). One delivered receipt per conversation carries the run's stored messages.
+    QCoro::Task<DeliveryBatchOutcome> applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes) override;
     QCoro::Task<> applySystemEnvelope(DeliveredEnvelope envelope);
     // Sent straight through the transport when it is available; never fails, never retried.
     QCoro::Task<> sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds);
@@ -111,9 +121,12 @@ private:
     template <class T>
     void publishLater(const std::shared_ptr<EventStream<T>>& stream, T event);
     bool mayDeliver(const DeliveredEnvelope& envelope, bool fromMe) const;
-    QCoro::Task<> storeIncomingMessage(const DeliveredEnvelope& envelope, bool fromMe, const QString& peer,
-                                       QString body, std::optional<Attachment> attachment, QString preview);
-    QCoro::Task<> applyReceipt(const DeliveredEnvelope& envelope, const ReceiptPayload& receipt);
+    // What applying the envelope comes to; throws MalformedEnvelopeError for a malformed privacy object.
+    IncomingOp incomingOpOf(const DeliveredEnvelope& envelope) const;
+    IncomingOp systemOpOf(const DeliveredEnvelope& envelope) const;
+    // Applies the ops in one transaction, then publishes and sends receipts; `unreadable` is the
+    // failure of the envelope after the last op, reported once all ops were applied.
+    QCoro::Task<DeliveryBatchOutcome> applyOps(std::vector<IncomingOp> ops, std::exception_ptr unreadable);
     QDateTime receivedAt(const DeliveredEnvelope& envelope) const;
 
     std::shared_ptr<AppDatabase> database_;

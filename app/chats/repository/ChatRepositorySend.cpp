@@ -12,6 +12,7 @@
 #include "data/outbox/Outbox.h"
 #include "data/store/StoreQueries.h"
 #include "data/transport/PacketTransport.h"
+#include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
 
 namespace orvel {
@@ -41,11 +42,28 @@ QCoro::Task<ChatMessage> ChatRepository::sendChatMessage(QString chatId, Message
         insertRow(s, db->outbox, outboxCompanionForInsert(id, chatId, packet, now, now));
     };
     co_await db->transaction(std::move(store));
-    co_await flushOutbox();
-    std::optional<ChatMessage> stored = co_await messageById(id);
-    if (!stored) throw ChatStateError(QString::fromUtf16(chat_errors::chatNotFound));  // deleted meanwhile
-    ChatMessage result = *stored;
-    co_return result;
+    // Stored and queued: the outbox sends it in the background, the caller need not wait for that.
+    wakeOutbox();
+    ChatMessage stored{id, chatId, own, body, now, MessageStatus::pending, std::move(attachment)};
+    co_return stored;
+}
+
+QCoro::Task<> ChatRepository::outboxIdle() {
+    if (!outbox_) co_return;
+    const std::shared_ptr<Outbox> outbox = outbox_;
+    co_await outbox->untilIdle();
+}
+
+void ChatRepository::wakeOutbox() {
+    if (!outbox_ || closed_) return;
+    auto flush = [](std::shared_ptr<Outbox> outbox) -> QCoro::Task<> {
+        try {
+            co_await outbox->flushOutbox();
+        } catch (...) {
+            qCWarning(lcChats) << "outbox pass failed:" << describeError(std::current_exception());
+        }
+    };
+    spawn(flush(outbox_), QStringLiteral("outbox"));
 }
 
 QCoro::Task<ChatMessage> ChatRepository::sendTextMessage(QString chatId, QString text) {

@@ -1,10 +1,8 @@
 #include "chats/repository/IncomingEvents.h"
 
-#include <QRegularExpression>
-
 #include "chats/ChatsTexts.h"
 #include "chats/repository/ChatErrors.h"
-#include "data/net/ApiBody.h"
+#include "data/net/BoundedJson.h"
 #include "data/net/StrictUtf8.h"
 #include "core/text/AppStrings.h"
 
@@ -20,11 +18,7 @@ std::optional<Json> systemJson(const DeliveredEnvelope& envelope) {
     bool ok = false;
     const QString text = decodeUtf8Strict(envelope.bytes, &ok);
     if (!ok) return std::nullopt;
-    const QByteArray utf8 = text.toUtf8();
-    if (!jsonDepthWithin(utf8, kMaxJsonDepth)) return std::nullopt;
-    Json value = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return parseBoundedJson(text.toUtf8());
 }
 
 QString textOf(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
@@ -38,11 +32,6 @@ QString cutAt(const QString& text, qsizetype limit) {
 }
 
 }  // namespace
-
-bool isPrivacyMessageId(const QString& id) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return pattern.match(id).hasMatch();
-}
 
 bool isSystemConversation(const QString& conversationId) {
     return conversationId == u"orvel" || conversationId.startsWith(u"sys:");

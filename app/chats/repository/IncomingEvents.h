@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "data/net/SafeId.h"
 #include "data/transport/Envelopes.h"
 
 namespace orvel {
@@ -27,7 +28,7 @@ struct PrivacyEvent {
 };
 
 // Whether an id may name a message in a privacy event ("^[A-Za-z0-9_-]{1,64}$").
-bool isPrivacyMessageId(const QString& id);
+inline bool isPrivacyMessageId(const QString& id) { return isSafeId(id); }
 
 // The event of a system envelope from "system:privacy"; none for other envelopes and unreadable
 // or unknown ones. Throws MalformedEnvelopeError when "client_msg_ids" is present but not a list or

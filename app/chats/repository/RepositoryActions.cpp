@@ -20,6 +20,8 @@ QCoro::Task<> deliverSecretaryCard(ProviderContainer& container, QString convers
                                    nlohmann::ordered_json card) {
     const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
     co_await repository->sendTextMessage(conversationId, chatText);
+    // The text goes out first: its outbox pass ends before the signal is sent.
+    co_await repository->outboxIdle();
     if (const std::shared_ptr<PacketTransport> transport = repository->transport())
         co_await enqueueSignal(*transport, conversationId, std::move(card));
 }

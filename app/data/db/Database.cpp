@@ -177,11 +177,22 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            if (job.stop) connection_.reset();
+            if (job.stop) closeConnection();
             else job.run();
             if (job.onHome) QMetaObject::invokeMethod(job.home, std::move(job.onHome), Qt::QueuedConnection);
             if (job.stop) return;
         }
+    }
+
+    void closeConnection() {
+        if (connection_ && options_.teardown) {
+            try {
+                options_.teardown(*connection_);
+            } catch (...) {
+                // The connection closes all the same; the log is folded in at the next open.
+            }
+        }
+        connection_.reset();
     }
 
     DatabaseOptions options_;

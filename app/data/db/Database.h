@@ -59,6 +59,8 @@ struct DatabaseOptions {
     std::function<void()> precheck;
     // Runs once on the new connection, before the first statement: keying, schema, pragmas.
     std::function<void(Connection&)> setup;
+    // Runs on the open connection when the database closes, before the connection goes.
+    std::function<void(Connection&)> teardown;
     std::vector<PropagationRule> propagation;
 };
 

@@ -4,38 +4,16 @@
 
 namespace orvel {
 
-bool jsonDepthWithin(QByteArrayView text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 Json decodeApiBody(QByteArrayView body) {
     if (body.isEmpty()) return Json::object();
     bool ok = false;
     decodeUtf8Strict(body, &ok);
-    if (!ok || !jsonDepthWithin(body, kMaxJsonDepth)) return Json::object();
-    Json value = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return Json::object();
-    if (value.is_object()) return value;
+    if (!ok) return Json::object();
+    std::optional<Json> value = parseBoundedJson(body);
+    if (!value) return Json::object();
+    if (value->is_object()) return std::move(*value);
     Json wrapped = Json::object();
-    wrapped["data"] = std::move(value);
+    wrapped["data"] = std::move(*value);
     return wrapped;
 }
 

@@ -5,13 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "data/net/ApiException.h"
+#include "data/net/BoundedJson.h"
 
 namespace orvel {
 
 using Json = nlohmann::ordered_json;
-
-// Deepest nesting of arrays and objects a decoded body may have; deeper bodies decode as {}.
-inline constexpr int kMaxJsonDepth = 256;
 
 // A response body as a JSON object: an object unchanged, any other value v as {"data": v}, and an
 // empty, non-UTF-8, unparsable or too deeply nested body as {}.
@@ -20,8 +18,5 @@ Json decodeApiBody(QByteArrayView body);
 // Maps a non-2xx answer to its ApiException (the error-body forms, else "http_<status>"). Empty texts
 // count as absent, so the code is never empty.
 ApiException apiExceptionFromBody(int status, const Json& body, const QString& languageCode);
-
-// True when the JSON text nests arrays and objects no deeper than `maxDepth`.
-bool jsonDepthWithin(QByteArrayView text, int maxDepth);
 
 }  // namespace orvel

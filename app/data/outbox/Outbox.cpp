@@ -8,20 +8,6 @@
 namespace orvel {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// The file payload of a packet ("ORV" and any fourth byte, then UTF-8 JSON), or none.
-std::optional<Json> filePayloadOf(const QByteArray& packet) {
-    if (packet.size() < 4 || !packet.startsWith("ORV")) return std::nullopt;
-    const Json payload = Json::parse(packet.begin() + 4, packet.end(), nullptr, false);
-    if (payload.is_discarded() || !payload.is_object()) return std::nullopt;
-    auto file = payload.find("file");
-    if (file == payload.end() || !file->is_object()) return std::nullopt;
-    auto id = file->find("id");
-    if (id == file->end() || !id->is_string()) return std::nullopt;
-    return *file;
-}
-
 DbDateTime stamp(const QDateTime& time) { return DbDateTime::fromQDateTime(time); }
 
 // The rows of one pass, from all rows in creation order: those due now, except rows behind an older
@@ -47,31 +33,27 @@ qint64 outboxRetryDelayMs(qint64 attempts) {
     return std::min<qint64>(qint64(1000) << n, 300000);
 }
 
-OutboxPacketReaders defaultOutboxPacketReaders() {
-    OutboxPacketReaders readers;
-    readers.mediaRefs = [](const QByteArray& packet) {
-        const auto file = filePayloadOf(packet);
-        return file ? QStringList{QString::fromStdString((*file)["id"].get<std::string>())} : QStringList{};
-    };
-    readers.privateOptions = [](const QByteArray& packet) -> std::optional<Json> {
-        const auto file = filePayloadOf(packet);
-        if (!file) return std::nullopt;
-        auto options = file->find("private");
-        if (options == file->end() || !options->is_object()) return std::nullopt;
-        return *options;
-    };
-    return readers;
-}
-
 std::shared_ptr<Outbox> Outbox::create(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTransport> transport,
-                                       Clock& clock, TimerFactory& timers, OutboxPacketReaders readers) {
-    return std::shared_ptr<Outbox>(new Outbox(std::move(database), std::move(transport), clock, timers, std::move(readers)));
+                                       Clock& clock, TimerFactory& timers, OutboxPacketReader reader) {
+    return std::shared_ptr<Outbox>(new Outbox(std::move(database), std::move(transport), clock, timers, std::move(reader)));
 }
 
 Outbox::Outbox(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTransport> transport, Clock& clock,
-               TimerFactory& timers, OutboxPacketReaders readers)
+               TimerFactory& timers, OutboxPacketReader reader)
     : database_(std::move(database)), transport_(std::move(transport)), clock_(clock), timers_(timers),
-      readers_(std::move(readers)) {}
+      reader_(std::move(reader)) {}
+
+QCoro::Task<std::vector<OutboxRow>> Outbox::queuedRows() {
+    const OutboxTable outbox = database_->outbox;
+    auto queued = [outbox](db::DbSession& s) {
+        return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
+    };
+    // Jobs are made in a statement of their own: GCC 12 may destroy a function object twice when it
+    // is passed inside the co_await expression.
+    QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(queued));
+    std::vector<OutboxRow> rows = co_await std::move(query);
+    co_return rows;
+}
 
 void Outbox::stop() {
     stopped_ = true;
@@ -88,30 +70,29 @@ QCoro::Task<int> Outbox::flushOutbox() {
     busy_ = true;
     struct Release {
         Outbox& outbox;
-        ~Release() { outbox.busy_ = false; }
+        ~Release() {
+            outbox.busy_ = false;
+            if (auto idle = std::exchange(outbox.idle_, std::nullopt)) idle->complete();
+        }
     } release{*this};
 
-    const OutboxTable outbox = database_->outbox;
     int sent = 0;
     bool unavailable = false;
     do {
         flushAgain_ = false;
         const DbDateTime now = stamp(clock_.now());
-        auto queued = [outbox](db::DbSession& s) {
-            return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
-        };
-        // Jobs are made in a statement of their own: GCC 12 may destroy a function object twice when it
-        // is passed inside the co_await expression.
-        QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(queued));
-        const std::vector<OutboxRow> rows = duePass(co_await std::move(query), now);
+        const std::vector<OutboxRow> rows = duePass(co_await queuedRows(), now);
         for (const OutboxRow& row : rows) {
             OutboundEnvelope envelope;
             envelope.clientMsgId = row.messageId;
             envelope.conversationId = row.chatId;
             envelope.packet = row.payload;
             envelope.priority = QStringLiteral("normal");
-            envelope.mediaRefs = readers_.mediaRefs(row.payload);
-            envelope.privateOptions = readers_.privateOptions(row.payload);
+            if (reader_) {
+                PacketRefs refs = reader_(row.payload);
+                envelope.mediaRefs = std::move(refs.mediaRefs);
+                envelope.privateOptions = std::move(refs.privateOptions);
+            }
 
             std::optional<QString> failure;
             try {
@@ -140,15 +121,17 @@ QCoro::Task<int> Outbox::flushOutbox() {
     co_return sent;
 }
 
+QCoro::Task<> Outbox::untilIdle() {
+    if (!busy_) co_return;
+    if (!idle_) idle_ = Completer<void>();
+    Completer<void> idle = *idle_;
+    co_await idle.future();
+}
+
 QCoro::Task<> Outbox::scheduleWake() {
     wake_.reset();
     if (stopped_ || !transport_ || !transport_->isAvailable()) co_return;
-    const OutboxTable outbox = database_->outbox;
-    auto queued = [outbox](db::DbSession& s) {
-        return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
-    };
-    QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(queued));
-    const std::vector<OutboxRow> rows = co_await std::move(query);
+    const std::vector<OutboxRow> rows = co_await queuedRows();
     // A chat's rows go out behind its oldest one: the earliest of those decides.
     std::optional<qint64> dueMs;
     QSet<QString> seen;
@@ -179,7 +162,9 @@ QCoro::Task<> Outbox::recordSendFailure(OutboxRow row, QString error) {
         if (attempts >= kOutboxFailedFromAttempt) {
             MessagesCompanion status;
             status.status = MessageStatus::failed;
-            updateRows(s, messages, status, messages.id().equals(row.messageId));
+            // A receipt may have come for a send whose acknowledgement was lost: that mark stays.
+            updateRows(s, messages, status,
+                       messages.id().equals(row.messageId) && messages.status().equals(MessageStatus::pending));
         }
         OutboxCompanion update;
         update.attempts = attempts;
@@ -198,7 +183,10 @@ QCoro::Task<> Outbox::completeOutboxEntry(OutboxRow row) {
         s.remove(outbox, outbox.id().equals(row.id));
         MessagesCompanion status;
         status.status = MessageStatus::sent;
-        updateRows(s, messages, status, messages.id().equals(row.messageId));
+        // Only up: a receipt that came before the acknowledgement keeps its delivered or read.
+        updateRows(s, messages, status,
+                   messages.id().equals(row.messageId) &&
+                       (messages.status().equals(MessageStatus::pending) || messages.status().equals(MessageStatus::failed)));
     };
     QCoro::Task<> job = database_->transaction(std::move(complete));
     co_await std::move(job);

@@ -20,11 +20,13 @@ QCoro::Task<QString> sessionToken(ProviderContainer* container, bool forceRefres
     co_return token;
 }
 
-QCoro::Task<> deliverToCurrent(std::shared_ptr<Handoff<IncomingEnvelopeSink>> handoff, DeliveredEnvelope envelope) {
+QCoro::Task<DeliveryBatchOutcome> deliverRunToCurrent(std::shared_ptr<Handoff<IncomingEnvelopeSink>> handoff,
+                                                      std::vector<DeliveredEnvelope> envelopes) {
     QCoro::Task<std::shared_ptr<IncomingEnvelopeSink>> next = handoff->take();
     std::shared_ptr<IncomingEnvelopeSink> sink = co_await std::move(next);
-    QCoro::Task<> apply = sink->applyIncomingMessage(std::move(envelope));
-    co_await std::move(apply);
+    QCoro::Task<DeliveryBatchOutcome> apply = sink->applyIncomingBatch(std::move(envelopes));
+    DeliveryBatchOutcome outcome = co_await std::move(apply);
+    co_return outcome;
 }
 
 QCoro::Task<> closeClient(std::shared_ptr<TvkClient> client) { co_await client->closeTvkClient(); }
@@ -66,7 +68,9 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         options.accessTokenSource = [container](bool force) { return sessionToken(container, force); };
         options.sinceSeqSource = [settings, userId] { return readLastSeq(settings, userId); };
         options.storeSeq = [settings, userId](qint64 seq) { return writeLastSeq(settings, userId, seq); };
-        options.onDeliver = [handoff](DeliveredEnvelope envelope) { return deliverToCurrent(handoff, std::move(envelope)); };
+        options.onDeliverBatch = [handoff](std::vector<DeliveredEnvelope> envelopes) {
+            return deliverRunToCurrent(handoff, std::move(envelopes));
+        };
         options.connector = policy.connector;
         if (!options.connector) {
             // The platform's plain connect (the policy never selects it).

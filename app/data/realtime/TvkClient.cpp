@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "data/DataLog.h"
@@ -169,22 +170,21 @@ void TvkClient::onSendAck(const TvkJson& body) {
     auto it = body.find("client_msg_id");
     if (it == body.end() || !it->is_string()) return;
     const QString messageId = QString::fromStdString(it->get<std::string>());
-    auto pending = pendingByMessageId_.find(messageId);
-    if (pending == pendingByMessageId_.end()) return;
-    Completer<TvkJson> completer = pending.value();
-    pendingByMessageId_.erase(pending);
-    pendingByFrameId_.removeIf([&](const auto& entry) { return entry.value() == completer; });
+    auto pending = std::find_if(pendingSends_.begin(), pendingSends_.end(),
+                                [&](const auto& entry) { return entry.second.messageId == messageId; });
+    if (pending == pendingSends_.end()) return;
+    Completer<TvkJson> completer = pending->second.completer;
+    pendingSends_.erase(pending);
     completer.complete(body);
 }
 
 void TvkClient::onError(const TvkJson& body) {
     const auto error = readErrorFrame(body);
     if (!error) return;
-    auto pending = pendingByFrameId_.find(error->refFrameId);
-    if (pending == pendingByFrameId_.end()) return;
-    Completer<TvkJson> completer = pending.value();
-    pendingByFrameId_.erase(pending);
-    pendingByMessageId_.removeIf([&](const auto& entry) { return entry.value() == completer; });
+    auto pending = pendingSends_.find(error->refFrameId);
+    if (pending == pendingSends_.end()) return;
+    Completer<TvkJson> completer = pending->second.completer;
+    pendingSends_.erase(pending);
     completer.fail(TvkError(error->code, error->retryMs));
 }
 
@@ -192,20 +192,48 @@ QCoro::Task<> TvkClient::drainDeliveries() {
     draining_ = true;
     std::weak_ptr<TvkClient> weak = weak_from_this();
     while (true) {
-        QueuedDelivery item;
+        quint64 generation = 0;
+        std::vector<TvkDelivery> run;
+        std::deque<QueuedDelivery> taken;
         TvkClient* client = nullptr;
         {
             auto self = weak.lock();
             if (!self) co_return;
-            if (self->deliveries_.empty()) break;
-            item = std::move(self->deliveries_.front());
-            self->deliveries_.pop_front();
-            // After a failed hand-over the rest of that connection's deliveries wait for the replay.
-            if (item.generation == self->failedGeneration_) continue;
+            const size_t most = self->options_.onDeliverBatch ? kDeliveryBatch : 1;
+            while (!self->deliveries_.empty() && run.size() < most) {
+                QueuedDelivery& next = self->deliveries_.front();
+                // After a failed hand-over the rest of that connection's deliveries wait for the replay.
+                if (next.generation == self->failedGeneration_) {
+                    self->deliveries_.pop_front();
+                    continue;
+                }
+                if (!run.empty() && next.generation != generation) break;
+                generation = next.generation;
+                DeliveryDrop reason = DeliveryDrop::none;
+                std::optional<TvkDelivery> delivery = readDelivery(next.body, &reason);
+                taken.push_back(std::move(next));
+                self->deliveries_.pop_front();
+                if (!delivery) {
+                    qCInfo(lcData) << "unreadable delivery dropped, reason" << int(reason);
+                    taken.pop_back();
+                    continue;
+                }
+                run.push_back(std::move(*delivery));
+            }
+            if (run.empty()) {
+                if (self->deliveries_.empty()) break;
+                continue;
+            }
             client = self.get();
         }
-        // No strong reference while the repository applies it: the client may go away meanwhile.
-        co_await client->deliverOne(std::move(item));
+        const size_t count = run.size();
+        // No strong reference while the repository applies them: the client may go away meanwhile.
+        const size_t used = co_await client->deliverRun(generation, std::move(run));
+        auto self = weak.lock();
+        if (!self) co_return;
+        // What the handler left for later goes back to the front, in order.
+        if (self->failedGeneration_ != generation)
+            for (size_t k = count; k-- > used;) self->deliveries_.push_front(std::move(taken[k]));
     }
     auto self = weak.lock();
     if (!self) co_return;
@@ -213,30 +241,36 @@ QCoro::Task<> TvkClient::drainDeliveries() {
     if (auto idle = std::exchange(self->idle_, std::nullopt)) idle->complete();
 }
 
-QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
-    DeliveryDrop reason = DeliveryDrop::none;
-    std::optional<TvkDelivery> delivery = readDelivery(item.body, &reason);
-    if (!delivery) {
-        qCInfo(lcData) << "unreadable delivery dropped, reason" << int(reason);
-        co_return;
-    }
-    const quint64 generation = item.generation;
-    const qint64 seq = delivery->seq;
+QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDelivery> run) {
     std::weak_ptr<TvkClient> weak = weak_from_this();
     DeliverHandler deliver = options_.onDeliver;
+    DeliverBatchHandler deliverBatch = options_.onDeliverBatch;
     auto storeSeq = options_.storeSeq;
-    bool applied = false;
+    DeliveryBatchOutcome outcome;
     try {
-        co_await deliver(std::move(delivery->envelope));
-        applied = true;
+        if (deliverBatch) {
+            std::vector<DeliveredEnvelope> envelopes;
+            envelopes.reserve(run.size());
+            for (TvkDelivery& d : run) envelopes.push_back(std::move(d.envelope));
+            outcome = co_await deliverBatch(std::move(envelopes));
+            outcome.consumed = std::clamp(outcome.consumed, 0, int(run.size()));
+        } else {
+            co_await deliver(std::move(run.front().envelope));
+            outcome.consumed = 1;
+        }
     } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    if (outcome.consumed == 0 && !outcome.failure)
+        outcome.failure = std::make_exception_ptr(std::runtime_error("the handler applied nothing"));
+    if (outcome.failure) {
         QString type;
-        describeError(std::current_exception(), &type);
-        qCWarning(lcData).noquote() << "delivery" << seq << "not applied:" << type;
+        describeError(outcome.failure, &type);
+        qCWarning(lcData).noquote() << "delivery" << run[std::min(size_t(outcome.consumed), run.size() - 1)].seq << "not applied:" << type;
     }
     auto self = weak.lock();
-    if (!self) co_return;
-    if (!applied) {
+    if (!self) co_return run.size();
+    if (outcome.failure) {
         ++self->deliveryFailures_;
         self->failedGeneration_ = generation;
         if (generation == self->attemptGeneration_) {
@@ -244,10 +278,12 @@ QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
             self->attempt_ = std::max(self->attempt_, std::min(self->deliveryFailures_ - 1, kMaxAttempt));
             self->abandon(generation);
         }
-        co_return;
+    } else {
+        self->deliveryFailures_ = 0;
     }
-    self->deliveryFailures_ = 0;
     self.reset();
+    if (outcome.consumed == 0) co_return size_t(0);
+    const qint64 seq = run[size_t(outcome.consumed - 1)].seq;
     bool stored = false;
     try {
         co_await storeSeq(seq);
@@ -257,6 +293,7 @@ QCoro::Task<> TvkClient::deliverOne(QueuedDelivery item) {
     }
     self = weak.lock();
     if (self && stored && generation == self->attemptGeneration_) self->writeTvkFrame("ack", ackBody(seq));
+    co_return size_t(outcome.consumed);
 }
 
 QCoro::Task<> TvkClient::deliveriesIdle() {
@@ -274,8 +311,7 @@ QCoro::Task<SendAck> TvkClient::sendAndAwaitAck(TvkJson body) {
     const qint64 frameId = nextFrameId_++;
     const quint64 generation = attemptGeneration_;
     Completer<TvkJson> completer;
-    pendingByMessageId_.insert(messageId, completer);
-    pendingByFrameId_.insert(frameId, completer);
+    pendingSends_.emplace(frameId, PendingSend{messageId, completer});
     writeTvkFrame("send", std::move(body), frameId);
     auto timer = options_.timers->singleShot(options_.requestTimeoutMs, [completer]() mutable {
         completer.fail(TransportUnavailable(QStringLiteral("timeout")));
@@ -291,7 +327,7 @@ QCoro::Task<SendAck> TvkClient::sendAndAwaitAck(TvkJson body) {
     }
     timer.reset();
     if (auto self = weak.lock()) {
-        self->unregisterSend(messageId, frameId, completer);
+        self->pendingSends_.erase(frameId);
         if (!failure || isServerAnswer(failure)) {
             self->sendTimeoutsInRow_ = 0;
         } else if (isTimeout(failure) && ++self->sendTimeoutsInRow_ >= 2) {
@@ -302,13 +338,6 @@ QCoro::Task<SendAck> TvkClient::sendAndAwaitAck(TvkJson body) {
     }
     if (failure) std::rethrow_exception(failure);
     co_return readSendAck(answer);
-}
-
-void TvkClient::unregisterSend(const QString& messageId, qint64 frameId, const Completer<TvkJson>& completer) {
-    if (auto it = pendingByMessageId_.find(messageId); it != pendingByMessageId_.end() && it.value() == completer)
-        pendingByMessageId_.erase(it);
-    if (auto it = pendingByFrameId_.find(frameId); it != pendingByFrameId_.end() && it.value() == completer)
-        pendingByFrameId_.erase(it);
 }
 
 QCoro::Task<> TvkClient::closeTvkClient() {
@@ -334,11 +363,8 @@ void TvkClient::handleClose(quint64 generation, std::optional<int> code) {
     detachConnection(false);
     const bool wasConnected = std::exchange(connected_, false);
 
-    QList<Completer<TvkJson>> pending = pendingByMessageId_.values();
-    pending += pendingByFrameId_.values();
-    pendingByMessageId_.clear();
-    pendingByFrameId_.clear();
-    for (auto& completer : pending) completer.fail(TransportUnavailable(QStringLiteral("closed")));
+    for (auto& [frameId, send] : std::exchange(pendingSends_, {}))
+        send.completer.fail(TransportUnavailable(QStringLiteral("closed")));
 
     if (!closedByApp_) {
         if (code == kCloseRefused) {

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "data/realtime/TvkErrors.h"
 #include "data/realtime/TvkFrames.h"
 #include "data/tls/WebSocketChannel.h"
+#include "data/transport/PacketTransport.h"
 #include "core/async/Clock.h"
 
 namespace orvel {
@@ -21,7 +23,8 @@ namespace orvel {
 // handed over strictly one at a time and acknowledged after they are applied, sends paired with their
 // answers, ping/pong, and reconnects with a jittered back-off.
 //
-// Deliveries: only the contiguous prefix of applied deliveries is stored and acknowledged. When a
+// Deliveries: only the contiguous prefix of applied deliveries is stored and acknowledged (with a
+// batch handler, once per run, up to its last applied delivery). When a
 // hand-over fails, the rest of that connection's deliveries are skipped and the connection is
 // re-established, so the server replays from the last applied sequence number. Deliveries that
 // arrived before a connection was lost are still applied (their acknowledgement is lost with the
@@ -29,11 +32,15 @@ namespace orvel {
 // is applied twice.
 // Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
 // closed and re-established.
+// The most deliveries handed over in one run.
+inline constexpr size_t kDeliveryBatch = 200;
+
 class TvkClient : public QObject, public std::enable_shared_from_this<TvkClient> {
     Q_OBJECT
 public:
     using TokenSource = std::function<QCoro::Task<QString>(bool forceRefresh)>;
     using DeliverHandler = std::function<QCoro::Task<>(DeliveredEnvelope)>;
+    using DeliverBatchHandler = std::function<QCoro::Task<DeliveryBatchOutcome>(std::vector<DeliveredEnvelope>)>;
 
     struct Options {
         QUrl url;
@@ -43,6 +50,9 @@ public:
         qint64 welcomeTimeoutMs = 15000;
         bool pinned = false;
         DeliverHandler onDeliver;
+        // When set, deliveries already waiting are handed over together (up to kDeliveryBatch), and
+        // only the last one the handler applied is stored and acknowledged; onDeliver is then unused.
+        DeliverBatchHandler onDeliverBatch;
         std::function<QCoro::Task<qint64>()> sinceSeqSource;
         std::function<QCoro::Task<>(qint64)> storeSeq;
         WebSocketConnector connector;
@@ -90,7 +100,8 @@ private:
     void onSendAck(const TvkJson& body);
     void onError(const TvkJson& body);
     QCoro::Task<> drainDeliveries();
-    QCoro::Task<> deliverOne(QueuedDelivery item);
+    // Hands over one run of deliveries of one connection; answers how many of `run` it used up.
+    QCoro::Task<size_t> deliverRun(quint64 generation, std::vector<TvkDelivery> run);
     QCoro::Task<> deliveriesIdle();
     // Close handling of one connection attempt; runs once per attempt, later calls do nothing.
     void handleClose(quint64 generation, std::optional<int> code);
@@ -99,7 +110,6 @@ private:
     void detachConnection(bool sendClose);
     void scheduleReconnect();
     void setConnected(bool on);
-    void unregisterSend(const QString& messageId, qint64 frameId, const Completer<TvkJson>& completer);
 
     Options options_;
     std::shared_ptr<Connection> connection_;
@@ -107,8 +117,13 @@ private:
     quint64 attemptGeneration_ = 0;  // the attempt being opened or open; 0 when none
     quint64 failedGeneration_ = 0;   // the last attempt whose hand-over failed
     qint64 nextFrameId_ = 1;
-    QHash<QString, Completer<TvkJson>> pendingByMessageId_;
-    QHash<qint64, Completer<TvkJson>> pendingByFrameId_;
+    // Open sends by frame id (an `error` names it), each with its client_msg_id (a `send_ack` names
+    // that; the oldest open send of the id takes it).
+    struct PendingSend {
+        QString messageId;
+        Completer<TvkJson> completer;
+    };
+    std::map<qint64, PendingSend> pendingSends_;
     bool connected_ = false;
     bool closedByApp_ = false;
     bool forceTokenRefresh_ = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "data/net/BoundedJson.h"
+
 namespace orvel {
 namespace {
 
@@ -79,9 +81,9 @@ TvkJson ackBody(qint64 upToSeq) {
 }
 
 ServerFrame readServerFrame(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    TvkJson json = TvkJson::parse(utf8.begin(), utf8.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return {};
+    const std::optional<TvkJson> parsed = parseBoundedJson(text.toUtf8());
+    if (!parsed || !parsed->is_object()) return {};
+    const TvkJson& json = *parsed;
     static constexpr std::pair<const char*, ServerFrame::Type> kObjectTypes[] = {
         {"welcome", ServerFrame::Type::welcome},
         {"deliver", ServerFrame::Type::deliver},

@@ -68,6 +68,18 @@ void setupEncryptedConnection(db::Connection& c, const QString& key) {
     }
     migrateSchema(c);
     c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A commit costs one sync of the log, and a committed delivery is durable before it is
+    // acknowledged. Older files switch here.
+    const db::SqlValue mode = c.queryValue(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QString* modeText = std::get_if<QString>(&mode);
+    if (!modeText || modeText->compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw db::DbStateError(QStringLiteral("The database cannot keep a write-ahead log"));
+    c.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+void closeEncryptedConnection(db::Connection& c) {
+    // Folds the log back into the file, so a closed database is one file again.
+    c.queryValue(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QString& key) {
@@ -75,6 +87,7 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
     options.path = path;
     options.precheck = [key] { requireDatabaseKeyForm(key); };
     options.setup = [key](db::Connection& c) { setupEncryptedConnection(c, key); };
+    options.teardown = &closeEncryptedConnection;
     return std::make_shared<AppDatabase>(std::move(options));
 }
 

@@ -16,6 +16,20 @@ QCoro::Task<> UnavailableTransport::send(OutboundEnvelope) {
     co_return;
 }
 
+QCoro::Task<DeliveryBatchOutcome> IncomingEnvelopeSink::applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes) {
+    DeliveryBatchOutcome outcome;
+    for (DeliveredEnvelope& envelope : envelopes) {
+        try {
+            co_await applyIncomingMessage(std::move(envelope));
+        } catch (...) {
+            outcome.failure = std::current_exception();
+            break;
+        }
+        ++outcome.consumed;
+    }
+    co_return outcome;
+}
+
 void requireSecureTransport(const PacketTransport& transport) {
     if (transport.isAvailable() && !transport.isSecure())
         throw std::logic_error("Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014).");

@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <exception>
+#include <vector>
 
 #include "data/transport/Envelopes.h"
 
@@ -44,6 +46,14 @@ public:
     bool isSecure() const override { return false; }
 };
 
+// How far a run of delivered envelopes was applied.
+struct DeliveryBatchOutcome {
+    // How many leading envelopes were applied or dropped; these may be acknowledged.
+    int consumed = 0;
+    // Why envelope `consumed` was not applied; none when the rest merely waits for the next run.
+    std::exception_ptr failure;
+};
+
 // Where the realtime client hands delivered envelopes: the current chat repository.
 class IncomingEnvelopeSink {
 public:
@@ -51,6 +61,9 @@ public:
     // Completes when the envelope is applied (also when it is ignored); a failure leaves it
     // unacknowledged.
     virtual QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) = 0;
+    // Applies a leading part of the envelopes, in order; by default one after another up to the
+    // first failure.
+    virtual QCoro::Task<DeliveryBatchOutcome> applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes);
 };
 
 // Throws std::logic_error "Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014)." when

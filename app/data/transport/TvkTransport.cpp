@@ -30,6 +30,9 @@ QCoro::Task<QStringList> TvkTransport::devicesOfUser(QString userId) {
     if (cached != deviceCache_.constEnd() && !cached->isEmpty()) co_return *cached;
     try {
         QStringList devices = co_await directory_->devices(userId);
+        // The own devices are kept from the first answer on (the server names any it misses), so a
+        // run of receipts costs no lookup each.
+        if (userId == ownUserId_ && !devices.isEmpty()) deviceCache_.insert(userId, devices);
         co_return devices;
     } catch (const ApiException&) {
         throw TransportUnavailable(QStringLiteral("devices"));
@@ -83,6 +86,11 @@ QCoro::Task<> TvkTransport::sendDirect(OutboundEnvelope envelope) {
     for (const DeviceAddress& a : recipients)
         if (a.userId == peer && !ack.staleDevices.contains(a.deviceId)) cached << a.deviceId;
     deviceCache_.insert(peer, cached);
+    if (peer != ownUserId_ && deviceCache_.contains(ownUserId_)) {
+        QStringList& own = deviceCache_[ownUserId_];
+        for (const DeviceAddress& a : recipients)
+            if (a.userId == ownUserId_ && !own.contains(a.deviceId)) own << a.deviceId;
+    }
 }
 
 TvkJson buildSendBody(const OutboundEnvelope& envelope, const QString& ciphertext, const DeviceAddressSet& recipients) {

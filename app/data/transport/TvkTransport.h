@@ -31,8 +31,8 @@ public:
     // Fails with std::invalid_argument for a conversation that is not "dm:<a>:<b>" or that does not
     // include the own user, and with the realtime client's and the device lookup's failures.
     QCoro::Task<> sendDirect(OutboundEnvelope envelope);
-    // The cached devices of the user when there are some, else the directory's answer (not cached here);
-    // an ApiException of the lookup becomes TransportUnavailable("devices").
+    // The cached devices of the user when there are some, else the directory's answer (cached here
+    // only for the own user); an ApiException of the lookup becomes TransportUnavailable("devices").
     QCoro::Task<QStringList> devicesOfUser(QString userId);
 
     bool devMode() const { return devMode_; }

@@ -1,0 +1,184 @@
+#include "chats/repository/IncomingBatch.h"
+
+#include <QElapsedTimer>
+#include <functional>
+#include <map>
+
+#include "chats/ChatsTexts.h"
+#include "chats/payload/AttachmentPreview.h"
+#include "chats/repository/IdChunks.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel {
+
+PreviewContext previewContextFor(const QString& ownUserId) {
+    return PreviewContext{ownUserId, uiText(chat_texts::you), &AppStrings::current()};
+}
+
+void refreshPreviewIn(db::DbSession& s, const AppDatabase& db, const QString& chatId, const PreviewContext& context) {
+    const auto newest =
+        selectRows(s, db.messages, {db.messages.chatId().equals(chatId), {db.messages.sentAt().descending()}, 1});
+    ChatsCompanion chat;
+    if (newest.empty()) {
+        chat.lastText = QString();
+        chat.lastAuthor = std::optional<QString>();
+    } else {
+        const MessageRow& m = newest.front();
+        const std::optional<Attachment> attachment = parseStoredAttachment(m.attachment);
+        chat.lastText = attachment ? attachmentPreview(*attachment, m.body, *context.strings) : m.body;
+        chat.lastAuthor = m.authorId == context.ownUserId ? std::optional<QString>(context.you) : std::nullopt;
+    }
+    updateRows(s, db.chats, chat, db.chats.id().equals(chatId));
+}
+
+void deleteMessagesIn(db::DbSession& s, const AppDatabase& db, const QString& chatId, const std::vector<QString>& ids) {
+    forIdChunks(ids, [&](const std::vector<QString>& chunk) {
+        s.remove(db.outbox, db.outbox.messageId().isIn(chunk) && db.outbox.chatId().equals(chatId));
+        s.remove(db.messages, db.messages.id().isIn(chunk) && db.messages.chatId().equals(chatId));
+    });
+}
+
+namespace {
+
+// The chats a run of ops writes into: each read (or inserted) once, written once at the end.
+class ChatTallies {
+public:
+    ChatTallies(db::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
+
+    // The stored unread count of the chat, inserting missing() first when there is no such chat.
+    qint64 baseUnread(const QString& chatId, const std::function<ChatsCompanion()>& missing) {
+        if (auto it = tallies_.find(chatId); it != tallies_.end()) return it->second.unread;
+        const auto rows = selectRows(s_, db_.chats, {db_.chats.id().equals(chatId), {}, 1});
+        if (!rows.empty()) return rows.front().unread;
+        insertRow(s_, db_.chats, missing());
+        return 0;
+    }
+    // After the message's savepoint held: the chat shows it last, one more unread when `counts`.
+    void stored(const QString& chatId, qint64 base, QString lastText, std::optional<QString> lastAuthor,
+                const DbDateTime& at, bool counts) {
+        Tally& t = tallies_.try_emplace(chatId, Tally{base, 0, {}}).first->second;
+        t.update.lastText = std::move(lastText);
+        t.update.lastAuthor = std::move(lastAuthor);
+        t.update.lastAt = std::optional<DbDateTime>(at);
+        t.added += counts ? 1 : 0;
+        t.pending = true;
+    }
+    void writeAll() {
+        for (auto& [chatId, t] : tallies_) {
+            if (!t.pending) continue;
+            ChatsCompanion update = t.update;
+            if (t.added > 0) update.unread = t.unread + t.added;
+            updateRows(s_, db_.chats, update, db_.chats.id().equals(chatId));
+            t.unread += t.added;
+            t.added = 0;
+            t.pending = false;
+            t.update = {};
+        }
+    }
+
+private:
+    struct Tally {
+        qint64 unread = 0;
+        qint64 added = 0;
+        ChatsCompanion update;
+        bool pending = false;
+    };
+    db::DbSession& s_;
+    const AppDatabase& db_;
+    std::map<QString, Tally> tallies_;
+};
+
+bool hasMessage(db::DbSession& s, const AppDatabase& db, const QString& id) {
+    return s.count(db.messages, db.messages.id().equals(id)) > 0;
+}
+
+// One op under its own savepoint; answers whether it stored a new message.
+bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const IncomingOp& op,
+              const PreviewContext& context) {
+    if (const auto* m = std::get_if<incoming::Message>(&op)) {
+        std::optional<qint64> base;
+        s.savepoint([&] {
+            // A repeated delivery stores nothing and sends no receipt.
+            if (hasMessage(s, db, m->id)) return;
+            // The contact is looked up only for a chat this message makes.
+            base = chats.baseUnread(m->chatId, [&] {
+                const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
+                ChatsCompanion missing = chatsCompanionForInsert(
+                    m->chatId, contact.empty() ? m->newChatTitle : contact.front().name, ChatKind::personal);
+                missing.peerId = std::optional<QString>(m->peer);
+                return missing;
+            });
+            MessagesCompanion row = messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
+                                                               m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
+            row.attachment = m->attachmentText;
+            insertRow(s, db.messages, row);
+        });
+        if (!base) return false;
+        chats.stored(m->chatId, *base, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt, m->at,
+                     !m->fromMe);
+        return true;
+    }
+    if (const auto* m = std::get_if<incoming::SystemMessage>(&op)) {
+        std::optional<qint64> base;
+        s.savepoint([&] {
+            if (hasMessage(s, db, m->id)) return;
+            base = chats.baseUnread(m->chatId, [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); });
+            insertRow(s, db.messages,
+                      messagesCompanionForInsert(m->id, m->chatId, QStringLiteral("system"), m->text, m->at,
+                                                 MessageStatus::delivered));
+        });
+        if (!base) return false;
+        chats.stored(m->chatId, *base, m->text, std::nullopt, m->at, true);
+        return true;
+    }
+    if (const auto* r = std::get_if<incoming::Receipt>(&op)) {
+        const MessagesTable& m = db.messages;
+        MessagesCompanion values;
+        values.status = r->target;
+        s.savepoint([&] {
+            // Only forward, never out of failed (above every receipt status), and only in this chat.
+            forIdChunks(r->messageIds, [&](const std::vector<QString>& chunk) {
+                updateRows(s, m, values,
+                           m.id().isIn(chunk) && m.authorId().equals(context.ownUserId) &&
+                               m.status().lessThan(r->target) && m.chatId().equals(r->chatId));
+            });
+        });
+        return false;
+    }
+    if (const auto* p = std::get_if<incoming::Privacy>(&op)) {
+        if (p->event.op != u"delete" || p->event.clientMessageIds.isEmpty()) return false;
+        // The chats' pending last texts first: the deletion reads the newest remaining message.
+        chats.writeAll();
+        const std::vector<QString> ids(p->event.clientMessageIds.begin(), p->event.clientMessageIds.end());
+        s.savepoint([&] {
+            deleteMessagesIn(s, db, p->event.conversationId, ids);
+            refreshPreviewIn(s, db, p->event.conversationId, context);
+        });
+        return false;
+    }
+    return false;  // drops and signals write nothing
+}
+
+}  // namespace
+
+AppliedOps applyIncomingOps(db::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,
+                            const PreviewContext& context, qint64 budgetMs) {
+    AppliedOps out;
+    ChatTallies chats(s, db);
+    QElapsedTimer clock;
+    clock.start();
+    for (const IncomingOp& op : ops) {
+        try {
+            out.stored.push_back(applyOne(s, db, chats, op, context));
+        } catch (...) {
+            out.failure = std::current_exception();
+            break;
+        }
+        ++out.consumed;
+        if (clock.elapsed() >= budgetMs) break;
+    }
+    chats.writeAll();
+    return out;
+}
+
+}  // namespace orvel

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// Whether an id from outside may name something in a path or a stored row: [A-Za-z0-9_-] only, from
+// `minLength` to 64 characters.
+bool isSafeId(const QString& id, qsizetype minLength = 1);
+
+}  // namespace orvel

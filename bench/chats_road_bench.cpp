@@ -1,0 +1,100 @@
+// The message roads end to end against the test backend (TLS 1.3 on loopback, relay mode):
+// - a device catching up on 10,000 queued deliveries, from its hello to the last acknowledgement
+//   (items_per_second: deliveries a second);
+// - the time sendTextMessage takes to answer while the relay holds every acknowledgement
+//   (median_ms and p90_ms over the sends).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+
+#include "chats/RoadClient.h"
+#include "chats/payload/MessagePayload.h"
+#include "data/packet/PacketCodec.h"
+
+using namespace orvel;
+using test::Client;
+
+namespace {
+
+constexpr int kBacklog = 10'000;
+constexpr int kSends = 300;
+
+test::WsJson deliveryOf(int i, const QByteArray& packet) {
+    return {{"from", {{"user_id", "alice"}, {"device_id", "a-dev"}}},
+            {"conversation_id", "dm:alice:bob"},
+            {"kind", "direct"},
+            {"client_msg_id", QStringLiteral("q%1").arg(i).toStdString()},
+            {"ciphertext", packet.toBase64().toStdString()},
+            {"server_ts", 1'700'000'000'000 + i},
+            {"priority", "normal"}};
+}
+
+void BM_Backlog_HelloToLastAck(benchmark::State& state) {
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto backend = std::make_unique<test::TestBackend>();
+        backend->enableRelay();
+        test::FakeTime time;
+        const QString device = QStringLiteral("b-dev%1").arg(round++);
+        backend->wss().addDevice(QStringLiteral("bob"), device);
+        backend->wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
+        const PacketCodec codec;
+        for (int i = 0; i < kBacklog; ++i)
+            backend->wss().logDelivery(device, deliveryOf(i, codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("№%1").arg(i)}))));
+        auto bob = std::make_unique<Client>(*backend, time, QStringLiteral("bob"), device);
+        state.ResumeTiming();
+        bob->connect();
+        const bool done = test::spinUntil([&] { return backend->wss().ackedSeq(device) == kBacklog; }, 300'000);
+        state.PauseTiming();
+        if (!done || bob->messages().size() != size_t(kBacklog)) state.SkipWithError("the backlog was not applied");
+        // Closing is not part of the catch-up.
+        bob.reset();
+        backend.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBacklog);
+}
+
+void BM_SendToStored_HeldAcks(benchmark::State& state) {
+    test::TestBackend backend;
+    backend.enableRelay();
+    test::FakeTime time;
+    Client alice(backend, time, QStringLiteral("alice"), QStringLiteral("a-dev"));
+    Client bob(backend, time, QStringLiteral("bob"), QStringLiteral("b-dev"));
+    const QString chatId = test::connectWithChat(alice, bob, QStringLiteral("Bob"));
+    backend.wss().holdSendAcks(true);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int i = 0; i < kSends; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const ChatMessage sent = test::awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("сообщение %1").arg(i)));
+            ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+            benchmark::DoNotOptimize(sent);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    state.SetItemsProcessed(state.iterations() * kSends);
+    backend.wss().holdSendAcks(false);
+    backend.wss().releaseSendAcks();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Backlog_HelloToLastAck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SendToStored_HeldAcks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
