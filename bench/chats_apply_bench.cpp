@@ -122,8 +122,9 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(store.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(db, ("PRAGMA hexkey = '" + kKey.toStdString() + "'").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
-                         "PRAGMA synchronous = FULL;",
+        sqlite3_exec(db,
+                     "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
+                     "PRAGMA synchronous = FULL;",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_stmt* update = nullptr;
@@ -165,14 +166,28 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_ApplyBacklog_Repository, applyInRuns)->Name("BM_Batched_Repository")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)->Name("BM_Batched_PlainSqlcipher")->Arg(kRun)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_TEMPLATE(BM_ApplyBacklog_Repository, applyOneByOne)->Name("BM_OneByOne_Repository")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)->Name("BM_OneByOne_PlainSqlcipher")->Arg(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ApplyBacklog_Repository, applyInRuns)
+    ->Name("BM_Batched_Repository")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)
+    ->Name("BM_Batched_PlainSqlcipher")
+    ->Arg(kRun)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(BM_ApplyBacklog_Repository, applyOneByOne)
+    ->Name("BM_OneByOne_Repository")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_ApplyBacklog_PlainSqlcipher)
+    ->Name("BM_OneByOne_PlainSqlcipher")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 
@@ -45,7 +45,8 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         backend->wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
         const PacketCodec codec;
         for (int i = 0; i < kBacklog; ++i)
-            backend->wss().logDelivery(device, deliveryOf(i, codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("№%1").arg(i)}))));
+            backend->wss().logDelivery(
+                device, deliveryOf(i, codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("№%1").arg(i)}))));
         auto bob = std::make_unique<Client>(*backend, time, QStringLiteral("bob"), device);
         state.ResumeTiming();
         bob->connect();
@@ -73,7 +74,8 @@ void BM_SendToStored_HeldAcks(benchmark::State& state) {
         for (int i = 0; i < kSends; ++i) {
             QElapsedTimer clock;
             clock.start();
-            const ChatMessage sent = test::awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("сообщение %1").arg(i)));
+            const ChatMessage sent =
+                test::awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("сообщение %1").arg(i)));
             ms.push_back(double(clock.nsecsElapsed()) / 1e6);
             benchmark::DoNotOptimize(sent);
         }

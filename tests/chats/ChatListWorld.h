@@ -54,7 +54,8 @@ public:
     ~ChatListWorld() {
         // The statement hook goes before its counter: closing still runs statements (the checkpoint).
         if (statementCounter)
-            awaitTask(repo->database().run([](db::DbSession& s) { sqlite3_trace_v2(s.connection().handle(), 0, nullptr, nullptr); }));
+            awaitTask(repo->database().run(
+                [](db::DbSession& s) { sqlite3_trace_v2(s.connection().handle(), 0, nullptr, nullptr); }));
         repo.reset();
         container = nullptr;
         scope.reset();

@@ -7,14 +7,14 @@
 
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
+#include "core/async/Spawn.h"
+#include "core/storage/SecureStore.h"
 #include "data/net/ApiClient.h"
 #include "data/realtime/TvkClient.h"
 #include "data/store/Handoff.h"
 #include "data/tls/NetPolicy.h"
 #include "data/transport/DeviceDirectory.h"
 #include "data/transport/TvkTransport.h"
-#include "core/async/Spawn.h"
-#include "core/storage/SecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"
 #include "support/FakeTime.h"
@@ -30,7 +30,9 @@ struct RelayEndpoint {
     QUrl https;
     QUrl wss;
     PinConfigPtr pins;
-    static RelayEndpoint of(TestBackend& backend) { return {backend.httpsOrigin(), backend.realtimeUrl(), backendPins()}; }
+    static RelayEndpoint of(TestBackend& backend) {
+        return {backend.httpsOrigin(), backend.realtimeUrl(), backendPins()};
+    }
 };
 
 enum class RelayConnect { atOnce, later };
@@ -48,7 +50,9 @@ struct RelayInstallation {
     // `folder`: where the database lives (a fresh temporary folder when empty); its key is fixed, so a
     // later installation of the same user opens the same file. Connects only on connect().
     RelayInstallation(const RelayEndpoint& endpoint, FakeTime& time, QString user, QString device, QString folder = {})
-        : userId(std::move(user)), deviceId(std::move(device)), token(QStringLiteral("tok-") + userId),
+        : userId(std::move(user)),
+          deviceId(std::move(device)),
+          token(QStringLiteral("tok-") + userId),
           folder_(folder.isEmpty() ? dir.path() : folder) {
         secure->entries.insert(QStringLiteral("orvel.dbkey.") + userId,
                                QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
@@ -74,7 +78,8 @@ struct RelayInstallation {
             if (onSeq) onSeq(s);
             co_return;
         };
-        o.onDeliverBatch = [handoff = handoff](std::vector<DeliveredEnvelope> run) -> QCoro::Task<DeliveryBatchOutcome> {
+        o.onDeliverBatch = [handoff =
+                                handoff](std::vector<DeliveredEnvelope> run) -> QCoro::Task<DeliveryBatchOutcome> {
             const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
             DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
             co_return outcome;

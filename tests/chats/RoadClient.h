@@ -19,7 +19,9 @@ struct Client : RelayInstallation {
 
     std::vector<MessageRow> messages() {
         AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}}); }));
+        return awaitTask(d.run([&d](db::DbSession& s) {
+            return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}});
+        }));
     }
     std::optional<MessageRow> message(const QString& id) {
         for (const MessageRow& m : messages())
@@ -32,7 +34,9 @@ struct Client : RelayInstallation {
     }
     std::optional<ChatRow> chat(const QString& id) {
         AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) {
+            return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1});
+        }));
         if (rows.empty()) return std::nullopt;
         return rows.front();
     }

@@ -8,7 +8,6 @@
 
 #include "ChatScreenFakes.h"
 #include "RepositoryKit.h"
-#include "support/SettingsKit.h"
 #include "chats/conversation/ChatContacts.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/listing/ChatListProviders.h"
@@ -17,6 +16,7 @@
 #include "core/screens/ScreenRegistry.h"
 #include "shell/routing/RouterProvider.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
 
 namespace orvel {
 namespace {
@@ -178,9 +178,12 @@ TEST_F(ChatScreenModelTest, OpeningAChatWhoseDataIsLoadedBuildsTheListOnce) {
     for (int i = 0; i < 5; ++i)
         kit.addMessage(QStringLiteral("m%1").arg(i), QStringLiteral("g1"), QStringLiteral("ann"), MessageStatus::read,
                        1'700'000'000'000 + i * 1000);
-    auto chats = container.listen(chatListStreamProvider, [](const auto&, const auto&) {}, true);
-    auto contacts = container.listen(chatContactsProvider, [](const auto&, const auto&) {}, true);
-    auto messages = container.listen(chatMessagesProvider(QStringLiteral("g1")), [](const auto&, const auto&) {}, true);
+    auto chats = container.listen(
+        chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    auto contacts = container.listen(
+        chatContactsProvider, [](const auto&, const auto&) {}, true);
+    auto messages = container.listen(
+        chatMessagesProvider(QStringLiteral("g1")), [](const auto&, const auto&) {}, true);
     ASSERT_TRUE(spinUntil([&] {
         return container.read(chatListStreamProvider).hasValue() && container.read(chatContactsProvider).hasValue() &&
                container.read(chatMessagesProvider(QStringLiteral("g1"))).hasValue();

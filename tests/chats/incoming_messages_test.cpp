@@ -244,18 +244,21 @@ TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation)
     EXPECT_EQ(receipts()[0].conversationId, kChat);
     EXPECT_EQ(test::payloadOf(receipts()[0]),
               MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("m1"), QStringLiteral("m2")}}));
-    EXPECT_EQ(test::payloadOf(receipts()[1]), MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("b1")}}));
+    EXPECT_EQ(test::payloadOf(receipts()[1]),
+              MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("b1")}}));
 }
 
 TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItStay) {
     // The store refuses one message; a malformed privacy object fails before any write.
     AppDatabase& db = kit.repo->database();
     awaitTask(db.run([](db::DbSession& s) {
-        s.connection().executeUncached(QStringLiteral(
-            "CREATE TEMP TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        s.connection().executeUncached(
+            QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'boom' BEGIN SELECT "
+                           "RAISE(ABORT, 'refused'); END"));
     }));
-    const DeliveredEnvelope malformed = test::systemEnvelope(R"({"privacy":{"op":"delete","client_msg_ids":5}})",
-                                                             QStringLiteral("p1"), kChat, QStringLiteral("system:privacy"));
+    const DeliveredEnvelope malformed =
+        test::systemEnvelope(R"({"privacy":{"op":"delete","client_msg_ids":5}})", QStringLiteral("p1"), kChat,
+                             QStringLiteral("system:privacy"));
     struct Case {
         const char* what;
         DeliveredEnvelope bad;
@@ -269,9 +272,9 @@ TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItSta
         const QString first = QStringLiteral("first%1").arg(n);
         const QString after = QStringLiteral("after%1").arg(n++);
         const qint64 unread = kit.chat(kChat) ? kit.chat(kChat)->unread : 0;
-        const DeliveryBatchOutcome outcome = awaitTask(kit.repo->applyIncomingBatch(
-            {envelopeOf(TextPayload{QStringLiteral("до")}, first, kChat, kAnya), c.bad,
-             envelopeOf(TextPayload{QStringLiteral("после")}, after, kChat, kAnya)}));
+        const DeliveryBatchOutcome outcome = awaitTask(
+            kit.repo->applyIncomingBatch({envelopeOf(TextPayload{QStringLiteral("до")}, first, kChat, kAnya), c.bad,
+                                          envelopeOf(TextPayload{QStringLiteral("после")}, after, kChat, kAnya)}));
         EXPECT_EQ(outcome.consumed, 1) << c.what;
         EXPECT_TRUE(outcome.failure) << c.what;
         EXPECT_TRUE(kit.message(first)) << c.what;

@@ -34,8 +34,8 @@ using test::spinUntil;
     QFile pem(parts[3]);
     pem.open(QIODevice::ReadOnly);
     const test::RelayEndpoint endpoint{QUrl(parts[1]), QUrl(parts[2]),
-                                      std::make_shared<const PinConfig>(QStringList{QString::fromUtf8(pem.readAll())},
-                                                                        QSet<QString>{QStringLiteral("127.0.0.1")})};
+                                       std::make_shared<const PinConfig>(QStringList{QString::fromUtf8(pem.readAll())},
+                                                                         QSet<QString>{QStringLiteral("127.0.0.1")})};
     const QString seqFile = parts[0] + QStringLiteral("/seq");
     test::FakeTime time;
     auto bob = std::make_unique<test::Client>(endpoint, time, QStringLiteral("bob"), QStringLiteral("b-dev"), parts[0]);
@@ -106,7 +106,8 @@ protected:
         auto read = [&db](db::DbSession& s) {
             QSet<QString> ids;
             for (const MessageRow& m : selectRows(s, db->messages)) ids.insert(m.id);
-            return std::pair{ids, std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
+            return std::pair{ids,
+                             std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
         };
         auto out = test::awaitTask(db->run(std::move(read)));
         test::awaitTask(db->close());

@@ -9,8 +9,8 @@ namespace orvel {
 namespace {
 
 using test::awaitTask;
-using test::spinUntil;
 using test::Client;
+using test::spinUntil;
 namespace ws = test::ws;
 
 // Every status a message of A's showed, in order, without repeats.

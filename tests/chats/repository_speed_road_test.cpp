@@ -35,7 +35,8 @@ protected:
     QHash<QString, int> loggedIds(const QString& deviceId, bool receipts) {
         QHash<QString, int> out;
         for (const WsJson& d : backend.wss().deliveries(deviceId))
-            if ((d.value("priority", "") == "receipt") == receipts) ++out[QString::fromStdString(d.value("client_msg_id", ""))];
+            if ((d.value("priority", "") == "receipt") == receipts)
+                ++out[QString::fromStdString(d.value("client_msg_id", ""))];
         return out;
     }
 
@@ -78,7 +79,8 @@ TEST_F(SpeedRoadTest, SendsAnswerOnceStoredWhileTheRelayHoldsItsAcknowledgements
     // Five seconds with the acknowledgement held: every row still queued, none failed or timed out.
     time.advance(5000);
     EXPECT_EQ(alice.outbox().size(), 4u);
-    for (const MessageRow& m : inChat(alice, chatId)) EXPECT_NE(m.status, MessageStatus::failed) << m.body.toStdString();
+    for (const MessageRow& m : inChat(alice, chatId))
+        EXPECT_NE(m.status, MessageStatus::failed) << m.body.toStdString();
 
     // The relay lets the acknowledgements go one by one: every message reaches Bob once, in order.
     ASSERT_TRUE(spinUntil([&] {
@@ -126,9 +128,11 @@ TEST_F(SpeedRoadTest, ABacklogIsAppliedInBatchesWithOneReceiptPerConversationAnd
     // other devices, a malformed one and one from a stranger in Alice's chat among them.
     QStringList realIds;
     for (Client* sender : {&alice, &carol}) {
-        awaitTask(sender->repo->upsertContact(Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+        awaitTask(sender->repo->upsertContact(
+            Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
         const QString chat = awaitTask(sender->repo->ensureDirectChat(QStringLiteral("bob")));
-        for (int i = 0; i < 3; ++i) realIds << awaitTask(sender->repo->sendTextMessage(chat, QStringLiteral("привет %1").arg(i))).id;
+        for (int i = 0; i < 3; ++i)
+            realIds << awaitTask(sender->repo->sendTextMessage(chat, QStringLiteral("привет %1").arg(i))).id;
     }
     ASSERT_TRUE(spinUntil([&] { return backend.wss().deliveries(QStringLiteral("b-dev")).size() == 6; }));
     const PacketCodec codec;
@@ -141,12 +145,14 @@ TEST_F(SpeedRoadTest, ABacklogIsAppliedInBatchesWithOneReceiptPerConversationAnd
             refused << id;
         } else if (i == 1300) {
             backend.wss().logDelivery(QStringLiteral("b-dev"),
-                                      deliveryOf(QStringLiteral("mallory"), id, codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("hi")})),
+                                      deliveryOf(QStringLiteral("mallory"), id,
+                                                 codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("hi")})),
                                                  directChatId(QStringLiteral("alice"), QStringLiteral("bob"))));
             refused << id;
         } else {
-            backend.wss().logDelivery(QStringLiteral("b-dev"),
-                                      deliveryOf(from, id, codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("№%1").arg(i)}))));
+            backend.wss().logDelivery(
+                QStringLiteral("b-dev"),
+                deliveryOf(from, id, codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("№%1").arg(i)}))));
         }
     }
 

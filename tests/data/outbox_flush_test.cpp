@@ -141,10 +141,8 @@ TEST_F(OutboxFlush, AReceiptThatCameFirstKeepsItsMarkThroughTheBookkeeping) {
         MessageStatus after;
     };
     const Case cases[] = {
-        {MessageStatus::pending, true, MessageStatus::sent},
-        {MessageStatus::failed, true, MessageStatus::sent},
-        {MessageStatus::delivered, true, MessageStatus::delivered},
-        {MessageStatus::read, true, MessageStatus::read},
+        {MessageStatus::pending, true, MessageStatus::sent},         {MessageStatus::failed, true, MessageStatus::sent},
+        {MessageStatus::delivered, true, MessageStatus::delivered},  {MessageStatus::read, true, MessageStatus::read},
         {MessageStatus::delivered, false, MessageStatus::delivered},
     };
     int n = 0;
@@ -160,8 +158,10 @@ TEST_F(OutboxFlush, AReceiptThatCameFirstKeepsItsMarkThroughTheBookkeeping) {
             mark.status = c.marked;
             updateRows(s, messages, mark, messages.id().equals(id));
         }));
-        if (c.succeeds) awaitTask(outbox->completeOutboxEntry(queued));
-        else awaitTask(outbox->recordSendFailure(queued, QStringLiteral("timeout")));
+        if (c.succeeds)
+            awaitTask(outbox->completeOutboxEntry(queued));
+        else
+            awaitTask(outbox->recordSendFailure(queued, QStringLiteral("timeout")));
         EXPECT_EQ(status(id), c.after) << n;
     }
 }
@@ -213,9 +213,10 @@ TEST_F(OutboxFlush, AChatsMessagesKeepTheirOrderAfterAFailedAttempt) {
 
 TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
     queue("text", 2000, 0, "ORV2{\"text\":{\"body\":\"hi\"}}");
-    queue("file", 1000, 0,
-          "ORV2{\"file\":{\"id\":\"a77e-0007\",\"name\":\"a.jpg\",\"size\":3,\"mime\":\"image/jpeg\",\"kind\":\"photo\","
-          "\"private\":{\"view_once\":true,\"no_forward\":true}}}");
+    queue(
+        "file", 1000, 0,
+        "ORV2{\"file\":{\"id\":\"a77e-0007\",\"name\":\"a.jpg\",\"size\":3,\"mime\":\"image/jpeg\",\"kind\":\"photo\","
+        "\"private\":{\"view_once\":true,\"no_forward\":true}}}");
     queue("broken", 500, 0, "ORV2{\"file\":");
     EXPECT_EQ(flush(), 3);
     ASSERT_EQ(transport->given.size(), 3);

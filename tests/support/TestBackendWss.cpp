@@ -356,8 +356,10 @@ void TestWssServer::relaySend(int index, const WsJson& frame) {
                     {"accepted", accepted},
                     {"missing_devices", missing},
                     {"stale_devices", WsJson::array()}}}};
-    if (holdAcks_) heldAcks_.append(std::pair{index, std::move(ack)});
-    else write(index, ack);
+    if (holdAcks_)
+        heldAcks_.append(std::pair{index, std::move(ack)});
+    else
+        write(index, ack);
 }
 
 }  // namespace orvel::test

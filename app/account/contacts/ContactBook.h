@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "chats/repository/Contact.h"
-#include "data/net/SafeId.h"
 #include "core/providers/Providers.h"
+#include "data/net/SafeId.h"
 
 namespace orvel::account {
 

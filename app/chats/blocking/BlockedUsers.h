@@ -5,8 +5,8 @@
 #include <QString>
 #include <memory>
 
-#include "data/net/SafeId.h"
 #include "core/providers/Providers.h"
+#include "data/net/SafeId.h"
 
 namespace orvel {
 

@@ -14,12 +14,12 @@
 #include "chats/repository/EventStream.h"
 #include "chats/repository/IncomingBatch.h"
 #include "chats/repository/IncomingEvents.h"
+#include "core/async/Clock.h"
 #include "data/packet/PacketCodec.h"
 #include "data/store/AppDatabase.h"
 #include "data/store/ScreenRecords.h"
 #include "data/transport/Envelopes.h"
 #include "data/transport/PacketTransport.h"
-#include "core/async/Clock.h"
 
 namespace orvel {
 

@@ -130,8 +130,10 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::vector<IncomingO
                 publishLater(incomingSignals_, signal->signal);
             } else if (const auto* privacy = std::get_if<incoming::Privacy>(&op)) {
                 publishLater(privacyEvents_, privacy->event);
-            } else if (const auto* m = std::get_if<incoming::Message>(&op); m && applied.stored[size_t(i)] && !m->fromMe) {
-                auto it = std::find_if(receipts.begin(), receipts.end(), [&](const auto& r) { return r.first == m->chatId; });
+            } else if (const auto* m = std::get_if<incoming::Message>(&op);
+                       m && applied.stored[size_t(i)] && !m->fromMe) {
+                auto it =
+                    std::find_if(receipts.begin(), receipts.end(), [&](const auto& r) { return r.first == m->chatId; });
                 if (it == receipts.end()) {
                     receipts.emplace_back(m->chatId, QStringList{});
                     it = receipts.end() - 1;

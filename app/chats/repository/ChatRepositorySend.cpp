@@ -9,11 +9,11 @@
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/IdChunks.h"
 #include "chats/repository/MessageValidation.h"
+#include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
 #include "data/outbox/Outbox.h"
 #include "data/store/StoreQueries.h"
 #include "data/transport/PacketTransport.h"
-#include "core/async/Spawn.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -108,21 +108,23 @@ bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const
                 missing.peerId = std::optional<QString>(m->peer);
                 return missing;
             });
-            MessagesCompanion row = messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
-                                                               m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
+            MessagesCompanion row =
+                messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
+                                           m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
             row.attachment = m->attachmentText;
             insertRow(s, db.messages, row);
         });
         if (!base) return false;
-        chats.stored(m->chatId, *base, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt, m->at,
-                     !m->fromMe);
+        chats.stored(m->chatId, *base, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt,
+                     m->at, !m->fromMe);
         return true;
     }
     if (const auto* m = std::get_if<incoming::SystemMessage>(&op)) {
         std::optional<qint64> base;
         s.savepoint([&] {
             if (hasMessage(s, db, m->id)) return;
-            base = chats.baseUnread(m->chatId, [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); });
+            base = chats.baseUnread(m->chatId,
+                                    [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); });
             insertRow(s, db.messages,
                       messagesCompanionForInsert(m->id, m->chatId, QStringLiteral("system"), m->text, m->at,
                                                  MessageStatus::delivered));

@@ -2,9 +2,9 @@
 
 #include "chats/ChatsTexts.h"
 #include "chats/repository/ChatErrors.h"
+#include "core/text/AppStrings.h"
 #include "data/net/BoundedJson.h"
 #include "data/net/StrictUtf8.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel {
 namespace {

@@ -177,7 +177,8 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            if (job.stop) closeConnection();
+            if (job.stop)
+                closeConnection();
             else job.run();
             if (job.onHome) QMetaObject::invokeMethod(job.home, std::move(job.onHome), Qt::QueuedConnection);
             if (job.stop) return;

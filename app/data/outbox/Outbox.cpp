@@ -33,14 +33,19 @@ qint64 outboxRetryDelayMs(qint64 attempts) {
     return std::min<qint64>(qint64(1000) << n, 300000);
 }
 
-std::shared_ptr<Outbox> Outbox::create(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTransport> transport,
-                                       Clock& clock, TimerFactory& timers, OutboxPacketReader reader) {
-    return std::shared_ptr<Outbox>(new Outbox(std::move(database), std::move(transport), clock, timers, std::move(reader)));
+std::shared_ptr<Outbox> Outbox::create(std::shared_ptr<AppDatabase> database,
+                                       std::shared_ptr<PacketTransport> transport, Clock& clock, TimerFactory& timers,
+                                       OutboxPacketReader reader) {
+    return std::shared_ptr<Outbox>(
+        new Outbox(std::move(database), std::move(transport), clock, timers, std::move(reader)));
 }
 
 Outbox::Outbox(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTransport> transport, Clock& clock,
                TimerFactory& timers, OutboxPacketReader reader)
-    : database_(std::move(database)), transport_(std::move(transport)), clock_(clock), timers_(timers),
+    : database_(std::move(database)),
+      transport_(std::move(transport)),
+      clock_(clock),
+      timers_(timers),
       reader_(std::move(reader)) {}
 
 QCoro::Task<std::vector<OutboxRow>> Outbox::queuedRows() {
@@ -185,8 +190,8 @@ QCoro::Task<> Outbox::completeOutboxEntry(OutboxRow row) {
         status.status = MessageStatus::sent;
         // Only up: a receipt that came before the acknowledgement keeps its delivered or read.
         updateRows(s, messages, status,
-                   messages.id().equals(row.messageId) &&
-                       (messages.status().equals(MessageStatus::pending) || messages.status().equals(MessageStatus::failed)));
+                   messages.id().equals(row.messageId) && (messages.status().equals(MessageStatus::pending) ||
+                                                           messages.status().equals(MessageStatus::failed)));
     };
     QCoro::Task<> job = database_->transaction(std::move(complete));
     co_await std::move(job);

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "core/async/Clock.h"
 #include "data/realtime/Completer.h"
 #include "data/store/AppDatabase.h"
-#include "core/async/Clock.h"
 
 namespace orvel {
 
@@ -44,9 +44,9 @@ using OutboxPacketReader = std::function<PacketRefs(const QByteArray& packet)>;
 // falls due.
 class Outbox : public std::enable_shared_from_this<Outbox> {
 public:
-    static std::shared_ptr<Outbox> create(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTransport> transport,
-                                          Clock& clock = systemClock(), TimerFactory& timers = systemTimers(),
-                                          OutboxPacketReader reader = {});
+    static std::shared_ptr<Outbox> create(std::shared_ptr<AppDatabase> database,
+                                          std::shared_ptr<PacketTransport> transport, Clock& clock = systemClock(),
+                                          TimerFactory& timers = systemTimers(), OutboxPacketReader reader = {});
 
     // The number of rows sent by this flush (0 when another one runs). Only database failures raise.
     QCoro::Task<int> flushOutbox();

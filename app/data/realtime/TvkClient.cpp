@@ -266,7 +266,8 @@ QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDel
     if (outcome.failure) {
         QString type;
         describeError(outcome.failure, &type);
-        qCWarning(lcData).noquote() << "delivery" << run[std::min(size_t(outcome.consumed), run.size() - 1)].seq << "not applied:" << type;
+        qCWarning(lcData).noquote() << "delivery" << run[std::min(size_t(outcome.consumed), run.size() - 1)].seq
+                                    << "not applied:" << type;
     }
     auto self = weak.lock();
     if (!self) co_return run.size();

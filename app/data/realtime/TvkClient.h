@@ -10,12 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/async/Clock.h"
 #include "data/realtime/Completer.h"
 #include "data/realtime/TvkErrors.h"
 #include "data/realtime/TvkFrames.h"
 #include "data/tls/WebSocketChannel.h"
 #include "data/transport/PacketTransport.h"
-#include "core/async/Clock.h"
 
 namespace orvel {
 
