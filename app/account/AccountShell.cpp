@@ -1,5 +1,6 @@
 #include "account/AccountShell.h"
 
+#include "account/api/CrashApi.h"
 #include "account/api/PushRegistrar.h"
 #include "account/session/AuthController.h"
 #include "account/session/ProfileProviders.h"
@@ -51,7 +52,13 @@ void installAccountArea(ShellInputs& shellInputs) {
 }
 
 void plugAccountHooks(ProviderContainer& container) {
-    container.read(shellHooksProvider)->pushRegistrar = pushRegistrarFactory(container);
+    const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
+    hooks->pushRegistrar = pushRegistrarFactory(container);
+    hooks->crashApi = [&container]() -> std::shared_ptr<CrashApiClient> {
+        std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+        if (!client) return nullptr;
+        return std::make_shared<ApiCrashClient>(std::move(client));
+    };
 }
 
 }  // namespace orvel::account

@@ -7,6 +7,11 @@
 
 #include "design/motion/PageStack.h"
 #include "foundation/async/Spawn.h"
+#include "foundation/crash/CrashLogStore.h"
+#include "foundation/crash/CrashReporter.h"
+#include "foundation/crash/CrashUpload.h"
+#include "foundation/storage/PreferencesStore.h"
+#include "support/AwaitTask.h"
 #include "foundation/desktop/AppMessenger.h"
 #include "foundation/locale/AppLocale.h"
 #include "foundation/text/AppStrings.h"
@@ -78,6 +83,48 @@ TEST_F(ShellWiring, TheSessionDrivesTheRouterAndTheSplash) {
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/login")) << "onboarded in the settings";
     EXPECT_TRUE(shell->splash()->ready());
     EXPECT_EQ(container->read(routerProvider).get(), &router()) << "one router per container";
+}
+
+// Records every crash upload it is handed.
+class RecordingCrashApi final : public CrashApiClient {
+public:
+    QCoro::Task<bool> postJson(QString path, nlohmann::ordered_json body) override {
+        posts.push_back({path, body});
+        co_return true;
+    }
+    std::vector<std::pair<QString, nlohmann::ordered_json>> posts;
+};
+
+TEST_F(ShellWiring, SigningInUploadsTheStoredCrashRecordsWhenConsented) {
+    for (const bool consent : {false, true}) {
+        SCOPED_TRACE(consent ? "consented" : "not consented");
+        shell.reset();
+        container.reset();
+        test::awaitTask(settings->setCrashReports(consent));
+        auto preferences = std::make_shared<PreferencesStore>(dir.filePath(consent ? "crash-yes.json" : "crash-no.json"));
+        auto reporter = std::make_shared<CrashReporter>(std::make_shared<CrashLogStore>(std::make_shared<AsyncPreferences>(preferences)),
+                                                        [] { return QDateTime::currentDateTime(); });
+        test::waitFor(reporter->record(CrashError{QStringLiteral("StateError"), QStringLiteral("boom")}, std::nullopt,
+                                       QStringLiteral("zone"), false));
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
+        overrides.push_back(crashReporterProvider.overrideWithValue(reporter));
+        inputs.addTo(overrides);
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        auto api = std::make_shared<RecordingCrashApi>();
+        container->read(shellHooksProvider)->crashApi = [api] { return api; };
+        shell = std::make_unique<AppShell>(*container, nullptr);
+        EXPECT_TRUE(api->posts.empty()) << "nothing before sign-in";
+
+        signIn();
+        spinUntil([&] { return !api->posts.empty(); }, consent ? 5000 : 200);
+        ASSERT_EQ(api->posts.size(), consent ? 1u : 0u);
+        if (consent) {
+            EXPECT_EQ(api->posts[0].first, QStringLiteral("/diag/v1/crashes"));
+            EXPECT_EQ(api->posts[0].second["reports"][0]["message"], "boom");
+            ASSERT_TRUE(spinUntil([&] { return reporter->log().readNow().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F(ShellWiring, ShortcutsSwitchTabsOpenPagesAndCloseTheChat) {

@@ -1,5 +1,6 @@
 #include "chats/conversation/ChatScreenModel.h"
 
+#include <QGuiApplication>
 #include <QUrl>
 #include <algorithm>
 
@@ -154,6 +155,8 @@ void ChatScreenModel::start() {
         return pasteIntoComposer(ui_, scope->read(attachmentSourceProvider), scope->read(chatFileSenderProvider), chatId_,
                                  addPending, systemClock().now());
     });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this] { markReadWhileLookedAt(); });
     refreshChat();
     refreshPeer();
     refreshList();
@@ -162,11 +165,23 @@ void ChatScreenModel::start() {
 QCoro::Task<> ChatScreenModel::markReadOnce() {
     ProviderContainer* scope = container();
     const QString id = chatId_;
+    std::weak_ptr<const bool> alive = this->alive();
+    markingRead_ = true;
+    bool marked = false;
     try {
         co_await markChatReadFromScreen(*scope, id);
+        marked = true;
     } catch (...) {
         qCInfo(lcChats) << "marking a chat read failed:" << describeError(std::current_exception());
     }
+    if (alive.expired()) co_return;
+    markingRead_ = false;
+    if (marked) markReadWhileLookedAt();  // something may have arrived meanwhile
+}
+
+void ChatScreenModel::markReadWhileLookedAt() {
+    if (markingRead_ || !unreadAtOpen_ || !chat_ || chat_->unread <= 0 || !ui_ || !ui_->isLookedAt()) return;
+    spawn(markReadOnce(), QStringLiteral("chat screen"));
 }
 
 void ChatScreenModel::settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummary>>& list) {
@@ -204,6 +219,7 @@ void ChatScreenModel::refreshChat() {
     refreshPeer();
     refreshList();
     emit headerChanged();
+    markReadWhileLookedAt();
 }
 
 void ChatScreenModel::refreshPeer() {

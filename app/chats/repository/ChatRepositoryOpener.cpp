@@ -6,6 +6,7 @@
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
 #include "foundation/storage/PreferencesStore.h"
+#include "foundation/storage/PrivateFiles.h"
 #include "foundation/storage/SecureStore.h"
 
 namespace orvel {
@@ -13,7 +14,7 @@ namespace orvel {
 QString applicationSupportDirectory() {
     const QString dir = PreferencesStore::dataDirectory();
     if (dir.isEmpty()) throw db::DbStateError(QStringLiteral("The platform has no application-support directory"));
-    if (!QDir().mkpath(dir)) throw db::DbStateError(QStringLiteral("The application-support directory cannot be created"));
+    if (!ensurePrivateDirectory(dir)) throw db::DbStateError(QStringLiteral("The application-support directory cannot be created"));
     return dir;
 }
 

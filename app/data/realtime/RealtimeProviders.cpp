@@ -1,5 +1,6 @@
 #include "data/realtime/RealtimeProviders.h"
 
+#include "data/DataLog.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
 #include "data/realtime/TvkUrl.h"
@@ -31,12 +32,24 @@ QCoro::Task<> closeClient(std::shared_ptr<TvkClient> client) { co_await client->
 
 }  // namespace
 
-QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId) {
-    co_return settings->tvkSeq(userId);
+QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId) {
+    if (const std::optional<qint64> own = settings->tvkSeq(userId, deviceId)) co_return std::max<qint64>(*own, 0);
+    const QString legacyKey = SettingsStore::tvkSeqKey(userId);
+    const std::optional<qint64> legacy = settings->getInt(legacyKey);
+    if (!legacy) co_return 0;
+    // The one per-user number of earlier versions goes to the device signed in now; later devices start at 0.
+    const qint64 adopted = std::max<qint64>(*legacy, 0);
+    try {
+        co_await settings->saveTvkSeq(userId, deviceId, adopted);
+        co_await settings->remove(legacyKey);
+    } catch (const SettingsWriteError&) {
+        qCWarning(lcData) << "the realtime sequence number was not moved on disk";
+    }
+    co_return adopted;
 }
 
-QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, qint64 seq) {
-    QCoro::Task<> write = settings->saveTvkSeq(std::move(userId), seq);
+QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId, qint64 seq) {
+    QCoro::Task<> write = settings->saveTvkSeq(std::move(userId), std::move(deviceId), seq);
     co_await std::move(write);
 }
 
@@ -56,6 +69,7 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         TimerFactory* timers = ref.read(timersProvider);
         ProviderContainer* container = &ref.container();
         const QString userId = identity->userId;
+        const QString deviceId = identity->deviceId;
 
         const ConnectorPolicy policy = connectorForPolicy(*url, pins, *timers, ref.read(apiLanguageProvider));
         TvkClient::Options options;
@@ -64,8 +78,8 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         options.pinned = policy.pinned;
         options.timers = timers;
         options.accessTokenSource = [container](bool force) { return sessionToken(container, force); };
-        options.sinceSeqSource = [settings, userId] { return readLastSeq(settings, userId); };
-        options.storeSeq = [settings, userId](qint64 seq) { return writeLastSeq(settings, userId, seq); };
+        options.sinceSeqSource = [settings, userId, deviceId] { return readLastSeq(settings, userId, deviceId); };
+        options.storeSeq = [settings, userId, deviceId](qint64 seq) { return writeLastSeq(settings, userId, deviceId, seq); };
         options.onDeliver = [handoff](DeliveredEnvelope envelope) { return deliverToCurrent(handoff, std::move(envelope)); };
         options.connector = policy.connector;
         if (!options.connector) {

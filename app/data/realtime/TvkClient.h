@@ -29,6 +29,8 @@ namespace orvel {
 // is applied twice.
 // Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
 // closed and re-established.
+// Close code 4001 (token no longer valid): the next hello carries a forcibly refreshed token; the first
+// 4001 since the last welcome reconnects at once. A socket error waits briefly for the close code.
 class TvkClient : public QObject, public std::enable_shared_from_this<TvkClient> {
     Q_OBJECT
 public:
@@ -87,6 +89,7 @@ private:
     QCoro::Task<> tvkConnect();
     void onText(quint64 generation, const QString& text);
     void onWelcome();
+    void onSocketError(quint64 generation);
     void onSendAck(const TvkJson& body);
     void onError(const TvkJson& body);
     QCoro::Task<> drainDeliveries();
@@ -98,6 +101,7 @@ private:
     void abandon(quint64 generation);
     void detachConnection(bool sendClose);
     void scheduleReconnect();
+    void reconnectNow();
     void setConnected(bool on);
     void unregisterSend(const QString& messageId, qint64 frameId, const Completer<TvkJson>& completer);
 
@@ -112,6 +116,7 @@ private:
     bool connected_ = false;
     bool closedByApp_ = false;
     bool forceTokenRefresh_ = false;
+    bool refreshReconnected_ = false;  // a 4001 has reconnected at once since the last welcome
     int attempt_ = 0;
     int deliveryFailures_ = 0;
     int sendTimeoutsInRow_ = 0;

@@ -6,6 +6,7 @@
 
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
+#include "foundation/storage/PrivateFiles.h"
 
 namespace orvel {
 
@@ -74,7 +75,11 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
     db::DatabaseOptions options;
     options.path = path;
     options.precheck = [key] { requireDatabaseKeyForm(key); };
-    options.setup = [key](db::Connection& c) { setupEncryptedConnection(c, key); };
+    options.setup = [key, path](db::Connection& c) {
+        setupEncryptedConnection(c, key);
+        // Journal files take the database file's mode.
+        restrictToOwner(path);
+    };
     return std::make_shared<AppDatabase>(std::move(options));
 }
 

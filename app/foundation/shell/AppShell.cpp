@@ -8,6 +8,7 @@
 
 #include "design/motion/PageStack.h"
 #include "foundation/async/Clock.h"
+#include "foundation/crash/CrashReporter.h"
 #include "foundation/desktop/AppShortcuts.h"
 #include "foundation/desktop/DesktopProviders.h"
 #include "foundation/desktop/DesktopSettingsModel.h"
@@ -17,6 +18,7 @@
 #include "foundation/notifications/NotificationRouter.h"
 #include "foundation/providers/AppProviders.h"
 #include "foundation/routing/RouteArgs.h"
+#include "foundation/settings/SettingsStore.h"
 #include "foundation/routing/RouterPageModel.h"
 #include "foundation/routing/RouterProvider.h"
 #include "foundation/routing/ScreenFactory.h"
@@ -54,6 +56,7 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     home_ = new HomeScaffoldModel(router_.get(), this);
     wireSplash();
     wireNotifications();
+    wireCrashUpload();
     wireDesktop();
     wireVoiceEntry();
     wireHome();
@@ -157,6 +160,21 @@ void AppShell::wireNotifications() {
     subscriptions_.push_back(container_.listen(
         sessionStateProvider,
         [this](const std::optional<AuthState>&, const AuthState& state) { notifications_->sessionChanged(state); },
+        true));
+}
+
+void AppShell::wireCrashUpload() {
+    // Each time the user is signed in: the stored crash records go up, when consented to.
+    const auto hooks = container_.read(shellHooksProvider);
+    subscriptions_.push_back(container_.listen(
+        sessionStateProvider,
+        [this, hooks](const std::optional<AuthState>&, const AuthState& state) {
+            if (!state.isSignedIn() || !hooks->crashApi) return;
+            const std::shared_ptr<CrashReporter> reporter = container_.read(crashReporterProvider);
+            const std::shared_ptr<SettingsStore> settings = container_.read(settingsStoreProvider);
+            if (!reporter || !settings) return;
+            startCrashUploadIfAllowed(reporter, *settings, true, hooks->crashApi());
+        },
         true));
 }
 

@@ -107,6 +107,7 @@ private:
     void wireNotifications();
     void wireVoiceEntry();
     void wireSplash();
+    void wireCrashUpload();
     void wireAppearance();
     void applyLanguage(AppLanguage choice);
     void updateThemeKind();

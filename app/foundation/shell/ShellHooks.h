@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/crash/CrashUpload.h"
 #include "foundation/desktop/VoiceEntryHost.h"
 #include "foundation/notifications/PushService.h"
 #include "foundation/providers/Providers.h"
@@ -20,6 +21,8 @@ struct ShellHooks {
     std::function<void()> askAssistantFromHotkey;
     // Assistant: the application went to the foreground or the background (wake-word mode).
     std::function<void(AppVisibility)> visibilityChanged;
+    // Account: the crash upload's client, or null without a server.
+    std::function<std::shared_ptr<CrashApiClient>()> crashApi;
 };
 
 extern const Provider<std::shared_ptr<ShellHooks>> shellHooksProvider;
