@@ -272,6 +272,26 @@ TEST_F(RealtimeClient, ASocketErrorWithoutACloseFrameEndsTheConnectionAfterAShor
     EXPECT_EQ(h.tokenRequests, (QList<bool>{false, false})) << "no forced refresh without 4001";
 }
 
+// The user is told once the server stays out of reach: after the second failed attempt in a row.
+TEST_F(RealtimeClient, TwoFailedAttemptsInARowMakeTheServerUnreachableUntilWelcome) {
+    QList<bool> told;
+    QObject::connect(h.client.get(), &TvkClient::unreachableChanged, [&](bool on) { told << on; });
+    Watched<void> connecting(client().ensureTvkConnected());
+    settle();
+    h.last().failToOpen();
+    settle();
+    EXPECT_FALSE(client().unreachable()) << "one failure may be a blip";
+    h.time.advance(h.time.nextDueIn());
+    settle();
+    h.last().failToOpen();
+    settle();
+    EXPECT_TRUE(client().unreachable());
+    h.time.advance(h.time.nextDueIn());
+    h.openAndWelcome();
+    EXPECT_FALSE(client().unreachable());
+    EXPECT_EQ(told, (QList<bool>{true, false}));
+}
+
 TEST_F(RealtimeClient, OwnCloseUses1000AndStopsReconnecting) {
     connect();
     Watched<void> closing(client().closeTvkClient());

@@ -93,12 +93,12 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
 
     // Nothing is applied or acknowledged until a receiver is there.
     spinUntil([] { return false; }, 100);
-    EXPECT_EQ(app.settings->tvkSeq("u1", "d1"), 41);
+    EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 41);
     auto sink = std::make_shared<RecordingSink>();
     app.container->read(incomingEnvelopeHandoffProvider)->offer(sink);
     ASSERT_TRUE(spinUntil([&] { return !client->connected(); }));
     EXPECT_EQ(sink->applied, QStringList{"m42"});
-    EXPECT_EQ(app.settings->tvkSeq("u1", "d1"), 42);
+    EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 42);
     EXPECT_EQ(app.preferences->get("tvk_seq.u1|d1"), QJsonValue(42));
     EXPECT_FALSE(app.settings->containsKey("tvk_seq.u1")) << "the per-user number was taken over by the device";
 
@@ -120,7 +120,7 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
     ASSERT_TRUE(spinUntil([&] { return second.done(); }));
     EXPECT_EQ(backend.wss().connection(2).received.at(0)["hello"]["device_id"], "d2");
     EXPECT_EQ(backend.wss().connection(2).received.at(0)["hello"]["since_seq"], 0);
-    EXPECT_EQ(app.settings->tvkSeq("u1", "d1"), 42);
+    EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 42);
 }
 
 }  // namespace

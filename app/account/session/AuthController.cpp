@@ -13,6 +13,8 @@
 #include "foundation/async/Spawn.h"
 #include "foundation/providers/AppProviders.h"
 #include "foundation/settings/SettingsStore.h"
+#include "foundation/storage/KeyringText.h"
+#include "foundation/storage/SecureStore.h"
 
 namespace orvel::account {
 namespace {
@@ -51,6 +53,25 @@ AuthPhoneStep numberStep(std::optional<QString> phone, bool busy, std::optional<
     step.waitlist = std::move(waitlist);
     step.error = std::move(error);
     return step;
+}
+
+// The step with the text that names the missing keyring, not busy.
+AuthPhoneStep keyringStep(const AuthPhoneStep& base) {
+    AuthPhoneStep step = base;
+    step.busy = false;
+    step.error = uiText(keyringMissingText);
+    return step;
+}
+
+// False (after showing why) when the platform has no secure store for the tokens: nothing is sent to
+// the server then, and the same button tries again.
+QCoro::Task<bool> secureStoreWorks(std::shared_ptr<SecureSessionStore> store) {
+    try {
+        co_await store->readRefreshToken();
+    } catch (const SecureStoreError&) {
+        co_return false;
+    }
+    co_return true;
 }
 
 // Clears a flag on every way out of a coroutine.
@@ -114,6 +135,9 @@ QCoro::Task<> AuthController::restoreSession() {
         } else if (co_await refreshSession()) {
             settled = AuthSignedIn{false};
         }
+    } catch (const SecureStoreError&) {
+        qCWarning(lcAccount) << "no secure store to read the session from";
+        settled = keyringStep(AuthPhoneStep::empty());
     } catch (...) {
         qCWarning(lcAccount) << "restoring the session failed:" << describeError(std::current_exception());
     }
@@ -258,6 +282,10 @@ QCoro::Task<> AuthController::startPhoneSignIn(QString raw, bool sms) {
     }
     const Services s = services();
     publishPhoneStep(numberStep(phone, true));
+    if (!co_await secureStoreWorks(s.store)) {
+        publishPhoneStep(keyringStep(numberStep(phone, false)));
+        co_return;
+    }
     try {
         const PhoneStart start = co_await s.api->startPhone(*phone, sms);
         AuthPhoneStep step = numberStep(phone, false);
@@ -277,6 +305,10 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
     const AuthPhoneStep base = *current;
     const Services s = services();
     publishPhoneStep(stepWith(base, true));
+    if (!co_await secureStoreWorks(s.store)) {
+        publishPhoneStep(keyringStep(stepWith(base, false)));
+        co_return;
+    }
     const QString trimmed = code.trimmed();
     SignInOutcome outcome;
     try {
@@ -286,7 +318,11 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
         co_return;
     }
     if (auto* session = std::get_if<Session>(&outcome)) {
-        co_await completeSignIn(std::move(*session));
+        try {
+            co_await completeSignIn(std::move(*session));
+        } catch (const SecureStoreError&) {
+            publishPhoneStep(keyringStep(stepWith(base, false)));
+        }
         co_return;
     }
     publishPhoneStep(numberStep(base.phone, false, std::get<WaitlistTicket>(outcome)));

@@ -9,6 +9,7 @@
 #include "chats/list/ChatListActions.h"
 #include "chats/list/ChatListState.h"
 #include "chats/list/ChatListTexts.h"
+#include "chats/list/StoreFailureText.h"
 #include "chats/listing/ChatListOrder.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/listing/ChatOpening.h"
@@ -185,6 +186,7 @@ QVariantMap ChatListModel::texts() const {
             {QStringLiteral("askOrvel"), uiText(t::askOrvel)},
             {QStringLiteral("search"), uiText(t::search)},
             {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
+            {QStringLiteral("retry"), uiText({u"Повторить", u"Try again"})},
             {QStringLiteral("findSomeone"), uiText(t::findSomeone)},
             {QStringLiteral("archive"), uiText(t::archive)},
             {QStringLiteral("cancel"), uiText(t::cancel)},
@@ -219,6 +221,7 @@ void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
     if (list.isLoading() && raw_) return;
     loading_ = list.isLoading();
     failed_ = list.hasError();
+    failureText_ = failed_ ? storeFailureText(storeFailureOf(list.error())) : QString();
     if (const std::vector<ChatSummary>* chats = list.valueOrNull())
         raw_ = std::make_shared<const std::vector<ChatSummary>>(*chats);
     else
@@ -230,6 +233,7 @@ void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
 void ChatListModel::setChats(std::vector<ChatSummary> chats) {
     loading_ = false;
     failed_ = false;
+    failureText_.clear();
     raw_ = std::make_shared<const std::vector<ChatSummary>>(std::move(chats));
     rawChanged_ = true;
     rebuild();
@@ -379,6 +383,10 @@ void ChatListModel::openAwaiting() {
     openChat((*shown_)[size_t(view_.awaiting.front())].id);
 }
 
+void ChatListModel::retryOpen() {
+    if (container_ && failed_) container_->invalidate(chatRepositoryProvider);
+}
+
 void ChatListModel::newChat() {
     if (container_) pushChatListRoute(*container_, QStringLiteral("/contacts"));
 }
@@ -445,16 +453,21 @@ void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
     QPointer<design::PageRoute> route = design::Kit().showDialog(context, component, properties);
     spawn(
         [](QPointer<ChatListModel> self, QPointer<design::PageRoute> dialog, QPointer<QQmlComponent> used,
-           QString id) -> QCoro::Task<> {
+           QString id, QPointer<QQuickItem> where) -> QCoro::Task<> {
             const QVariant result = co_await design::routeResult(dialog);
             if (used) used->deleteLater();
             if (!self || !self->container_ || result.typeId() != QMetaType::Bool || !result.toBool()) co_return;
             try {
                 co_await self->container_->notifier(chatVisibilityProvider).deleteChat(std::move(id));
+            } catch (const ChatPurgeError& e) {
+                qCWarning(lcChats) << e.what();
+                if (self && where)
+                    design::Kit().showSnack(where, uiText({u"Чат скрыт, но его сообщения не удалось стереть с этого компьютера.",
+                                                           u"The chat is hidden, but its messages could not be erased from this computer."}));
             } catch (const std::exception& e) {
                 qCWarning(lcChats) << "deleted chat not saved:" << e.what();
             }
-        }(QPointer<ChatListModel>(this), route, QPointer<QQmlComponent>(component), chatId),
+        }(QPointer<ChatListModel>(this), route, QPointer<QQmlComponent>(component), chatId, QPointer<QQuickItem>(context)),
         QStringLiteral("chats"));
 }
 

@@ -9,7 +9,7 @@ inline constexpr TextPair title{u"Чаты", u"Chats"};
 inline constexpr TextPair newChat{u"Новый чат", u"New chat"};
 inline constexpr TextPair askOrvel{u"Спросить Орвел", u"Ask Orvel"};
 inline constexpr TextPair search{u"Поиск", u"Search"};
-inline constexpr TextPair loadFailed{u"Не удалось открыть чаты на телефоне.", u"Couldn't open chats on this phone."};
+inline constexpr TextPair loadFailed{u"Не удалось открыть чаты на этом компьютере.", u"Couldn't open the chats on this computer."};
 inline constexpr TextPair nothingFound{u"Ничего не нашли.", u"Nothing found."};
 inline constexpr TextPair clientsEmpty{u"Здесь будут переписки с клиентами, когда подключите бизнес.",
                                        u"Chats with clients will appear here once you connect your business."};

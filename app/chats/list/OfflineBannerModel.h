@@ -9,8 +9,11 @@
 
 namespace orvel {
 
-// Whether the offline bar shows (the device reports no connection of any kind) and its text.
-// Finds the provider container through the QML context.
+class TvkClient;
+
+// Whether the offline bar shows and its text: the device reports no connection of any kind, or the
+// signed-in user's realtime connection keeps failing (the server cannot be reached). Finds the
+// provider container through the QML context.
 class OfflineBannerModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -32,10 +35,16 @@ signals:
     void offlineChanged();
 
 private:
-    void set(bool online);
+    void update();
+    void follow(const std::shared_ptr<TvkClient>& client);
 
+    ProviderContainer* container_ = nullptr;
     std::optional<ProviderSubscription> subscription_;
+    std::optional<ProviderSubscription> clientSubscription_;
+    QMetaObject::Connection clientSignal_;
+    std::weak_ptr<TvkClient> client_;
     bool offline_ = false;
+    bool serverUnreachable_ = false;
 };
 
 }  // namespace orvel

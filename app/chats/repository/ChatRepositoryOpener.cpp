@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "data/db/DbErrors.h"
+#include "data/store/StoreErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
 #include "foundation/storage/PreferencesStore.h"
@@ -13,8 +14,8 @@ namespace orvel {
 
 QString applicationSupportDirectory() {
     const QString dir = PreferencesStore::dataDirectory();
-    if (dir.isEmpty()) throw db::DbStateError(QStringLiteral("The platform has no application-support directory"));
-    if (!ensurePrivateDirectory(dir)) throw db::DbStateError(QStringLiteral("The application-support directory cannot be created"));
+    if (dir.isEmpty()) throw db::DataFolderError(QStringLiteral("The platform has no application-support directory"));
+    if (!ensurePrivateDirectory(dir)) throw db::DataFolderError(QStringLiteral("The application-support directory cannot be created"));
     return dir;
 }
 

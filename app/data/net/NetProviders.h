@@ -16,7 +16,7 @@ extern const Provider<ServerConfig> serverConfigProvider;
 extern const Provider<PinConfigPtr> pinConfigProvider;
 // The TLS policy's HTTP client factory with the process's PinConfig bound in.
 extern const Provider<HttpClientFactory> httpClientFactoryProvider;
-// The language of request headers and error texts: the interface language, read per request.
+// The language of request headers and error texts ("ru" until the locale is wired in).
 extern const Provider<LanguageSource> apiLanguageProvider;
 
 // The connectivity service and whether the device is online (true while nothing is known).

@@ -32,15 +32,20 @@ QCoro::Task<> closeClient(std::shared_ptr<TvkClient> client) { co_await client->
 
 }  // namespace
 
+QString deviceSeqKey(const QString& userId, const QString& deviceId) {
+    return SettingsStore::tvkSeqKey(userId) + QLatin1Char('|') + deviceId;
+}
+
 QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId) {
-    if (const std::optional<qint64> own = settings->tvkSeq(userId, deviceId)) co_return std::max<qint64>(*own, 0);
+    const QString key = deviceSeqKey(userId, deviceId);
+    if (const std::optional<qint64> own = settings->getInt(key)) co_return std::max<qint64>(*own, 0);
     const QString legacyKey = SettingsStore::tvkSeqKey(userId);
     const std::optional<qint64> legacy = settings->getInt(legacyKey);
     if (!legacy) co_return 0;
     // The one per-user number of earlier versions goes to the device signed in now; later devices start at 0.
     const qint64 adopted = std::max<qint64>(*legacy, 0);
     try {
-        co_await settings->saveTvkSeq(userId, deviceId, adopted);
+        co_await settings->setInt(key, adopted);
         co_await settings->remove(legacyKey);
     } catch (const SettingsWriteError&) {
         qCWarning(lcData) << "the realtime sequence number was not moved on disk";
@@ -49,7 +54,7 @@ QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString
 }
 
 QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId, qint64 seq) {
-    QCoro::Task<> write = settings->saveTvkSeq(std::move(userId), std::move(deviceId), seq);
+    QCoro::Task<> write = settings->setInt(deviceSeqKey(userId, deviceId), seq);
     co_await std::move(write);
 }
 

@@ -11,6 +11,8 @@ namespace orvel {
 
 class SettingsStore;
 
+// Where one device's sequence number is kept: "tvk_seq.<user id>|<device id>".
+QString deviceSeqKey(const QString& userId, const QString& deviceId);
 // The sequence number of the last delivery applied on one device of `userId` (0 when none): a new
 // device starts at 0. A number stored per user by earlier versions is taken over by the first device
 // that reads it.

@@ -332,6 +332,7 @@ QCoro::Task<> TvkClient::closeTvkClient() {
     detachConnection(true);
     const bool wasConnected = std::exchange(connected_, false);
     if (connectCompleter_) connectCompleter_->fail(TransportUnavailable(QStringLiteral("closed")));
+    updateReachability();
     if (wasConnected) emit connectedChanged(false);
     co_return;
 }
@@ -373,6 +374,7 @@ void TvkClient::handleClose(quint64 generation, std::optional<int> code) {
             }
         }
     }
+    updateReachability();
     if (wasConnected) emit connectedChanged(false);
 }
 
@@ -417,7 +419,15 @@ void TvkClient::detachConnection(bool sendClose) {
 void TvkClient::setConnected(bool on) {
     if (connected_ == on) return;
     connected_ = on;
+    updateReachability();
     emit connectedChanged(on);
+}
+
+void TvkClient::updateReachability() {
+    const bool now = !connected_ && !closedByApp_ && attempt_ >= 2;
+    if (now == unreachable_) return;
+    unreachable_ = now;
+    emit unreachableChanged(now);
 }
 
 }  // namespace orvel

@@ -64,6 +64,9 @@ public:
     // The id the next client frame gets; 1 at creation, never reset.
     qint64 nextFrameId() const { return nextFrameId_; }
     int attempt() const { return attempt_; }
+    // Not connected after two failed attempts in a row (and not closed by the app): what the user is
+    // told, rather than a message that only waits.
+    bool unreachable() const { return unreachable_; }
 
     // Completes on `welcome`, or fails with the first failure (TransportUnavailable("offline"),
     // TvkError(4003)). Starts a connect unless one is open or being opened.
@@ -77,6 +80,7 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    void unreachableChanged(bool unreachable);
 
 private:
     struct Connection;
@@ -103,6 +107,7 @@ private:
     void scheduleReconnect();
     void reconnectNow();
     void setConnected(bool on);
+    void updateReachability();
     void unregisterSend(const QString& messageId, qint64 frameId, const Completer<TvkJson>& completer);
 
     Options options_;
@@ -116,7 +121,8 @@ private:
     bool connected_ = false;
     bool closedByApp_ = false;
     bool forceTokenRefresh_ = false;
-    bool refreshReconnected_ = false;  // a 4001 has reconnected at once since the last welcome
+    bool refreshReconnected_ = false;
+    bool unreachable_ = false;  // a 4001 has reconnected at once since the last welcome
     int attempt_ = 0;
     int deliveryFailures_ = 0;
     int sendTimeoutsInRow_ = 0;

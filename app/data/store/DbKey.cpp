@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "data/db/DbErrors.h"
+#include "data/store/StoreErrors.h"
 #include "foundation/storage/SecureStore.h"
 
 namespace orvel {
@@ -14,7 +15,7 @@ QCoro::Task<QString> loadOrCreateDbKey(SecureStore& store, QString userId, QStri
     const QString name = databaseKeyName(userId);
     if (std::optional<QString> stored = co_await store.read(name)) co_return *stored;
     if (QFileInfo::exists(databasePath))
-        throw db::DbStateError(QStringLiteral("No database key is stored for an existing database file; the file is "
+        throw db::MissingKeyError(QStringLiteral("No database key is stored for an existing database file; the file is "
                                               "left as it is"));
     quint32 words[8];
     QRandomGenerator::system()->fillRange(words);

@@ -110,9 +110,6 @@ std::optional<Identity> SettingsStore::readIdentity() const {
 }
 
 qint64 SettingsStore::tvkSeq(const QString& userId) const { return getInt(tvkSeqKey(userId)).value_or(0); }
-std::optional<qint64> SettingsStore::tvkSeq(const QString& userId, const QString& deviceId) const {
-    return getInt(tvkSeqKey(userId, deviceId));
-}
 
 QCoro::Task<> SettingsStore::markOnboarded() { return setBool(k::onboarded, true); }
 QCoro::Task<> SettingsStore::markSplashSeen() { return setBool(k::splashSeen, true); }
@@ -155,17 +152,11 @@ QCoro::Task<> SettingsStore::saveIdentity(std::optional<Identity> identity) {
 }
 
 QCoro::Task<> SettingsStore::saveTvkSeq(QString userId, qint64 seq) { return setInt(tvkSeqKey(userId), seq); }
-QCoro::Task<> SettingsStore::saveTvkSeq(QString userId, QString deviceId, qint64 seq) {
-    return setInt(tvkSeqKey(userId, deviceId), seq);
-}
 
 QString SettingsStore::deletedChatEntry(const QString& chatId, qint64 deletedAtMs) {
     return chatId + QLatin1Char('|') + QString::number(deletedAtMs);
 }
 
 QString SettingsStore::tvkSeqKey(const QString& userId) { return QLatin1String(k::tvkSeqPrefix) + userId; }
-QString SettingsStore::tvkSeqKey(const QString& userId, const QString& deviceId) {
-    return tvkSeqKey(userId) + QLatin1Char('|') + deviceId;
-}
 
 }  // namespace orvel

@@ -63,8 +63,6 @@ public:
     QStringList deletedChats() const;
     std::optional<Identity> readIdentity() const;
     qint64 tvkSeq(const QString& userId) const;
-    // The sequence number of one device of the user; none when that device has stored none.
-    std::optional<qint64> tvkSeq(const QString& userId, const QString& deviceId) const;
 
     QCoro::Task<> markOnboarded();
     QCoro::Task<> markSplashSeen();
@@ -85,13 +83,10 @@ public:
     // None removes the key; an id that is empty or holds "|" fails with std::invalid_argument.
     QCoro::Task<> saveIdentity(std::optional<Identity> identity);
     QCoro::Task<> saveTvkSeq(QString userId, qint64 seq);
-    QCoro::Task<> saveTvkSeq(QString userId, QString deviceId, qint64 seq);
 
     // One `deleted_chats` entry: the chat id, "|", the deletion time in ms since the epoch.
     static QString deletedChatEntry(const QString& chatId, qint64 deletedAtMs);
-    // "tvk_seq.<user id>" (written by earlier versions, one per user) and "tvk_seq.<user id>|<device id>".
     static QString tvkSeqKey(const QString& userId);
-    static QString tvkSeqKey(const QString& userId, const QString& deviceId);
 
 private:
     QCoro::Task<> write(QString key, QJsonValue value);
