@@ -12,9 +12,9 @@
 #include <new>
 #include <vector>
 
-#include "foundation/splash/SplashScenePainter.h"
-#include "foundation/splash/SplashTimeline.h"
-#include "foundation/splash/SwanParticleField.h"
+#include "shell/splash/SplashScenePainter.h"
+#include "shell/splash/SplashTimeline.h"
+#include "shell/splash/SwanParticleField.h"
 
 namespace {
 

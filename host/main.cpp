@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "HostWindow.h"
+#include "RendererChoice.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setQuitOnLastWindowClosed(true);
+    orvel::host::chooseSceneGraphBackend();
 
     orvel::host::HostWindow window(orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments()));
     if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;

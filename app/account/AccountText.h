@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "foundation/text/AppStrings.h"
-#include "foundation/text/TextTypes.h"
+#include "core/text/AppStrings.h"
+#include "core/text/TextTypes.h"
 
 namespace orvel::account {
 

@@ -4,39 +4,41 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-#include "account/AccountShell.h"
-#include "chats/conversation/ConversationShell.h"
-#include "chats/list/ChatListScreens.h"
+#include "account/AccountArea.h"
+#include "chats/ChatsArea.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
-#include "foundation/async/Clock.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/crash/CrashLogStore.h"
-#include "foundation/crash/CrashReporter.h"
-#include "foundation/crash/ErrorHooks.h"
-#include "foundation/licences/LicenceRegistry.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/shell/AppRootEntry.h"
-#include "foundation/shell/AppShell.h"
-#include "foundation/shell/ShellInputs.h"
-#include "foundation/storage/PreferencesStore.h"
+#include "core/async/Clock.h"
+#include "core/async/Spawn.h"
+#include "core/crash/CrashLogStore.h"
+#include "core/crash/CrashReporter.h"
+#include "core/crash/ErrorHooks.h"
+#include "core/licences/LicenceRegistry.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "core/settings/SettingsStore.h"
+#include "shell/shell/AppRootEntry.h"
+#include "shell/shell/AppShell.h"
+#include "shell/ShellArea.h"
+#include "core/hooks/AreaInstall.h"
+#include "core/storage/PreferencesStore.h"
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/Engine.h"
 #include "orvel/engine/ViewController.h"
 
-Q_LOGGING_CATEGORY(lcStartup, "orvel.foundation.startup")
+Q_LOGGING_CATEGORY(lcStartup, "orvel.startup")
 
 namespace orvel {
 
 namespace {
 
-// The splash waits for the signed-in user's store to open or fail.
-LocalStoreState userStoreState(Ref& ref) {
-    const AsyncValue<std::shared_ptr<ChatRepository>> store = ref.watch(chatRepositoryProvider);
-    if (store.hasError()) return LocalStoreState::Failed;
-    return store.hasValue() ? LocalStoreState::Ready : LocalStoreState::Loading;
+// Each area, lowest first, registers its screens, slots and provider bodies.
+AreaInstall installAreas() {
+    AreaInstall install;
+    chats::installChatsArea(install);
+    account::installAccountArea(install);
+    shell::installShellArea(install);
+    return install;
 }
 
 }  // namespace
@@ -69,19 +71,15 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         // 7: the settings with every stored key.
         auto preferences = runtime.preferences;
         runtime.settings = co_await steps.loadSettings(preferences);
-        // 8: the provider container with exactly two injected values, in this order; first the later
-        // areas install the provider bodies that the data layer and the shell read.
-        ShellInputs shellInputs;
-        account::installAccountArea(shellInputs);
-        registerChatListScreens();
-        registerConversationScreens();
-        shellInputs.localStore = userStoreState;
-        installShellInputs(std::move(shellInputs));
+        // 8: the provider container with exactly two injected values, in this order; first the
+        // areas install what the lower areas and the shell read.
+        AreaInstall install = installAreas();
+        installShellInputs(std::move(install.shellInputs));
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(runtime.settings));
         overrides.push_back(crashReporterProvider.overrideWithValue(runtime.crashReporter));
         runtime.scope = std::make_unique<ProviderScope>(std::move(overrides));
-        account::plugAccountHooks(runtime.scope->container());
+        for (const auto& step : install.withContainer) step(runtime.scope->container());
         // 9: the root component, with the first frame scheduled by the window.
         if (!steps.attachRoot(runtime)) throw std::runtime_error("the root component could not be created");
         runtime.rootStarted = true;
@@ -105,7 +103,6 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
 int appMain(OrvelAppContext& context) {
     if (!context.view || !context.qmlEngine) return 2;
     design::OrvelTheme::instance();  // loads the kit's fonts
-    registerShellQml();               // before anything imports Orvel.Foundation
     // The runtime lives as long as the engine that started it.
     auto* holder = new QObject(context.engine);
     auto runtime = std::shared_ptr<AppRuntime>(new AppRuntime());

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/providers/ProviderContainer.h"
+#include "core/providers/ProviderContainer.h"
 
 struct OrvelAppContext;
 

@@ -12,18 +12,18 @@
 
 #include "AccountWorld.h"
 #include "account/AccountQmlTypes.h"
-#include "account/AccountShell.h"
+#include "account/AccountArea.h"
 #include "design/DesignQmlTypes.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "design/motion/NavigatorScope.h"
 #include "design/theme/OrvelTheme.h"
-#include "foundation/shell/AppRootEntry.h"
-#include "foundation/shell/AppShell.h"
-#include "foundation/shell/ShellInputs.h"
+#include "shell/shell/AppRootEntry.h"
+#include "shell/shell/AppShell.h"
+#include "core/hooks/ShellInputs.h"
 #include "support/PointerDriver.h"
 
-void qml_register_types_Orvel_Foundation();
+void qml_register_types_Orvel_Core();
 
 namespace orvel::test {
 
@@ -36,8 +36,7 @@ protected:
         AccountWorld::SetUp();
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
-        registerShellQml();
+        [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
         [[maybe_unused]] static const bool software = [] {
             if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
                 QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -45,9 +44,9 @@ protected:
         }();
         design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
         // The router follows the session, and the account's screens are registered.
-        ShellInputs inputs;
-        account::installAccountArea(inputs);
-        installShellInputs(std::move(inputs));
+        AreaInstall install;
+        account::installAccountArea(install);
+        installShellInputs(std::move(install.shellInputs));
     }
     void TearDown() override {
         installShellInputs({});

@@ -3,9 +3,9 @@
 #include "account/contacts/ContactsModel.h"
 #include "account/contacts/PhoneLookup.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/routing/RouteArgs.h"
-#include "foundation/routing/Router.h"
-#include "foundation/routing/RouterProvider.h"
+#include "core/navigation/RouteArgs.h"
+#include "shell/routing/Router.h"
+#include "shell/routing/RouterProvider.h"
 
 namespace orvel::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "AccountScreens.h"
 #include "account/devices/DevicesModel.h"
-#include "foundation/text/Formatters.h"
+#include "core/text/Formatters.h"
 
 namespace orvel::test {
 namespace {

@@ -3,8 +3,8 @@
 #include "account/link/ComputerLinkModel.h"
 #include "account/link/PhoneLinkModel.h"
 #include "account/qr/QrCodeView.h"
-#include "foundation/routing/RouteTable.h"
-#include "foundation/routing/ScreenRegistry.h"
+#include "shell/routing/RouteTable.h"
+#include "core/screens/ScreenRegistry.h"
 
 namespace orvel::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "AccountScreens.h"
 #include "account/profile/ProfileModel.h"
-#include "foundation/routing/Router.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/routing/ScreenRegistry.h"
+#include "shell/routing/Router.h"
+#include "shell/routing/RouterProvider.h"
+#include "core/screens/ScreenRegistry.h"
 
 namespace orvel::test {
 namespace {

@@ -1,14 +1,14 @@
 #include "AccountWorld.h"
 
-#include "account/AccountShell.h"
+#include "account/AccountArea.h"
 #include "account/api/AccountProviders.h"
 #include "account/session/ProfileProviders.h"
 #include "account/api/PushRegistrar.h"
 #include "account/signin/ProfileNameModel.h"
-#include "foundation/routing/Router.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/routing/ScreenRegistry.h"
-#include "foundation/shell/ShellHooks.h"
+#include "shell/routing/Router.h"
+#include "shell/routing/RouterProvider.h"
+#include "core/screens/ScreenRegistry.h"
+#include "core/hooks/ShellHooks.h"
 
 namespace orvel::test {
 namespace {
@@ -18,14 +18,18 @@ class SessionShell : public AccountWorld {
 protected:
     void SetUp() override {
         AccountWorld::SetUp();
-        ShellInputs inputs;
-        account::installAccountArea(inputs);
-        installShellInputs(std::move(inputs));
+        account::installAccountArea(install);
+        installShellInputs(install.shellInputs);
     }
     void TearDown() override {
         AccountWorld::TearDown();
         installShellInputs({});
     }
+    // The steps the composition root runs once the container exists.
+    void plugHooks() {
+        for (const auto& step : install.withContainer) step(*container);
+    }
+    AreaInstall install;
     QString location() { return container->read(routerProvider)->currentLocation(); }
     bool landsOn(const char* path) {
         return spinUntil([&] { return location() == QLatin1String(path); });
@@ -85,11 +89,11 @@ TEST_F(SessionShell, ProfileEntryShowsTheSelfSummaryName) {
 
 TEST_F(SessionShell, PushRegistrarExistsOnlyWithTheMainClient) {
     start(Mode::demo);
-    account::plugAccountHooks(*container);
+    plugHooks();
     EXPECT_FALSE(container->read(shellHooksProvider)->pushRegistrar()) << "no server, no registrar";
 
     start(Mode::server);
-    account::plugAccountHooks(*container);
+    plugHooks();
     const std::shared_ptr<PushTokenRegistrar> registrar = container->read(shellHooksProvider)->pushRegistrar();
     ASSERT_TRUE(registrar);
     EXPECT_FALSE(awaitTask(registrar->registerPushToken())) << "this edition's push service has no token";

@@ -8,8 +8,8 @@
 #include "account/settings/SettingsServices.h"
 #include "account/settings/SettingsTiles.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/licences/LicenceRegistry.h"
-#include "foundation/settings/SettingsNotifiers.h"
+#include "core/licences/LicenceRegistry.h"
+#include "core/settings/SettingsNotifiers.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::test {

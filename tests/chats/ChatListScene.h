@@ -13,12 +13,12 @@
 
 #include "design/DesignQmlTypes.h"
 #include "design/theme/OrvelTheme.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 #include "support/FakeTime.h"
 #include "support/PointerDriver.h"
 
 void qml_register_types_Orvel_Chats();
-void qml_register_types_Orvel_Foundation();
+void qml_register_types_Orvel_Core();
 
 namespace orvel::test {
 
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Foundation;
+        [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
         [[maybe_unused]] static const bool software = [] {
             if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
                 QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -53,7 +53,7 @@ protected:
         AppStrings::setCurrent(AppStrings::russian());
     }
 
-    // Builds `body` (QML with the chats, design and foundation imports added) in a window of `size`.
+    // Builds `body` (QML with the chats, design and core imports added) in a window of `size`.
     QQuickItem* load(const QByteArray& body, QSize size = {400, 800}) {
         QQmlComponent component(engine.get());
         component.setData("import QtQuick\nimport Orvel.Design\nimport Orvel.Chats\n" + body,

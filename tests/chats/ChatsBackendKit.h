@@ -6,8 +6,8 @@
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/PinConfig.h"
-#include "foundation/providers/Providers.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/providers/Providers.h"
+#include "core/storage/SecureStore.h"
 #include "support/FakeSession.h"
 #include "support/TestBackend.h"
 

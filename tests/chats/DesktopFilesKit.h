@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "chats/conversation/AttachmentSource.h"
-#include "foundation/desktop/DesktopEventHub.h"
+#include "core/host/DesktopEventHub.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/storage/PreferencesStore.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
 #include "support/AwaitTask.h"
 
 namespace orvel::test {

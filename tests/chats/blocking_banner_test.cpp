@@ -12,7 +12,7 @@
 #include "chats/blocking/BlockedBannerModel.h"
 #include "chats/blocking/BlockedUsers.h"
 #include "design/DesignQmlTypes.h"
-#include "foundation/providers/ProviderScope.h"
+#include "core/providers/ProviderScope.h"
 #include "support/AwaitTask.h"
 #include "support/PointerDriver.h"
 

@@ -1,14 +1,16 @@
 #include "ChatListScene.h"
 #include "chats/list/ChatListScreens.h"
 #include "data/net/NetProviders.h"
-#include "foundation/ShellTestSupport.h"
-#include "foundation/desktop/AppMessenger.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/shell/AppRootEntry.h"
-#include "foundation/shell/AppShell.h"
+#include "shell/ShellTestSupport.h"
+#include "core/host/AppMessenger.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "shell/shell/AppRootEntry.h"
+#include "shell/shell/AppShell.h"
 #include "support/FakeHost.h"
 #include "support/AwaitTask.h"
+
+void qml_register_types_Orvel_Shell();
 
 namespace orvel::test {
 namespace {
@@ -24,7 +26,7 @@ QQuickItem* below(QQuickItem* from, const char* name) {
 
 // The offline banner is the chats' host in the root chain: it stands above every screen.
 TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
-    registerShellQml();
+    [[maybe_unused]] volatile auto shellTypes = &qml_register_types_Orvel_Shell;
     registerChatListScreens();
     engine::EngineMessenger messenger;
     setAppMessenger(messenger.appSide());
@@ -44,7 +46,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         scope.container().notifier(onlineStatusProvider).setState(false);
 
         QQmlComponent component(engine.get());
-        component.setData("import Orvel.Foundation\nAppRoot {}\n", QUrl(QStringLiteral("qrc:/test/Root.qml")));
+        component.setData("import Orvel.Shell\nAppRoot {}\n", QUrl(QStringLiteral("qrc:/test/Root.qml")));
         root = qobject_cast<QQuickItem*>(component.create());
         ASSERT_TRUE(root) << component.errorString().toStdString();
         window->resize(1000, 800);

@@ -9,8 +9,8 @@
 #include "chats/list/StoreFailureText.h"
 #include "chats/repository/ChatRepositoryOpener.h"
 #include "data/store/DbKey.h"
-#include "foundation/storage/SecureStore.h"
-#include "foundation/text/AppStrings.h"
+#include "core/storage/SecureStore.h"
+#include "core/text/AppStrings.h"
 #include "support/StoreTesting.h"
 
 namespace orvel {

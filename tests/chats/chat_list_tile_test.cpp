@@ -152,7 +152,7 @@ TEST_F(ChatTileScene, BusinessBadgeIsGoldAndLabelledInTheLanguageOfItsBuild) {
 }  // namespace orvel::test
 
 #include "data/net/NetProviders.h"
-#include "foundation/providers/ProviderScope.h"
+#include "core/providers/ProviderScope.h"
 
 namespace orvel::test {
 namespace {

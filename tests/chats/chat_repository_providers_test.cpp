@@ -8,7 +8,7 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 #include "support/FakeTime.h"
 #include "support/StoreTesting.h"
 

@@ -8,7 +8,7 @@
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
 #include "data/db/DbErrors.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 #include "support/FakeTime.h"
 #include "support/StoreTesting.h"
 

@@ -10,8 +10,8 @@
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/shell/ShellInputs.h"
+#include "shell/routing/RouterProvider.h"
+#include "core/hooks/ShellInputs.h"
 #include "support/QtPrinters.h"
 
 namespace orvel {

@@ -13,8 +13,8 @@
 #include "chats/entities/EntityActions.h"
 #include "chats/entities/IcsEvent.h"
 #include "chats/entities/TextEntityDetector.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/text/AppStrings.h"
+#include "core/providers/ProviderScope.h"
+#include "core/text/AppStrings.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 

@@ -8,7 +8,7 @@
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "SettingsKit.h"
 #include "chats/listing/ChatOpening.h"
-#include "foundation/desktop/DesktopProviders.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/shell/ShellInputs.h"
+#include "core/host/DesktopProviders.h"
+#include "shell/routing/RouterProvider.h"
+#include "core/hooks/ShellInputs.h"
 
 namespace orvel {
 namespace {

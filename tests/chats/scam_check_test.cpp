@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chats/scam/ScamCheck.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 
@@ -178,10 +178,15 @@ TEST_F(ScamCheckTest, RuntimeErrorGivesTheRuleVerdict) {
     // The unsupported runtime fails every generation the same way.
     UnsupportedRuntime unsupported;
     EXPECT_FALSE(unsupported.isLoaded());
-    EXPECT_FALSE(llmRuntimeProvider()->isLoaded());
-    EXPECT_EQ(llmRuntimeProvider(), llmRuntimeProvider());
-    const auto verdict = orvel::test::awaitTask(askModelVerdict(llmRuntimeProvider(), kSuspicious, {}, time));
+    ProviderContainer container;
+    const std::shared_ptr<LlmRuntime> installed = container.read(llmRuntimeProvider);
+    EXPECT_FALSE(installed->isLoaded());
+    EXPECT_EQ(container.read(llmRuntimeProvider), installed) << "one runtime for the container's life";
+    const auto verdict = orvel::test::awaitTask(askModelVerdict(installed, kSuspicious, {}, time));
     EXPECT_FALSE(verdict.has_value());
+    // A container can be given another runtime.
+    ProviderContainer replaced({llmRuntimeProvider.overrideWithValue(std::shared_ptr<LlmRuntime>(runtime))});
+    EXPECT_EQ(replaced.read(llmRuntimeProvider).get(), static_cast<LlmRuntime*>(runtime.get()));
 }
 
 TEST(OnDeviceErrorText, NamesCodeAndMessage) {

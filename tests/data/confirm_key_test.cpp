@@ -6,7 +6,7 @@
 #include "data/keys/ConfirmKey.h"
 #include "data/keys/ConfirmKeyRegistration.h"
 #include "data/keys/StrongAuthSigner.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 #include "NetFixture.h"
 
 namespace orvel {

@@ -3,8 +3,8 @@
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/storage/SecureStore.h"
-#include "foundation/text/AppStrings.h"
+#include "core/storage/SecureStore.h"
+#include "core/text/AppStrings.h"
 #include "NetFixture.h"
 
 namespace orvel {

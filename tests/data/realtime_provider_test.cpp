@@ -9,9 +9,9 @@
 #include "data/net/NetProviders.h"
 #include "data/realtime/RealtimeProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/storage/PreferencesStore.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
 #include "support/FakeSession.h"
 
 using namespace orvel;

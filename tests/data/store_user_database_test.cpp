@@ -12,7 +12,7 @@
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 #include "support/StoreTesting.h"
 
 using namespace orvel;

@@ -8,7 +8,7 @@
 #include "design/kit/forms/AsyncOverrideAction.h"
 #include "design/kit/forms/FormLayout.h"
 #include "design/kit/forms/RefreshModel.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 #include "support/FakeTime.h"
 
 using namespace orvel::design;

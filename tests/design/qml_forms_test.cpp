@@ -8,7 +8,7 @@
 
 #include "design/kit/Kit.h"
 #include "design/kit/forms/PasteOverride.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 #include "design/motion/PageStack.h"
 
 using namespace orvel::design::test;

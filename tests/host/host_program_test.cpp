@@ -44,6 +44,7 @@ TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
     start(run, data, {});
     ASSERT_TRUE(waitForLine(run, QStringLiteral("main window shown"), 20000)) << run.log.toStdString();
     ASSERT_TRUE(waitForLine(run, QStringLiteral("first frame drawn"), 20000)) << run.log.toStdString();
+    EXPECT_EQ(run.log.count(QStringLiteral("scene graph")), 1) << "the renderer choice is logged once";
     run.process.terminate();  // closes the window like its close button
     ASSERT_TRUE(run.process.waitForFinished(10000));
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);

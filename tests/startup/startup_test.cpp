@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "foundation/crash/CrashReporter.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/storage/PreferencesStore.h"
+#include "core/crash/CrashReporter.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
 #include "startup/AppMain.h"
 #include "support/AwaitTask.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel::test {
 

@@ -4,7 +4,7 @@
 #include "account/api/DemoAccountApi.h"
 #include "account/api/LiveAccountApi.h"
 #include "data/net/NetProviders.h"
-#include "foundation/providers/AppProviders.h"
+#include "core/providers/AppProviders.h"
 
 namespace orvel::account {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/crash/CrashUpload.h"
+#include "core/crash/CrashUpload.h"
 
 namespace orvel {
 class ApiClient;

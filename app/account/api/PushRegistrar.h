@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "account/signin/DeviceDescriptor.h"
-#include "foundation/notifications/PushService.h"
+#include "core/hooks/PushService.h"
 
 namespace orvel {
 class ApiClient;

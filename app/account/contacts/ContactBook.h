@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "chats/repository/Contact.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

@@ -9,7 +9,7 @@
 #include "data/net/ApiClient.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel::account {
 

@@ -3,19 +3,19 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "account/signin/ScopedModel.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 
 // The find-by-phone dialog: looks the number up and closes with the person found.
-class FindByPhoneModel : public ScopedModel {
+class FindByPhoneModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY phoneTextChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     const QString& phoneText() const { return phoneText_; }
     void setPhoneText(const QString& text);
@@ -44,14 +44,14 @@ private:
 };
 
 // The message-by-id dialog: a user id and the name to save it as.
-class MessageByIdModel : public ScopedModel {
+class MessageByIdModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString idText READ idText WRITE setIdText NOTIFY fieldsChanged)
     Q_PROPERTY(QString nameText READ nameText WRITE setNameText NOTIFY fieldsChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     const QString& idText() const { return idText_; }
     void setIdText(const QString& text);

@@ -5,8 +5,8 @@
 #include "account/contacts/ContactsTexts.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel::account {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "account/contacts/ContactBook.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 
@@ -22,7 +22,7 @@ QString contactPreview(const Contact& contact);
 Contact mergedContact(const std::optional<Contact>& known, Contact added);
 
 // The contacts screen ("/contacts"): the list with its search, and the three ways into a direct chat.
-class ContactsModel : public ScopedModel {
+class ContactsModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY stateChanged)
     Q_PROPERTY(bool hasIdentity READ hasIdentity NOTIFY stateChanged)
@@ -35,7 +35,7 @@ class ContactsModel : public ScopedModel {
     // Wide layouts open chats in the right pane.
     Q_PROPERTY(bool wideLayout MEMBER wideLayout_ NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
     ~ContactsModel() override;
 
     const QString& search() const { return search_; }

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "account/api/AccountApi.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 
@@ -22,7 +22,7 @@ QString deviceSubtitle(const LinkedDevice& device, const QDateTime& now);
 
 // The devices screen ("/devices"): the device in hand apart from the others, and signing another one
 // out. Each row is a map of id, name, icon and subtitle.
-class DevicesModel : public ScopedModel {
+class DevicesModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
@@ -31,7 +31,7 @@ class DevicesModel : public ScopedModel {
     Q_PROPERTY(QString revoking READ revoking NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     bool loading() const { return loading_ && !devices_; }
     bool failed() const { return failed_; }

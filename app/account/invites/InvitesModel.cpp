@@ -7,9 +7,9 @@
 #include "account/invites/InvitesTexts.h"
 #include "account/session/PhoneNumber.h"
 #include "data/net/ApiException.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/text/Formatters.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/text/Formatters.h"
 
 namespace orvel::account {
 namespace {

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "account/api/AccountApi.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 
 // The invites screen ("/invites"): invites left, sending one to a Russian number, the invites sent.
-class InvitesModel : public ScopedModel {
+class InvitesModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY phoneTextChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
@@ -25,7 +25,7 @@ class InvitesModel : public ScopedModel {
     Q_PROPERTY(QVariantList invites READ invites NOTIFY stateChanged)  // phone, subtitle, status
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     const QString& phoneText() const { return phoneText_; }
     void setPhoneText(const QString& text);

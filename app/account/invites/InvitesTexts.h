@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/text/TextTypes.h"
+#include "core/text/TextTypes.h"
 
 namespace orvel::account::invites_text {
 

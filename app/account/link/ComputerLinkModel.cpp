@@ -10,8 +10,8 @@
 #include "account/session/AuthController.h"
 #include "account/signin/AuthApiProvider.h"
 #include "data/net/ApiException.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
 
 namespace orvel::account {
 namespace {
@@ -80,7 +80,7 @@ struct ComputerLinkSteps {
     }
 };
 
-ComputerLinkModel::ComputerLinkModel(QObject* parent) : ScopedModel(parent) {}
+ComputerLinkModel::ComputerLinkModel(QObject* parent) : ScopedViewModel(parent) {}
 
 ComputerLinkModel::~ComputerLinkModel() { stopTimers(); }
 

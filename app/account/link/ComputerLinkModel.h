@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "account/link/DeviceLinkApi.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/async/Clock.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/async/Clock.h"
 
 namespace orvel::account {
 
@@ -15,7 +15,7 @@ namespace orvel::account {
 // QR code and a code, polls every `pollIntervalMs` (one poll in flight at most) until the phone
 // approves, and fails after the link's lifetime. Every result that arrives after the screen closed or
 // after a newer link was asked for is dropped; closing the screen stops both timers.
-class ComputerLinkModel : public ScopedModel {
+class ComputerLinkModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(int pollIntervalMs READ pollIntervalMs WRITE setPollIntervalMs NOTIFY pollIntervalChanged)
     Q_PROPERTY(bool hasTicket READ hasTicket NOTIFY stateChanged)

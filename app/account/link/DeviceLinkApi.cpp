@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "foundation/routing/RouteArgs.h"
+#include "core/navigation/RouteArgs.h"
 
 namespace orvel::account {
 

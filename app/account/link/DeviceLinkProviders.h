@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "account/link/DeviceLinkApi.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

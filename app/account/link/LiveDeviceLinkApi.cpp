@@ -8,7 +8,7 @@
 #include "account/link/LinkTexts.h"
 #include "account/signin/SignInParsers.h"
 #include "data/net/ApiClient.h"
-#include "foundation/text/PlatformName.h"
+#include "core/text/PlatformName.h"
 
 namespace orvel::account {
 namespace {

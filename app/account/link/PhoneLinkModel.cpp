@@ -6,7 +6,7 @@
 #include "account/link/DeviceLinkProviders.h"
 #include "account/link/LinkTexts.h"
 #include "data/net/ApiException.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel::account {
 namespace {

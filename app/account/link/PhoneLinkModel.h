@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "account/link/DeviceLinkApi.h"
-#include "account/signin/ScopedModel.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 
 // The phone's side of linking ("/link"): finds the waiting computer by the deep link's token (at once)
 // or by the typed code, shows what asks, and approves or declines it.
-class PhoneLinkModel : public ScopedModel {
+class PhoneLinkModel : public ScopedViewModel {
     Q_OBJECT
     // The deep link's token (a string), or anything else for none; set before the screen completes.
     Q_PROPERTY(QVariant token READ token WRITE setToken NOTIFY tokenChanged)
@@ -25,7 +25,7 @@ class PhoneLinkModel : public ScopedModel {
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     QVariant token() const { return token_ ? QVariant(*token_) : QVariant(); }
     void setToken(const QVariant& token);

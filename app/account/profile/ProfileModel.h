@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "account/session/ProfileProviders.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 
 // The profile screen ("/profile"): who is signed in, copying the own ID, the hub rows and signing out.
-class ProfileModel : public ScopedModel {
+class ProfileModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString name READ name NOTIFY stateChanged)
     Q_PROPERTY(QString personId READ personId NOTIFY stateChanged)
@@ -21,7 +21,7 @@ class ProfileModel : public ScopedModel {
     Q_PROPERTY(QString cardsCount READ cardsCount NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     QString name() const { return summary_.name; }
     QString personId() const { return summary_.id; }

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Foundation
 import Orvel.Account
 
 // The contacts with a search, and the ways into a direct chat ("/contacts").

@@ -1,7 +1,6 @@
 import QtQuick
 import Orvel.Design
 import Orvel.Account
-import Orvel.Foundation
 
 // The phone sign-in screen ("/login"): phone entry, code entry or the waitlist view of the session's
 // phone step, in a column at most 440 wide; the no-connection notice instead while offline (unless

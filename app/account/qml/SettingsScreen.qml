@@ -1,6 +1,6 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Foundation
+import Orvel.Core
 import Orvel.Account
 
 // The settings list ("/settings"): devices, on-device AI, the choice sheets, the outbox count, licences.
@@ -29,10 +29,6 @@ FormPage {
     Component {
         id: licencesPage
         LicencesPage {}
-    }
-    Component {
-        id: desktopSection
-        DesktopSettingsSection {}
     }
 
     GroupedCard {
@@ -121,8 +117,9 @@ FormPage {
     Item { width: 1; height: 16 }
     Loader {
         width: parent.width
-        active: settings.hasShell
-        sourceComponent: desktopSection
+        // The desktop block belongs to the shell, which registers it when it runs.
+        active: Slots.has("DesktopSettings")
+        sourceComponent: active ? Slots.component("DesktopSettings") : null
     }
     Item { width: 1; height: 16 }
     GroupedCard {

@@ -10,11 +10,11 @@
 #include "account/signin/AuthApi.h"
 #include "account/signin/AuthApiProvider.h"
 #include "data/net/ApiException.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/storage/KeyringText.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/KeyringText.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel::account {
 namespace {

@@ -5,7 +5,7 @@
 #include "account/session/SessionTexts.h"
 #include "data/net/ApiException.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel::account {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "account/api/AccountApi.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

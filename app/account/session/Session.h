@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-#include "foundation/settings/SettingsTypes.h"
+#include "core/settings/SettingsTypes.h"
 
 namespace orvel::account {
 

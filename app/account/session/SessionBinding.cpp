@@ -4,8 +4,8 @@
 #include "account/session/SessionStore.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel::account {
 

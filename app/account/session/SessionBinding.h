@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "account/session/Session.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

@@ -1,7 +1,7 @@
 #include "account/session/SessionStore.h"
 
 #include "data/session/SessionProviders.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel::account {
 

@@ -7,7 +7,7 @@
 
 #include "account/session/SerialQueue.h"
 #include "data/session/SessionAccess.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 class SecureStore;

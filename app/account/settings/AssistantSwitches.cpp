@@ -1,7 +1,7 @@
 #include "account/settings/AssistantSwitches.h"
 
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel::account {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 class SettingsStore;

@@ -1,8 +1,8 @@
 #include "account/settings/OnDeviceAiModel.h"
 
 #include "account/settings/TileTexts.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel::account {
 namespace {

@@ -3,13 +3,13 @@
 #include <QVariantMap>
 
 #include "account/settings/AssistantSwitches.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 
 // The on-device AI screen ("/ondevice"): the model and cloud-fallback switches and the wake word.
-class OnDeviceAiModel : public ScopedModel {
+class OnDeviceAiModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(bool onDeviceAi READ onDeviceAi WRITE setOnDeviceAi NOTIFY stateChanged)
     Q_PROPERTY(bool cloudFallback READ cloudFallback WRITE setCloudFallback NOTIFY stateChanged)
@@ -17,7 +17,7 @@ class OnDeviceAiModel : public ScopedModel {
     Q_PROPERTY(bool wakeWordInBackground READ wakeWordInBackground WRITE setWakeWordInBackground NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     bool onDeviceAi() const { return state_.onDeviceAi; }
     bool cloudFallback() const { return state_.cloudFallback; }

@@ -5,12 +5,11 @@
 #include "account/settings/AssistantSwitches.h"
 #include "account/settings/SettingsTexts.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsNotifiers.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/shell/AppShell.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsNotifiers.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel::account {
 namespace {
@@ -23,13 +22,6 @@ constexpr const char* kThemeKeys[] = {"system", "dark", "warm", "day"};
 
 QString themeChoiceLabel(ThemeChoice choice) { return uiText(settings_text::themeLabels[int(choice)]); }
 QString appLanguageLabel(AppLanguage language) { return uiText(settings_text::languageLabels[int(language)]); }
-
-void SettingsModel::componentComplete() {
-    hasShell_ = AppShell::forEngine(qmlEngine(this)) != nullptr;
-    ScopedModel::componentComplete();
-}
-
-bool SettingsModel::hasShell() const { return hasShell_; }
 
 void SettingsModel::attached() {
     ProviderContainer& c = *container();

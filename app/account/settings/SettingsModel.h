@@ -4,9 +4,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "account/signin/ScopedModel.h"
-#include "foundation/providers/Providers.h"
-#include "foundation/settings/SettingsTypes.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
+#include "core/settings/SettingsTypes.h"
 
 namespace orvel::account {
 
@@ -15,7 +15,7 @@ QString appLanguageLabel(AppLanguage language);
 
 // The settings screen ("/settings") with its language and appearance sheets: the rows' trailing
 // values, the outbox count, and the choices applied through the setting notifiers.
-class SettingsModel : public ScopedModel {
+class SettingsModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString onDeviceValue READ onDeviceValue NOTIFY stateChanged)
     Q_PROPERTY(QString themeValue READ themeValue NOTIFY stateChanged)
@@ -28,10 +28,9 @@ class SettingsModel : public ScopedModel {
     Q_PROPERTY(bool liveBackground READ liveBackground NOTIFY stateChanged)
     Q_PROPERTY(bool splashHaptics READ splashHaptics NOTIFY stateChanged)
     // Whether the application shell runs (its desktop section is shown then).
-    Q_PROPERTY(bool hasShell READ hasShell CONSTANT)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     QString onDeviceValue() const;
     QString themeValue() const { return themeChoiceLabel(theme_).toLower(); }
@@ -42,7 +41,6 @@ public:
     QVariantList languages() const;
     bool liveBackground() const { return liveBackground_; }
     bool splashHaptics() const;
-    bool hasShell() const;
     QVariantMap texts() const;
 
     // Index in enum order.
@@ -56,7 +54,6 @@ signals:
 
 protected:
     void attached() override;
-    void componentComplete() override;
     void retranslate() override { emit stateChanged(); }
 
 private:
@@ -65,7 +62,6 @@ private:
     bool liveBackground_ = true;
     bool onDeviceAi_ = true;
     qint64 outbox_ = 0;
-    bool hasShell_ = false;
     std::vector<ProviderSubscription> subscriptions_;
 };
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

@@ -2,12 +2,12 @@
 
 #include "account/settings/SettingsTexts.h"
 #include "account/settings/TileTexts.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/licences/LicenceRegistry.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/text/AppStrings.h"
-#include "foundation/text/Formatters.h"
+#include "core/async/Spawn.h"
+#include "core/licences/LicenceRegistry.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/AppStrings.h"
+#include "core/text/Formatters.h"
 
 namespace orvel::account {
 namespace {

@@ -8,18 +8,18 @@
 #include <optional>
 
 #include "account/settings/SettingsServices.h"
-#include "account/signin/ScopedModel.h"
-#include "foundation/settings/SettingsTypes.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/settings/SettingsTypes.h"
 
 namespace orvel::account {
 
 // "Память и кэш": the room the media cache takes on disk and in memory, and clearing it.
-class StorageCacheTileModel : public ScopedModel {
+class StorageCacheTileModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString value READ value NOTIFY stateChanged)  // "…" until first measured
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     QString value() const;
     std::optional<qint64> diskBytes() const { return disk_; }
@@ -47,13 +47,13 @@ private:
 };
 
 // "Голос помощника": the stored voice, choosing one, and the spoken sample.
-class AssistantVoiceTileModel : public ScopedModel {
+class AssistantVoiceTileModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString value READ value NOTIFY stateChanged)
     Q_PROPERTY(QVariantList voices READ voices NOTIFY stateChanged)  // key, label, selected
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
 public:
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     AssistantVoice voice() const;
     QString value() const;

@@ -4,8 +4,8 @@
 #include "account/signin/DemoAuthApi.h"
 #include "account/signin/LiveAuthApi.h"
 #include "data/net/NetProviders.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/shell/ShellHooks.h"
+#include "core/providers/AppProviders.h"
+#include "core/hooks/ShellHooks.h"
 
 namespace orvel::account {
 

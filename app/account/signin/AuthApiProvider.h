@@ -4,8 +4,8 @@
 
 #include "account/signin/AuthApi.h"
 #include "account/signin/DeviceDescriptor.h"
-#include "foundation/async/Clock.h"
-#include "foundation/providers/Providers.h"
+#include "core/async/Clock.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "account/AccountLog.h"
-#include "foundation/text/PlatformName.h"
+#include "core/text/PlatformName.h"
 
 namespace orvel::account {
 namespace {

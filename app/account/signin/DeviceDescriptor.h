@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "data/net/ApiBody.h"
-#include "foundation/async/Clock.h"
-#include "foundation/notifications/PushService.h"
+#include "core/async/Clock.h"
+#include "core/hooks/PushService.h"
 
 namespace orvel::account {
 

@@ -6,9 +6,9 @@
 #include "account/signin/SignInTexts.h"
 #include "account/signin/SmsResendCountdown.h"
 #include "data/net/NetProviders.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/providers/AppProviders.h"
+#include "core/async/Spawn.h"
+#include "core/navigation/Navigator.h"
+#include "core/providers/AppProviders.h"
 
 namespace orvel::account {
 namespace {
@@ -35,7 +35,7 @@ const TextKey kTexts[] = {
 
 }  // namespace
 
-PhoneSignInModel::PhoneSignInModel(QObject* parent) : ScopedModel(parent), countdown_(new SmsResendCountdown(this)) {}
+PhoneSignInModel::PhoneSignInModel(QObject* parent) : ScopedViewModel(parent), countdown_(new SmsResendCountdown(this)) {}
 
 PhoneSignInModel::~PhoneSignInModel() = default;
 
@@ -149,7 +149,7 @@ void PhoneSignInModel::retryConnection() {
 
 void PhoneSignInModel::signInWithQr() {
     if (!container()) return;
-    if (std::shared_ptr<Router> router = container()->read(routerProvider)) router->go(QStringLiteral("/link-pc"));
+    if (std::shared_ptr<Navigator> router = container()->read(navigatorProvider)) router->go(QStringLiteral("/link-pc"));
 }
 
 }  // namespace orvel::account

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "account/session/AuthState.h"
-#include "account/signin/ScopedModel.h"
+#include "core/providers/ScopedViewModel.h"
 #include "account/signin/SmsResendCountdown.h"
-#include "foundation/async/Clock.h"
-#include "foundation/providers/Providers.h"
+#include "core/async/Clock.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 
@@ -18,7 +18,7 @@ class AuthController;
 // from the phone step of the session (anything else shows as the empty phone step). While the step
 // holds a waitlist a 60-second timer rechecks the place; the no-connection notice replaces the screen
 // while offline unless the step is busy.
-class PhoneSignInModel : public ScopedModel {
+class PhoneSignInModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString view READ view NOTIFY stateChanged)  // "phone", "code" or "waitlist"
     Q_PROPERTY(bool offline READ offline NOTIFY stateChanged)

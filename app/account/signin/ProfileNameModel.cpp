@@ -8,7 +8,7 @@
 #include "account/session/ProfileProviders.h"
 #include "account/signin/SignInTexts.h"
 #include "data/net/ApiException.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel::account {
 namespace {

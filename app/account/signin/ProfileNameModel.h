@@ -3,13 +3,13 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "account/signin/ScopedModel.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 
 // The profile-name screen ("/welcome") that a new account passes once: saves "first last" as the
 // profile name, or skips.
-class ProfileNameModel : public ScopedModel {
+class ProfileNameModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString firstName READ firstName WRITE setFirstName NOTIFY namesChanged)
     Q_PROPERTY(QString lastName READ lastName WRITE setLastName NOTIFY namesChanged)
@@ -19,7 +19,7 @@ class ProfileNameModel : public ScopedModel {
 public:
     static constexpr int kMaxFieldLength = 40;
 
-    using ScopedModel::ScopedModel;
+    using ScopedViewModel::ScopedViewModel;
 
     const QString& firstName() const { return firstName_; }
     const QString& lastName() const { return lastName_; }

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "account/AccountText.h"
-#include "foundation/text/TextTypes.h"
+#include "core/text/TextTypes.h"
 
 namespace orvel::account {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel::account {
 

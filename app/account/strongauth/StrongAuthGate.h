@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "data/keys/StrongAuthSigner.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

@@ -4,7 +4,7 @@
 #include "chats/ChatsTexts.h"
 #include "chats/blocking/BlockedUsers.h"
 #include "data/net/ApiException.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -4,9 +4,8 @@
 #include "chats/blocking/BlockActions.h"
 #include "chats/blocking/BlockedUsers.h"
 #include "chats/blocking/KitBlockScreen.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 namespace {
@@ -17,7 +16,7 @@ QCoro::Task<> blockQuietly(ProviderContainer& container, std::shared_ptr<BlockSc
 
 }  // namespace
 
-BlockedBannerModel::BlockedBannerModel(QObject* parent) : QObject(parent) {}
+BlockedBannerModel::BlockedBannerModel(QObject* parent) : ScopedViewModel(parent) {}
 BlockedBannerModel::~BlockedBannerModel() = default;
 
 void BlockedBannerModel::setPeerId(const QString& id) {
@@ -30,31 +29,26 @@ void BlockedBannerModel::setPeerId(const QString& id) {
 QString BlockedBannerModel::text() const { return uiText(chat_texts::blockedBar); }
 QString BlockedBannerModel::unblockLabel() const { return uiText(chat_texts::unblock); }
 
-void BlockedBannerModel::componentComplete() {
-    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
-}
-
-void BlockedBannerModel::attach(ProviderContainer& container) {
-    container_ = &container;
-    subscription_.emplace(container.listen(blockedUsersProvider, [this](const auto&, const QSet<QString>&) { refresh(); }));
+void BlockedBannerModel::attached() {
+    subscription_.emplace(container()->listen(blockedUsersProvider, [this](const auto&, const QSet<QString>&) { refresh(); }));
     refresh();
 }
 
 void BlockedBannerModel::refresh() {
-    const bool now = container_ && !peerId_.isEmpty() && container_->read(blockedUsersProvider).contains(peerId_);
+    const bool now = container() && !peerId_.isEmpty() && container()->read(blockedUsersProvider).contains(peerId_);
     if (now == blocked_) return;
     blocked_ = now;
     emit blockedChanged();
 }
 
 void BlockedBannerModel::unblock(QQuickItem* context) {
-    if (!container_) return;
-    spawn(unblockUser(*container_, std::make_shared<KitBlockScreen>(context), peerId_), QStringLiteral("chats"));
+    if (!container()) return;
+    spawn(unblockUser(*container(), std::make_shared<KitBlockScreen>(context), peerId_), QStringLiteral("chats"));
 }
 
 void BlockedBannerModel::block(QQuickItem* context, const QString& peerName) {
-    if (!container_) return;
-    spawn(blockQuietly(*container_, std::make_shared<KitBlockScreen>(context), peerName, peerId_), QStringLiteral("chats"));
+    if (!container()) return;
+    spawn(blockQuietly(*container(), std::make_shared<KitBlockScreen>(context), peerName, peerId_), QStringLiteral("chats"));
 }
 
 }  // namespace orvel

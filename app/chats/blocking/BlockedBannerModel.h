@@ -1,25 +1,23 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel {
 
 // What the blocked bar and the block entry of a personal chat need: whether the peer is blocked (it
-// follows BlockedUsers), the bar's texts, and the two actions. Finds the provider container through
-// the QML context.
-class BlockedBannerModel : public QObject, public QQmlParserStatus {
+// follows BlockedUsers), the bar's texts, and the two actions.
+class BlockedBannerModel : public ScopedViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString peerId READ peerId WRITE setPeerId NOTIFY peerIdChanged)
     Q_PROPERTY(bool blocked READ blocked NOTIFY blockedChanged)
-    Q_PROPERTY(QString text READ text CONSTANT)
-    Q_PROPERTY(QString unblockLabel READ unblockLabel CONSTANT)
+    Q_PROPERTY(QString text READ text NOTIFY textsChanged)
+    Q_PROPERTY(QString unblockLabel READ unblockLabel NOTIFY textsChanged)
 public:
     explicit BlockedBannerModel(QObject* parent = nullptr);
     ~BlockedBannerModel() override;
@@ -35,20 +33,18 @@ public:
     // Asks for confirmation near `context`, then blocks.
     Q_INVOKABLE void block(QQuickItem* context, const QString& peerName);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
-    // For hosts without a QML scope (tests).
-    void attach(ProviderContainer& container);
-
 signals:
     void peerIdChanged();
     void blockedChanged();
+    void textsChanged();
+
+protected:
+    void attached() override;
+    void retranslate() override { emit textsChanged(); }
 
 private:
     void refresh();
 
-    ProviderContainer* container_ = nullptr;
     std::optional<ProviderSubscription> subscription_;
     QString peerId_;
     bool blocked_ = false;

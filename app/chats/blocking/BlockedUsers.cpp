@@ -7,7 +7,7 @@
 #include "chats/ChatsLog.h"
 #include "data/net/ApiClient.h"
 #include "data/net/NetProviders.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "data/store/ChatEnums.h"
 #include "design/painters/BubbleTick.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -6,12 +6,12 @@
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/ConversationTexts.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "data/store/Attachment.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/desktop/DesktopEventHub.h"
-#include "foundation/desktop/DesktopProviders.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/host/DesktopEventHub.h"
+#include "core/host/DesktopProviders.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

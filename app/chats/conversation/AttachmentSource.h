@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chats/conversation/FileHandoff.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chats/conversation/AttachmentSource.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

@@ -21,11 +21,11 @@
 #include "data/session/SessionProviders.h"
 #include "design/gestures/Haptics.h"
 #include "design/kit/KitTexts.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/desktop/DesktopProviders.h"
-#include "foundation/routing/RouteArgs.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/host/DesktopProviders.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/navigation/Navigator.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 
@@ -98,7 +98,7 @@ QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<C
     return uiText(peerOnline ? texts::onlineSubtitle : texts::lastSeenRecently);
 }
 
-ChatScreenModel::ChatScreenModel(QObject* parent) : ScopedConversationModel(parent) {
+ChatScreenModel::ChatScreenModel(QObject* parent) : ScopedViewModel(parent) {
     composer_.setCanAttach(true);
     std::weak_ptr<const bool> alive = this->alive();
     composer_.setSender([this, alive](QString text) -> QCoro::Task<bool> {
@@ -337,17 +337,17 @@ void ChatScreenModel::startCall(bool video) {
     if (!container()) return;
     // No call controller exists in this edition, so routes carry no chat key.
     const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, false);
-    if (route) container()->read(routerProvider)->pushLocation(*route);
+    if (route) container()->read(navigatorProvider)->pushLocation(*route);
 }
 
 void ChatScreenModel::search() { notice(design::kittext::comingSoon(uiText(texts::searchInChat))); }
 
 void ChatScreenModel::askAssistant() {
-    if (container()) container()->read(routerProvider)->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    if (container()) container()->read(navigatorProvider)->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
 }
 
 void ChatScreenModel::back() {
-    if (container()) container()->read(routerProvider)->pop();
+    if (container()) container()->read(navigatorProvider)->pop();
 }
 
 void ChatScreenModel::hapticTick() { design::haptics().selectionClick(); }

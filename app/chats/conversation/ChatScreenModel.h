@@ -11,10 +11,10 @@
 
 #include "chats/conversation/MessageComposerModel.h"
 #include "chats/conversation/MessageListModel.h"
-#include "chats/conversation/ScopedConversationModel.h"
+#include "core/providers/ScopedViewModel.h"
 #include "chats/repository/Contact.h"
 #include "data/store/ScreenRecords.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 
@@ -33,7 +33,7 @@ QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<C
 
 // One conversation: header values by kind, the message list over the chat's stream, the composer
 // with its reply target, and the screen's actions. The chat is marked read once, when the screen opens.
-class ChatScreenModel : public ScopedConversationModel {
+class ChatScreenModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString chatId READ chatId WRITE setChatId NOTIFY chatIdChanged)

@@ -6,8 +6,8 @@
 #include "chats/conversation/ChatFileSender.h"
 #include "chats/conversation/ComposerInput.h"
 #include "chats/conversation/ConversationTexts.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/desktop/DesktopEventHub.h"
+#include "core/async/Spawn.h"
+#include "core/host/DesktopEventHub.h"
 
 namespace orvel {
 

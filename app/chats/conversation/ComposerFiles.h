@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chats/conversation/AttachmentSource.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

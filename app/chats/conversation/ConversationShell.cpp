@@ -1,6 +1,6 @@
 #include "chats/conversation/ConversationShell.h"
 
-#include "foundation/routing/ScreenRegistry.h"
+#include "core/screens/ScreenRegistry.h"
 
 namespace orvel {
 

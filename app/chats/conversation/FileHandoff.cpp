@@ -9,7 +9,7 @@
 
 #include "chats/ChatsLog.h"
 #include "data/store/Attachment.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>

@@ -5,7 +5,7 @@
 #include "chats/conversation/QuickConversationUi.h"
 #include "chats/listing/ChatListProviders.h"
 #include "design/kit/sheets/SheetRoutes.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -6,7 +6,7 @@
 #include "chats/conversation/ComposerFiles.h"
 #include "chats/payload/ChatIds.h"
 #include "chats/repository/ChatRepository.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

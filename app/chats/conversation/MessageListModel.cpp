@@ -2,7 +2,7 @@
 
 #include "chats/conversation/MessageTextRules.h"
 #include "chats/bubble/BubbleRules.h"
-#include "foundation/text/Formatters.h"
+#include "core/text/Formatters.h"
 
 namespace orvel {
 

@@ -4,7 +4,7 @@
 
 #include "chats/conversation/ConversationTexts.h"
 #include "chats/conversation/MessageTextRules.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -2,8 +2,8 @@
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/ConversationTexts.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "chats/conversation/ScopedConversationModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 
@@ -20,7 +20,7 @@ extern const Provider<MessageTranslator> messageTranslatorProvider;
 
 // The translate toggle under a foreign incoming message and the translation above it. The model is
 // asked at most once per message text; later taps only flip what is shown.
-class MessageTranslationModel : public ScopedConversationModel {
+class MessageTranslationModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -30,7 +30,7 @@ class MessageTranslationModel : public ScopedConversationModel {
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString toggleLabel READ toggleLabel NOTIFY changed)
 public:
-    using ScopedConversationModel::ScopedConversationModel;
+    using ScopedViewModel::ScopedViewModel;
 
     QString text() const { return text_; }
     void setText(const QString& text);

@@ -4,8 +4,8 @@
 #include "chats/conversation/ChatFileSender.h"
 #include "chats/conversation/ComposerFiles.h"
 #include "chats/conversation/ConversationTexts.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/desktop/DesktopProviders.h"
+#include "core/async/Spawn.h"
+#include "core/host/DesktopProviders.h"
 
 namespace orvel {
 

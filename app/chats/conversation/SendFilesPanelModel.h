@@ -5,14 +5,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "chats/conversation/ScopedConversationModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 
 // The panel of pending files above the composer: their names and count, sending them to this chat,
 // and the note of what could not be sent.
-class SendFilesPanelModel : public ScopedConversationModel {
+class SendFilesPanelModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString chatId READ chatId WRITE setChatId NOTIFY chatIdChanged)
@@ -24,7 +24,7 @@ class SendFilesPanelModel : public ScopedConversationModel {
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 public:
-    using ScopedConversationModel::ScopedConversationModel;
+    using ScopedViewModel::ScopedViewModel;
     ~SendFilesPanelModel() override;
 
     QString chatId() const { return chatId_; }

@@ -6,8 +6,8 @@
 #include "chats/conversation/AttachmentSource.h"
 #include "chats/entities/EntityTexts.h"
 #include "chats/entities/IcsEvent.h"
-#include "foundation/async/Clock.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Clock.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -5,9 +5,9 @@
 #include "chats/conversation/QuickConversationUi.h"
 #include "design/kit/sheets/SheetRoutes.h"
 #include "design/kit/snacks/SnackScope.h"
-#include "foundation/async/Clock.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/ProviderScope.h"
+#include "core/async/Clock.h"
+#include "core/async/Spawn.h"
+#include "core/providers/ProviderScope.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/text/TextTypes.h"
+#include "core/text/TextTypes.h"
 
 // Visible texts of the entity actions and their sheet.
 namespace orvel::entity_texts {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "chats/ChatsLog.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 #ifndef ORVEL_MAP_HOST
 #define ORVEL_MAP_HOST "yandex.ru"

@@ -6,10 +6,10 @@
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/RepositoryActions.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
-#include "foundation/text/AppStrings.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/store/ScreenRecords.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

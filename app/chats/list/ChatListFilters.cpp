@@ -1,7 +1,7 @@
 #include "chats/list/ChatListFilters.h"
 
 #include "chats/listing/ChatListOrder.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -21,13 +21,13 @@
 #include "design/kit/Kit.h"
 #include "design/kit/forms/RefreshModel.h"
 #include "design/kit/sheets/SheetRoutes.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/desktop/DesktopProviders.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/providers/ProviderScope.h"
+#include "core/async/Spawn.h"
+#include "core/host/DesktopProviders.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
 #include "chats/list/ChatListRoutes.h"
-#include "foundation/text/AppStrings.h"
-#include "foundation/text/Formatters.h"
+#include "core/text/AppStrings.h"
+#include "core/text/Formatters.h"
 
 namespace orvel {
 

@@ -12,7 +12,7 @@
 
 #include "chats/list/ChatListView.h"
 #include "design/kit/forms/RefreshModel.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

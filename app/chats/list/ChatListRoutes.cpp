@@ -1,13 +1,13 @@
 #include "chats/list/ChatListRoutes.h"
 
-#include "foundation/routing/RouteArgs.h"
-#include "foundation/routing/RouterProvider.h"
-#include "foundation/shell/ShellHooks.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/navigation/Navigator.h"
+#include "core/hooks/ShellHooks.h"
 
 namespace orvel {
 
 void pushChatListRoute(ProviderContainer& container, const QString& path) {
-    [[maybe_unused]] QCoro::Task<QVariant> shown = container.read(routerProvider)->push(path);
+    [[maybe_unused]] QCoro::Task<QVariant> shown = container.read(navigatorProvider)->push(path);
 }
 
 void askAssistantFromChatList(ProviderContainer& container) {

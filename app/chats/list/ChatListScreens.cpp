@@ -1,6 +1,6 @@
 #include "chats/list/ChatListScreens.h"
 
-#include "foundation/routing/ScreenRegistry.h"
+#include "core/screens/ScreenRegistry.h"
 
 namespace orvel {
 

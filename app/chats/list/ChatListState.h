@@ -6,7 +6,7 @@
 
 #include "chats/list/ChatListFilters.h"
 #include "data/store/StreamProvider.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/text/TextTypes.h"
+#include "core/text/TextTypes.h"
 
 // Visible texts of the chat list, its rows' actions and the delete dialog.
 namespace orvel::chat_list_texts {

@@ -2,7 +2,7 @@
 
 #include "chats/list/ChatListTexts.h"
 #include "chats/listing/ChatListOrder.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -1,13 +1,12 @@
 #include "chats/list/OfflineBannerModel.h"
 
+#include "core/text/AppStrings.h"
 #include "data/net/NetProviders.h"
 #include "data/realtime/RealtimeProviders.h"
-#include "foundation/providers/ProviderScope.h"
-#include "foundation/text/AppStrings.h"
 
 namespace orvel {
 
-OfflineBannerModel::OfflineBannerModel(QObject* parent) : QObject(parent) {}
+OfflineBannerModel::OfflineBannerModel(QObject* parent) : ScopedViewModel(parent) {}
 OfflineBannerModel::~OfflineBannerModel() { QObject::disconnect(clientSignal_); }
 
 QString OfflineBannerModel::text() const {
@@ -18,16 +17,11 @@ QString OfflineBannerModel::text() const {
                    u"You're offline. Messages will be sent once you're back online."});
 }
 
-void OfflineBannerModel::componentComplete() {
-    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
-}
-
-void OfflineBannerModel::attach(ProviderContainer& container) {
-    container_ = &container;
-    subscription_.emplace(container.listen(onlineStatusProvider, [this](const auto&, const bool&) { update(); }));
-    clientSubscription_.emplace(container.listen(
+void OfflineBannerModel::attached() {
+    subscription_.emplace(container()->listen(onlineStatusProvider, [this](const auto&, const bool&) { update(); }));
+    clientSubscription_.emplace(container()->listen(
         tvkClientProvider, [this](const auto&, const std::shared_ptr<TvkClient>& client) { follow(client); }));
-    follow(container.read(tvkClientProvider));
+    follow(container()->read(tvkClientProvider));
 }
 
 void OfflineBannerModel::follow(const std::shared_ptr<TvkClient>& client) {
@@ -38,8 +32,8 @@ void OfflineBannerModel::follow(const std::shared_ptr<TvkClient>& client) {
 }
 
 void OfflineBannerModel::update() {
-    if (!container_) return;
-    const bool online = container_->read(onlineStatusProvider);
+    if (!container()) return;
+    const bool online = container()->read(onlineStatusProvider);
     const std::shared_ptr<TvkClient> client = client_.lock();
     const bool unreachable = online && client && client->unreachable();
     if (offline_ == (!online || unreachable) && serverUnreachable_ == unreachable) return;

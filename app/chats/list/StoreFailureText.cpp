@@ -2,9 +2,9 @@
 
 #include "data/db/DbErrors.h"
 #include "data/store/StoreErrors.h"
-#include "foundation/storage/KeyringText.h"
-#include "foundation/storage/SecureStore.h"
-#include "foundation/text/AppStrings.h"
+#include "core/storage/KeyringText.h"
+#include "core/storage/SecureStore.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 namespace {

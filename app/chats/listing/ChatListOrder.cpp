@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "chats/ChatsTexts.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

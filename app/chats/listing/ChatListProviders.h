@@ -4,7 +4,7 @@
 
 #include "data/store/ScreenRecords.h"
 #include "data/store/StreamProvider.h"
-#include "foundation/desktop/UnreadWatch.h"
+#include "core/hooks/ShellInputs.h"
 
 namespace orvel {
 

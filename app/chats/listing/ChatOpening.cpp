@@ -1,13 +1,13 @@
 #include "chats/listing/ChatOpening.h"
 
-#include "foundation/desktop/DesktopProviders.h"
-#include "foundation/routing/RouteArgs.h"
-#include "foundation/routing/RouterProvider.h"
+#include "core/host/DesktopProviders.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/navigation/Navigator.h"
 
 namespace orvel {
 
 void openChatById(ProviderContainer& container, bool wideLayout, const QString& chatId, bool closeCurrent) {
-    const std::shared_ptr<Router> router = container.read(routerProvider);
+    const std::shared_ptr<Navigator> router = container.read(navigatorProvider);
     if (wideLayout) {
         container.notifier(chatToOpenProvider).set(chatId);
         if (closeCurrent) router->pop();

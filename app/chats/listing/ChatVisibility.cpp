@@ -5,8 +5,8 @@
 #include "chats/ChatsLog.h"
 #include "chats/listing/ChatListOrder.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

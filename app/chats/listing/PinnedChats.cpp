@@ -1,8 +1,8 @@
 #include "chats/listing/PinnedChats.h"
 
 #include "chats/listing/ChatListOrder.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "data/store/Attachment.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Foundation
 import Orvel.Chats
 
 // The top of the chats tab: on narrow layouts the brand bar with "Ask Orvel", search and the profile

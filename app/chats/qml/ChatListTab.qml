@@ -1,6 +1,5 @@
 import QtQuick
 import Orvel.Design
-import Orvel.Foundation
 import Orvel.Chats
 
 // The chats tab (route "/chats"): header, folders, the awaiting-reply card, the chat rows, the

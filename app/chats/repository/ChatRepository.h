@@ -18,7 +18,7 @@
 #include "data/store/ScreenRecords.h"
 #include "data/transport/Envelopes.h"
 #include "data/transport/PacketTransport.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel {
 

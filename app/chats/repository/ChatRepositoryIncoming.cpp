@@ -9,7 +9,7 @@
 #include "chats/repository/ChatErrors.h"
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/IdChunks.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 namespace {

@@ -6,9 +6,9 @@
 #include "data/store/StoreErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
-#include "foundation/storage/PreferencesStore.h"
-#include "foundation/storage/PrivateFiles.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/PrivateFiles.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 

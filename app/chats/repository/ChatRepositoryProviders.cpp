@@ -9,8 +9,8 @@
 #include "data/store/StoreQueries.h"
 #include "data/store/UserDatabase.h"
 #include "data/transport/TvkTransport.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
 
 namespace orvel {
 namespace {

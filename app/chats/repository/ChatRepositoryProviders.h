@@ -7,7 +7,7 @@
 #include "chats/repository/ChatRepositoryOpener.h"
 #include "data/store/Handoff.h"
 #include "data/store/StreamProvider.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

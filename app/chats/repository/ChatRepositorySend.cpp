@@ -12,7 +12,7 @@
 #include "data/outbox/Outbox.h"
 #include "data/store/StoreQueries.h"
 #include "data/transport/PacketTransport.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

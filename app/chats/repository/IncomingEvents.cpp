@@ -6,7 +6,7 @@
 #include "chats/repository/ChatErrors.h"
 #include "data/net/ApiBody.h"
 #include "data/net/StrictUtf8.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 namespace {

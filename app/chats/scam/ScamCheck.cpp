@@ -4,8 +4,8 @@
 #include <QJsonObject>
 
 #include "data/realtime/Completer.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/async/Spawn.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel::chats {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "chats/scam/ScamRules.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "ondevice/runtime/LlmRuntime.h"
 
 namespace orvel {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "data/demo/AssistantCard.h"
+#include "data/cards/AssistantCard.h"
 
 namespace orvel {
 

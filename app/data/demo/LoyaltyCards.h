@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

@@ -8,7 +8,7 @@
 #include <botan/pubkey.h>
 #include <botan/system_rng.h>
 
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 namespace {

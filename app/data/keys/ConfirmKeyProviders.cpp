@@ -3,7 +3,7 @@
 #include "data/keys/ConfirmKeyRegistration.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "data/keys/ConfirmKey.h"
 #include "data/keys/StrongAuthSigner.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

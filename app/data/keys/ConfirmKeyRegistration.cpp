@@ -1,7 +1,7 @@
 #include "data/keys/ConfirmKeyRegistration.h"
 
 #include "data/DataLog.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 #include "data/net/ApiClient.h"
 
 namespace orvel {

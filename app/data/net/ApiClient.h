@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "data/net/ApiBody.h"
 #include "data/net/HttpClient.h"
 #include "data/net/Language.h"

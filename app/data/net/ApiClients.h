@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ServerConfig.h"
 #include "data/session/SessionAccess.h"

@@ -2,7 +2,7 @@
 
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel {
 

@@ -7,7 +7,7 @@
 #include "data/net/OnlineStatus.h"
 #include "data/net/ServerConfig.h"
 #include "data/tls/PinConfig.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

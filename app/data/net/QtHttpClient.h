@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "data/net/HttpClient.h"
 #include "data/tls/PinConfig.h"
 

@@ -3,7 +3,7 @@
 #include "data/DataLog.h"
 #include "data/realtime/TvkErrors.h"
 #include "data/transport/PacketTransport.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel {
 namespace {

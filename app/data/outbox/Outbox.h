@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "data/store/AppDatabase.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel {
 

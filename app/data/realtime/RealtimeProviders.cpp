@@ -6,9 +6,9 @@
 #include "data/realtime/TvkUrl.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
-#include "foundation/async/Spawn.h"
-#include "foundation/providers/AppProviders.h"
-#include "foundation/settings/SettingsStore.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 
 namespace orvel {
 namespace {

@@ -5,7 +5,7 @@
 #include "data/realtime/TvkClient.h"
 #include "data/store/Handoff.h"
 #include "data/transport/PacketTransport.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

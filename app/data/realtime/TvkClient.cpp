@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "data/DataLog.h"
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel {
 namespace {

@@ -13,7 +13,7 @@
 #include "data/realtime/TvkErrors.h"
 #include "data/realtime/TvkFrames.h"
 #include "data/tls/WebSocketChannel.h"
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel {
 

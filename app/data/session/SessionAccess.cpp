@@ -1,6 +1,6 @@
 #include "data/session/SessionAccess.h"
 
-#include "foundation/async/Spawn.h"
+#include "core/async/Spawn.h"
 
 namespace orvel {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/settings/SettingsTypes.h"
+#include "core/settings/SettingsTypes.h"
 
 namespace orvel {
 
-// `Identity` (foundation/settings/SettingsTypes.h) is the signed-in user and device; every per-user
+// `Identity` (core/settings/SettingsTypes.h) is the signed-in user and device; every per-user
 // resource of the data layer is derived from it.
 
 // The stored session tokens, as far as the data layer reads them.

@@ -1,7 +1,7 @@
 #include "data/session/SessionProviders.h"
 
-#include "foundation/async/Spawn.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/async/Spawn.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 

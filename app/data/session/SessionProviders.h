@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "data/session/SessionAccess.h"
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

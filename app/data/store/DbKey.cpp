@@ -5,7 +5,7 @@
 
 #include "data/db/DbErrors.h"
 #include "data/store/StoreErrors.h"
-#include "foundation/storage/SecureStore.h"
+#include "core/storage/SecureStore.h"
 
 namespace orvel {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/providers/Providers.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

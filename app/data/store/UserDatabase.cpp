@@ -6,7 +6,7 @@
 
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
-#include "foundation/storage/PrivateFiles.h"
+#include "core/storage/PrivateFiles.h"
 
 namespace orvel {
 

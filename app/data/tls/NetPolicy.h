@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "data/net/HttpClient.h"
 #include "data/net/Language.h"
 #include "data/tls/PinConfig.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 #include "data/net/Wakeup.h"
 
 class QWebSocket;

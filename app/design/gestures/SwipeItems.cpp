@@ -3,7 +3,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
-#include "design/kit/KitLog.h"
+#include "design/DesignLog.h"
 #include "design/motion/NavigatorScope.h"
 
 namespace orvel::design {
@@ -118,7 +118,7 @@ void DismissibleViewerArea::setDismissAction(const QJSValue& action) {
         model_.setDismissAction([self]() {
             if (!self) return;
             QJSValue result = self->dismissAction_.call();
-            if (result.isError()) qCWarning(lcKit) << "viewer dismiss action failed";
+            if (result.isError()) qCWarning(lcDesign) << "viewer dismiss action failed";
         });
     } else {
         model_.setDismissAction({});

@@ -1,8 +1,10 @@
 #include "design/kit/Kit.h"
 
+#include "core/locale/LanguageChanges.h"
+
 #include <QQuickWindow>
 
-#include "design/kit/KitLog.h"
+#include "design/DesignLog.h"
 #include "design/kit/KitTexts.h"
 #include "design/kit/avatar/AvatarStyle.h"
 #include "design/kit/forms/ContentInsetScope.h"
@@ -12,6 +14,12 @@
 #include "design/motion/NavigatorScope.h"
 
 namespace orvel::design {
+
+Kit::Kit(QObject* parent) : QObject(parent) {
+    connect(&LanguageChanges::instance(), &LanguageChanges::changed, this, &Kit::textsChanged);
+}
+
+QVariantMap Kit::texts() const { return kittext::all(); }
 
 bool Kit::isWideLayout(QQuickItem* context) const {
     if (!context) return false;
@@ -27,7 +35,7 @@ double Kit::bottomContentInset(QQuickItem* context) const {
 int Kit::showSnack(QQuickItem* context, const QString& text) const {
     SnackScope* scope = SnackScope::nearest(context);
     if (!scope) {
-        qCWarning(lcKit) << "no snack scope around the caller";
+        qCWarning(lcDesign) << "no snack scope around the caller";
         return -1;
     }
     return scope->queue()->show(text);

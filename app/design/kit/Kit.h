@@ -18,8 +18,12 @@ class Kit : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Kit)
     QML_SINGLETON
+    // The kit components' own texts by key, taken again when the app's language changes.
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
 public:
-    using QObject::QObject;
+    explicit Kit(QObject* parent = nullptr);
+
+    QVariantMap texts() const;
 
     Q_INVOKABLE bool isWideLayout(QQuickItem* context) const;
     Q_INVOKABLE double bottomContentInset(QQuickItem* context) const;
@@ -54,6 +58,9 @@ public:
     // A link button's colour: the explicit colour, else secondary or accent.
     Q_INVOKABLE QColor linkColour(const QVariant& colour, bool secondary, const QColor& accent,
                                   const QColor& textSecondary) const;
+
+signals:
+    void textsChanged();
 };
 
 }  // namespace orvel::design

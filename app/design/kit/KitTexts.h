@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
-#include "foundation/text/AppStrings.h"
+#include "core/text/AppStrings.h"
 
 namespace orvel::design::kittext {
 
@@ -14,5 +15,9 @@ QString selectedTick(const AppStrings& strings = AppStrings::current());
 QString refreshFailed(const AppStrings& strings = AppStrings::current());
 // The verified mark's accessibility label: a verified business or a confirmed identity.
 QString verifiedBadge(bool business, const AppStrings& strings = AppStrings::current());
+// The texts kit components show by key ("search", "offlineTitle", "offlineBody", "offlineRetry");
+// an unknown key gives an empty text.
+QString byKey(const QString& key);
+QVariantMap all();
 
 }  // namespace orvel::design::kittext

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel::design {
 

@@ -19,10 +19,8 @@ QCoro::Task<GenerationResult> UnsupportedRuntime::generate(GenerationRequest) {
     co_return GenerationResult{};
 }
 
-std::shared_ptr<LlmRuntime> llmRuntimeProvider() {
-    // This edition ships no model library, so the runtime is the unsupported one.
-    static const std::shared_ptr<LlmRuntime> runtime = std::make_shared<UnsupportedRuntime>();
-    return runtime;
-}
+// No model worker yet, so the runtime is the unsupported one.
+const Provider<std::shared_ptr<LlmRuntime>> llmRuntimeProvider(
+    "llmRuntimeProvider", [](Ref&) -> std::shared_ptr<LlmRuntime> { return std::make_shared<UnsupportedRuntime>(); });
 
 }  // namespace orvel

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/providers/Providers.h"
+
 namespace orvel {
 
 // A failure of the on-device model runtime: a short code and a message that may be empty.
@@ -50,7 +52,8 @@ public:
     QCoro::Task<GenerationResult> generate(GenerationRequest request) override;
 };
 
-// The process-wide runtime, created once; always a runtime, never null.
-std::shared_ptr<LlmRuntime> llmRuntimeProvider();
+// The application's runtime, kept for the life of the container; always a runtime, never null.
+// Tests and the scam check's callers replace it with an override.
+extern const Provider<std::shared_ptr<LlmRuntime>> llmRuntimeProvider;
 
 }  // namespace orvel

@@ -5,7 +5,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 
-#include "design/kit/KitLog.h"
+#include "design/DesignLog.h"
 
 namespace orvel::design {
 
@@ -54,7 +54,7 @@ bool Pressable::activate() {
     QJSValue action = action_;  // the action may replace itself while it runs
     emit tapped();
     const QJSValue result = action.call();
-    if (result.isError()) qCWarning(lcKit) << "button action failed";
+    if (result.isError()) qCWarning(lcDesign) << "button action failed";
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "design/kit/forms/AsyncOverrideAction.h"
 
-#include "design/kit/KitLog.h"
-#include "foundation/async/Spawn.h"
+#include "design/DesignLog.h"
+#include "core/async/Spawn.h"
 
 namespace orvel::design {
 namespace {
@@ -13,7 +13,7 @@ QCoro::Task<> runOverride(AsyncOverrideAction::Handler handler, AsyncOverrideAct
     } catch (...) {
         QString type;
         describeError(std::current_exception(), &type);
-        qCWarning(lcKit).noquote() << "override action failed with" << type << "- using the ordinary action";
+        qCWarning(lcDesign).noquote() << "override action failed with" << type << "- using the ordinary action";
         handled = false;
     }
     if (handled || !overridden.invoke) co_return;

@@ -3,7 +3,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
-#include "design/kit/KitLog.h"
+#include "design/DesignLog.h"
 #include "design/kit/KitTexts.h"
 #include "design/kit/snacks/SnackScope.h"
 
@@ -48,7 +48,7 @@ void RefreshArea::runScript() {
     }
     const QJSValue result = refresh_.call();
     if (result.isError()) {
-        qCWarning(lcKit) << "refresh failed";
+        qCWarning(lcDesign) << "refresh failed";
         model_.finish(false);
         return;
     }
@@ -69,7 +69,7 @@ void RefreshArea::runScript() {
 
 void RefreshArea::showFailure() {
     if (SnackScope* scope = SnackScope::nearest(this)) scope->queue()->show(kittext::refreshFailed());
-    else qCWarning(lcKit) << "no snack scope for a failed refresh";
+    else qCWarning(lcDesign) << "no snack scope for a failed refresh";
 }
 
 }  // namespace orvel::design

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "design/gestures/Haptics.h"
-#include "design/kit/KitLog.h"
-#include "foundation/async/Spawn.h"
+#include "design/DesignLog.h"
+#include "core/async/Spawn.h"
 
 namespace orvel::design {
 
@@ -52,7 +52,7 @@ QCoro::Task<> RefreshModel::run() {
     } catch (...) {
         QString type;
         describeError(std::current_exception(), &type);
-        qCWarning(lcKit).noquote() << "refresh failed with" << type;
+        qCWarning(lcDesign).noquote() << "refresh failed with" << type;
         ok = false;
     }
     if (!self || self->generation_ != generation) co_return;

@@ -2,7 +2,7 @@
 
 #include <QCoroSignal>
 
-#include "design/kit/KitLog.h"
+#include "design/DesignLog.h"
 #include "design/motion/NavigatorScope.h"
 
 namespace orvel::design {
@@ -10,7 +10,7 @@ namespace orvel::design {
 PageRoute* pushSheet(const QQuickItem* context, QQmlComponent* content, const SheetOptions& options) {
     NavigatorScope* nav = options.useRootNavigator ? NavigatorScope::root(context) : NavigatorScope::nearest(context);
     if (!nav || !nav->stack()) {
-        qCWarning(lcKit) << "a sheet needs a navigator around its context";
+        qCWarning(lcDesign) << "a sheet needs a navigator around its context";
         return nullptr;
     }
     PageRoute::Options o;

@@ -7,7 +7,7 @@
 #include <deque>
 #include <memory>
 
-#include "foundation/async/Clock.h"
+#include "core/async/Clock.h"
 
 namespace orvel::design {
 

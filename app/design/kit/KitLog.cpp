@@ -1,3 +1,0 @@
-#include "design/kit/KitLog.h"
-
-Q_LOGGING_CATEGORY(lcKit, "orvel.design")

@@ -1,8 +1,0 @@
-import QtQuick
-import Orvel.Design
-import Orvel.Foundation
-
-// The router's pages on the kit's page stack: pushed pages slide in and can be swiped back.
-PageStackView {
-    stack: Shell.pageStack
-}

@@ -1,3 +1,0 @@
-#include "foundation/shell/ShellLog.h"
-
-Q_LOGGING_CATEGORY(lcShell, "orvel.foundation.shell")

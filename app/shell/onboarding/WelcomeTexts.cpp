@@ -1,0 +1,12 @@
+#include "shell/onboarding/WelcomeTexts.h"
+
+#include "shell/onboarding/OnboardingTexts.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel {
+
+WelcomeTexts::WelcomeTexts(QObject* parent) : QObject(parent) { onboarding_texts::ensureRegistered(); }
+
+QString WelcomeTexts::text(const QString& key) const { return AppStrings::current().text(key); }
+
+}  // namespace orvel

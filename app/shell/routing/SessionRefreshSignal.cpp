@@ -1,0 +1,10 @@
+#include "shell/routing/SessionRefreshSignal.h"
+
+namespace orvel {
+
+FlagNotifier& memoryScreenEnabled() {
+    static FlagNotifier flag(false);
+    return flag;
+}
+
+}  // namespace orvel

@@ -1,0 +1,33 @@
+#include "shell/shell/AppRootEntry.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "core/host/AppMessenger.h"
+#include "shell/shell/AppShell.h"
+#include "shell/ShellLog.h"
+#include "orvel/engine/AppEntry.h"
+#include "orvel/engine/ViewController.h"
+
+namespace orvel {
+
+namespace {
+constexpr const char* kModule = "Orvel.Shell";
+}
+
+AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container) {
+    if (!context.view || !context.qmlEngine) return nullptr;
+    setAppMessenger(context.messenger);
+    auto* shell = new AppShell(container, context.qmlEngine, context.view);
+    if (QQuickWindow* window = context.view->window()) {
+        window->setTitle(shell->title());
+        shell->attachWindow(window);
+    }
+    if (!context.view->setRootFromModule(QString::fromLatin1(kModule), QStringLiteral("AppRoot"))) {
+        qCWarning(lcShell) << "the root app could not be created";
+        return nullptr;
+    }
+    return shell;
+}
+
+}  // namespace orvel

@@ -1,0 +1,16 @@
+#pragma once
+
+struct OrvelAppContext;
+
+namespace orvel {
+
+class AppShell;
+class ProviderContainer;
+
+// Shows the root app in the engine's view: binds the channel clients to the context's messenger,
+// builds the shell's services over `container`, installs the keyboard shortcuts on the window and
+// makes AppRoot the window's content. Returns the shell (owned by the view), or null when the
+// root could not be created.
+AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container);
+
+}  // namespace orvel

@@ -1,0 +1,275 @@
+#include "shell/shell/AppShell.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "design/motion/PageStack.h"
+#include "core/async/Clock.h"
+#include "core/crash/CrashReporter.h"
+#include "shell/desktop/AppShortcuts.h"
+#include "core/host/DesktopProviders.h"
+#include "shell/desktop/DesktopSettingsModel.h"
+#include "shell/desktop/DesktopShell.h"
+#include "shell/desktop/VoiceEntryHost.h"
+#include "core/locale/AppLocale.h"
+#include "shell/notifications/NotificationRouter.h"
+#include "core/providers/AppProviders.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/settings/SettingsStore.h"
+#include "shell/routing/RouterPageModel.h"
+#include "shell/routing/RouterProvider.h"
+#include "core/screens/ScreenFactory.h"
+#include "shell/shell/HomeScaffoldModel.h"
+#include "shell/shell/RouterStackBridge.h"
+#include "shell/shell/HomeLayout.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/hooks/ShellInputs.h"
+#include "core/text/AppStrings.h"
+#include "shell/shell/SplashGate.h"
+#include "core/locale/LanguageChanges.h"
+#include "shell/shell/PlaceholderTexts.h"
+
+namespace orvel {
+
+namespace {
+QHash<const QQmlEngine*, AppShell*>& shellsByEngine() {
+    static QHash<const QQmlEngine*, AppShell*> shells;
+    return shells;
+}
+}  // namespace
+
+AppShell* AppShell::forEngine(const QQmlEngine* engine) { return shellsByEngine().value(engine); }
+
+AppShell* AppShell::create(QQmlEngine* engine, QJSEngine*) {
+    AppShell* shell = forEngine(engine);
+    if (shell) QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);
+    return shell;
+}
+
+AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent)
+    : QObject(parent), container_(container), engine_(engine) {
+    if (engine) shellsByEngine().insert(engine, this);
+    wireAppearance();
+    router_ = container_.read(routerProvider);
+    pages_ = new RouterPageModel(router_.get(), this);
+    screens_ = ScreenFactory::forEngine(engine);
+    if (engine) {
+        pageStack_ = new design::PageStack(this);
+        stackBridge_ = new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
+    }
+    home_ = new HomeScaffoldModel(router_.get(), this);
+    wireSplash();
+    wireNotifications();
+    wireCrashUpload();
+    wireDesktop();
+    wireVoiceEntry();
+    wireHome();
+}
+
+AppShell::~AppShell() {
+    for (auto it = shellsByEngine().begin(); it != shellsByEngine().end();)
+        it = it.value() == this ? shellsByEngine().erase(it) : std::next(it);
+    subscriptions_.clear();
+    if (window_ && shortcuts_) window_->removeEventFilter(shortcuts_);
+}
+
+void AppShell::setLiveBackground(bool live) {
+    if (live == liveBackground_) return;
+    liveBackground_ = live;
+    emit liveBackgroundChanged();
+}
+
+QString AppShell::language() const { return AppStrings::current().localeName(); }
+
+
+int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHeaderSide(screenHeight); }
+
+QString AppShell::placeholderTitle(const QString& screen) const { return orvel::placeholderTitle(screen); }
+QString AppShell::placeholderBody() const { return orvel::placeholderBody(); }
+
+void AppShell::wireAppearance() {
+    subscriptions_.push_back(container_.listen(
+        languageProvider,
+        [this](const std::optional<AppLanguage>&, const AppLanguage& choice) { applyLanguage(choice); }, true));
+    subscriptions_.push_back(container_.listen(
+        liveBackgroundProvider, [this](const std::optional<bool>&, const bool& on) { setLiveBackground(on); }, true));
+    subscriptions_.push_back(container_.listen(
+        themeModeProvider, [this](const std::optional<ThemeMode>&, const ThemeMode&) { updateThemeKind(); }));
+    subscriptions_.push_back(container_.listen(
+        lightPaletteProvider, [this](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { updateThemeKind(); }));
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    updateThemeKind();
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+    // The platform's light or dark look changed.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) updateThemeKind();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppShell::updateThemeKind() {
+    const bool platformDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    const OrvelThemeKind kind =
+        shownThemeKind(container_.read(themeModeProvider), container_.read(lightPaletteProvider), platformDark);
+    if (kind == themeKind_) return;
+    themeKind_ = kind;
+    emit themeKindChanged();
+}
+
+void AppShell::applyLanguage(AppLanguage choice) {
+    const QString locale = resolveAppLocale(choice, platformPreferredLocales());
+    if (applyAppLocale(locale)) scheduleRetranslate();
+}
+
+void AppShell::scheduleRetranslate() {
+    if (retranslatePending_) return;
+    retranslatePending_ = true;
+    auto run = [this]() {
+        if (!retranslatePending_) return;
+        retranslatePending_ = false;
+        if (engine_) engine_->retranslate();
+        emit languageChanged();
+        LanguageChanges::instance().announce();
+        home_->textsChanged();
+    };
+    if (window_) {
+        // After the frame in which the language changed, never during one.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(window_, &QQuickWindow::frameSwapped, this, [once, run]() {
+            disconnect(*once);
+            run();
+        });
+        window_->update();
+    } else {
+        QTimer::singleShot(0, this, run);
+    }
+}
+
+void AppShell::wireSplash() {
+    splash_ = new SplashGate(systemTimers(), this);
+    auto evaluate = [this]() {
+        splash_->update(container_.read(sessionStateProvider), container_.read(localStoreStateProvider));
+    };
+    subscriptions_.push_back(container_.listen(sessionStateProvider,
+                                               [evaluate](const std::optional<AuthState>&, const AuthState&) { evaluate(); }));
+    subscriptions_.push_back(container_.listen(
+        localStoreStateProvider, [evaluate](const std::optional<LocalStoreState>&, const LocalStoreState&) { evaluate(); }));
+    evaluate();
+}
+
+void AppShell::wireNotifications() {
+    push_ = container_.read(pushServiceProvider);
+    const auto hooks = container_.read(shellHooksProvider);
+    notifications_ = new NotificationRouter(*push_, *router_, [hooks]() -> std::shared_ptr<PushTokenRegistrar> {
+        return hooks->pushRegistrar ? hooks->pushRegistrar() : nullptr;
+    }, this);
+    notifications_->start();
+    subscriptions_.push_back(container_.listen(
+        sessionStateProvider,
+        [this](const std::optional<AuthState>&, const AuthState& state) { notifications_->sessionChanged(state); },
+        true));
+}
+
+void AppShell::wireCrashUpload() {
+    // Each time the user is signed in: the stored crash records go up, when consented to.
+    const auto hooks = container_.read(shellHooksProvider);
+    subscriptions_.push_back(container_.listen(
+        sessionStateProvider,
+        [this, hooks](const std::optional<AuthState>&, const AuthState& state) {
+            if (!state.isSignedIn() || !hooks->crashApi) return;
+            const std::shared_ptr<CrashReporter> reporter = container_.read(crashReporterProvider);
+            const std::shared_ptr<SettingsStore> settings = container_.read(settingsStoreProvider);
+            if (!reporter || !settings) return;
+            startCrashUploadIfAllowed(reporter, *settings, true, hooks->crashApi());
+        },
+        true));
+}
+
+void AppShell::wireDesktop() {
+    hub_ = container_.read(desktopEventHubProvider);
+    const auto hooks = container_.read(shellHooksProvider);
+    DesktopShellHooks shellHooks;
+    shellHooks.addPendingFiles = [this](const QStringList& paths) {
+        container_.notifier(pendingFilesProvider).addPendingFiles(paths);
+    };
+    shellHooks.importModel = [hooks](const QString& path) {
+        if (hooks->importModel) hooks->importModel(path);
+    };
+    shellHooks.go = [this](const QString& location) { router_->go(location); };
+    shellHooks.push = [this](const QString& location) { router_->pushLocation(location); };
+    shellHooks.setChatToOpen = [this](const std::optional<QString>& id) { container_.notifier(chatToOpenProvider).set(id); };
+    shellHooks.isWideLayout = [this]() { return home_->wide(); };
+    desktopShell_ = new DesktopShell(*hub_, std::move(shellHooks), this);
+    subscriptions_.push_back(container_.listen(
+        chatUnreadProvider,
+        [this](const std::optional<std::optional<std::vector<ChatUnread>>>&,
+               const std::optional<std::vector<ChatUnread>>& chats) { desktopShell_->chatListChanged(chats); },
+        true));
+
+    ShortcutHooks keys;
+    keys.go = [this](const QString& location) { router_->go(location); };
+    keys.push = [this](const QString& location) { router_->pushLocation(location); };
+    keys.toggleSidePanel = [this]() { container_.notifier(sidePanelProvider).toggleSidePanel(); };
+    keys.closeChat = [this]() {
+        // An open sheet or dialog takes Esc first.
+        if (design::PageStack::dismissTopModal()) return true;
+        if (!container_.read(chatToOpenProvider)) return false;
+        container_.notifier(chatToOpenProvider).set(std::nullopt);
+        return true;
+    };
+    shortcuts_ = new AppShortcuts(std::move(keys), this);
+}
+
+void AppShell::wireVoiceEntry() {
+    hotkeys_ = container_.read(globalHotkeyServiceProvider);
+    const auto hooks = container_.read(shellHooksProvider);
+    VoiceEntryHooks voice;
+    voice.askAssistantFromHotkey = [this, hooks]() {
+        if (hooks->askAssistantFromHotkey)
+            hooks->askAssistantFromHotkey();
+        else
+            router_->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    };
+    voice.visibilityChanged = [hooks](AppVisibility visibility) {
+        if (hooks->visibilityChanged) hooks->visibilityChanged(visibility);
+    };
+    voiceEntry_ = new VoiceEntryHost(hotkeys_.get(), std::move(voice), this);
+}
+
+void AppShell::wireHome() {
+    subscriptions_.push_back(container_.listen(
+        chatToOpenProvider,
+        [this](const std::optional<std::optional<QString>>&, const std::optional<QString>& id) { home_->setOpenChat(id); },
+        true));
+    subscriptions_.push_back(container_.listen(
+        sidePanelProvider, [this](const std::optional<bool>&, const bool& on) { home_->setSidePanelOn(on); }, true));
+    subscriptions_.push_back(container_.listen(
+        chatUnreadProvider,
+        [this](const std::optional<std::optional<std::vector<ChatUnread>>>&,
+               const std::optional<std::vector<ChatUnread>>& chats) {
+            home_->setUnreadChats(unreadChatCount(chats));
+        },
+        true));
+    subscriptions_.push_back(container_.listen(
+        profileNameProvider, [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); },
+        true));
+}
+
+void AppShell::attachWindow(QQuickWindow* window) {
+    if (window_ == window) return;
+    if (window_) window_->removeEventFilter(shortcuts_);
+    window_ = window;
+    if (window_) window_->installEventFilter(shortcuts_);
+}
+
+DesktopSettingsModel* AppShell::newDesktopSettings() {
+    auto* model = new DesktopSettingsModel(hub_.get());
+    connect(this, &AppShell::languageChanged, model, &DesktopSettingsModel::changed);
+    model->load();
+    return model;
+}
+
+}  // namespace orvel

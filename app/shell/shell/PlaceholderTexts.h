@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// The title a screen that is not built yet shows: its tab's or row's own name, or none.
+QString placeholderTitle(const QString& screen);
+// "Этот раздел появится позже" in the current language.
+QString placeholderBody();
+
+}  // namespace orvel

@@ -1,0 +1,32 @@
+#include "shell/splash/SplashServices.h"
+
+#include "design/motion/MotionPolicy.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "shell/ShellLog.h"
+#include "shell/splash/SplashSettings.h"
+
+namespace orvel {
+
+const Provider<std::shared_ptr<SplashDance>> splashDanceProvider(QStringLiteral("splashDanceProvider"),
+                                                                 [](Ref&) { return defaultSplashDance(); });
+
+const Provider<design::TickerFactory> splashTickersProvider(QStringLiteral("splashTickersProvider"),
+                                                            [](Ref&) { return design::frameTickers(); });
+
+SplashOverlayModel::Services splashServicesFor(const QObject* object) {
+    SplashOverlayModel::Services services;
+    services.tickers = design::frameTickers();
+    services.platformReducesMotion = design::MotionPolicy::instance().reduced();
+    services.dance = defaultSplashDance();
+    if (ProviderScope* scope = ProviderScope::of(object)) {
+        services.settings = std::make_shared<StoreSplashSettings>(scope->container().read(settingsStoreProvider));
+        services.dance = scope->container().read(splashDanceProvider);
+        services.tickers = scope->container().read(splashTickersProvider);
+    } else {
+        qCWarning(lcShell) << "splash without a provider scope: default settings";
+    }
+    return services;
+}
+
+}  // namespace orvel

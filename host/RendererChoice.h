@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel::host {
+
+// Whether an OpenGL renderer string names a rasteriser that runs on the processor (Mesa's llvmpipe,
+// softpipe or swrast), where Qt Quick's software scene graph draws the same picture for less.
+bool isSoftwareRasteriser(const QString& renderer);
+
+// Picks the scene graph before the first window: the software one where OpenGL is emulated or
+// missing, OpenGL with a hardware driver; an explicit QT_QUICK_BACKEND is left as it is. Logs the
+// choice once and returns the renderer string it read (empty when it read none).
+QString chooseSceneGraphBackend();
+
+}  // namespace orvel::host

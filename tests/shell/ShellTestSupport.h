@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/providers/Providers.h"
+#include "core/settings/SettingsStore.h"
+#include "core/hooks/ShellInputs.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/text/AppStrings.h"
+#include "support/AwaitTask.h"
+
+namespace orvel::test {
+
+// Shows English texts while it lives, then Russian again.
+struct EnglishTexts {
+    EnglishTexts() { AppStrings::setCurrent(AppStrings::english()); }
+    ~EnglishTexts() { AppStrings::setCurrent(AppStrings::russian()); }
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+};
+
+// A value that a test sets, watched by the provider it stands in for.
+template <class T>
+class TestValue : public Notifier<T> {
+public:
+    explicit TestValue(T initial) : initial_(std::move(initial)) {}
+    T build(Ref&) override { return initial_; }
+    void set(T value) { this->setState(std::move(value)); }
+
+private:
+    T initial_;
+};
+
+template <class T>
+NotifierProvider<TestValue<T>> testValue(const char* name, T initial) {
+    return NotifierProvider<TestValue<T>>(QString::fromLatin1(name),
+                                          [initial] { return std::make_shared<TestValue<T>>(initial); });
+}
+
+// The shell's inputs from later areas, set by the test.
+struct ShellTestInputs {
+    NotifierProvider<TestValue<AuthState>> session = testValue("testSession", AuthState::starting());
+    NotifierProvider<TestValue<std::optional<std::vector<ChatUnread>>>> chats =
+        testValue("testChats", std::optional<std::vector<ChatUnread>>());
+    NotifierProvider<TestValue<LocalStoreState>> store = testValue("testStore", LocalStoreState::Loading);
+
+    void addTo(std::vector<ProviderOverride>& overrides) const {
+        overrides.push_back(sessionStateProvider.overrideWith([p = session](Ref& ref) { return ref.watch(p); }));
+        overrides.push_back(chatUnreadProvider.overrideWith([p = chats](Ref& ref) { return ref.watch(p); }));
+        overrides.push_back(localStoreStateProvider.overrideWith([p = store](Ref& ref) { return ref.watch(p); }));
+    }
+};
+
+// A settings store over a preferences file in `dir` that starts with `initial`.
+inline std::shared_ptr<SettingsStore> settingsIn(const QTemporaryDir& dir, const QJsonObject& initial) {
+    const QString path = dir.filePath(QStringLiteral("preferences.json"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(initial).toJson());
+    file.close();
+    auto preferences = std::make_shared<PreferencesStore>(path);
+    return awaitTask(SettingsStore::load(std::make_shared<AsyncPreferences>(preferences)));
+}
+
+}  // namespace orvel::test

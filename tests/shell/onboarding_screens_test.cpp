@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "OnboardingQmlSupport.h"
+#include "shell/routing/Router.h"
+#include "shell/routing/RouterProvider.h"
+#include "core/hooks/ShellInputs.h"
+
+namespace orvel {
+namespace {
+
+class HelloScreenQml : public test::ShellScreen {
+protected:
+    QString counter() const {
+        QQuickItem* c = visible("step-counter");
+        return c ? c->property("text").toString() : QString();
+    }
+};
+
+TEST_F(HelloScreenQml, ToggleAndFinishStoreBothSettings) {
+    ASSERT_TRUE(show("HelloScreen {}"));
+    EXPECT_EQ(counter(), QString::fromUtf8("1 из 3"));
+    EXPECT_FALSE(visible("back")) << "no back link on the first step";
+    tap("onboarding-next");
+    EXPECT_EQ(counter(), QString::fromUtf8("2 из 3"));
+    EXPECT_TRUE(visible("back"));
+    run(300);
+    tap("onboarding-next");
+    EXPECT_EQ(counter(), QString::fromUtf8("3 из 3"));
+    EXPECT_FALSE(visible("skip"));
+    run(300);
+
+    // crash_reports unset: the switch offers "Включить".
+    ASSERT_TRUE(visible("toggle-crash"));
+    EXPECT_EQ(visible("toggle-crash")->property("label").toString(), QString::fromUtf8("Включить"));
+    tap("toggle-crash");
+    EXPECT_EQ(visible("toggle-crash")->property("label").toString(), QString::fromUtf8("Выключить"));
+    EXPECT_FALSE(store->containsKey(QStringLiteral("crash_reports"))) << "kept in memory until the end";
+
+    EXPECT_EQ(visible("onboarding-next")->property("label").toString(), QString::fromUtf8("Начать"));
+    tap("onboarding-next");
+    ASSERT_TRUE(test::spinUntil([&] { return store->onboarded(); }));
+    EXPECT_TRUE(store->crashReportsEnabled());
+}
+
+TEST_F(HelloScreenQml, FinishingGoesToTheSignInPageOfTheAppRouter) {
+    ASSERT_TRUE(show("HelloScreen {}", {sessionStateProvider.overrideWithValue(AuthState::phoneStep())}));
+    const std::shared_ptr<Router> router = scope->container().read(routerProvider);
+    tap("skip");
+    run(300);
+    tap("onboarding-next");
+    ASSERT_TRUE(test::spinUntil([&] { return router->currentLocation() == QStringLiteral("/login"); }))
+        << router->currentLocation().toStdString();
+}
+
+TEST_F(HelloScreenQml, SkipOnTheFirstStepShowsTheLastOneAndBackReturns) {
+    ASSERT_TRUE(show("HelloScreen {}"));
+    tap("skip");
+    EXPECT_EQ(counter(), QString::fromUtf8("3 из 3"));
+    EXPECT_TRUE(visible("back"));
+    EXPECT_FALSE(visible("skip"));
+    tap("back");
+    EXPECT_EQ(counter(), QString::fromUtf8("2 из 3"));
+    EXPECT_TRUE(visible("skip"));
+}
+
+TEST_F(HelloScreenQml, LeavingWithoutFinishingSavesNothing) {
+    ASSERT_TRUE(show("HelloScreen {}"));
+    tap("skip");
+    run(300);
+    tap("toggle-crash");
+    delete root;
+    root = nullptr;
+    test::spinUntil([] { return false; }, 50);
+    EXPECT_FALSE(store->containsKey(QStringLiteral("crash_reports")));
+    EXPECT_FALSE(store->onboarded());
+}
+
+TEST_F(HelloScreenQml, WithoutAPushServiceTheRowOffersAllow) {
+    ASSERT_TRUE(show("HelloScreen {}"));
+    tap("skip");
+    run(300);
+    EXPECT_TRUE(visible("allow-push"));
+    EXPECT_FALSE(visible("push-status"));
+}
+
+TEST_F(HelloScreenQml, StepsCrossFadeOverTwoHundredTwentyMilliseconds) {
+    ASSERT_TRUE(show("HelloScreen {}"));
+    tap("onboarding-next");
+    QObject* model = root->findChild<QObject*>();
+    ASSERT_TRUE(model);
+    auto opacity = [&](int step) {
+        double value = 0;
+        QMetaObject::invokeMethod(model, "stepOpacity", Q_RETURN_ARG(double, value), Q_ARG(int, step));
+        return value;
+    };
+    EXPECT_NEAR(opacity(1), 0, 0.1);
+    EXPECT_NEAR(opacity(0), 1, 0.1);
+    run(110);
+    EXPECT_NEAR(opacity(1), 0.5, 0.1);
+    EXPECT_NEAR(opacity(0), 0.5, 0.1);
+    run(150);
+    EXPECT_DOUBLE_EQ(opacity(1), 1);
+    EXPECT_DOUBLE_EQ(opacity(0), 0);
+    EXPECT_DOUBLE_EQ(opacity(2), 0);
+}
+
+class WelcomeScreenQml : public test::ShellScreen {};
+
+TEST_F(WelcomeScreenQml, ShowsTheSwanNameAndTagline) {
+    ASSERT_TRUE(show("WelcomeScreen {}"));
+    QQuickItem* swan = visible("welcome-swan");
+    ASSERT_TRUE(swan);
+    EXPECT_EQ(swan->width(), 220);
+    EXPECT_EQ(swan->property("label").toString(), "Orvel");
+}
+
+}  // namespace
+}  // namespace orvel
