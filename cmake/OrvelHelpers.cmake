@@ -8,6 +8,33 @@ function(_orvel_cap out in)
   set(${out} "${first}${rest}" PARENT_SCOPE)
 endfunction()
 
+# Headers most of our sources include, precompiled once per area and test program.
+set(ORVEL_PCH_HEADERS
+  <algorithm> <functional> <memory> <optional> <vector>
+  <QObject> <QString> <QStringList> <QVariant> <QVariantMap> <QHash> <QList> <QPointer> <QDateTime>
+  <QUrl> <QColor> <QQmlEngine> <QQuickItem> <QtQml/qqmlregistration.h> <QtQml/qqmlprivate.h>
+  <QCoroTask> <nlohmann/json.hpp>)
+set(ORVEL_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <QSignalSpy> <QTemporaryDir>)
+
+# _orvel_pch(<target> [headers...]): the common headers (and these) precompiled for a target with
+# enough sources to repay the header's own compile.
+function(_orvel_pch target)
+  if(NOT ORVEL_PCH)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs count)
+  if(count LESS 8)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS} ${ARGN})
+  if(CCACHE_PROGRAM)
+    # Lets ccache's preprocessor mode (generated sources) hash the header instead of giving up.
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
 # orvel_area(<area> [MANUAL_QML_TYPES] [DEPENDS targets...])
 # One static library and one QML module (Orvel.<Area>) per application area.
 # C++ sources are every .cpp/.h under app/<area> outside qml/; QML files are app/<area>/qml/*.qml.
@@ -50,6 +77,7 @@ function(orvel_area area)
     Qt6::Core Qt6::Network Qt6::WebSockets Qt6::Gui Qt6::Qml Qt6::Quick
     QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::Qml
     nlohmann_json::nlohmann_json orvel_engine ${A_DEPENDS})
+  _orvel_pch(${target})
   set_property(GLOBAL APPEND PROPERTY ORVEL_AREAS ${area})
 endfunction()
 
@@ -62,6 +90,8 @@ function(orvel_test_suite name)
   endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE orvel_test_support ${A_LIBS} GTest::gmock)
+  _orvel_pch(${name}_tests ${ORVEL_TEST_PCH_HEADERS})
+  add_dependencies(orvel_tests ${name}_tests)
   include(GoogleTest)
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST

@@ -6,9 +6,9 @@
 #include "account/session/ProfileProviders.h"
 #include "account/session/SessionBinding.h"
 #include "account/signin/AuthApiProvider.h"
-#include "data/net/NetProviders.h"
-#include "core/screens/ScreenRegistry.h"
 #include "core/hooks/ShellHooks.h"
+#include "core/screens/ScreenRegistry.h"
+#include "data/net/NetProviders.h"
 
 namespace orvel::account {
 

@@ -1,6 +1,7 @@
 #include "chats/ChatsArea.h"
 
 #include "chats/conversation/ConversationShell.h"
+#include "chats/list/ChatListRoutes.h"
 #include "chats/list/ChatListScreens.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -23,6 +24,7 @@ void installChatsArea(AreaInstall& install) {
     registerConversationScreens();
     install.shellInputs.chatList = chatUnreadsOf;
     install.shellInputs.localStore = userStoreState;
+    install.withContainer.push_back([](ProviderContainer& container) { plugChatListHooks(container); });
 }
 
 }  // namespace orvel::chats

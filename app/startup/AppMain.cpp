@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 
 #include "account/AccountArea.h"
+#include "assistant/AssistantArea.h"
+#include "calls/CallsArea.h"
 #include "chats/ChatsArea.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "design/theme/OrvelTheme.h"
@@ -37,6 +39,8 @@ AreaInstall installAreas() {
     AreaInstall install;
     chats::installChatsArea(install);
     account::installAccountArea(install);
+    assistant::installAssistantArea(install);
+    calls::installCallsArea(install);
     shell::installShellArea(install);
     return install;
 }

@@ -21,7 +21,7 @@
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
 #include "core/hooks/ShellInputs.h"
-#include "support/PointerDriver.h"
+#include "support/QmlHarness.h"
 
 void qml_register_types_Orvel_Core();
 
@@ -30,19 +30,13 @@ namespace orvel::test {
 // Account screens in a real QML engine and window on the offscreen platform, over the account world's
 // provider scope. With `inStack` the screen is the first page of a page stack, so its dialogs, sheets
 // and pushed pages have a navigator.
-class AccountScreens : public AccountWorld {
+class AccountScreens : public AccountWorld, protected QmlHarness {
 protected:
     void SetUp() override {
         AccountWorld::SetUp();
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
         [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
-        [[maybe_unused]] static const bool software = [] {
-            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
         // The router follows the session, and the account's screens are registered.
         AreaInstall install;
         account::installAccountArea(install);
@@ -54,7 +48,7 @@ protected:
         root = nullptr;
         window.reset();
         shell.reset();
-        engine.reset();
+        close();
         AccountWorld::TearDown();
     }
 
@@ -68,37 +62,19 @@ protected:
     }
     // Shows `type` over the container already started.
     void showOnly(const char* type, bool withShell = false, bool inStack = false, const QByteArray& properties = {}) {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
         if (withShell) {
             awaitTask(settings->saveLanguage(AppLanguage::Ru));  // the shell applies the app language
-            shell = std::make_unique<AppShell>(*container, engine.get());
+            shell = std::make_unique<AppShell>(*container, &qml());
         }
-        scope->attachTo(engine->rootContext());
+        scope->attachTo(qml().rootContext());
         QByteArray body = QByteArray(type) + " { objectName: \"screen\"\n" + (inStack ? "" : "anchors.fill: parent\n") +
                           properties + "}\n";
         if (inStack)
             body = "PageStackView { anchors.fill: parent\n initialPage: Component { " + body + " } }\n";
         body = "SnackScope { " + body + " }\n";
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Orvel.Design\nimport Orvel.Account\n" + body,
-                          QUrl(QStringLiteral("qrc:/test/Screen.qml")));
-        root = qobject_cast<QQuickItem*>(component.create());
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(420, 900);
-        root->setSize(QSizeF(420, 900));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<PointerDriver>(window.get());
-        settle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) {
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-        }
+        ASSERT_TRUE(create("import QtQuick\nimport Orvel.Design\nimport Orvel.Account\n" + body, {},
+                           QUrl(QStringLiteral("qrc:/test/Screen.qml"))));
+        ASSERT_TRUE(QmlHarness::show({420, 900}));
     }
     // The screen item (inside the page stack when there is one).
     QQuickItem* screen() { return findVisible(window->contentItem(), QStringLiteral("screen")); }
@@ -123,23 +99,7 @@ protected:
     // The visible item of that name anywhere in the window.
     QQuickItem* item(const char* name) { return findVisible(window->contentItem(), QString::fromLatin1(name)); }
     QQuickItem* item(const QString& name) { return findVisible(window->contentItem(), name); }
-    static QQuickItem* findVisible(QQuickItem* under, const QString& name) {
-        if (!under) return nullptr;
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* deep = findVisible(child, name)) return deep;
-        }
-        return nullptr;
-    }
-    static QList<QQuickItem*> allVisible(QQuickItem* under, const QString& name) {
-        QList<QQuickItem*> out;
-        if (!under) return out;
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) out << child;
-            out << allVisible(child, name);
-        }
-        return out;
-    }
+    static QQuickItem* findVisible(QQuickItem* under, const QString& name) { return findIn(under, name, true); }
     static bool showsText(QQuickItem* under, const QString& text) {
         if (!under) return false;
         for (QQuickItem* child : under->childItems()) {
@@ -209,11 +169,7 @@ protected:
         settle();
     }
 
-    std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<AppShell> shell;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<PointerDriver> pointer;
-    QQuickItem* root = nullptr;
 };
 
 }  // namespace orvel::test

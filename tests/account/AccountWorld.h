@@ -21,8 +21,10 @@
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
 #include "core/settings/SettingsStore.h"
+#include "support/BackendPins.h"
+#include "support/SettingsKit.h"
 #include "core/storage/PreferencesStore.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "core/text/AppStrings.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
@@ -55,17 +57,12 @@ using account::AuthPhoneStep;
 using account::AuthSignedIn;
 using account::AuthState;
 
-// PinConfig that admits the test backend.
-inline PinConfigPtr accountBackendPins() {
-    return std::make_shared<const PinConfig>(QStringList{TestBackend::rootPem()}, QSet<QString>{QStringLiteral("127.0.0.1")});
-}
-
 // A client of the test backend over the pinned TLS policy, with the bearer token "tok".
 inline std::shared_ptr<ApiClient> backendClient(TestBackend& backend) {
     ApiClient::Options options;
     options.baseUrl = backend.httpsOrigin();
     options.readAccessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok"); };
-    options.httpClient = httpClientForPolicy(accountBackendPins(), backend.httpsOrigin());
+    options.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin());
     return std::make_shared<ApiClient>(std::move(options));
 }
 
@@ -79,8 +76,6 @@ protected:
     void SetUp() override {
         account::installAccountSession();
         setUncaughtErrorHandler([this](std::exception_ptr error, const QString&) { escaped << describeError(error); });
-        preferences = std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("preferences.json")));
-        settings = awaitTask(SettingsStore::load(std::make_shared<AsyncPreferences>(preferences)));
     }
     void TearDown() override {
         subscription.close();
@@ -106,7 +101,7 @@ protected:
         std::vector<ProviderOverride> overrides{
             settingsStoreProvider.overrideWithValue(settings),
             serverConfigProvider.overrideWithValue(configFor(mode)),
-            pinConfigProvider.overrideWithValue(accountBackendPins()),
+            pinConfigProvider.overrideWithValue(backendPins()),
             secureStoreProvider.overrideWithValue(secure),
             timersProvider.overrideWithValue(&time),
         };
@@ -165,8 +160,8 @@ protected:
 
     TestBackend backend;
     QTemporaryDir dir;
-    std::shared_ptr<PreferencesStore> preferences;
-    std::shared_ptr<SettingsStore> settings;
+    SettingsKit settingsKit;
+    std::shared_ptr<SettingsStore> settings = settingsKit.store;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
     FakeTime time;
     std::unique_ptr<ProviderScope> scope;  // what QML screens find above them

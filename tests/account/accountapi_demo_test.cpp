@@ -17,10 +17,19 @@ TEST(DemoAccount, SeededAccountHasTwoDevicesAndOneAcceptedInvite) {
     const QList<account::LinkedDevice> devices = awaitTask(demo.listDevices());
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(awaitTask(demo.listDevices()), devices) << "each call answers a copy of the list";
-    EXPECT_EQ(devices[0], account::LinkedDevice({QStringLiteral("this"), QStringLiteral("ios"),
-                                                 QStringLiteral("iPhone 13 Pro Max"), true, kNow}));
+    EXPECT_EQ(devices[0], account::LinkedDevice({QStringLiteral("this"), QStringLiteral("linux"),
+                                                 QStringLiteral("Этот компьютер"), true, kNow}));
     EXPECT_EQ(devices[1].deviceId, QStringLiteral("web"));
     EXPECT_EQ(devices[1].name, QStringLiteral("Веб, Chrome"));
+    // Shown in English, the sample names have no Russian left.
+    QString language = QStringLiteral("ru");
+    DemoAccountApi switching([] { return kNow; }, [&language] { return language; });
+    account::seedDemoAccount(switching, kNow);
+    language = QStringLiteral("en");
+    const QList<account::LinkedDevice> english = awaitTask(switching.listDevices());
+    ASSERT_EQ(english.size(), 2);
+    EXPECT_EQ(english[0].name, QStringLiteral("This computer"));
+    EXPECT_EQ(english[1].name, QStringLiteral("Web, Chrome"));
     EXPECT_EQ(devices[1].lastSeen, kNow.addDays(-3));
     const account::InviteSummary invites = awaitTask(demo.listInvites());
     ASSERT_EQ(invites.invites.size(), 1);

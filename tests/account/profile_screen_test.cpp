@@ -3,9 +3,10 @@
 
 #include "AccountScreens.h"
 #include "account/profile/ProfileModel.h"
+#include "account/settings/SettingsModel.h"
+#include "core/screens/ScreenRegistry.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/screens/ScreenRegistry.h"
 
 namespace orvel::test {
 namespace {
@@ -68,6 +69,47 @@ TEST_F(ProfileScreen, EveryAccountScreenIsReachableFromProfileAndSettings) {
         EXPECT_TRUE(ScreenRegistry::instance().isRegistered(router()->top().screen)) << router()->top().screen.toStdString();
         router()->pop();
     }
+}
+
+// Rows whose screens this edition does not have say so instead of opening an empty page; the
+// profile and the settings lead back to where they were opened from.
+TEST_F(ProfileScreen, RowsWithoutAScreenSaySoAndBackLinksNameWhereTheyGo) {
+    storeTokens("a", "r");
+    storeIdentity("u1", "d1");
+    startSettled();
+    ASSERT_TRUE(router()->go(QStringLiteral("/chats")));
+    showOnly("ProfileScreen");
+    ASSERT_TRUE(item("formBackLink")) << "the profile has a way back";
+    const struct {
+        const char* row;
+        const char* notice;
+    } cases[] = {
+        {"bookings", "Мои записи и брони — в следующей версии"},
+        {"my-day", "Мой день — в следующей версии"},
+        {"cards", "Мои карты — в следующей версии"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const int depth = router()->depth();
+        tap(c.row);
+        EXPECT_EQ(router()->depth(), depth);
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.notice));
+        if (auto* snacks = qobject_cast<design::SnackScope*>(root)) snacks->queue()->hideCurrent();
+    }
+
+    router()->pushLocation(QStringLiteral("/settings"));
+    delete root;
+    root = nullptr;
+    showOnly("SettingsScreen");
+    EXPECT_EQ(model<account::SettingsModel>()->texts().value("back").toString(), QStringLiteral("Назад"))
+        << "opened from the rail over the chats";
+    router()->pop();
+    router()->pushLocation(QStringLiteral("/profile"));
+    router()->pushLocation(QStringLiteral("/settings"));
+    delete root;
+    root = nullptr;
+    showOnly("SettingsScreen");
+    EXPECT_EQ(model<account::SettingsModel>()->texts().value("back").toString(), QStringLiteral("Профиль"));
 }
 
 TEST_F(ProfileScreen, SignOutLeavesAtOnce) {

@@ -129,9 +129,10 @@ TEST_F(SessionRefresh, ARefusedRefreshEndsTheSessionWithTheNotice) {
         bool english;
         const char* notice;
     };
-    for (const Case c : {Case{"realtime 4001", true, false, "Сеанс завершён, войдите снова"},
-                         Case{"request 401", false, false, "Сеанс завершён, войдите снова"},
-                         Case{"realtime 4001 in English", true, true, "Your session has ended, please sign in again"}}) {
+    for (const Case c :
+         {Case{"realtime 4001", true, false, "Сеанс завершён, войдите снова"},
+          Case{"request 401", false, false, "Сеанс завершён, войдите снова"},
+          Case{"realtime 4001 in English", true, true, "Your session has ended, please sign in again"}}) {
         SCOPED_TRACE(c.name);
         storeTokens("a1", "r1");
         storeIdentity("u1", "d1");

@@ -65,7 +65,7 @@ TEST_F(SettingsScreens, TheWaitingRowCountsTheOutbox) {
 
 TEST_F(SettingsScreens, ThemeChoicesKeepTheLastLightPalette) {
     open("SettingsScreen");
-    EXPECT_EQ(valueOf("theme"), QStringLiteral("как в телефоне")) << "the label in lower case, first letter too";
+    EXPECT_EQ(valueOf("theme"), QStringLiteral("как на компьютере")) << "the label in lower case, first letter too";
     tap("theme");
     ASSERT_TRUE(item("appearanceSheet"));
     for (const char* choice : {"warm", "dark", "day"}) {
@@ -82,7 +82,7 @@ TEST_F(SettingsScreens, ThemeChoicesKeepTheLastLightPalette) {
     EXPECT_FALSE(settings->containsKey(QStringLiteral("theme")));
     EXPECT_EQ(storedText("theme_light"), QStringLiteral("day"));
     dismissTop();
-    EXPECT_EQ(valueOf("theme"), QStringLiteral("как в телефоне"));
+    EXPECT_EQ(valueOf("theme"), QStringLiteral("как на компьютере"));
 }
 
 TEST_F(SettingsScreens, BackgroundRowsActAsOneChoiceAndHapticsFollowTheStore) {
@@ -99,8 +99,9 @@ TEST_F(SettingsScreens, BackgroundRowsActAsOneChoiceAndHapticsFollowTheStore) {
     EXPECT_EQ(settings->getBool(QStringLiteral("live_background")), false);
 
     EXPECT_TRUE(settingsModel()->splashHaptics()) << "absent reads as on";
-    tap("splash-haptics");
-    EXPECT_EQ(settings->getBool(QStringLiteral("splash_haptics")), false);
+    EXPECT_FALSE(item("splash-haptics")) << "a computer does not vibrate";
+    settingsModel()->setSplashHaptics(false);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("splash_haptics")) == false; }));
     EXPECT_FALSE(settingsModel()->splashHaptics());
 }
 
@@ -143,24 +144,28 @@ TEST_F(SettingsScreens, TheLicencesPageListsTheRegisteredNotices) {
     LicenceRegistry::instance().resetForTests();
 }
 
-TEST_F(SettingsScreens, WakeWordHidesItsBackgroundSwitchAndKeepsItsValue) {
+TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWhatCannotWork) {
     open("OnDeviceAiScreen");
     auto* ai = model<account::OnDeviceAiModel>();
     ASSERT_TRUE(ai);
     EXPECT_TRUE(item("model-panel"));
     EXPECT_FALSE(item("wake-bg-switch"));
     tap("wake-switch");
-    ASSERT_TRUE(item("wake-bg-switch"));
-    tap("wake-bg-switch");
-    EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true);
+    EXPECT_FALSE(item("wake-bg-switch")) << "no tray to listen from on this computer";
+    ai->setWakeWordInBackground(true);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word_bg")) == true; }));
     tap("wake-switch");
-    EXPECT_FALSE(item("wake-bg-switch"));
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word")), false);
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true) << "the stored value stays";
     tap("wake-switch");
     EXPECT_TRUE(ai->wakeWordInBackground());
+    ASSERT_FALSE(ai->modelAvailable());
     tap("ondevice-switch");
-    EXPECT_FALSE(item("model-panel"));
+    EXPECT_FALSE(item("model-panel")) << "switching off always works";
+    tap("ondevice-switch");
+    EXPECT_FALSE(item("model-panel")) << "no model here: it stays off";
+    EXPECT_FALSE(ai->onDeviceAi());
+    EXPECT_EQ(snackText(), QStringLiteral("Модели на компьютере в этой версии нет"));
     tap("cloud-switch");
     EXPECT_EQ(settings->getBool(QStringLiteral("cloud_fallback")), false);
 }

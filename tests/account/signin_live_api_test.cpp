@@ -33,7 +33,8 @@ class LiveSignIn : public ::testing::Test {
 protected:
     std::unique_ptr<LiveAuthApi> api(PushTokenGetter push = {}) {
         client = backendClient(backend);
-        return std::make_unique<LiveAuthApi>(client, std::move(push), time, [] { return AppStrings::current().localeName(); });
+        return std::make_unique<LiveAuthApi>(client, std::move(push), time,
+                                             [] { return AppStrings::current().localeName(); });
     }
     void answerSessions() {
         const TestResponse session = TestResponse::json(200, {{"access_token", "a"}, {"refresh_token", "r"}});

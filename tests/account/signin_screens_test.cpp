@@ -61,6 +61,41 @@ TEST_F(SignInScreens, FourDigitsSubmitOnceAndAgainAfterARetypedDigit) {
     EXPECT_EQ(signInModel()->codeText(), QStringLiteral("1239")) << "the code controller follows the field";
 }
 
+// Dark pixels (the text colour of the day theme) in the box's area of a grab.
+int inkIn(const QImage& grab, const QRectF& box) {
+    int ink = 0;
+    const QRect area = box.toAlignedRect().intersected(grab.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(grab.pixel(x, y)) < 100) ++ink;
+    return ink;
+}
+
+TEST_F(SignInScreens, TheCodeBoxesShowTheTypedDigits) {
+    route("POST", "/id/v1/auth/phone/start", TestResponse::json(200, {{"challenge_id", "c1"}, {"code_length", 4}}));
+    show("PhoneSignInScreen", Mode::server);
+    type("phone", QStringLiteral("9161234567"));
+    tap("get-code");
+    ASSERT_TRUE(waitForView("code"));
+    settle();
+    const QList<QQuickItem*> boxes = codeBoxes();
+    ASSERT_EQ(boxes.size(), 4);
+    auto inks = [&] {
+        const QImage grab = window->grabWindow();
+        QList<int> out;
+        for (QQuickItem* box : boxes)
+            out << inkIn(grab, QRectF(box->mapToScene(QPointF(0, 0)), QSizeF(box->width(), box->height() - 4)));
+        return out;
+    };
+    const QList<int> empty = inks();
+    type("code", QStringLiteral("18"));
+    const QList<int> typed = inks();
+    EXPECT_GT(typed[0], empty[0] + 20) << "the first digit is drawn";
+    EXPECT_GT(typed[1], empty[1] + 20) << "the second digit is drawn";
+    EXPECT_EQ(typed[2], empty[2]);
+    EXPECT_EQ(typed[3], empty[3]);
+}
+
 TEST_F(SignInScreens, SixDigitCodesGetNarrowerBoxes) {
     route("POST", "/id/v1/auth/phone/start", TestResponse::json(200, {{"challenge_id", "c1"}, {"code_length", 6}}));
     show("PhoneSignInScreen", Mode::server);

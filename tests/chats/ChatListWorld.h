@@ -5,17 +5,18 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/list/ChatListModel.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/store/AppDatabase.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 #include "support/QtPrinters.h"
+#include "support/StoreTesting.h"
 
 namespace orvel::test {
 
@@ -23,9 +24,11 @@ namespace orvel::test {
 // real repository, chat-list providers and settings file, on fake time.
 class ChatListWorld {
 public:
-    // `transport`, when given, replaces the one the repository provider chooses.
+    // `transport`, when given, replaces the one the repository provider chooses; `extra` overrides
+    // more providers.
     explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false,
-                           std::shared_ptr<PacketTransport> transport = nullptr)
+                           std::shared_ptr<PacketTransport> transport = nullptr,
+                           std::vector<ProviderOverride> extra = {})
         : settings(settingsJson) {
         ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
@@ -36,6 +39,7 @@ public:
             timersProvider.overrideWithValue(&time),
             chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
         };
+        for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         if (server)
             overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
@@ -76,10 +80,20 @@ public:
             }
         }));
     }
-    qint64 unreadOf(const QString& id) {
+    // A message arriving in chat `id` at `lastMs`: the chat's preview, time and unread count change.
+    void arrive(const QString& id, qint64 lastMs, const QString& text) {
         AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
-        return rows.empty() ? -1 : rows.front().unread;
+        awaitTask(d.transaction([&d, id, lastMs, text](db::DbSession& s) {
+            ChatsCompanion row;
+            row.lastText = text;
+            row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(lastMs, false));
+            row.unread = 1;
+            return updateRows(s, d.chats, row, d.chats.id().equals(id));
+        }));
+    }
+    qint64 unreadOf(const QString& id) {
+        const std::optional<ChatRow> row = chatRow(repo->database(), id);
+        return row ? row->unread : -1;
     }
 
     // Counts the statements the database runs from now on.

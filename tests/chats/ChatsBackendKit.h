@@ -7,7 +7,7 @@
 #include "data/session/SessionProviders.h"
 #include "data/tls/PinConfig.h"
 #include "core/providers/Providers.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
 #include "support/TestBackend.h"
 

@@ -8,50 +8,12 @@
 #include "chats/payload/MessagePayload.h"
 #include "chats/repository/ChatRepository.h"
 #include "data/packet/PacketCodec.h"
-#include "data/realtime/TvkErrors.h"
-#include "data/transport/PacketTransport.h"
 #include "support/AwaitTask.h"
+#include "support/FakeTransport.h"
 #include "support/FakeTime.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::test {
-
-// A transport the test steers: it takes packets, refuses them as offline, or holds them until
-// released; every envelope it was given is recorded.
-class FakeTransport : public PacketTransport {
-public:
-    enum class Mode { accept, offline, hold };
-
-    QCoro::Task<> send(OutboundEnvelope envelope) override {
-        given.append(envelope);
-        if (mode == Mode::offline) throw TransportUnavailable(QStringLiteral("offline"));
-        if (mode == Mode::hold) co_await Held{this};
-        taken.append(envelope);
-    }
-    bool isAvailable() const override { return available; }
-    bool isSecure() const override { return secure; }
-
-    // Lets every held send complete.
-    void release() {
-        for (auto h : std::exchange(held_, {})) h.resume();
-    }
-    int heldCount() const { return int(held_.size()); }
-
-    Mode mode = Mode::accept;
-    bool available = true;
-    bool secure = true;
-    QList<OutboundEnvelope> given;
-    QList<OutboundEnvelope> taken;
-
-private:
-    struct Held {
-        FakeTransport* owner;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { owner->held_.push_back(h); }
-        void await_resume() const noexcept {}
-    };
-    std::vector<std::coroutine_handle<>> held_;
-};
 
 inline const QString kMe = QStringLiteral("me");
 
@@ -88,33 +50,11 @@ struct RepositoryKit {
         awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.outbox, row); }));
     }
 
-    std::optional<ChatRow> chat(const QString& id) {
-        AppDatabase& d = db();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
-        if (rows.empty()) return std::nullopt;
-        return rows.front();
-    }
-    std::vector<ChatRow> chats() {
-        AppDatabase& d = db();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.chats); }));
-    }
-    std::vector<MessageRow> messages(const QString& chatId = {}) {
-        AppDatabase& d = db();
-        return awaitTask(d.run([&d, chatId](db::DbSession& s) {
-            db::Select select{std::nullopt, {d.messages.sentAt().ascending()}, {}};
-            if (!chatId.isEmpty()) select.where = d.messages.chatId().equals(chatId);
-            return selectRows(s, d.messages, select);
-        }));
-    }
-    std::optional<MessageRow> message(const QString& id) {
-        for (const MessageRow& m : messages())
-            if (m.id == id) return m;
-        return std::nullopt;
-    }
-    std::vector<OutboxRow> outbox() {
-        AppDatabase& d = db();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
-    }
+    std::optional<ChatRow> chat(const QString& id) { return chatRow(db(), id); }
+    std::vector<ChatRow> chats() { return chatRows(db()); }
+    std::vector<MessageRow> messages(const QString& chatId = {}) { return messageRows(db(), chatId); }
+    std::optional<MessageRow> message(const QString& id) { return messageRow(db(), id); }
+    std::vector<OutboxRow> outbox() { return outboxRows(db()); }
 };
 
 // An envelope as the realtime client hands it over.

@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-
+#include "ChatListScene.h"
 #include "ChatsBackendKit.h"
 #include "chats/blocking/BlockedBannerModel.h"
 #include "chats/blocking/BlockedUsers.h"
-#include "design/DesignQmlTypes.h"
 #include "core/providers/ProviderScope.h"
 #include "support/AwaitTask.h"
-#include "support/PointerDriver.h"
-
-void qml_register_types_Orvel_Chats();
 
 namespace orvel {
 namespace {
@@ -43,49 +34,28 @@ SnackHost {
 }
 )";
 
-class BlockedBannerQml : public ::testing::Test {
+class BlockedBannerQml : public test::ChatListScene {
 protected:
-    static void SetUpTestSuite() {
-        static bool registered = false;
-        if (registered) return;
-        registered = true;
-        qml_register_types_Orvel_Design();
-        qml_register_types_Orvel_Chats();
-    }
     void SetUp() override {
         kit.backend.http().route("GET", "/msg/v1/blocks", TestResponse::json(200, {{"items", {"u1"}}}));
         kit.backend.http().route("PUT", "/msg/v1/blocks/*", TestResponse::json(200, TestJson::object()));
         scope = std::make_unique<ProviderScope>(kit.overrides());
         test::signIn(scope->container(), "me");
-        scope->attachTo(engine.rootContext());
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(kScene, QUrl(QStringLiteral("qrc:/banner-test.qml")));
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window.resize(400, 800);
-        root->setParentItem(window.contentItem());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        pointer = std::make_unique<test::PointerDriver>(&window);
+        scope->attachTo(qml().rootContext());
+        ASSERT_TRUE(create(kScene, {}, QUrl(QStringLiteral("qrc:/banner-test.qml"))));
+        ASSERT_TRUE(show({400, 800}));
     }
     void TearDown() override {
-        root.reset();
+        close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         scope.reset();
     }
 
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
-        for (QQuickItem* child : (from ? from : root.get())->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* found = find(name, child)) return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) { return visible(name, from); }
     void tap(const QString& name) {
         QQuickItem* item = find(name);
         ASSERT_TRUE(item) << name.toStdString();
-        pointer->click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+        pointer->click(centre(item));
     }
     bool barBlocked() { return find(QStringLiteral("bar"))->property("blocked").toBool(); }
     QString snack() {
@@ -95,10 +65,6 @@ protected:
 
     test::ChatsBackendKit kit;
     std::unique_ptr<ProviderScope> scope;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    std::unique_ptr<test::PointerDriver> pointer;
 };
 
 TEST_F(BlockedBannerQml, UnblockingRemovesTheBarOrKeepsItWithANotice) {

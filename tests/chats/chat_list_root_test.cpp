@@ -30,22 +30,22 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
     registerChatListScreens();
     engine::EngineMessenger messenger;
     setAppMessenger(messenger.appSide());
-    QTemporaryDir dir;
+    SettingsKit settings(QJsonObject{{"onboarded", true}, {"language", "ru"}});
     ShellTestInputs inputs;
     std::vector<ProviderOverride> overrides{
-        settingsStoreProvider.overrideWithValue(settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}}))};
+        settings.override()};
     inputs.addTo(overrides);
     {
         ProviderScope scope(std::move(overrides));
-        scope.attachTo(engine->rootContext());
-        AppShell shell(scope.container(), engine.get());
+        scope.attachTo(qml().rootContext());
+        AppShell shell(scope.container(), &qml());
         window = std::make_unique<QQuickWindow>();
         shell.attachWindow(window.get());
         scope.container().notifier(inputs.session).set(AuthState::signedIn());
         scope.container().read(onlineStatusProvider);
         scope.container().notifier(onlineStatusProvider).setState(false);
 
-        QQmlComponent component(engine.get());
+        QQmlComponent component(&qml());
         component.setData("import Orvel.Shell\nAppRoot {}\n", QUrl(QStringLiteral("qrc:/test/Root.qml")));
         root = qobject_cast<QQuickItem*>(component.create());
         ASSERT_TRUE(root) << component.errorString().toStdString();

@@ -8,15 +8,17 @@
 
 #include "chats/list/StoreFailureText.h"
 #include "chats/repository/ChatRepositoryOpener.h"
-#include "data/store/DbKey.h"
 #include "core/storage/SecureStore.h"
 #include "core/text/AppStrings.h"
+#include "data/store/DbKey.h"
+#include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
 namespace orvel {
 namespace {
 
 using test::awaitTask;
+using test::InMemorySecureStore;
 
 std::exception_ptr failureOf(const std::function<void()>& step) {
     try {

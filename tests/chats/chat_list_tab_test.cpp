@@ -20,7 +20,7 @@ protected:
         world.reset();
     }
     void show(QSize size = {400, 800}) {
-        world->scope->attachTo(engine->rootContext());
+        world->scope->attachTo(qml().rootContext());
         load("SnackHost { PageStackView { anchors.fill: parent; initialPage: Component { ChatListTab {} } } }", size);
         ASSERT_TRUE(spinUntil([&] { return tabModel() && !tabModel()->loading() && tabModel()->rowCount() > 0; }));
         settle();
@@ -165,6 +165,17 @@ TEST_F(ChatListTabTest, SearchButtonOpensTheFieldAndASecondTapClearsTheFilter) {
     settle();
     EXPECT_EQ(visible("chats-search"), nullptr);
     EXPECT_TRUE(spinUntil([&] { return visible("dm:0") != nullptr; }));
+}
+
+TEST_F(ChatListTabTest, AskOrvelSaysSoUntilTheAssistantsChatExists) {
+    world->seed(people(1));
+    show();
+    pointer->click(centre(visible("header-orvel")));
+    settle();
+    EXPECT_TRUE(spinUntil([&] {
+        QQuickItem* text = visible("snackText");
+        return text && text->property("text").toString() == QStringLiteral("«Спросить Орвел» — в следующей версии");
+    }));
 }
 
 TEST_F(ChatListTabTest, AskOrvelNeedsRoom) {

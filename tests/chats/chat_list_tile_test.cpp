@@ -159,7 +159,7 @@ namespace {
 
 TEST_F(ChatTileScene, OfflineBannerStandsAboveTheContentWhileOffline) {
     ProviderScope scope;
-    scope.attachTo(engine->rootContext());
+    scope.attachTo(qml().rootContext());
     scope.container().read(onlineStatusProvider);
     scope.container().notifier(onlineStatusProvider).setState(true);
     load("OfflineBanner { topInset: 10; Rectangle { objectName: \"content\"; anchors.fill: parent } }");

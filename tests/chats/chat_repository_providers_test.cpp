@@ -8,7 +8,7 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/FakeTime.h"
 #include "support/StoreTesting.h"
 
@@ -17,6 +17,8 @@ using orvel::test::awaitTask;
 using orvel::test::spinUntil;
 
 namespace {
+
+using orvel::test::InMemorySecureStore;
 
 class SignedIn : public Notifier<std::optional<Identity>> {
 public:

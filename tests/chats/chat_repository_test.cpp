@@ -8,7 +8,7 @@
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
 #include "data/db/DbErrors.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/FakeTime.h"
 #include "support/StoreTesting.h"
 
@@ -16,6 +16,8 @@ using namespace orvel;
 using orvel::test::awaitTask;
 
 namespace {
+
+using orvel::test::InMemorySecureStore;
 
 struct OpenerFixture {
     QTemporaryDir dir;

@@ -69,7 +69,7 @@ protected:
         screen.model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
                                  MessageRows::Inputs{QStringLiteral("me"), 0, group,
                                                      {{QStringLiteral("ann"), {QStringLiteral("Анна"), false}}}});
-        engine->rootContext()->setContextProperty(QStringLiteral("rowScreen"), &screen);
+        qml().rootContext()->setContextProperty(QStringLiteral("rowScreen"), &screen);
         load("ChatMessageList { screen: rowScreen }", size);
     }
     QQuickItem* row(const char* id) const { return visible(("row-" + QByteArray(id)).constData()); }

@@ -6,19 +6,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSignalSpy>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
-
-#include <QBuffer>
 #include <functional>
-#include <QImage>
 
+#include "ChatListScene.h"
 #include "ChatScreenFakes.h"
 #include "chats/conversation/AttachmentSource.h"
 #include "chats/conversation/ComposerFiles.h"
@@ -26,76 +17,32 @@
 #include "core/host/DesktopEventHub.h"
 #include "core/host/DesktopProviders.h"
 #include "support/FakeHost.h"
-#include "design/DesignQmlTypes.h"
-#include "design/theme/OrvelTheme.h"
 #include "support/AwaitTask.h"
-#include "support/PointerDriver.h"
 #include "support/QtPrinters.h"
-
-void qml_register_types_Orvel_Chats();
 
 namespace orvel {
 namespace {
 
 using test::spinUntil;
 
-class ComposerQml : public ::testing::Test {
+class ComposerQml : public test::ChatListScene {
 protected:
-    void SetUp() override {
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
-        [[maybe_unused]] static const bool software = [] {
-            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
-    }
-    void TearDown() override {
-        delete root;
-        window.reset();
-        engine.reset();
-    }
     void show() {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(engine.get());
-        component.setData("import Orvel.Chats\nChatComposer {}\n", QUrl(QStringLiteral("qrc:/test/Composer.qml")));
-        root = qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}}));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(420, 200);
-        root->setWidth(420);
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<test::PointerDriver>(window.get());
+        ASSERT_TRUE(create("import Orvel.Chats\nChatComposer {}\n", {{QStringLiteral("model"), QVariant::fromValue(&model)}},
+                           QUrl(QStringLiteral("qrc:/test/Composer.qml"))));
+        ASSERT_TRUE(QmlHarness::show({420, 200}, true));
         field = root->property("field").value<QQuickItem*>();
         ASSERT_TRUE(field);
         field->forceActiveFocus();
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) {
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-        }
-    }
     void typeText(const char* text) {
         for (const char* c = text; *c; ++c) QTest::keyClick(window.get(), *c);
     }
     QString fieldText() const { return field->property("text").toString(); }
-    static QQuickItem* find(QQuickItem* under, const QString& name) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name) return child;
-            if (QQuickItem* deep = find(child, name)) return deep;
-        }
-        return nullptr;
-    }
     // The field's context menu lives over the whole window.
     QQuickItem* menu() const { return root->property("menu").value<QQuickItem*>(); }
-    QQuickItem* entry(const char* key) { return find(window->contentItem(), QStringLiteral("composer-menu-") + QLatin1String(key)); }
+    QQuickItem* entry(const char* key) { return findIn(window->contentItem(), QStringLiteral("composer-menu-") + QLatin1String(key), false); }
     // On the field's shown part (a long text scrolls inside the box).
     void rightClick() {
         QQuickItem* shown = field->parentItem()->parentItem();
@@ -112,10 +59,6 @@ protected:
     }
 
     MessageComposerModel model;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<test::PointerDriver> pointer;
-    QQuickItem* root = nullptr;
     QQuickItem* field = nullptr;
 };
 
@@ -230,14 +173,8 @@ protected:
         });
     }
     void offerPicture() {
-        QImage picture(3, 2, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray bmp;
-        QBuffer out(&bmp);
-        out.open(QIODevice::WriteOnly);
-        picture.save(&out, "BMP");
         host.on("clipboardFiles", test::FakeHost::Answer::of(engine::EncodableList{}));
-        host.on("clipboardImage", test::FakeHost::Answer::of(std::vector<uint8_t>(bmp.begin(), bmp.end())));
+        host.on("clipboardImage", test::FakeHost::Answer::clipboardPicture());
     }
 
     engine::EngineMessenger messenger;

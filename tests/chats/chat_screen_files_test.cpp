@@ -93,6 +93,19 @@ TEST_F(ComposerFiles, PickedFilesJoinThePendingOnesUpToTwenty) {
     EXPECT_EQ(now[19], QStringLiteral("/new4.txt"));
 }
 
+TEST_F(ComposerFiles, AHostWithoutAPickerSaysSoAndACancelledPickSaysNothing) {
+    QStringList notices;
+    auto tell = [&](const QString& text) { notices << text; };
+    auto add = [this](const QStringList& p) { addPending(p); };
+    awaitTask(attachFiles(hub, add, tell));  // nothing scripted: the host has no picker
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], QStringLiteral("Выбора файлов в этой версии нет — вставьте файл в сообщение: Ctrl+V"));
+    host.on("pickFiles", Answer::of(EncodableValue()));
+    awaitTask(attachFiles(hub, add, tell));
+    EXPECT_EQ(notices.size(), 1) << "a pick that ends with no files is no failure";
+    EXPECT_TRUE(pending().isEmpty());
+}
+
 TEST_F(ComposerFiles, ThePanelSendsThePendingFilesAndNotesTheFailures) {
     SendFilesPanelModel panel;
     panel.setChatId(QStringLiteral("dm:a:b"));
@@ -133,7 +146,7 @@ TEST(ChatScreenFilesPanel, APanelClosedDuringTheSendLeavesThePendingFiles) {
     panel->send();
     panel.reset();
     slow->release = true;
-    spinUntil([] { return false; }, 30);
+    test::drainEvents();
     EXPECT_EQ(container.read(pendingFilesProvider).size(), 1);
 }
 
@@ -151,13 +164,7 @@ TEST_F(ComposerFiles, PasteTakesClipboardFilesFirstThenAPicture) {
     EXPECT_TRUE(ui->sheets.empty());
 
     host.on("clipboardFiles", Answer::of(EncodableList{}));
-    QImage picture(3, 2, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bmp;
-    QBuffer out(&bmp);
-    out.open(QIODevice::WriteOnly);
-    picture.save(&out, "BMP");
-    host.on("clipboardImage", Answer::of(std::vector<uint8_t>(bmp.begin(), bmp.end())));
+    host.on("clipboardImage", Answer::clipboardPicture());
     EXPECT_TRUE(awaitTask(pasteIntoComposer(ui, source(), sender, "c", sink, now)));
     ASSERT_TRUE(spinUntil([&] { return !ui->sheets.empty(); }));
     ASSERT_EQ(ui->sheets[0].files.size(), 1u);

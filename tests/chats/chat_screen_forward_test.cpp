@@ -82,7 +82,7 @@ TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
     EXPECT_FALSE(model.hasTranslation());
     EXPECT_EQ(model.toggleLabel(), QStringLiteral("Перевести"));
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0][0].toString().startsWith(QStringLiteral("Перевод делает ИИ на телефоне")));
+    EXPECT_TRUE(notices[0][0].toString().startsWith(QStringLiteral("Перевод делает ИИ на компьютере")));
     tapAndSettle();
     EXPECT_EQ(calls, 2) << "with no translation the model is asked again";
 }

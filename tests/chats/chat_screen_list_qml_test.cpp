@@ -3,23 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlPropertyMap>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
 
+#include "ChatListScene.h"
 #include "chats/conversation/MessageListModel.h"
-#include "design/DesignQmlTypes.h"
-#include "design/theme/OrvelTheme.h"
 #include "support/AwaitTask.h"
-#include "support/PointerDriver.h"
 #include "support/QtPrinters.h"
-
-void qml_register_types_Orvel_Chats();
 
 namespace orvel {
 namespace {
@@ -37,77 +26,33 @@ ChatMessage message(int i, QDateTime at) {
     return m;
 }
 
-class MessageListQml : public ::testing::Test {
+class MessageListQml : public test::ChatListScene {
 protected:
     void SetUp() override {
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
-        [[maybe_unused]] static const bool software = [] {
-            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
         design::OrvelTheme::instance()->setReducedMotion(true);
         screen.insert(QStringLiteral("messages"), QVariant::fromValue(static_cast<QObject*>(&model)));
         screen.insert(QStringLiteral("texts"), QVariantMap{{QStringLiteral("unread"), QStringLiteral("Непрочитанные")},
                                                            {QStringLiteral("jumpToLatest"), QStringLiteral("К последним сообщениям")}});
     }
     void TearDown() override {
-        delete root;
-        window.reset();
-        engine.reset();
+        close();
         design::OrvelTheme::instance()->setReducedMotion(false);
     }
     void show(std::vector<ChatMessage> messages, qint64 unread) {
         model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
         model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
                           MessageRows::Inputs{QStringLiteral("me"), unread, false, {}});
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(engine.get());
-        component.setData("import Orvel.Chats\nChatMessageList {}\n", QUrl(QStringLiteral("qrc:/test/List.qml")));
-        root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject*>(&screen))}}));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(420, 600);
-        root->setSize(QSizeF(420, 600));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<test::PointerDriver>(window.get());
-        settle();
+        ASSERT_TRUE(create("import Orvel.Chats\nChatMessageList {}\n",
+                           {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject*>(&screen))}},
+                           QUrl(QStringLiteral("qrc:/test/List.qml"))));
+        ASSERT_TRUE(QmlHarness::show({420, 600}));
         list = root->property("list").value<QQuickItem*>();
         ASSERT_TRUE(list);
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) {
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-        }
-    }
-    static QList<QQuickItem*> allVisible(QQuickItem* under, const QString& name) {
-        QList<QQuickItem*> out;
-        for (QQuickItem* child : under->childItems()) {
-            if (!child->isVisible()) continue;
-            if (child->objectName() == name) out << child;
-            out << allVisible(child, name);
-        }
-        return out;
-    }
-    QQuickItem* visible(const QString& name) {
-        const auto found = allVisible(root, name);
-        return found.isEmpty() ? nullptr : found.first();
     }
     double distanceFromLatest() const { return list->property("distanceFromLatest").toDouble(); }
 
     MessageListModel model;
     QQmlPropertyMap screen;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<test::PointerDriver> pointer;
-    QQuickItem* root = nullptr;
     QQuickItem* list = nullptr;
 };
 

@@ -6,12 +6,13 @@
 
 #include "ChatScreenFakes.h"
 #include "RepositoryKit.h"
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "shell/routing/RouterProvider.h"
 #include "core/hooks/ShellInputs.h"
+#include "core/screens/ScreenRegistry.h"
+#include "shell/routing/RouterProvider.h"
 #include "support/QtPrinters.h"
 
 namespace orvel {
@@ -127,7 +128,17 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     EXPECT_EQ(work->subtitle(), QStringLiteral("3 участника"));
     EXPECT_TRUE(work->avatarSquare());
     const std::shared_ptr<Router> router = container.read(routerProvider);
+    const QString before = router->currentLocation();
+    ui->notices.clear();
     work->startCall(true);
+    EXPECT_EQ(router->currentLocation(), before) << "no call screen yet: no empty page";
+    EXPECT_EQ(ui->notices, QStringList{QStringLiteral("«Видеозвонок» — в следующей версии")});
+    work->askAssistant();
+    EXPECT_EQ(ui->notices.last(), QStringLiteral("«Спросить Орвел» — в следующей версии")) << "no assistant chat screen yet";
+    EXPECT_EQ(router->currentLocation(), before);
+    ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"), {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
+    work->startCall(true);
+    ScreenRegistry::instance().removeScreen(QStringLiteral("CallScreen"));
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
     auto assistant = open(QStringLiteral("orvel"));
     EXPECT_EQ(assistant->subtitle(), QStringLiteral("помощник"));
@@ -151,7 +162,8 @@ TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
     // A message that arrives while the chat stays open is not marked read by the screen.
     kit.addMessage(QStringLiteral("m20"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered, 1'700'000'100'000);
     ASSERT_TRUE(spinUntil([&] { return model->messages()->count() == 21; }));
-    spinUntil([] { return false; }, 30);
+    kit.store.settle();
+    test::drainEvents();
     EXPECT_EQ(receiptsSent(), 1);
     EXPECT_EQ(kit.message(QStringLiteral("m20"))->status, MessageStatus::delivered);
     EXPECT_EQ(model->unreadAtOpen(), 12);
@@ -162,22 +174,27 @@ TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
 // the window is in the background waits with its badge.
 TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnce) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 0);
-    auto list = container.listen(chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    auto list = container.listen(
+        chatListStreamProvider, [](const auto&, const auto&) {}, true);
     ASSERT_TRUE(spinUntil([&] { return container.read(chatListStreamProvider).hasValue(); }));
     auto model = open(QStringLiteral("dm:ann:me"));
     const int before = receiptsSent();
 
-    awaitTask(kit.repo->applyIncomingMessage(
-        test::envelopeOf(TextPayload{QStringLiteral("Ты тут?")}, QStringLiteral("in1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"))));
-    ASSERT_TRUE(spinUntil([&] { return kit.message(QStringLiteral("in1")) && kit.message(QStringLiteral("in1"))->status == MessageStatus::read; }));
+    awaitTask(
+        kit.repo->applyIncomingMessage(test::envelopeOf(TextPayload{QStringLiteral("Ты тут?")}, QStringLiteral("in1"),
+                                                        QStringLiteral("dm:ann:me"), QStringLiteral("ann"))));
+    ASSERT_TRUE(spinUntil([&] {
+        return kit.message(QStringLiteral("in1")) && kit.message(QStringLiteral("in1"))->status == MessageStatus::read;
+    }));
     EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 0);
     EXPECT_GT(receiptsSent(), before) << "the read receipt went";
     EXPECT_EQ(model->messages()->unreadRow(), -1) << "nothing was unread when the chat opened";
 
     ui->lookedAt = false;
     const int whileAway = receiptsSent();
-    awaitTask(kit.repo->applyIncomingMessage(
-        test::envelopeOf(TextPayload{QStringLiteral("Ау")}, QStringLiteral("in2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), 1'700'000'200'000)));
+    awaitTask(kit.repo->applyIncomingMessage(test::envelopeOf(TextPayload{QStringLiteral("Ау")}, QStringLiteral("in2"),
+                                                              QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                                                              1'700'000'200'000)));
     ASSERT_TRUE(spinUntil([&] { return kit.chat(QStringLiteral("dm:ann:me"))->unread == 1; }));
     spinUntil([] { return false; }, 50);
     EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 1) << "the badge waits for the user";

@@ -3,29 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
-
+#include "ChatListScene.h"
 #include "RepositoryKit.h"
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/conversation/ConversationShell.h"
 #include "core/screens/ScreenRegistry.h"
+#include "shell/routing/RouterProvider.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "design/DesignQmlTypes.h"
-#include "design/theme/OrvelTheme.h"
 #include "core/providers/ProviderScope.h"
 #include "core/hooks/ShellInputs.h"
-#include "support/PointerDriver.h"
 #include "support/QtPrinters.h"
-
-void qml_register_types_Orvel_Chats();
 
 namespace orvel {
 namespace {
@@ -33,87 +21,44 @@ namespace {
 using test::awaitTask;
 using test::spinUntil;
 
-class ChatScreenQml : public ::testing::Test {
+class ChatScreenQml : public test::ChatListScene {
 protected:
-    void SetUp() override {
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
-        [[maybe_unused]] static const bool software = [] {
-            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
-    }
     void TearDown() override {
-        delete root;
-        root = nullptr;
-        window.reset();
-        engine.reset();
+        close();
         scope.reset();
     }
 
     void show(const QString& chatId, bool embedded = false, int width = 420) {
+        close();
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
             chatRepositoryProvider.overrideWithValue(kit.repo)});
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        scope->attachTo(engine->rootContext());
-        QQmlComponent component(engine.get());
+        scope->attachTo(qml().rootContext());
         // The screen as the route table's "ChatScreen" names it.
         registerConversationScreens();
-        component.setData(ScreenRegistry::instance().componentData(QStringLiteral("ChatScreen")),
-                          QUrl(QStringLiteral("qrc:/test/Chat.qml")));
-        ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
-        root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("screenArguments"), QVariantMap{{"chatId", chatId}, {"key", chatId}, {"embedded", embedded}}}}));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(width, 800);
-        root->setSize(QSizeF(width, 800));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<test::PointerDriver>(window.get());
+        ASSERT_TRUE(create(ScreenRegistry::instance().componentData(QStringLiteral("ChatScreen")),
+                           {{QStringLiteral("screenArguments"),
+                             QVariantMap{{"chatId", chatId}, {"key", chatId}, {"embedded", embedded}}}},
+                           QUrl(QStringLiteral("qrc:/test/Chat.qml"))));
+        ASSERT_TRUE(QmlHarness::show({width, 800}));
         ASSERT_TRUE(spinUntil([&] { return model()->bodyState() != QLatin1String("loading"); }));
         settle();
     }
     ChatScreenModel* model() { return root->property("model").value<ChatScreenModel*>(); }
     void settle() {
         kit.store.settle();
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) {
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-        }
-    }
-    static QList<QQuickItem*> allVisible(QQuickItem* under, const QString& name) {
-        QList<QQuickItem*> out;
-        for (QQuickItem* child : under->childItems()) {
-            if (!child->isVisible()) continue;
-            if (child->objectName() == name) out << child;
-            out << allVisible(child, name);
-        }
-        return out;
-    }
-    QQuickItem* item(const char* name) {
-        const QList<QQuickItem*> found = allVisible(root, QString::fromLatin1(name));
-        return found.isEmpty() ? nullptr : found.first();
+        QmlHarness::settle();
     }
     void tap(const char* name) {
-        QQuickItem* i = item(name);
+        QQuickItem* i = visible(name);
         ASSERT_TRUE(i) << name;
-        pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
+        pointer->click(centre(i));
         settle();
     }
 
     test::RepositoryKit kit;
     test::SettingsKit settings;
     std::unique_ptr<ProviderScope> scope;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<test::PointerDriver> pointer;
-    QQuickItem* root = nullptr;
 };
 
 qint64 localMs(int day, int hour, int minute) {
@@ -126,18 +71,18 @@ TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
     kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered, localMs(2, 0, 0));
     show(QStringLiteral("dm:ann:me"));
     ASSERT_TRUE(spinUntil([&] { return allVisible(root, QStringLiteral("day-divider")).size() == 2; }));
-    EXPECT_EQ(item("chat-title")->property("text").toString(), QStringLiteral("Анна"));
-    EXPECT_TRUE(item("chat-back"));
-    EXPECT_FALSE(item("chat-search"));
+    EXPECT_EQ(visible("chat-title")->property("text").toString(), QStringLiteral("Анна"));
+    EXPECT_TRUE(visible("chat-back"));
+    EXPECT_FALSE(visible("chat-search"));
 }
 
 TEST_F(ChatScreenQml, TheComposerRefusesThe4097thCharacterAndSendsWithTheButton) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     show(QStringLiteral("dm:ann:me"), true, 900);
-    EXPECT_TRUE(item("chat-empty"));
-    EXPECT_FALSE(item("chat-back")) << "the pane has no back control";
-    EXPECT_TRUE(item("chat-search"));
-    QQuickItem* field = item("composer");
+    EXPECT_TRUE(visible("chat-empty"));
+    EXPECT_FALSE(visible("chat-back")) << "the pane has no back control";
+    EXPECT_TRUE(visible("chat-search"));
+    QQuickItem* field = visible("composer");
     ASSERT_TRUE(field);
     field->setProperty("text", QString(4096, QLatin1Char('a')));
     field->forceActiveFocus();
@@ -153,22 +98,89 @@ TEST_F(ChatScreenQml, TheComposerRefusesThe4097thCharacterAndSendsWithTheButton)
     ASSERT_TRUE(spinUntil([&] { return kit.messages(QStringLiteral("dm:ann:me")).size() == 1; }));
     EXPECT_EQ(kit.messages(QStringLiteral("dm:ann:me")).front().body, QStringLiteral("привет"));
     ASSERT_TRUE(spinUntil([&] { return field->property("text").toString().isEmpty(); }));
-    ASSERT_TRUE(spinUntil([&] { return item("bubble") != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return visible("bubble") != nullptr; }));
 }
 
 TEST_F(ChatScreenQml, ReplyBarShowsTheAnsweredMessageAndCancels) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read);
     show(QStringLiteral("dm:ann:me"), false, 340);
-    EXPECT_FALSE(item("call-orvel")) << "narrower than 360";
-    EXPECT_TRUE(item("call-audio"));
+    EXPECT_FALSE(visible("call-orvel")) << "narrower than 360";
+    EXPECT_TRUE(visible("call-audio"));
     model()->startReply(0);
     settle();
+    ASSERT_TRUE(visible("reply-bar"));
+    EXPECT_EQ(visible("reply-body")->property("text").toString(), QStringLiteral("текст m1"));
+    tap("reply-cancel");
+    EXPECT_FALSE(visible("reply-bar"));
+    EXPECT_FALSE(model()->replying());
+}
+
+// The header strip of a grab: the rows from the top to `height`.
+QImage headerStrip(QQuickWindow& window, int height) {
+    const QImage all = window.grabWindow();
+    return all.copy(0, 0, all.width(), height);
+}
+
+TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    for (int i = 0; i < 60; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
+                       i % 2 ? QStringLiteral("me") : QStringLiteral("ann"), MessageStatus::read,
+                       localMs(3, 10, 0) + i * 60'000);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* list = item("message-list");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(spinUntil([&] { settle(); return list->property("contentHeight").toDouble() > 3 * list->height(); }));
+    EXPECT_TRUE(item("composer")->hasActiveFocus()) << "an opened chat puts the keys in its composer";
+
+    const int top = int(list->mapToScene(QPointF(0, 0)).y());
+    ASSERT_GT(top, 40);
+    // Half a screen up from the newest: rows stand right under the list's top edge.
+    list->setProperty("contentY", list->property("contentY").toDouble() - list->height() / 2);
+    settle();
+    const QImage withRows = headerStrip(*window, top);
+    list->setVisible(false);
+    settle();
+    const QImage withoutRows = headerStrip(*window, top);
+    EXPECT_EQ(withRows, withoutRows) << "nothing of the list is painted above its top edge";
+}
+
+TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* bubble = visible("bubble");
+    ASSERT_TRUE(bubble);
+    const QPointF at = bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2));
+    QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, at.toPoint());
+    settle();
+    // The menu stands over the whole window.
+    auto over = [&](const char* name) {
+        const QList<QQuickItem*> found = allVisible(window->contentItem(), QString::fromLatin1(name));
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    ASSERT_TRUE(over("pointerMenu"));
+    ASSERT_TRUE(over("menu-copy"));
+    QQuickItem* reply = over("menu-reply");
+    ASSERT_TRUE(reply);
+    pointer->click(reply->mapToScene(QPointF(reply->width() / 2, reply->height() / 2)));
+    settle();
+    EXPECT_FALSE(over("pointerMenu"));
     ASSERT_TRUE(item("reply-bar"));
     EXPECT_EQ(item("reply-body")->property("text").toString(), QStringLiteral("текст m1"));
-    tap("reply-cancel");
-    EXPECT_FALSE(item("reply-bar"));
-    EXPECT_FALSE(model()->replying());
+    EXPECT_TRUE(item("composer")->hasActiveFocus());
+}
+
+TEST_F(ChatScreenQml, CallsAndAskOrvelSayTheyAreNotThereYet) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    show(QStringLiteral("dm:ann:me"), false, 420);
+    const QString before = scope->container().read(routerProvider)->currentLocation();
+    tap("call-audio");
+    ASSERT_TRUE(spinUntil([&] { settle(); return item("snackText") != nullptr; }));
+    EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Позвонить» — в следующей версии"));
+    tap("call-orvel");
+    EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "no empty page opened";
 }
 
 }  // namespace

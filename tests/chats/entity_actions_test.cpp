@@ -266,7 +266,7 @@ protected:
         ChatListScene::SetUp();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{attachmentSourceProvider.overrideWithValue(files)});
-        scope->attachTo(engine->rootContext());
+        scope->attachTo(qml().rootContext());
         ASSERT_TRUE(load(kScene));
     }
     void TearDown() override {

@@ -149,7 +149,8 @@ TEST_F(IncomingTest, SignalsArePublishedLaterAndNeverStored) {
     ASSERT_TRUE(test::spinUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen.front(), (IncomingSignal{kChat, invite, kAnya}));
     apply(envelopeOf(SignalPayload{invite}, QStringLiteral("s2"), kChat, test::kMe));
-    test::spinUntil([] { return false; }, 20);
+    kit.store.settle();
+    test::drainEvents();
     EXPECT_EQ(seen.size(), 1u) << "own signals from other devices are ignored";
     EXPECT_TRUE(kit.messages().empty());
     EXPECT_TRUE(kit.chats().empty());

@@ -99,7 +99,8 @@ TEST_F(SystemAndPrivacyTest, MalformedPrivacyObjectsFailWithoutChangingAnything)
     }
     for (const char* inner : {R"({"op":"shred","client_msg_ids":["m1"]})", R"({"op":5})", R"("delete")"})
         EXPECT_NO_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kChat, QStringLiteral("system:privacy"))));
-    test::spinUntil([] { return false; }, 20);
+    kit.store.settle();
+    test::drainEvents();
     EXPECT_TRUE(published.empty());
     EXPECT_TRUE(kit.message(QStringLiteral("m1")));
 }

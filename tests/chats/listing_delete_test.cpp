@@ -3,15 +3,17 @@
 #include <QJsonArray>
 
 #include "RepositoryKit.h"
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 
 namespace orvel {
 namespace {
+
+using test::InMemorySecureStore;
 
 using test::awaitTask;
 
@@ -43,14 +45,8 @@ protected:
     void deliver(const QString& id, const QString& text, qint64 serverMs) {
         awaitTask(repo->applyIncomingMessage(test::envelopeOf(TextPayload{text}, id, kChat, QStringLiteral("anya"), serverMs)));
     }
-    std::vector<MessageRow> messages() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages); }));
-    }
-    ChatRow chat(const QString& id) {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); })).at(0);
-    }
+    std::vector<MessageRow> messages() { return test::messageRows(repo->database()); }
+    ChatRow chat(const QString& id) { return test::chatRow(repo->database(), id).value(); }
     // The ordered list once the stream has one.
     std::vector<ChatSummary> orderedList() {
         std::optional<std::vector<ChatSummary>> seen;

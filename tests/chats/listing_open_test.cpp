@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/listing/ChatOpening.h"
 #include "core/host/DesktopProviders.h"
 #include "shell/routing/RouterProvider.h"

@@ -3,7 +3,7 @@
 #include <QJsonArray>
 
 #include "ChatTestSupport.h"
-#include "SettingsKit.h"
+#include "support/SettingsKit.h"
 #include "chats/listing/ChatListOrder.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"

@@ -102,7 +102,7 @@ TEST_F(ScamCheckTest, ModelRaisesButNeverLowers) {
 TEST_F(ScamCheckTest, ModelVerdictWithoutReasonsGetsItsOwnExplanation) {
     runtime->answer = {R"({"verdict": "suspicious"})", false};
     const FraudVerdict v = run(kClean);
-    EXPECT_EQ(v.explanations, QStringList{"помощник на телефоне считает сообщение подозрительным"});
+    EXPECT_EQ(v.explanations, QStringList{"помощник на компьютере считает сообщение подозрительным"});
     runtime->answer = {R"({"verdict": "fraud"})", false};
     const FraudVerdict withRules = run(kSuspicious);
     EXPECT_EQ(withRules.explanations, checkMessageRules({}, kSuspicious, {}).explanations);
@@ -155,11 +155,11 @@ TEST_F(ScamCheckTest, SlowModelTimesOutToTheRuleVerdict) {
     time.advance(2999);
     EXPECT_FALSE(check.done());
     time.advance(1);
+    // The model's "fraud" comes after the time-out: the verdict stays the rules' one.
+    runtime->release();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return check.done(); }));
     EXPECT_EQ(check.get(), checkMessageRules({}, kSuspicious, {}));
-    // The late answer changes nothing.
-    runtime->release();
-    EXPECT_EQ(check.get().level, FraudLevel::suspicious);
+    EXPECT_FALSE(check.get().model);
 }
 
 TEST_F(ScamCheckTest, AnswerBeforeTheLimitCancelsTheTimer) {

@@ -87,8 +87,8 @@ TEST_F(CrashReporterTest, EveryRecordIsBoundedOldOnesIncluded) {
     old["stack"] = huge.toStdString();
     old["extra"] = nlohmann::ordered_json::array({huge.toStdString()});
     const QString notJson = QStringLiteral("{") + huge;
-    ASSERT_TRUE(prefs_->set(QLatin1String(CrashLogStore::key),
-                            QJsonArray{QString::fromStdString(old.dump()), notJson}));
+    ASSERT_TRUE(
+        prefs_->set(QLatin1String(CrashLogStore::key), QJsonArray{QString::fromStdString(old.dump()), notJson}));
 
     reporter_->record(CrashError{huge, huge}, huge, huge, false);
     settle();

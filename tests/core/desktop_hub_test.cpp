@@ -37,16 +37,18 @@ TEST_F(HubFixture, CallsCarryTheirArgumentsAndReadTheReplies) {
     host.on("notify", Answer::of(true));
     host.on("autostart", Answer::of(true));
     host.on("setAutostart", [](const engine::MethodCall& call) { return Answer::of(*call.arguments.find("enabled")); });
-    EncodableList picked = *pathList(25).asList();
-    picked[1] = EncodableValue(QString());
-    picked[2] = EncodableValue(int32_t(7));
-    host.on("pickFiles", Answer::of(picked));
+    EncodableList reply = *pathList(25).asList();
+    reply[1] = EncodableValue(QString());
+    reply[2] = EncodableValue(int32_t(7));
+    host.on("pickFiles", Answer::of(reply));
 
     EXPECT_TRUE(awaitTask(hub.notify("Откройте Orvel", "body", "dm:a:b")));
     EXPECT_TRUE(awaitTask(hub.autostart()));
     EXPECT_FALSE(awaitTask(hub.setAutostart(false)));
     EXPECT_TRUE(awaitTask(hub.setAutostart(true)));
-    const QStringList files = awaitTask(hub.pickFiles());
+    const std::optional<QStringList> picked = awaitTask(hub.pickFiles());
+    ASSERT_TRUE(picked);
+    const QStringList& files = *picked;
     ASSERT_EQ(files.size(), 18) << "the first 20 items, without the empty text and the number";
     EXPECT_EQ(files.first(), QStringLiteral("/f0"));
     EXPECT_EQ(files.last(), QStringLiteral("/f19"));
@@ -65,7 +67,7 @@ TEST_F(HubFixture, AMissingHostOrAPlatformErrorReadsAsNone) {
     EXPECT_FALSE(awaitTask(hub.notify("t", "b", "x")));
     EXPECT_FALSE(awaitTask(hub.autostart()));
     EXPECT_FALSE(awaitTask(hub.setAutostart(true)));
-    EXPECT_TRUE(awaitTask(hub.pickFiles()).isEmpty());
+    EXPECT_FALSE(awaitTask(hub.pickFiles()).has_value()) << "a host without a picker is told apart";
 
     host.on("autostart", Answer::error("denied"));
     host.on("reveal", Answer::error("denied"));
@@ -73,7 +75,7 @@ TEST_F(HubFixture, AMissingHostOrAPlatformErrorReadsAsNone) {
     host.on("notify", Answer::of("yes"));
     EXPECT_FALSE(awaitTask(hub.autostart()));
     EXPECT_FALSE(awaitTask(hub.invokeDesktop("reveal", EncodableMap{{"path", "/x"}})).has_value());
-    EXPECT_TRUE(awaitTask(hub.pickFiles()).isEmpty()) << "no reply is an empty list";
+    EXPECT_EQ(awaitTask(hub.pickFiles()), QStringList()) << "no reply is an empty list";
     EXPECT_FALSE(awaitTask(hub.notify("t", "b", "x"))) << "only a bool true counts";
 
     DesktopEventHub unbound(nullptr);

@@ -98,16 +98,27 @@ TEST_F(BerlinFormatters, RelativeTime) {
     }
 }
 
+// An instant shown against `now`, in Russian and in English.
+struct ShownAt {
+    const char* name;
+    QDateTime instant;
+    QDateTime now;
+    const char16_t* ruText;
+    const char16_t* enText;
+};
+
+template <std::size_t N, class Format>
+void expectShown(const ShownAt (&cases)[N], Format format) {
+    for (const ShownAt& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(format(c.instant, c.now, ru), QString::fromUtf16(c.ruText));
+        EXPECT_EQ(format(c.instant, c.now, en), QString::fromUtf16(c.enText));
+    }
+}
+
 TEST_F(BerlinFormatters, ListTimestampsAroundMidnightAndAcrossDaylightSaving) {
-    struct Case {
-        const char* name;
-        QDateTime instant;
-        QDateTime now;
-        const char16_t* ruText;
-        const char16_t* enText;
-    };
     const QDateTime tuesday = at(2024, 3, 5, 15, 12);
-    const Case cases[] = {
+    const ShownAt cases[] = {
         {"none", QDateTime(), tuesday, u"", u""},
         {"15 minutes ago, before midnight", at(2024, 3, 4, 23, 55), at(2024, 3, 5, 0, 10), u"вчера", u"yesterday"},
         {"just after midnight", at(2024, 3, 5, 0, 1), at(2024, 3, 5, 0, 10), u"00:01", u"12:01 AM"},
@@ -120,22 +131,11 @@ TEST_F(BerlinFormatters, ListTimestampsAroundMidnightAndAcrossDaylightSaving) {
         {"spring change, 22:45 apart", at(2024, 3, 30, 23, 30), at(2024, 3, 31, 23, 15), u"вчера", u"yesterday"},
         {"autumn change, 48:40 apart", at(2024, 10, 26, 0, 10), at(2024, 10, 27, 23, 50), u"вчера", u"yesterday"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(formatListTimestamp(c.instant, c.now, ru), QString::fromUtf16(c.ruText));
-        EXPECT_EQ(formatListTimestamp(c.instant, c.now, en), QString::fromUtf16(c.enText));
-    }
+    expectShown(cases, formatListTimestamp);
 }
 
 TEST_F(BerlinFormatters, DayHeaders) {
-    struct Case {
-        const char* name;
-        QDateTime instant;
-        QDateTime now;
-        const char16_t* ruText;
-        const char16_t* enText;
-    };
-    const Case cases[] = {
+    const ShownAt cases[] = {
         {"today", at(2024, 3, 5, 0, 0), at(2024, 3, 5, 23, 59), u"Сегодня", u"Today"},
         {"yesterday", at(2024, 3, 4, 23, 59), at(2024, 3, 5, 0, 0), u"Вчера", u"Yesterday"},
         {"yesterday across spring change", at(2024, 3, 31, 0, 30), at(2024, 4, 1, 0, 15), u"Вчера", u"Yesterday"},
@@ -143,11 +143,7 @@ TEST_F(BerlinFormatters, DayHeaders) {
         {"same year", at(2024, 3, 5, 12, 0), at(2024, 6, 1, 12, 0), u"5 марта", u"March 5"},
         {"other year", at(2023, 3, 5, 12, 0), at(2024, 6, 1, 12, 0), u"5 марта 2023", u"March 5, 2023"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(formatDayHeader(c.instant, c.now, ru), QString::fromUtf16(c.ruText));
-        EXPECT_EQ(formatDayHeader(c.instant, c.now, en), QString::fromUtf16(c.enText));
-    }
+    expectShown(cases, formatDayHeader);
 }
 
 TEST(TextNumbers, FileSizes) {

@@ -9,16 +9,12 @@
 #include "data/tls/NetPolicy.h"
 #include "data/tls/PinConfig.h"
 #include "support/AwaitTask.h"
+#include "support/BackendPins.h"
 #include "support/FakeSession.h"
 #include "support/FakeTime.h"
 #include "support/TestBackend.h"
 
 namespace orvel::test {
-
-// PinConfig that admits the test backend: its root and 127.0.0.1.
-inline PinConfigPtr backendPins() {
-    return std::make_shared<const PinConfig>(QStringList{TestBackend::rootPem()}, QSet<QString>{QStringLiteral("127.0.0.1")});
-}
 
 // An ApiClient over the TLS policy, on fake time, with a recording session.
 struct ClientKit {

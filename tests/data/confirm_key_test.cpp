@@ -6,11 +6,13 @@
 #include "data/keys/ConfirmKey.h"
 #include "data/keys/ConfirmKeyRegistration.h"
 #include "data/keys/StrongAuthSigner.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "NetFixture.h"
 
 namespace orvel {
 namespace {
+
+using test::InMemorySecureStore;
 
 using test::awaitTask;
 using test::TestJson;

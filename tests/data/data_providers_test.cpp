@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "NetFixture.h"
+#include "core/text/AppStrings.h"
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "core/storage/SecureStore.h"
-#include "core/text/AppStrings.h"
-#include "NetFixture.h"
+#include "support/InMemorySecureStore.h"
 
 namespace orvel {
 namespace {
+
+using test::InMemorySecureStore;
 
 using test::apiFailureOf;
 using test::awaitTask;
@@ -82,7 +84,8 @@ TEST_F(DataProvidersTest, ClientsFollowTheIdentityAndCloseWhenRebuilt) {
 TEST_F(DataProvidersTest, RequestsCarryTheInterfaceLanguage) {
     backend.http().route("GET", "/id/v1/me", [](const test::RecordedRequest& r) {
         const bool en = r.header("accept-language") == "en";
-        return TestResponse::json(409, {{"error", {{"code", "busy"}, {"message", en ? "Try later" : "Попробуйте позже"}}}});
+        return TestResponse::json(409,
+                                  {{"error", {{"code", "busy"}, {"message", en ? "Try later" : "Попробуйте позже"}}}});
     });
     struct Case {
         bool english;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "data/demo/DemoChats.h"
 #include "support/StoreTesting.h"
 
@@ -30,6 +32,26 @@ TEST(DemoChats, AnEmptyDatabaseGetsTheSampleOnceAndAFilledOneIsLeftAlone) {
     EXPECT_FALSE(awaitTask(seedChatsIfEmpty(other.db, seedDemoChats("me", now))));
     EXPECT_EQ(all(other, other.db->chats).size(), 1u);
     EXPECT_TRUE(all(other, other.db->contacts).empty());
+}
+
+TEST(DemoChats, TheEnglishSampleHasNoRussianText) {
+    const DemoChatSeed seed = seedDemoChats("me", QDateTime(QDate(2026, 12, 15), QTime(18, 20)), true);
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    QStringList texts;
+    auto text = [&texts](const auto& column) {
+        if constexpr (requires { column.value().value_or(QString()); }) {
+            if (column.present()) texts << column.value().value_or(QString());
+        } else {
+            if (column.present()) texts << column.value();
+        }
+    };
+    for (const auto& c : seed.contacts) text(c.name), text(c.note);
+    for (const auto& c : seed.chats) text(c.title), text(c.lastText), text(c.lastAuthor), text(c.hint);
+    for (const auto& m : seed.messages) text(m.body);
+    ASSERT_GT(texts.size(), 30);
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(cyrillic)) << text.toStdString();
+    EXPECT_EQ(seed.chats.size(), 6u);
+    EXPECT_EQ(seed.messages.size(), 10u);
 }
 
 TEST(DemoChats, ChatsAndMessagesFollowTheSampleTables) {

@@ -5,40 +5,13 @@
 #include "data/realtime/TvkErrors.h"
 #include "data/transport/PacketTransport.h"
 #include "support/FakeTime.h"
+#include "support/FakeTransport.h"
 #include "support/StoreTesting.h"
 
 using namespace orvel;
 using namespace orvel::test;
 
 namespace {
-
-// A transport that fails the messages the test names and can hold every send.
-class ScriptedTransport final : public PacketTransport {
-public:
-    QCoro::Task<> send(OutboundEnvelope envelope) override {
-        sent << envelope;
-        if (gate) {
-            Completer<void> g = *gate;
-            co_await g.future();
-        }
-        if (auto it = failures.find(envelope.clientMsgId); it != failures.end()) std::rethrow_exception(*it);
-        if (failAll) std::rethrow_exception(failAll);
-    }
-    bool isAvailable() const override { return available; }
-    bool isSecure() const override { return true; }
-
-    QStringList sentIds() const {
-        QStringList out;
-        for (const auto& e : sent) out << e.clientMsgId;
-        return out;
-    }
-
-    QList<OutboundEnvelope> sent;
-    QHash<QString, std::exception_ptr> failures;
-    std::exception_ptr failAll;
-    std::optional<Completer<void>> gate;
-    bool available = true;
-};
 
 class OutboxFlush : public ::testing::Test {
 protected:
@@ -83,11 +56,7 @@ protected:
     TempStore store;
     FakeTime time{QDateTime(QDate(2026, 3, 29), QTime(1, 30))};
     // Unavailable for the outbox's own wake-up, so only the test's flushes run (sends still go through).
-    std::shared_ptr<ScriptedTransport> transport = [] {
-        auto t = std::make_shared<ScriptedTransport>();
-        t->available = false;
-        return t;
-    }();
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>(false, true);
     std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time);
 };
 
@@ -96,7 +65,7 @@ TEST_F(OutboxFlush, OfflineSendRecordsTheReasonWaitsTwoSecondsAndStopsThePass) {
     queue("m2", 2000);
     transport->failAll = std::make_exception_ptr(TransportUnavailable("offline"));
     EXPECT_EQ(flush(), 0);
-    EXPECT_EQ(transport->sentIds(), QStringList{"m1"}) << "the rows behind it are not tried";
+    EXPECT_EQ(transport->givenIds(), QStringList{"m1"}) << "the rows behind it are not tried";
     const OutboxRow first = *row("m1");
     EXPECT_EQ(first.attempts, 1);
     EXPECT_EQ(first.lastError, QStringLiteral("offline"));
@@ -107,7 +76,7 @@ TEST_F(OutboxFlush, OfflineSendRecordsTheReasonWaitsTwoSecondsAndStopsThePass) {
     transport->failAll = nullptr;
     time.advance(2000);
     EXPECT_EQ(flush(), 2);
-    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m1", "m2"}));
+    EXPECT_EQ(transport->givenIds(), (QStringList{"m1", "m1", "m2"}));
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(status("m1"), MessageStatus::sent);
     EXPECT_EQ(status("m2"), MessageStatus::sent);
@@ -134,7 +103,7 @@ TEST_F(OutboxFlush, FailuresAreRecordedByKindAndOnlyAnUnavailableTransportEndsTh
         queue(failing, 2000);
         queue(behind, 1000);
         transport->failures = {{failing, c.error}};
-        transport->sent.clear();
+        transport->given.clear();
         EXPECT_EQ(flush(), c.stops ? 0 : 1) << c.lastError.toStdString();
         EXPECT_EQ(row(failing)->lastError, c.lastError);
         EXPECT_EQ(row(failing)->attempts, 1);
@@ -192,7 +161,7 @@ TEST_F(OutboxFlush, DueRowsGoInCreationOrderThenIdOrderAndFutureRowsWait) {
     EXPECT_EQ(flush(), 1) << "other chats go on";
     time.advance(60000);
     EXPECT_EQ(flush(), 4);
-    EXPECT_EQ(transport->sentIds(), (QStringList{"elsewhere", "future", "same-b", "same-a", "later"}));
+    EXPECT_EQ(transport->givenIds(), (QStringList{"elsewhere", "future", "same-b", "same-a", "later"}));
 }
 
 TEST_F(OutboxFlush, AChatsMessagesKeepTheirOrderAfterAFailedAttempt) {
@@ -206,7 +175,7 @@ TEST_F(OutboxFlush, AChatsMessagesKeepTheirOrderAfterAFailedAttempt) {
     EXPECT_EQ(flush(), 0) << "m2 and m3 wait for m1";
     time.advance(1000);
     EXPECT_EQ(flush(), 3);
-    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m1", "m2", "m3"}));
+    EXPECT_EQ(transport->givenIds(), (QStringList{"m1", "m1", "m2", "m3"}));
 }
 
 TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
@@ -216,31 +185,31 @@ TEST_F(OutboxFlush, EnvelopesCarryTheRowAndTheFilePayloadsReferences) {
           "\"private\":{\"view_once\":true,\"no_forward\":true}}}");
     queue("broken", 500, 0, "ORV2{\"file\":");
     EXPECT_EQ(flush(), 3);
-    ASSERT_EQ(transport->sent.size(), 3);
-    const OutboundEnvelope& text = transport->sent[0];
+    ASSERT_EQ(transport->given.size(), 3);
+    const OutboundEnvelope& text = transport->given[0];
     EXPECT_EQ(text.clientMsgId, "text");
     EXPECT_EQ(text.conversationId, "dm:me:bob");
     EXPECT_EQ(text.priority, "normal");
     EXPECT_EQ(text.packet, QByteArray("ORV2{\"text\":{\"body\":\"hi\"}}"));
     EXPECT_TRUE(text.mediaRefs.isEmpty());
     EXPECT_FALSE(text.privateOptions);
-    EXPECT_EQ(transport->sent[1].mediaRefs, QStringList{"att-7"});
-    ASSERT_TRUE(transport->sent[1].privateOptions);
-    EXPECT_EQ(transport->sent[1].privateOptions->dump(), R"({"view_once":true,"no_forward":true})");
-    EXPECT_TRUE(transport->sent[2].mediaRefs.isEmpty());
+    EXPECT_EQ(transport->given[1].mediaRefs, QStringList{"att-7"});
+    ASSERT_TRUE(transport->given[1].privateOptions);
+    EXPECT_EQ(transport->given[1].privateOptions->dump(), R"({"view_once":true,"no_forward":true})");
+    EXPECT_TRUE(transport->given[2].mediaRefs.isEmpty());
 }
 
 TEST_F(OutboxFlush, AFlushDuringAFlushAnswersZeroAndTheRunningOneTakesAnotherPass) {
     queue("m1");
-    transport->gate = Completer<void>();
+    transport->mode = FakeTransport::Mode::hold;
     Watched<int> running(outbox->flushOutbox());
-    ASSERT_TRUE(spinUntil([&] { return transport->sent.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return transport->given.size() == 1; }));
     EXPECT_TRUE(outbox->busy());
     queue("m2");
     EXPECT_EQ(flush(), 0);
-    EXPECT_EQ(transport->sentIds(), QStringList{"m1"}) << "the second flush sends nothing itself";
-    Completer<void> gate = *std::exchange(transport->gate, std::nullopt);
-    gate.complete();
+    EXPECT_EQ(transport->givenIds(), QStringList{"m1"}) << "the second flush sends nothing itself";
+    transport->mode = FakeTransport::Mode::accept;
+    transport->release();
     ASSERT_TRUE(spinUntil([&] { return running.done(); }));
     EXPECT_EQ(running.get(), 2) << "m2, stored during the pass, goes out in the extra pass";
     EXPECT_FALSE(outbox->busy());
@@ -265,7 +234,7 @@ TEST_F(OutboxFlush, WhileAvailableOneTimerWakesTheOutboxAtTheEarliestDueRow) {
     transport->available = false;
     time.advance(28000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m1"})) << "the timer does not flush while unavailable";
+    EXPECT_EQ(transport->givenIds(), (QStringList{"m1", "m1"})) << "the timer does not flush while unavailable";
     transport->failAll = std::make_exception_ptr(TransportUnavailable("offline"));
     EXPECT_EQ(flush(), 0);
     EXPECT_EQ(time.pendingTimers(), 0) << "the connected trigger takes over";
@@ -279,7 +248,7 @@ TEST_F(OutboxFlush, TheTimerWaitsForTheOldestRowOfAChatNotForARowBehindIt) {
     EXPECT_EQ(time.nextDueIn(), 5000);
     time.advance(5000);
     ASSERT_TRUE(spinUntil([&] { return rows().empty(); }));
-    EXPECT_EQ(transport->sentIds(), (QStringList{"m1", "m2"}));
+    EXPECT_EQ(transport->givenIds(), (QStringList{"m1", "m2"}));
 }
 
 TEST_F(OutboxFlush, LocalTransportTakesEveryRowAtOnce) {

@@ -1,6 +1,6 @@
 // The realtime client as its provider builds it: present only with a server and an identity, its
-// sequence number kept per device in the settings ("tvk_seq.<user id>|<device id>"), tokens from the session, deliveries
-// handed to whichever receiver is current.
+// sequence number kept per device in the settings ("tvk_seq.<user id>|<device id>"), tokens from the session,
+// deliveries handed to whichever receiver is current.
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -29,7 +29,7 @@ TEST(StoreHandoff, TakersGetTheCurrentReceiverAndWaitWhileThereIsNone) {
     orvel::test::Watched<std::shared_ptr<int>> waiting(handoff->take());
     handoff->offer(first);
     handoff->withdraw(first);  // gone again before the event loop ran: keep waiting
-    orvel::test::spinUntil([] { return false; }, 30);
+    orvel::test::drainEvents();
     EXPECT_FALSE(waiting.done());
     handoff->offer(second);
     ASSERT_TRUE(orvel::test::spinUntil([&] { return waiting.done(); }));

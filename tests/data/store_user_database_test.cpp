@@ -12,7 +12,7 @@
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
-#include "core/storage/SecureStore.h"
+#include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
 using namespace orvel;
@@ -20,6 +20,8 @@ using orvel::test::awaitTask;
 using orvel::test::fileBytes;
 
 namespace {
+
+using orvel::test::InMemorySecureStore;
 
 const QString kOtherKey = QStringLiteral("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
 

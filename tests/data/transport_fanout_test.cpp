@@ -6,6 +6,7 @@
 #include "data/packet/PacketCodec.h"
 #include "data/transport/EnqueueSignal.h"
 #include "data/transport/TvkTransport.h"
+#include "support/FakeTransport.h"
 #include "support/QtPrinters.h"
 
 #include <QUuid>
@@ -243,24 +244,6 @@ TEST_F(TransportFanOut, SecureOnlyOverPinnedWss) {
     EXPECT_FALSE(TvkTransport(false, TvkClient::create(o), "me", "m1", directory).isSecure());
 }
 
-// A transport that is available but leaves the device unprotected.
-class PlainTransport final : public PacketTransport {
-public:
-    explicit PlainTransport(bool available) : available_(available) {}
-    QCoro::Task<> send(OutboundEnvelope envelope) override {
-        sent << envelope;
-        if (failure) std::rethrow_exception(failure);
-        co_return;
-    }
-    bool isAvailable() const override { return available_; }
-    bool isSecure() const override { return false; }
-    QList<OutboundEnvelope> sent;
-    std::exception_ptr failure;
-
-private:
-    bool available_;
-};
-
 TEST(TransportLocal, TakesEverythingAndPassesTheSecurityCheck) {
     LocalTransport local;
     for (int i = 0; i < 3; ++i) {
@@ -273,24 +256,24 @@ TEST(TransportLocal, TakesEverythingAndPassesTheSecurityCheck) {
     EXPECT_NO_THROW(requireSecureTransport(local));
 
     try {
-        requireSecureTransport(PlainTransport(true));
+        requireSecureTransport(FakeTransport(true, false));
         FAIL();
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014).");
     }
-    EXPECT_NO_THROW(requireSecureTransport(PlainTransport(false)));
+    EXPECT_NO_THROW(requireSecureTransport(FakeTransport(false, false)));
 }
 
 TEST(TransportSignal, SentAtOnceAsASignalPacketAndFailuresReachTheCaller) {
-    PlainTransport down(false);
+    FakeTransport down(false, false);
     awaitTask(enqueueSignal(down, "dm:a:b", {{"type", "invite"}}));
-    EXPECT_TRUE(down.sent.isEmpty());
+    EXPECT_TRUE(down.given.isEmpty());
 
-    PlainTransport up(true);
+    FakeTransport up(true, false);
     awaitTask(enqueueSignal(up, "dm:a:b", {{"type", "invite"}, {"call_id", "c1"}}));
     awaitTask(enqueueSignal(up, "dm:a:b", {{"type", "cancel"}}));
-    ASSERT_EQ(up.sent.size(), 2);
-    const OutboundEnvelope& e = up.sent[0];
+    ASSERT_EQ(up.given.size(), 2);
+    const OutboundEnvelope& e = up.given[0];
     EXPECT_EQ(PacketCodec().decodePacket(e.packet), R"({"signal":{"type":"invite","call_id":"c1"}})");
     EXPECT_EQ(e.conversationId, "dm:a:b");
     EXPECT_EQ(e.priority, "normal");
@@ -298,9 +281,9 @@ TEST(TransportSignal, SentAtOnceAsASignalPacketAndFailuresReachTheCaller) {
     EXPECT_FALSE(e.privateOptions);
     EXPECT_TRUE(QUuid::fromString(e.clientMsgId).version() == QUuid::Random) << e.clientMsgId.toStdString();
     EXPECT_EQ(e.clientMsgId, e.clientMsgId.toLower());
-    EXPECT_NE(e.clientMsgId, up.sent[1].clientMsgId);
+    EXPECT_NE(e.clientMsgId, up.given[1].clientMsgId);
 
-    up.failure = std::make_exception_ptr(TransportUnavailable("timeout"));
+    up.failAll = std::make_exception_ptr(TransportUnavailable("timeout"));
     EXPECT_THROW(awaitTask(enqueueSignal(up, "dm:a:b", {{"type", "busy"}})), TransportUnavailable);
 }
 

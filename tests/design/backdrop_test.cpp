@@ -7,8 +7,8 @@
 #include "GallerySheets.h"
 #include "ImageTesting.h"
 #include "design/backdrop/SceneBackdrop.h"
-#include "design/backdrop/SceneClock.h"
 #include "design/backdrop/ScenePainter.h"
+#include "design/motion/MotionClock.h"
 #include "design/motion/MotionPolicy.h"
 
 using namespace orvel::design;
@@ -16,9 +16,9 @@ using orvel::test::differingPixels;
 using orvel::test::FakeTickers;
 using orvel::test::paintImage;
 
-TEST(SceneClock, NeverStartsWhileNotLive) {
+TEST(SceneClockStyle, NeverStartsWhileNotLive) {
     FakeTickers tickers;
-    SceneClock clock(tickers.factory());
+    MotionClock clock(SceneBackdrop::kClockStyle, tickers.factory());
     clock.update();
     tickers.run(60, 2'000'000);
     EXPECT_FALSE(clock.running());
@@ -26,13 +26,13 @@ TEST(SceneClock, NeverStartsWhileNotLive) {
     EXPECT_EQ(tickers.count(), 0) << "the ticker is made on first use";
 }
 
-TEST(SceneClock, AtMostTwentyUpdatesASecondAtAnyFrameRate) {
+TEST(SceneClockStyle, AtMostTwentyUpdatesASecondAtAnyFrameRate) {
     for (double hz : {120.0, 60.0, 144.0}) {
         FakeTickers tickers;
-        SceneClock clock(tickers.factory());
+        MotionClock clock(SceneBackdrop::kClockStyle, tickers.factory());
         int updates = 0;
-        QObject::connect(&clock, &SceneClock::timeChanged, [&] { ++updates; });
-        clock.setLive(true);
+        QObject::connect(&clock, &MotionClock::timeChanged, [&] { ++updates; });
+        clock.setMayMove(true);
         tickers.run(hz, 1'000'000);
         EXPECT_LE(updates, 20) << hz;
         EXPECT_GE(updates, 14) << hz << ": an update at least every fourth frame";
@@ -40,24 +40,23 @@ TEST(SceneClock, AtMostTwentyUpdatesASecondAtAnyFrameRate) {
     }
 }
 
-TEST(SceneClock, PausesKeepTheMomentAndResumeFromIt) {
+TEST(SceneClockStyle, PausesKeepTheMomentAndResumeFromIt) {
     struct Pause {
         const char* what;
-        void (*off)(SceneClock&);
-        void (*on)(SceneClock&);
+        void (*off)(MotionClock&);
+        void (*on)(MotionClock&);
     };
     const Pause pauses[] = {
-        {"background", [](SceneClock& c) { c.setResumed(false); }, [](SceneClock& c) { c.setResumed(true); }},
-        {"reduced motion", [](SceneClock& c) { c.setReducedMotion(true); },
-         [](SceneClock& c) { c.setReducedMotion(false); }},
-        {"live off", [](SceneClock& c) { c.setLive(false); }, [](SceneClock& c) { c.setLive(true); }},
-        {"hidden", [](SceneClock& c) { c.setTickersEnabled(false); },
-         [](SceneClock& c) { c.setTickersEnabled(true); }},
+        {"reduced motion", [](MotionClock& c) { c.setReducedMotion(true); },
+         [](MotionClock& c) { c.setReducedMotion(false); }},
+        {"held by its owner", [](MotionClock& c) { c.setMayMove(false); }, [](MotionClock& c) { c.setMayMove(true); }},
+        {"hidden", [](MotionClock& c) { c.setTickersEnabled(false); },
+         [](MotionClock& c) { c.setTickersEnabled(true); }},
     };
     for (const Pause& pause : pauses) {
         FakeTickers tickers;
-        SceneClock clock(tickers.factory());
-        clock.setLive(true);
+        MotionClock clock(SceneBackdrop::kClockStyle, tickers.factory());
+        clock.setMayMove(true);
         tickers.run(100, 2'000'000);
         const double at = clock.time();
         EXPECT_NEAR(at, 2.0, 0.06) << pause.what;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text/ComingSoon.h"
 #include "design/kit/KitTexts.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "support/FakeTime.h"
@@ -50,8 +51,8 @@ TEST(KitTextsTest, ComingSoonAndOtherTextsInBothLanguages) {
          "Back: Профиль", "selected"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kittext::comingSoon("Звонки", c.lang), c.soon);
-        EXPECT_EQ(kittext::comingSoonQuoted("Оплатить", c.lang), c.quoted);
+        EXPECT_EQ(comingSoonText("Звонки", c.lang), c.soon);
+        EXPECT_EQ(comingSoonQuotedText("Оплатить", c.lang), c.quoted);
         EXPECT_EQ(kittext::backLinkLabel("Профиль", c.lang), c.back);
         EXPECT_EQ(kittext::selectedTick(c.lang), c.tick);
     }

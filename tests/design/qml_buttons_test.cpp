@@ -1,5 +1,6 @@
 #include <cmath>
 #include "QmlTestSupport.h"
+#include "support/AnimationTime.h"
 
 using namespace orvel::design::test;
 
@@ -8,6 +9,8 @@ namespace {
 class Buttons : public QmlScene {
 protected:
     int taps() const { return root->property("taps").toInt(); }
+
+    orvel::test::AnimationTime animations;
 };
 
 constexpr const char* kPrimaryScene = R"(
@@ -46,7 +49,8 @@ TEST_F(Buttons, PrimaryButtonStates) {
         root->setProperty("busy", c.busy);
         QQuickItem* button = find("button");
         // The opacity change animates over 150 ms of the toolkit's own clock.
-        (void)QTest::qWaitFor([&] { return std::abs(button->opacity() - c.opacity) < 0.01; }, 2000);
+        animations.run(160);
+        settle();
         EXPECT_NEAR(button->opacity(), c.opacity, 0.01);
         EXPECT_EQ(button->property("enabledForInput").toBool(), c.tappable);
         EXPECT_EQ(find("busyRing")->isVisible(), c.busy);

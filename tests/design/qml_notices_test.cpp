@@ -1,6 +1,7 @@
 #include "QmlTestSupport.h"
 
 #include "design/kit/KitTexts.h"
+#include "support/AnimationTime.h"
 
 using namespace orvel;
 using namespace orvel::design;
@@ -15,6 +16,13 @@ protected:
         AppStrings::setCurrent(AppStrings::russian());
     }
     QString shown() { return find("snackNotice")->isVisible() ? prop("snackText", "text").toString() : QString(); }
+    // Runs Qt Quick's animations (not the kit's clock).
+    void animate(qint64 ms) {
+        animations.run(ms);
+        settle();
+    }
+
+    orvel::test::AnimationTime animations;
 };
 
 }  // namespace
@@ -33,14 +41,14 @@ SnackHost {
     QQuickItem* screen = find("screen");
     QMetaObject::invokeMethod(screen, "notify", Q_ARG(QVariant, QStringLiteral("Сохранено")));
     QMetaObject::invokeMethod(screen, "soon", Q_ARG(QVariant, QStringLiteral("Звонки")));
-    QTest::qWait(200);  // the notice fades in
+    animate(200);  // the notice fades in
     EXPECT_EQ(shown(), QString("Сохранено"));
     run(3990);
     EXPECT_EQ(shown(), QString("Сохранено"));
     run(10);
     EXPECT_EQ(prop("snackText", "text").toString(), QString("Звонки — в следующей версии"));
     run(4000);
-    QTest::qWait(200);
+    animate(200);
     EXPECT_EQ(shown(), QString());
 
     AppStrings::setCurrent(AppStrings::english());
@@ -79,7 +87,7 @@ SnackHost {
         QMetaObject::invokeMethod(root, "settleRefresh", Q_ARG(QVariant, ok));
         QCoreApplication::processEvents();
         EXPECT_FALSE(model->property("refreshing").toBool());
-        QTest::qWait(400);  // the list returns to its top
+        animate(400);  // the list returns to its top
     }
     EXPECT_EQ(prop("snackText", "text").toString(), QString("Не удалось обновить"));
     EXPECT_EQ(haptics.medium, 2);

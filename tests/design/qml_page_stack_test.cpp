@@ -1,4 +1,5 @@
 #include "QmlTestSupport.h"
+#include "support/AnimationTime.h"
 
 #include <QCoroTask>
 
@@ -73,6 +74,8 @@ protected:
         return r;
     }
     QQuickItem* frameOf(const char* page) { return find(page)->parentItem(); }
+
+    orvel::test::AnimationTime animations;  // a list's rebound
 };
 
 }  // namespace
@@ -195,7 +198,8 @@ TEST_F(PageStackView, ScrolledSheetContentScrollsInsteadOfClosing) {
     pointer->drag(start, start + QPointF(0, 120), 300, 125, 0);
     EXPECT_FALSE(route->popped());
     EXPECT_LT(list->property("contentY").toDouble(), 500.0);  // the list scrolled back
-    QTest::qWait(300);
+    animations.run(300);
+    settle();
     // At its top, the same drag moves the sheet and closes it.
     list->setProperty("contentY", 0.0);
     settle();

@@ -13,7 +13,7 @@ TEST_F(Rows, GroupedCardPutsADividerBetweenRowsInset54) {
         body += "} }";
         load(body);
         QQuickItem* card = find("card");
-        const auto dividers = visibleNamed(root, "cardDivider");
+        const auto dividers = allVisible(root, "cardDivider");
         EXPECT_EQ(dividers.size(), rows - 1);
         for (QQuickItem* d : dividers) {
             EXPECT_EQ(d->x(), 54.0);

@@ -6,7 +6,7 @@
 #include "FakeTicker.h"
 #include "ImageTesting.h"
 #include "design/backdrop/SceneBackdrop.h"
-#include "design/swan/MascotClock.h"
+#include "design/motion/MotionClock.h"
 #include "design/swan/SwanDotsPainter.h"
 #include "design/swan/SwanMascotItem.h"
 
@@ -235,13 +235,13 @@ TEST(SwanPainting, PixelShortcutLooksLikeThePainterPath) {
     }
 }
 
-TEST(MascotClock, MovesOnlyInAMovingModeUnderALiveScope) {
+TEST(MascotClockStyle, MovesOnlyWhileItsOwnerLetsIt) {
     orvel::test::FakeTickers tickers;
-    MascotClock clock(tickers.factory());
-    clock.setMode(OrvelSwanMode::breath);
-    EXPECT_FALSE(clock.running()) << "no live scope";
+    MotionClock clock(SwanMascotItem::kClockStyle, tickers.factory());
+    clock.update();
+    EXPECT_FALSE(clock.running()) << "held by its owner";
     EXPECT_DOUBLE_EQ(clock.time(), 5.0);
-    clock.setScopeLive(true);
+    clock.setMayMove(true);
     ASSERT_TRUE(clock.running());
     tickers.frame(250'000);
     EXPECT_DOUBLE_EQ(clock.time(), 0.25);
@@ -251,10 +251,10 @@ TEST(MascotClock, MovesOnlyInAMovingModeUnderALiveScope) {
     clock.setReducedMotion(false);
     tickers.frame(100'000);
     EXPECT_DOUBLE_EQ(clock.time(), 0.1) << "a restart counts from 0 again";
-    clock.setMode(OrvelSwanMode::still);
+    clock.setMayMove(false);
     EXPECT_FALSE(clock.running());
     EXPECT_DOUBLE_EQ(clock.time(), 5.0);
-    clock.setMode(OrvelSwanMode::talk);
+    clock.setMayMove(true);
     clock.setTickersEnabled(false);
     EXPECT_FALSE(clock.running());
     EXPECT_EQ(tickers.count(), 1) << "one ticker, created on first need";
@@ -273,6 +273,11 @@ TEST(SwanMascotItem, FollowsTheLiveFlagOfTheEnclosingBackdrop) {
     EXPECT_DOUBLE_EQ(mascot.time(), 5.0);
     backdrop.setLive(true);
     EXPECT_TRUE(mascot.moving()) << "switching live on starts it without new values of its own";
+    mascot.setModeIndex(int(OrvelSwanMode::still));
+    EXPECT_FALSE(mascot.moving()) << "the still mode holds it";
+    EXPECT_DOUBLE_EQ(mascot.time(), 5.0);
+    mascot.setModeIndex(int(OrvelSwanMode::talk));
+    EXPECT_TRUE(mascot.moving());
     backdrop.setLive(false);
     EXPECT_FALSE(mascot.moving());
     EXPECT_DOUBLE_EQ(mascot.time(), 5.0);

@@ -62,8 +62,7 @@ std::vector<ByteCase> byteCases() {
         {"uint8 list", std::vector<uint8_t>{0, 0x7f, 0xff}, B({8, 3, 0, 0x7f, 0xff})},
         {"empty uint8 list", std::vector<uint8_t>{}, B({8, 0})},
         {"int32 list pads 2", std::vector<int32_t>{1, -1}, B({9, 2, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff})},
-        {"int32 list in a list needs no padding", EncodableList{std::vector<int32_t>{7}},
-         B({12, 1, 9, 1, 7, 0, 0, 0})},
+        {"int32 list in a list needs no padding", EncodableList{std::vector<int32_t>{7}}, B({12, 1, 9, 1, 7, 0, 0, 0})},
         {"int64 list pads 6", std::vector<int64_t>{i64max},
          B({10, 1}) + pad(6) + B({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f})},
         {"float64 list pads 6", std::vector<double>{1.0, -2.0}, B({11, 2}) + pad(6) + kOne + kMinusTwo},
@@ -80,7 +79,8 @@ std::vector<ByteCase> byteCases() {
         {"map with a non-string key", EncodableMap{{int32_t(1), "x"}, {EncodableValue(), true}},
          B({13, 2, 3, 1, 0, 0, 0, 7, 1, 'x', 0, 1})},
         {"nested lists and maps",
-         EncodableMap{{"list", EncodableList{int32_t(1), EncodableList{false}}}, {"m", EncodableMap{{"k", EncodableValue()}}}},
+         EncodableMap{{"list", EncodableList{int32_t(1), EncodableList{false}}},
+                      {"m", EncodableMap{{"k", EncodableValue()}}}},
          B({13, 2, 7, 4, 'l', 'i', 's', 't', 12, 2, 3, 1, 0, 0, 0, 12, 1, 2, 7, 1, 'm', 13, 1, 7, 1, 'k', 0})},
         {"string of 253 bytes: one-byte size", std::string(253, 'a'), B({7, 253}) + repeated('a', 253)},
         {"string of 254 bytes: 254 + uint16", std::string(254, 'a'), B({7, 254, 254, 0}) + repeated('a', 254)},
@@ -91,7 +91,8 @@ std::vector<ByteCase> byteCases() {
         {"list of 253", nulls(253), B({12, 253}) + pad(253)},
         {"list of 254", nulls(254), B({12, 254, 254, 0}) + pad(254)},
         {"uint8 list of 65536", std::vector<uint8_t>(65536, 9), B({8, 255, 0, 0, 1, 0}) + repeated(9, 65536)},
-        {"map of 254", [] {
+        {"map of 254",
+         [] {
              EncodableMap m;
              for (int32_t i = 0; i < 254; ++i) m.emplace_back(i, EncodableValue());
              return EncodableValue(m);

@@ -16,6 +16,7 @@
 #include "orvel/engine/BinaryMessenger.h"
 #include "orvel/engine/MethodChannel.h"
 #include "platform/linux/QtClipboardReader.h"
+#include "support/ChannelCall.h"
 #include "support/FakeTime.h"
 
 namespace {
@@ -23,37 +24,8 @@ namespace {
 using namespace orvel::engine;
 using namespace orvel::host;
 
-// How the application side saw one call.
-struct Reply {
-    int answers = 0;
-    EncodableValue value;
-    QString failure;  // "not implemented", or the code of an error answer
-};
-
-Reply call(MethodChannel& channel, const QString& method, const EncodableValue& arguments = {}) {
-    Reply reply;
-    channel.invokeMethod(
-        method, arguments,
-        [&reply](const EncodableValue& value) {
-            reply.value = value;
-            ++reply.answers;
-        },
-        [&reply](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const MissingPluginException&) {
-                reply.failure = QStringLiteral("not implemented");
-            } catch (const PlatformException& e) {
-                reply.failure = e.code;
-            } catch (const std::exception& e) {
-                reply.failure = QString::fromUtf8(e.what());
-            }
-            ++reply.answers;
-        });
-    orvel::test::spinUntil([&reply] { return reply.answers > 0; });
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // room for a stray second answer
-    return reply;
-}
+using Reply = orvel::test::ChannelReply;
+using orvel::test::callChannel;
 
 EncodableValue args(const char* key, const QString& value) { return EncodableMap{{EncodableValue(key), EncodableValue(value)}}; }
 
@@ -187,7 +159,7 @@ TEST_F(DesktopChannel, ClipboardFilesSendsTheFirstTwentyLocalPaths) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clipboard_->urlList = c.urls;
-        const Reply reply = call(app_, QStringLiteral("clipboardFiles"));
+        const Reply reply = callChannel(app_, QStringLiteral("clipboardFiles"));
         EXPECT_EQ(reply.answers, 1);
         EXPECT_TRUE(reply.failure.isEmpty()) << reply.failure.toStdString();
         ASSERT_TRUE(reply.value.asList());
@@ -200,7 +172,7 @@ TEST_F(DesktopChannel, ClipboardImageIsA32BitBmpThatDecodesToThePicture) {
                                         QImage::Format_ARGB32_Premultiplied, QImage::Format_Indexed8}) {
         SCOPED_TRACE(int(format));
         clipboard_->picture = patternImage(QImage::Format_RGB32).convertToFormat(format);
-        const Reply reply = call(app_, QStringLiteral("clipboardImage"));
+        const Reply reply = callChannel(app_, QStringLiteral("clipboardImage"));
         EXPECT_EQ(reply.answers, 1);
         const QByteArray bmp = bytesOf(reply.value);
         expectBmpHeaders(bmp, 5, 3);
@@ -213,7 +185,7 @@ TEST_F(DesktopChannel, ClipboardImageRowsAreBlueGreenRedAndAlpha) {
     image.setPixel(0, 0, qRgba(200, 100, 50, 128));
     image.setPixel(1, 0, qRgba(0, 0, 255, 255));
     clipboard_->picture = image;
-    const QByteArray bmp = bytesOf(call(app_, QStringLiteral("clipboardImage")).value);
+    const QByteArray bmp = bytesOf(callChannel(app_, QStringLiteral("clipboardImage")).value);
     expectBmpHeaders(bmp, 2, 1);
     // Blue, green, red, alpha of the one row.
     EXPECT_EQ(bmp.mid(54), QByteArray::fromHex("3264c880ff0000ff"));
@@ -221,7 +193,7 @@ TEST_F(DesktopChannel, ClipboardImageRowsAreBlueGreenRedAndAlpha) {
 
 TEST_F(DesktopChannel, ClipboardWithoutAPictureAnswersNull) {
     clipboard_->picture = QImage();
-    const Reply reply = call(app_, QStringLiteral("clipboardImage"));
+    const Reply reply = callChannel(app_, QStringLiteral("clipboardImage"));
     EXPECT_EQ(reply.answers, 1);
     EXPECT_TRUE(reply.failure.isEmpty());
     EXPECT_TRUE(reply.value.isNull());
@@ -283,7 +255,7 @@ TEST_F(DesktopChannel, OpenHandsOnlyLinksAndExistingFilesToTheShell) {
         SCOPED_TRACE(c.name);
         shell_->opened.clear();
         shell_->accepts = c.shellAccepts;
-        const Reply reply = call(app_, QStringLiteral("open"), c.arguments);
+        const Reply reply = callChannel(app_, QStringLiteral("open"), c.arguments);
         EXPECT_EQ(reply.answers, 1);
         EXPECT_EQ(reply.value, EncodableValue(c.answer));
         EXPECT_EQ(shell_->opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{c.opened});
@@ -319,7 +291,7 @@ TEST_F(DesktopChannel, OpenWithAndRevealAskTheShellOnlyForExistingPaths) {
         shell_->chooserPaths.clear();
         shell_->revealed.clear();
         shell_->accepts = c.shellAccepts;
-        const Reply reply = call(app_, QString::fromLatin1(c.method), args(c.key, c.path));
+        const Reply reply = callChannel(app_, QString::fromLatin1(c.method), args(c.key, c.path));
         EXPECT_EQ(reply.answers, 1);
         EXPECT_EQ(reply.value, EncodableValue(c.answer));
         const QStringList& asked = QLatin1String(c.method) == QLatin1String("reveal") ? shell_->revealed : shell_->chooserPaths;
@@ -372,13 +344,13 @@ TEST_F(DesktopChannel, ASlowShellIsAnsweredWhenItFinishesOrWhenTheHostGoes) {
 TEST_F(DesktopChannel, FocusShowsAndRestoresTheWindow) {
     window_.resize(200, 100);
     ASSERT_FALSE(window_.isVisible());
-    Reply reply = call(app_, QStringLiteral("focus"));
+    Reply reply = callChannel(app_, QStringLiteral("focus"));
     EXPECT_EQ(reply.value, EncodableValue(true));
     EXPECT_TRUE(window_.isVisible());
 
     window_.showMinimized();
     ASSERT_TRUE(window_.windowStates() & Qt::WindowMinimized);
-    reply = call(app_, QStringLiteral("focus"), EncodableMap{});
+    reply = callChannel(app_, QStringLiteral("focus"), EncodableMap{});
     EXPECT_EQ(reply.answers, 1);
     EXPECT_EQ(reply.value, EncodableValue(true));
     EXPECT_FALSE(window_.windowStates() & Qt::WindowMinimized);
@@ -389,7 +361,7 @@ TEST_F(DesktopChannel, MethodsThisHostDoesNotServeAnswerNotImplemented) {
     for (const char* method : {"notify", "pickFiles", "autostart", "setAutostart", "onDrop", "Open", "clipboardfiles",
                                "open ", ""}) {
         SCOPED_TRACE(method);
-        const Reply reply = call(app_, QString::fromLatin1(method), args("target", QStringLiteral("https://x.example")));
+        const Reply reply = callChannel(app_, QString::fromLatin1(method), args("target", QStringLiteral("https://x.example")));
         EXPECT_EQ(reply.answers, 1);
         EXPECT_EQ(reply.failure, QStringLiteral("not implemented"));
     }
@@ -398,7 +370,7 @@ TEST_F(DesktopChannel, MethodsThisHostDoesNotServeAnswerNotImplemented) {
 
 TEST_F(DesktopChannel, AfterTheHostGoesTheChannelHasNoHandler) {
     integration_.reset();
-    EXPECT_EQ(call(app_, QStringLiteral("clipboardFiles")).failure, QStringLiteral("not implemented"));
+    EXPECT_EQ(callChannel(app_, QStringLiteral("clipboardFiles")).failure, QStringLiteral("not implemented"));
 }
 
 TEST(DesktopArguments, ReadTextsAndBooleansOnlyFromMaps) {
@@ -450,13 +422,13 @@ protected:
 TEST_F(SystemClipboardChannel, CopiedPictureArrivesAsABmpFile) {
     QImage picture = patternImage(QImage::Format_ARGB32);
     QGuiApplication::clipboard()->setImage(picture);
-    const Reply reply = call(app_, QStringLiteral("clipboardImage"));
+    const Reply reply = callChannel(app_, QStringLiteral("clipboardImage"));
     EXPECT_EQ(reply.answers, 1);
     const QByteArray bmp = bytesOf(reply.value);
     expectBmpHeaders(bmp, 5, 3);
     expectSamePixels(QImage::fromData(bmp, "BMP"), picture);
     // A picture is not a file list.
-    EXPECT_EQ(textsOf(call(app_, QStringLiteral("clipboardFiles")).value), QStringList());
+    EXPECT_EQ(textsOf(callChannel(app_, QStringLiteral("clipboardFiles")).value), QStringList());
 }
 
 TEST_F(SystemClipboardChannel, CopiedFilesArriveAsTheirFirstTwentyPaths) {
@@ -470,14 +442,14 @@ TEST_F(SystemClipboardChannel, CopiedFilesArriveAsTheirFirstTwentyPaths) {
     auto* data = new QMimeData;
     data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
-    const Reply files = call(app_, QStringLiteral("clipboardFiles"));
+    const Reply files = callChannel(app_, QStringLiteral("clipboardFiles"));
     EXPECT_EQ(files.answers, 1);
     EXPECT_EQ(textsOf(files.value), expected);
-    EXPECT_TRUE(call(app_, QStringLiteral("clipboardImage")).value.isNull());
+    EXPECT_TRUE(callChannel(app_, QStringLiteral("clipboardImage")).value.isNull());
 
     QGuiApplication::clipboard()->clear();
-    EXPECT_EQ(textsOf(call(app_, QStringLiteral("clipboardFiles")).value), QStringList());
-    EXPECT_TRUE(call(app_, QStringLiteral("clipboardImage")).value.isNull());
+    EXPECT_EQ(textsOf(callChannel(app_, QStringLiteral("clipboardFiles")).value), QStringList());
+    EXPECT_TRUE(callChannel(app_, QStringLiteral("clipboardImage")).value.isNull());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 #include "support/PointerDriver.h"
+#include "support/SettingsKit.h"
 
 void qml_register_types_Orvel_Shell();
 
@@ -38,8 +39,6 @@ protected:
         registered = true;
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         design::setMotionTime(&time, &time);
-        store = test::waitFor(SettingsStore::load(std::make_shared<AsyncPreferences>(
-            std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("preferences.json"))))));
     }
     void TearDown() override {
         delete root;
@@ -106,8 +105,8 @@ protected:
     }
 
     FakeTime time;
-    QTemporaryDir dir;
-    std::shared_ptr<SettingsStore> store;
+    SettingsKit settings;
+    std::shared_ptr<SettingsStore> store = settings.store;
     std::unique_ptr<ProviderScope> scope;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;

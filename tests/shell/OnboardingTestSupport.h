@@ -22,6 +22,7 @@ public:
         waiters_.clear();
         for (auto handle : waiting) handle.resume();
     }
+    int waiting() const { return static_cast<int>(waiters_.size()); }
     auto pass() {
         struct Awaiter {
             Gate* gate;
@@ -68,14 +69,17 @@ public:
     PushRowState::Value afterRequest = PushRowState::On;
     Gate gate;
     int requests = 0;
+    int answers = 0;
 
     QCoro::Task<PushRowState::Value> status() override {
         co_await gate.pass();
+        ++answers;
         co_return current;
     }
     QCoro::Task<PushRowState::Value> request() override {
         ++requests;
         co_await gate.pass();
+        ++answers;
         co_return afterRequest;
     }
 };

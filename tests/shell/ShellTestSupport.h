@@ -12,6 +12,7 @@
 #include "core/storage/PreferencesStore.h"
 #include "core/text/AppStrings.h"
 #include "support/AwaitTask.h"
+#include "support/SettingsKit.h"
 
 namespace orvel::test {
 
@@ -54,15 +55,5 @@ struct ShellTestInputs {
         overrides.push_back(localStoreStateProvider.overrideWith([p = store](Ref& ref) { return ref.watch(p); }));
     }
 };
-
-// A settings store over a preferences file in `dir` that starts with `initial`.
-inline std::shared_ptr<SettingsStore> settingsIn(const QTemporaryDir& dir, const QJsonObject& initial) {
-    const QString path = dir.filePath(QStringLiteral("preferences.json"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(initial).toJson());
-    file.close();
-    auto preferences = std::make_shared<PreferencesStore>(path);
-    return awaitTask(SettingsStore::load(std::make_shared<AsyncPreferences>(preferences)));
-}
 
 }  // namespace orvel::test

@@ -89,7 +89,7 @@ TEST_F(HotkeyFixture, SkipsCombinationsWithoutCtrlAndStopsWhenEveryOneIsRefused)
     EXPECT_EQ(host.calls()[0].arguments.find("key")->asString(), QStringLiteral("k"));
     EXPECT_FALSE(service.current());
     spawn(service.unregister());
-    spinUntil([] { return false; }, 20);
+    test::drainEvents();
     EXPECT_EQ(host.calls().size(), 2u) << "nothing current: no unregister";
 }
 
@@ -148,7 +148,7 @@ TEST_F(HotkeyFixture, AFailingHotkeyHostRecordsNoCrash) {
     host.on("register", Answer::error("broken"));
     VoiceEntryHost entry(&service, {});
     ASSERT_TRUE(spinUntil([&] { return host.calls().size() == 1; }));
-    spinUntil([] { return false; }, 20);
+    test::drainEvents();
     EXPECT_EQ(uncaught, 0);
     setUncaughtErrorHandler({});
 }

@@ -99,6 +99,10 @@ TEST(Shortcuts, ExactModifiersAndNoRepeatForPagesAndThePanel) {
         {Qt::Key_Escape, Qt::NoModifier, false, A::CloseChat},
         {Qt::Key_Escape, Qt::NoModifier, true, A::CloseChat},
         {Qt::Key_Escape, ctrl, false, std::nullopt},
+        {Qt::Key_Left, Qt::AltModifier, false, A::GoBack},
+        {Qt::Key_Left, Qt::NoModifier, false, std::nullopt},  // the caret's key in text fields
+        {Qt::Key_Left, ctrl, false, std::nullopt},
+        {Qt::Key_Back, Qt::NoModifier, false, A::GoBack},
         {Qt::Key_N, Qt::MetaModifier, false, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,7 @@ struct ShellFixture : ::testing::Test {
 
     ShellFixture() { host.on("notify", Answer::of(true)); }
 
-    void settle() { spinUntil([] { return false; }, 30); }
+    void settle() { test::drainEvents(); }
 };
 
 TEST_F(ShellFixture, ADropSplitsModelFilesFromAttachments) {
@@ -174,13 +174,17 @@ TEST(SettingsSection, AnAnswerAfterTheSectionIsGoneIsDropped) {
     FakeHost host(messenger, "orvel/desktop");
     host.on("autostart", Answer::of(true));
     DesktopEventHub hub(messenger.appSide());
+    DesktopSettingsModel survivor(&hub);
+    int changes = 0;
+    QObject::connect(&survivor, &DesktopSettingsModel::changed, [&] { ++changes; });
     {
         DesktopSettingsModel section(&hub);
         section.load();
     }
-    spinUntil([&] { return host.calls().size() == 1; });
-    spinUntil([] { return false; }, 20);
-    SUCCEED();
+    survivor.load();  // answered after the gone section's answer
+    ASSERT_TRUE(spinUntil([&] { return survivor.enabled().has_value(); }));
+    EXPECT_EQ(host.calls().size(), 2u);
+    EXPECT_EQ(changes, 1) << "the gone section's answer reaches no other section";
 }
 
 }  // namespace

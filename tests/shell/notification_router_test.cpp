@@ -111,7 +111,7 @@ TEST_F(NotificationFixture, EachSignedInStateGetsAFreshRegistrarThatSendsTheToke
     ASSERT_TRUE(spinUntil([&] { return sent.size() == 1; }));
     push.newToken({{"fcm", "t1"}});
     push.newToken({});
-    spinUntil([] { return false; }, 20);
+    test::drainEvents();
     EXPECT_EQ(sent.size(), 1) << "the same token is sent once per registrar";
 
     host.sessionChanged(AuthState::signedIn(false));  // the new account saved its name
@@ -126,7 +126,7 @@ TEST_F(NotificationFixture, EachSignedInStateGetsAFreshRegistrarThatSendsTheToke
     haveClient = false;
     host.sessionChanged(AuthState::signedIn(false));
     EXPECT_EQ(host.registrar(), nullptr) << "no API client, no registrar";
-    spinUntil([] { return false; }, 20);
+    test::drainEvents();
     EXPECT_EQ(sent.size(), 3);
     EXPECT_EQ(registrarsMade, 2);
 }

@@ -158,10 +158,13 @@ TEST_F(HelloFlow, NotificationRowFollowsThePushServiceAnswer) {
 TEST_F(HelloFlow, AnAnswerAfterTheScreenIsGoneIsDropped) {
     push->gate.open = false;
     auto model = make();
+    ASSERT_EQ(push->gate.waiting(), 1) << "the status is asked for";
     model.reset();
     push->gate.release();  // must not touch the destroyed model
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(push->answers, 1) << "the answer came after the screen";
+    EXPECT_TRUE(visited.isEmpty());
+    EXPECT_TRUE(settings->log.isEmpty());
 }
 
 TEST_F(HelloFlow, StepSignalsFireOnlyOnChange) {

@@ -70,17 +70,18 @@ TEST_F(HelloScreenQml, LeavingWithoutFinishingSavesNothing) {
     tap("toggle-crash");
     delete root;
     root = nullptr;
-    test::spinUntil([] { return false; }, 50);
+    test::drainEvents();
     EXPECT_FALSE(store->containsKey(QStringLiteral("crash_reports")));
     EXPECT_FALSE(store->onboarded());
 }
 
-TEST_F(HelloScreenQml, WithoutAPushServiceTheRowOffersAllow) {
+TEST_F(HelloScreenQml, WithoutAPushServiceTheRowSaysItIsNotInThisEdition) {
     ASSERT_TRUE(show("HelloScreen {}"));
     tap("skip");
     run(300);
-    EXPECT_TRUE(visible("allow-push"));
-    EXPECT_FALSE(visible("push-status"));
+    EXPECT_FALSE(visible("allow-push")) << "no button that does nothing";
+    ASSERT_TRUE(visible("push-status"));
+    EXPECT_EQ(visible("push-status")->property("text").toString(), QStringLiteral("Нет в этой версии"));
 }
 
 TEST_F(HelloScreenQml, StepsCrossFadeOverTwoHundredTwentyMilliseconds) {

@@ -5,27 +5,27 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 
-#include "design/motion/PageStack.h"
 #include "core/async/Spawn.h"
 #include "core/crash/CrashLogStore.h"
 #include "core/crash/CrashReporter.h"
 #include "core/crash/CrashUpload.h"
-#include "core/storage/PreferencesStore.h"
-#include "support/AwaitTask.h"
+#include "core/hooks/ShellHooks.h"
 #include "core/host/AppMessenger.h"
+#include "core/host/DesktopProviders.h"
 #include "core/locale/AppLocale.h"
-#include "core/text/AppStrings.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/text/AppStrings.h"
+#include "design/motion/PageStack.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/desktop/AppShortcuts.h"
-#include "core/host/DesktopProviders.h"
 #include "shell/desktop/DesktopShell.h"
 #include "shell/routing/RouterProvider.h"
 #include "shell/shell/AppShell.h"
 #include "shell/shell/HomeScaffoldModel.h"
-#include "core/hooks/ShellHooks.h"
 #include "shell/shell/SplashGate.h"
-#include "shell/ShellTestSupport.h"
+#include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
@@ -43,7 +43,7 @@ struct ShellWiring : ::testing::Test {
     engine::EngineMessenger messenger;
     FakeHost desktop{messenger, "orvel/desktop"};
     FakeHost hotkey{messenger, "orvel/hotkey"};
-    QTemporaryDir dir;
+    test::SettingsKit settingsKit{QJsonObject{{"onboarded", true}, {"language", "ru"}}};
     test::ShellTestInputs inputs;
     std::shared_ptr<SettingsStore> settings;
     std::unique_ptr<ProviderContainer> container;
@@ -53,7 +53,7 @@ struct ShellWiring : ::testing::Test {
         setAppMessenger(messenger.appSide());
         desktop.on("notify", Answer::of(true));
         hotkey.on("register", Answer::of(true));
-        settings = test::settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}});
+        settings = settingsKit.store;
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
         inputs.addTo(overrides);
@@ -101,9 +101,11 @@ TEST_F(ShellWiring, SigningInUploadsTheStoredCrashRecordsWhenConsented) {
         shell.reset();
         container.reset();
         test::awaitTask(settings->setCrashReports(consent));
-        auto preferences = std::make_shared<PreferencesStore>(dir.filePath(consent ? "crash-yes.json" : "crash-no.json"));
-        auto reporter = std::make_shared<CrashReporter>(std::make_shared<CrashLogStore>(std::make_shared<AsyncPreferences>(preferences)),
-                                                        [] { return QDateTime::currentDateTime(); });
+        auto preferences =
+            std::make_shared<PreferencesStore>(settingsKit.dir.filePath(consent ? "crash-yes.json" : "crash-no.json"));
+        auto reporter = std::make_shared<CrashReporter>(
+            std::make_shared<CrashLogStore>(std::make_shared<AsyncPreferences>(preferences)),
+            [] { return QDateTime::currentDateTime(); });
         test::waitFor(reporter->record(CrashError{QStringLiteral("StateError"), QStringLiteral("boom")}, std::nullopt,
                                        QStringLiteral("zone"), false));
         std::vector<ProviderOverride> overrides;
@@ -117,7 +119,11 @@ TEST_F(ShellWiring, SigningInUploadsTheStoredCrashRecordsWhenConsented) {
         EXPECT_TRUE(api->posts.empty()) << "nothing before sign-in";
 
         signIn();
-        spinUntil([&] { return !api->posts.empty(); }, consent ? 5000 : 200);
+        if (consent) {
+            spinUntil([&] { return !api->posts.empty(); });
+        } else {
+            test::drainEvents();
+        }
         ASSERT_EQ(api->posts.size(), consent ? 1u : 0u);
         if (consent) {
             EXPECT_EQ(api->posts[0].first, QStringLiteral("/diag/v1/crashes"));
@@ -218,8 +224,8 @@ TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDo
     for (const char* stored : {"ru", "en"}) {
         SCOPED_TRACE(stored);
         applyAppLocale("ru");
-        QTemporaryDir dir;
-        auto settings = test::settingsIn(dir, QJsonObject{{"language", stored}});
+        test::SettingsKit kit(QJsonObject{{"language", stored}});
+        auto settings = kit.store;
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
         ProviderContainer container(std::move(overrides));
@@ -229,7 +235,7 @@ TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDo
         EXPECT_EQ(shell.retranslatePending(), english);
         EXPECT_EQ(AppStrings::current().language(), english ? TextLanguage::En : TextLanguage::Ru);
         EXPECT_EQ(shell.home()->settingsLabel(), english ? QStringLiteral("Settings") : QStringLiteral("Настройки"));
-        spinUntil([] { return false; }, 20);
+        test::drainEvents();
         EXPECT_EQ(retranslated.count(), english ? 1 : 0);
 
         // Choosing the language already shown changes nothing.

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         setAppMessenger(messenger.appSide());
         std::vector<ProviderOverride> overrides;
-        overrides.push_back(settingsStoreProvider.overrideWithValue(test::settingsIn(dir, QJsonObject{{"onboarded", true}, {"language", "ru"}})));
+        overrides.push_back(settings.override());
         inputs.addTo(overrides);
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -94,7 +94,7 @@ protected:
     double widthOf(const char* name) const { return find(name) ? find(name)->width() : -1; }
 
     engine::EngineMessenger messenger;
-    QTemporaryDir dir;
+    test::SettingsKit settings{QJsonObject{{"onboarded", true}, {"language", "ru"}}};
     test::ShellTestInputs inputs;
     std::unique_ptr<ProviderContainer> container;
     QQmlEngine engine;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "SplashTestSupport.h"
+#include "support/SettingsKit.h"
 #include "design/DesignQmlTypes.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
@@ -33,11 +34,6 @@ protected:
         registered = true;
     }
 
-    void SetUp() override {
-        store_ = test::waitFor(SettingsStore::load(std::make_shared<AsyncPreferences>(
-            std::make_shared<PreferencesStore>(dir_.filePath(QStringLiteral("preferences.json"))))));
-    }
-
     std::unique_ptr<QQuickItem> load(bool ready) {
         scope_ = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settingsStoreProvider.overrideWithValue(store_),
@@ -59,8 +55,8 @@ protected:
 
     QQuickItem* scene(QQuickItem* root) const { return root->findChild<QQuickItem*>(QStringLiteral("orvel-splash")); }
 
-    QTemporaryDir dir_;
-    std::shared_ptr<SettingsStore> store_;
+    test::SettingsKit settings_;
+    std::shared_ptr<SettingsStore> store_ = settings_.store;
     std::shared_ptr<test::RecordingDance> dance_ = std::make_shared<test::RecordingDance>();
     test::ManualTickers tickers_;
     std::unique_ptr<ProviderScope> scope_;

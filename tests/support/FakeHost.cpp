@@ -1,10 +1,22 @@
 #include "support/FakeHost.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QStringList>
 
-#include "support/FakeTime.h"
+#include "support/ChannelCall.h"
 
 namespace orvel::test {
+
+FakeHost::Answer FakeHost::Answer::clipboardPicture() {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bmp;
+    QBuffer out(&bmp);
+    out.open(QIODevice::WriteOnly);
+    picture.save(&out, "BMP");
+    return of(std::vector<uint8_t>(bmp.begin(), bmp.end()));
+}
 
 FakeHost::FakeHost(engine::EngineMessenger& messenger, const QString& channel)
     : channel_(std::make_unique<engine::MethodChannel>(messenger.hostSide(), channel)) {
@@ -34,13 +46,7 @@ QStringList FakeHost::methods() const {
 }
 
 engine::EncodableValue FakeHost::callApp(const QString& method, engine::EncodableValue arguments) {
-    bool done = false;
-    engine::EncodableValue value;
-    channel_->invokeMethod(
-        method, arguments, [&](const engine::EncodableValue& v) { value = v; done = true; },
-        [&](std::exception_ptr) { done = true; });
-    spinUntil([&] { return done; });
-    return value;
+    return callChannel(*channel_, method, arguments).value;
 }
 
 }  // namespace orvel::test

@@ -25,6 +25,8 @@ public:
         static Answer error(QString code) { return {Kind::Error, {}, std::move(code)}; }
         static Answer notImplemented() { return {Kind::NotImplemented, {}, {}}; }
         static Answer never() { return {Kind::Never, {}, {}}; }
+        // The bytes of a red 3 × 2 BMP file, as the host hands over a copied picture.
+        static Answer clipboardPicture();
     };
     using Script = std::function<Answer(const engine::MethodCall& call)>;
 

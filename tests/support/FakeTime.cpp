@@ -63,6 +63,13 @@ qint64 FakeTime::nextDueIn() const {
     return -1;
 }
 
+void drainEvents() {
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();

@@ -39,4 +39,8 @@ private:
 // Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Runs what is already posted to the event loop, and what that posts in turn, without waiting for time
+// to pass: after it, what has not happened does not happen until a timer or an outside event.
+void drainEvents();
+
 }  // namespace orvel::test

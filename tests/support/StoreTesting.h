@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "data/store/AppDatabase.h"
 #include "data/store/UserDatabase.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
@@ -30,6 +31,32 @@ struct TempStore {
         awaitTask(db->run([](db::DbSession&) {}));
     }
 };
+
+// What a test reads back from a database.
+inline std::vector<ChatRow> chatRows(AppDatabase& d) {
+    return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.chats); }));
+}
+inline std::optional<ChatRow> chatRow(AppDatabase& d, const QString& id) {
+    const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+// The messages of a chat (of every chat when none is named) in the order they were sent.
+inline std::vector<MessageRow> messageRows(AppDatabase& d, const QString& chatId = {}) {
+    return awaitTask(d.run([&d, chatId](db::DbSession& s) {
+        db::Select select{std::nullopt, {d.messages.sentAt().ascending()}, {}};
+        if (!chatId.isEmpty()) select.where = d.messages.chatId().equals(chatId);
+        return selectRows(s, d.messages, select);
+    }));
+}
+inline std::optional<MessageRow> messageRow(AppDatabase& d, const QString& id) {
+    for (const MessageRow& m : messageRows(d))
+        if (m.id == id) return m;
+    return std::nullopt;
+}
+inline std::vector<OutboxRow> outboxRows(AppDatabase& d) {
+    return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
+}
 
 inline QByteArray fileBytes(const QString& path) {
     QFile f(path);

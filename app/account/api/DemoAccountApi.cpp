@@ -6,6 +6,10 @@
 namespace orvel::account {
 namespace {
 constexpr TextPair noInvitesLeft{u"Приглашения закончились.", u"No invites left."};
+// The sample devices' names, shown in the current language.
+constexpr TextPair thisComputer{u"Этот компьютер", u"This computer"};
+constexpr TextPair webBrowser{u"Веб, Chrome", u"Web, Chrome"};
+constexpr const TextPair* kSampleNames[] = {&thisComputer, &webBrowser};
 }
 
 DemoAccountApi::DemoAccountApi(std::function<QDateTime()> now, LanguageSource language)
@@ -22,8 +26,11 @@ QCoro::Task<> DemoAccountApi::updateName(QString name) {
 }
 
 QCoro::Task<QList<LinkedDevice>> DemoAccountApi::listDevices() {
-    // A copy: QCoro moves a co_returned non-const lvalue away.
-    co_return QList<LinkedDevice>(devices);
+    QList<LinkedDevice> shown = devices;
+    for (LinkedDevice& d : shown)
+        for (const TextPair* name : kSampleNames)
+            if (d.name == QString::fromUtf16(name->ru)) d.name = pickText(*name, language_());
+    co_return shown;
 }
 
 QCoro::Task<> DemoAccountApi::revokeDevice(QString deviceId) {
@@ -44,8 +51,8 @@ QCoro::Task<int> DemoAccountApi::sendInvite(QString phone) {
 
 void seedDemoAccount(DemoAccountApi& api, const QDateTime& now) {
     api.devices = {
-        LinkedDevice{QStringLiteral("this"), QStringLiteral("ios"), QStringLiteral("iPhone 13 Pro Max"), true, now},
-        LinkedDevice{QStringLiteral("web"), QStringLiteral("web"), QStringLiteral("Веб, Chrome"), false, now.addDays(-3)},
+        LinkedDevice{QStringLiteral("this"), QStringLiteral("linux"), QString::fromUtf16(thisComputer.ru), true, now},
+        LinkedDevice{QStringLiteral("web"), QStringLiteral("web"), QString::fromUtf16(webBrowser.ru), false, now.addDays(-3)},
     };
     api.invites = {SentInvite{now.addDays(-6), QStringLiteral("+7 916 ***-**-21"), true}};
 }

@@ -36,8 +36,8 @@ private:
     LanguageSource language_;
 };
 
-// Fills the demo account: this device ("iPhone 13 Pro Max", primary, seen now), the web device seen
-// 3 days ago, and one accepted invite.
+// Fills the demo account: this computer (primary, seen now), the web device seen 3 days ago, and one
+// accepted invite; the devices' names follow the app language.
 void seedDemoAccount(DemoAccountApi& api, const QDateTime& now);
 
 // "+79161234567" → "+7 916 ***-**-67".

@@ -7,8 +7,8 @@
 #include "account/JsonReaders.h"
 #include "account/link/LinkTexts.h"
 #include "account/signin/SignInParsers.h"
-#include "data/net/ApiClient.h"
 #include "core/text/PlatformName.h"
+#include "data/net/ApiClient.h"
 
 namespace orvel::account {
 namespace {

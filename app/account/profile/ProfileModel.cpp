@@ -58,7 +58,7 @@ QVariantMap ProfileModel::texts() const {
         {"bookings", t::bookings}, {"myDay", t::myDay},         {"myDayHint", t::myDayHint}, {"cards", t::cards},
         {"documents", t::documents}, {"documentsHint", t::documentsHint}, {"contacts", t::contacts}, {"invite", t::invite},
         {"inviteHint", t::inviteHint}, {"aiSpending", t::aiSpending}, {"settings", t::settings}, {"signOut", t::signOut},
-        {"version", t::version},
+        {"version", t::version},   {"back", t::back},
     };
     for (const auto& [key, text] : all) out.insert(QLatin1String(key), uiText(text));
     return out;

@@ -14,6 +14,7 @@ inline constexpr TextPair myId{u"Мой ID в Orvel", u"My Orvel ID"};
 inline constexpr TextPair copy{u"Скопировать", u"Copy"};
 inline constexpr TextPair idCopied{u"ID скопирован", u"ID copied"};
 inline constexpr TextPair bookings{u"Мои записи и брони", u"My bookings & appointments"};
+inline constexpr TextPair back{u"Назад", u"Back"};
 inline constexpr TextPair myDay{u"Мой день", u"My day"};
 inline constexpr TextPair myDayHint{u"здоровье, дела, деньги", u"health, tasks, money"};
 inline constexpr TextPair cards{u"Мои карты", u"My cards"};

@@ -57,11 +57,14 @@ Flickable {
                 action: () => sheet.model.setLiveBackground(false)
             }
         }
+        // The splash's vibration: a computer has none, so the desktop program offers no switch for it.
         SectionLabel {
+            visible: false
             width: parent.width
             text: sheet.model ? sheet.model.texts.splash : ""
         }
         GroupedCard {
+            visible: false
             width: parent.width
             SwitchRow {
                 objectName: "splash-haptics"

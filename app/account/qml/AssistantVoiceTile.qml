@@ -11,7 +11,7 @@ ListRow {
     title: voice.texts.title
     value: voice.value
     chevron: true
-    action: () => Kit.showSheet(tile, sheet, { showHandle: true, backgroundColor: Theme.colors.pageBackground,
+    action: () => Kit.showSheet(tile, sheet, { showHandle: true, backgroundColor: "pageBackground",
                                                properties: { model: voice } })
 
     AssistantVoiceTileModel {

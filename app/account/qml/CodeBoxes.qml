@@ -63,7 +63,8 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: rules.boxWidth
                     horizontalAlignment: Text.AlignHCenter
-                    text: rules.digitAt(index) === "" ? " " : rules.digitAt(index)
+                    // digitAt() is a call: the binding follows the model's text explicitly.
+                    text: { void rules.text; const d = rules.digitAt(index); return d === "" ? " " : d }
                     textFormat: Text.PlainText
                     color: Theme.colors.textPrimary
                     font.family: Theme.bodyFamily

@@ -28,8 +28,12 @@ FormPage {
             objectName: "ondevice-switch"
             icon: "mobile"
             title: ai.texts.model
+            subtitle: ai.modelAvailable ? "" : ai.texts.noModel
             checked: ai.onDeviceAi
-            onToggled: (on) => { ai.onDeviceAi = on }
+            action: () => {
+                const notice = ai.toggleOnDeviceAi()
+                if (notice !== "") Kit.showSnack(screen, notice)
+            }
         }
         SwitchRow {
             objectName: "cloud-switch"
@@ -58,9 +62,10 @@ FormPage {
             checked: ai.wakeWord
             onToggled: (on) => { ai.wakeWord = on }
         }
+        // Listening while minimized needs a tray icon, which this edition's host does not have.
         SwitchRow {
             objectName: "wake-bg-switch"
-            visible: ai.wakeWord
+            visible: false
             icon: "bell"
             title: ai.texts.wakeBg
             subtitle: ai.texts.wakeBgHint

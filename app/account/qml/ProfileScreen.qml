@@ -7,12 +7,19 @@ FormPage {
     id: screen
     property alias model: profile
     title: profile.texts.title
+    back: profile.texts.back
     action: Component {
         LinkButton {
             objectName: "profile-edit"
             label: profile.texts.edit
             action: () => Kit.showComingSoon(screen, profile.texts.editing)
         }
+    }
+
+    // A row whose screen is not built yet says so instead of opening an empty page.
+    function openFeature(location, feature) {
+        const notice = profile.pushFeature(location, feature)
+        if (notice !== "") Kit.showSnack(screen, notice)
     }
 
     ProfileModel {
@@ -70,7 +77,7 @@ FormPage {
             title: profile.texts.bookings
             value: profile.bookingsCount
             chevron: true
-            action: () => profile.pushRoute("/bookings")
+            action: () => screen.openFeature("/bookings", profile.texts.bookings)
         }
         ListRow {
             objectName: "my-day"
@@ -78,7 +85,7 @@ FormPage {
             title: profile.texts.myDay
             value: profile.texts.myDayHint
             chevron: true
-            action: () => profile.pushRoute("/day")
+            action: () => screen.openFeature("/day", profile.texts.myDay)
         }
         ListRow {
             objectName: "cards"
@@ -86,7 +93,7 @@ FormPage {
             title: profile.texts.cards
             value: profile.cardsCount
             chevron: true
-            action: () => profile.pushRoute("/cards")
+            action: () => screen.openFeature("/cards", profile.texts.cards)
         }
         ListRow {
             objectName: "documents"

@@ -14,7 +14,7 @@ FormPage {
 
     function openSheet(component, fullHeight) {
         return Kit.showSheet(screen, component, { showHandle: true, fullHeight: fullHeight,
-                                                  backgroundColor: Theme.colors.pageBackground,
+                                                  backgroundColor: "pageBackground",
                                                   properties: { model: settings } })
     }
 

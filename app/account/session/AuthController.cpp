@@ -9,12 +9,12 @@
 #include "account/session/SessionTexts.h"
 #include "account/signin/AuthApi.h"
 #include "account/signin/AuthApiProvider.h"
-#include "data/net/ApiException.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/KeyringText.h"
 #include "core/storage/SecureStore.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::account {
 namespace {

@@ -17,37 +17,30 @@ AssistantSwitchState AssistantSwitchesNotifier::build(Ref& ref) {
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setOnDeviceAi(bool on) {
-    std::shared_ptr<SettingsStore> store = store_;
     const std::function<QCoro::Task<>(bool)> model = ref().read(onDeviceModelSwitchProvider);
-    AssistantSwitchState next = state();
-    next.onDeviceAi = on;
-    setState(next);
-    co_await store->saveOnDeviceAi(on);
+    co_await setSwitch(&AssistantSwitchState::onDeviceAi, on, &SettingsStore::saveOnDeviceAi);
     if (model) co_await model(on);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setCloudFallback(bool on) {
-    std::shared_ptr<SettingsStore> store = store_;
-    AssistantSwitchState next = state();
-    next.cloudFallback = on;
-    setState(next);
-    co_await store->saveCloudFallback(on);
+    return setSwitch(&AssistantSwitchState::cloudFallback, on, &SettingsStore::saveCloudFallback);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setWakeWord(bool on) {
-    std::shared_ptr<SettingsStore> store = store_;
-    AssistantSwitchState next = state();
-    next.wakeWord = on;
-    setState(next);
-    co_await store->saveWakeWord(on);
+    return setSwitch(&AssistantSwitchState::wakeWord, on, &SettingsStore::saveWakeWord);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setWakeWordInBackground(bool on) {
+    return setSwitch(&AssistantSwitchState::wakeWordInBackground, on, &SettingsStore::saveWakeWordInBackground);
+}
+
+QCoro::Task<> AssistantSwitchesNotifier::setSwitch(bool AssistantSwitchState::*field, bool on,
+                                                   QCoro::Task<> (SettingsStore::*save)(bool)) {
     std::shared_ptr<SettingsStore> store = store_;
     AssistantSwitchState next = state();
-    next.wakeWordInBackground = on;
+    next.*field = on;
     setState(next);
-    co_await store->saveWakeWordInBackground(on);
+    co_await ((*store).*save)(on);
 }
 
 }  // namespace orvel::account

@@ -33,6 +33,9 @@ public:
     QCoro::Task<> setWakeWordInBackground(bool on);
 
 private:
+    // Shows the switch at once, then stores it.
+    QCoro::Task<> setSwitch(bool AssistantSwitchState::*field, bool on, QCoro::Task<> (SettingsStore::*save)(bool));
+
     std::shared_ptr<SettingsStore> store_;
 };
 

@@ -6,6 +6,7 @@
 #include "account/settings/SettingsTexts.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/async/Spawn.h"
+#include "core/navigation/Navigator.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsNotifiers.h"
 #include "core/settings/SettingsStore.h"
@@ -116,7 +117,7 @@ QVariantMap SettingsModel::texts() const {
     namespace t = settings_text;
     QVariantMap out;
     const std::pair<const char*, const TextPair&> all[] = {
-        {"title", t::title},           {"back", t::profilePlace},     {"devices", t::devices},
+        {"title", t::title},           {"devices", t::devices},
         {"privacy", t::privacy},       {"notifications", t::notifications}, {"connectComputer", t::connectComputer},
         {"onDevice", t::onDevice},     {"chatsFolders", t::chatsFolders}, {"folders", t::folders},
         {"workMode", t::workMode},     {"workModeHint", t::workModeHint}, {"appearance", t::appearance},
@@ -128,7 +129,22 @@ QVariantMap SettingsModel::texts() const {
         {"splashHaptics", t::splashHaptics}, {"splashHapticsHint", t::splashHapticsHint},
     };
     for (const auto& [key, text] : all) out.insert(QLatin1String(key), uiText(text));
+    out.insert(QStringLiteral("back"), backPlace());
     return out;
+}
+
+QString SettingsModel::backPlace() const {
+    // The back link names the page it goes back to: the profile, or wherever settings was opened from.
+    if (container()) {
+        const std::shared_ptr<Navigator> navigator = container()->read(navigatorProvider);
+        const QStringList pages = navigator ? navigator->pageNames() : QStringList();
+        for (qsizetype i = pages.size() - 1; i > 0; --i) {
+            if (pages[i] != QLatin1String("/settings")) continue;
+            if (pages[i - 1] == QLatin1String("/profile")) return uiText(settings_text::profilePlace);
+            break;
+        }
+    }
+    return uiText(settings_text::backPlain);
 }
 
 }  // namespace orvel::account

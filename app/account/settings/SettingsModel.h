@@ -42,6 +42,8 @@ public:
     bool liveBackground() const { return liveBackground_; }
     bool splashHaptics() const;
     QVariantMap texts() const;
+    // Where the back link leads: "Профиль" over the profile, else "Назад".
+    QString backPlace() const;
 
     // Index in enum order.
     Q_INVOKABLE void selectLanguage(int index);

@@ -6,6 +6,7 @@ namespace orvel::account::settings_text {
 
 inline constexpr TextPair title{u"Настройки", u"Settings"};
 inline constexpr TextPair profilePlace{u"Профиль", u"Profile"};
+inline constexpr TextPair backPlain{u"Назад", u"Back"};
 inline constexpr TextPair devices{u"Безопасность и устройства", u"Security & devices"};
 inline constexpr TextPair privacy{u"Приватность", u"Privacy"};
 inline constexpr TextPair notifications{u"Уведомления", u"Notifications"};
@@ -40,7 +41,7 @@ inline constexpr TextPair splashHapticsHint{u"Лёгкие толчки, пок�
 
 // ThemeChoice in enum order: label, then the sheet's subtitle.
 inline constexpr TextPair themeLabels[] = {
-    {u"Как в телефоне", u"Same as phone"},
+    {u"Как на компьютере", u"Same as computer"},
     {u"Тёмный вечер", u"Dark Evening"},
     {u"Тёплый закат", u"Warm Sunset"},
     {u"Светлый день", u"Light Day"},

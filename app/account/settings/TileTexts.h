@@ -5,18 +5,19 @@
 namespace orvel::account::tile_text {
 
 // The on-device AI screen.
-inline constexpr TextPair onDeviceTitle{u"ИИ на телефоне", u"On-device AI"};
+inline constexpr TextPair onDeviceTitle{u"ИИ на компьютере", u"On-device AI"};
 inline constexpr TextPair settingsPlace{u"Настройки", u"Settings"};
 inline constexpr TextPair onDeviceLead{
-    u"Orvel понимает просьбы прямо на телефоне — быстрее и без интернета. Переписка с телефона не уходит.",
-    u"Orvel understands requests right on your phone — faster and offline. Your messages never leave the phone."};
-inline constexpr TextPair modelSwitch{u"Модель на телефоне", u"Model on phone"};
+    u"Orvel понимает просьбы прямо на компьютере — быстрее и без интернета. Переписка с компьютера не уходит.",
+    u"Orvel understands requests right on your computer — faster and offline. Your messages never leave it."};
+inline constexpr TextPair modelSwitch{u"Модель на компьютере", u"Model on this computer"};
+inline constexpr TextPair noModel{u"Модели на компьютере в этой версии нет", u"There is no on-device model in this edition"};
 inline constexpr TextPair cloudSwitch{u"Если не вышло — сервер Orvel", u"If that fails — Orvel server"};
 inline constexpr TextPair cloudHint{u"Иначе ответ «не получилось», без тихого ухода в сеть",
                                     u"Otherwise you'll get “didn't work”, with no silent switch to the network"};
 inline constexpr TextPair wakeSwitch{u"Слово «Орвел»", u"The word “Orvel”"};
-inline constexpr TextPair wakeHint{u"Скажите «Орвел, найди …» — слушаю на телефоне, звук никуда не уходит",
-                                   u"Say “Orvel, find …” — I listen on the phone, audio never leaves it"};
+inline constexpr TextPair wakeHint{u"Скажите «Орвел, найди …» — слушаю на компьютере, звук никуда не уходит",
+                                   u"Say “Orvel, find …” — I listen on this computer, audio never leaves it"};
 inline constexpr TextPair wakeBgSwitch{u"И когда Orvel свёрнут", u"Also when Orvel is minimized"};
 inline constexpr TextPair wakeBgHint{u"Orvel слушает из трея", u"Orvel listens from the tray"};
 
@@ -33,7 +34,7 @@ inline constexpr TextPair cleared{u"Кэш медиа очищен", u"Media cac
 // The assistant voice tile.
 inline constexpr TextPair voice{u"Голос помощника", u"Assistant voice"};
 inline constexpr TextPair voiceLabels[] = {{u"Мужской", u"Male"}, {u"Женский", u"Female"}};
-inline constexpr TextPair voiceHint{u"Голос телефона, работает без интернета", u"The phone's voice, works offline"};
+inline constexpr TextPair voiceHint{u"Голос компьютера, работает без интернета", u"The computer's voice, works offline"};
 inline constexpr TextPair listen{u"Прослушать", u"Listen"};
 // Russian in both languages.
 inline constexpr const char16_t* sample = u"Здравствуйте! Я Орвел, ваш помощник. Чем помочь?";

@@ -1,11 +1,13 @@
 #include "chats/conversation/ChatScreenModel.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QUrl>
 #include <algorithm>
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/AttachmentSource.h"
+#include "chats/conversation/CallAvailability.h"
 #include "chats/conversation/ChatContacts.h"
 #include "chats/conversation/ChatFileSender.h"
 #include "chats/conversation/ComposerFiles.h"
@@ -20,11 +22,11 @@
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "design/gestures/Haptics.h"
-#include "design/kit/KitTexts.h"
+#include "core/text/ComingSoon.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
-#include "core/navigation/RouteArgs.h"
 #include "core/navigation/Navigator.h"
+#include "core/navigation/RouteArgs.h"
 #include "core/text/AppStrings.h"
 
 namespace orvel {
@@ -45,10 +47,6 @@ QStringList distinctAuthors(const std::vector<ChatMessage>& messages) {
 
 QCoro::Task<bool> answered(bool value) { co_return value; }
 
-QString queryPart(const QString& key, const QString& value) {
-    return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 }  // namespace
 
 QString replyQuotedText(const ChatMessage& target, const QString& text) {
@@ -64,26 +62,23 @@ std::optional<QString> chatCallRoute(const std::optional<ChatSummary>& chat, con
                                      const QString& ownUserId, bool video, bool callControllerAvailable) {
     if (!chat) return std::nullopt;
     const bool group = chat->kind == ChatKind::group || chat->kind == ChatKind::work;
-    QString target;
+    CallRoute route;
     if (group) {
-        target = chat->id;
+        route.peer = chat->id;
     } else if (chat->kind == ChatKind::personal && chat->peerId && !chat->peerId->isEmpty()) {
-        target = *chat->peerId;
+        route.peer = *chat->peerId;
     } else {
         return std::nullopt;
     }
-    QStringList query;
-    if (callControllerAvailable) query << queryPart(QStringLiteral("chat"), chat->id);
-    if (video) query << QStringLiteral("video=1");
+    if (callControllerAvailable) route.chat = chat->id;
+    route.video = video;
     if (group) {
         QStringList members = distinctAuthors(messages);
         members.removeAll(ownUserId);
-        query << queryPart(QStringLiteral("m"), members.mid(0, kMaxGroupCallMembers).join(QLatin1Char(',')));
-        query << queryPart(QStringLiteral("title"), chat->title);
+        route.members = members.mid(0, kMaxGroupCallMembers);
+        route.title = chat->title;
     }
-    QString route = QStringLiteral("/call/") + QString::fromLatin1(QUrl::toPercentEncoding(target));
-    if (!query.isEmpty()) route += QLatin1Char('?') + query.join(QLatin1Char('&'));
-    return route;
+    return callRoute(route);
 }
 
 QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
@@ -321,6 +316,28 @@ void ChatScreenModel::startReply(int row) {
     emit focusComposer();
 }
 
+QVariantList ChatScreenModel::messageMenu(int row) const {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return {};
+    auto entry = [](const char* key, const TextPair& title) {
+        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)}, {QStringLiteral("title"), uiText(title)}};
+    };
+    QVariantList out{entry("reply", texts::replyAction)};
+    if (!message->body.trimmed().isEmpty()) out << entry("copy", texts::copyText);
+    return out;
+}
+
+void ChatScreenModel::runMessageMenu(int row, const QString& key) {
+    const ChatMessage* message = list_.messageAt(row);
+    if (!message) return;
+    if (key == QLatin1String("reply")) {
+        startReply(row);
+    } else if (key == QLatin1String("copy")) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(message->body);
+        notice(uiText(texts::textCopied));
+    }
+}
+
 void ChatScreenModel::cancelReply() {
     if (!replyTarget_) return;
     replyTarget_.reset();
@@ -335,15 +352,27 @@ void ChatScreenModel::retry(int row) {
 
 void ChatScreenModel::startCall(bool video) {
     if (!container()) return;
-    // No call controller exists in this edition, so routes carry no chat key.
-    const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, false);
-    if (route) container()->read(navigatorProvider)->pushLocation(*route);
+    const bool controller = container()->read(callControllerAvailableProvider);
+    const std::optional<QString> route = chatCallRoute(chat_, *loaded_, ownUserId_, video, controller);
+    if (!route) return;
+    // Until the call screen exists the button says so instead of opening an empty page.
+    if (!hasScreen(*route)) {
+        notice(comingSoonQuotedText(uiText(video ? texts::videoCall : texts::call)));
+        return;
+    }
+    container()->read(navigatorProvider)->pushLocation(*route);
 }
 
-void ChatScreenModel::search() { notice(design::kittext::comingSoon(uiText(texts::searchInChat))); }
+void ChatScreenModel::search() { notice(comingSoonText(uiText(texts::searchInChat))); }
 
 void ChatScreenModel::askAssistant() {
-    if (container()) container()->read(navigatorProvider)->pushLocation(chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    if (!container()) return;
+    const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
+    if (!hasScreen(route)) {
+        notice(comingSoonQuotedText(uiText(texts::askOrvel)));
+        return;
+    }
+    container()->read(navigatorProvider)->pushLocation(route);
 }
 
 void ChatScreenModel::back() {
@@ -355,10 +384,16 @@ void ChatScreenModel::hapticTick() { design::haptics().selectionClick(); }
 void ChatScreenModel::attachFiles() {
     ProviderContainer* scope = container();
     if (!scope) return;
-    spawn(orvel::attachFiles(scope->read(desktopEventHubProvider),
-                             [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); }),
+    spawn(orvel::attachFiles(
+              scope->read(desktopEventHubProvider),
+              [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); },
+              [self = QPointer<ChatScreenModel>(this)](const QString& text) {
+                  if (self) self->notice(text);
+              }),
           QStringLiteral("attach"));
 }
+
+void ChatScreenModel::emoji() { notice(uiText(texts::noEmojiPanel)); }
 
 void ChatScreenModel::insertImage(const QString& mimeType, const QByteArray& bytes) {
     if (!container() || !ui_) return;

@@ -99,6 +99,9 @@ public:
 
     Q_INVOKABLE void startReply(int row);
     Q_INVOKABLE void cancelReply();
+    // A message's menu (a right-click): [{key, title}] with "reply" and, for a text, "copy".
+    Q_INVOKABLE QVariantList messageMenu(int row) const;
+    Q_INVOKABLE void runMessageMenu(int row, const QString& key);
     Q_INVOKABLE void retry(int row);
     Q_INVOKABLE void startCall(bool video);
     Q_INVOKABLE void search();
@@ -107,6 +110,8 @@ public:
     // The short tick before jumping to the newest messages.
     Q_INVOKABLE void hapticTick();
     Q_INVOKABLE void attachFiles();
+    // The composer's emoji button: this edition has no panel of its own and says so.
+    Q_INVOKABLE void emoji();
     Q_INVOKABLE void insertImage(const QString& mimeType, const QByteArray& bytes);
 
     // For hosts without a window (tests): where notices and sheets go.

@@ -58,10 +58,19 @@ QString notSentText(const QStringList& failures, const AppStrings& strings) {
 
 bool captionTooLong(const QString& caption) { return caption.trimmed().size() > kComposerMaxLength; }
 
-QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<void(const QStringList&)> addPendingFiles) {
-    if (!hub) co_return;
-    const QStringList paths = co_await hub->pickFiles();
-    if (!paths.isEmpty()) addPendingFiles(paths);
+QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<void(const QStringList&)> addPendingFiles,
+                          std::function<void(const QString&)> unavailable) {
+    std::optional<QStringList> paths;
+    if (hub) {
+        // Awaited in a statement of its own: GCC 12 miscompiles co_await inside a conditional expression.
+        QCoro::Task<std::optional<QStringList>> picking = hub->pickFiles();
+        paths = co_await std::move(picking);
+    }
+    if (!paths) {
+        if (unavailable) unavailable(uiText(texts::noFilePicker));
+        co_return;
+    }
+    if (!paths->isEmpty()) addPendingFiles(*paths);
 }
 
 QCoro::Task<bool> pasteIntoComposer(std::shared_ptr<ConversationUi> ui, std::shared_ptr<AttachmentSource> source,

@@ -58,7 +58,9 @@ public:
 };
 
 // Asks the host for files; paths that come back join the pending files.
-QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<void(const QStringList&)> addPendingFiles);
+// Without a file picker on the host, `unavailable` gets the notice that says so.
+QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<void(const QStringList&)> addPendingFiles,
+                          std::function<void(const QString&)> unavailable = {});
 
 // Clipboard files go to `sink`; else a clipboard picture is offered as a screenshot. False when
 // nothing was taken (the field then pastes text).

@@ -34,6 +34,14 @@ inline constexpr TextPair send{u"Отправить", u"Send"};
 inline constexpr TextPair speak{u"Сказать голосом", u"Speak"};
 inline constexpr TextPair reply{u"Ответ", u"Reply"};
 inline constexpr TextPair cancelReply{u"Отменить ответ", u"Cancel reply"};
+inline constexpr TextPair replyAction{u"Ответить", u"Reply"};
+inline constexpr TextPair emojiWord{u"Эмодзи", u"Emoji"};
+inline constexpr TextPair noFilePicker{u"Выбора файлов в этой версии нет — вставьте файл в сообщение: Ctrl+V",
+                                       u"Picking files is not in this edition — paste a file into the message: Ctrl+V"};
+inline constexpr TextPair noEmojiPanel{u"Панели эмодзи в этой версии нет — вставьте эмодзи из системы",
+                                       u"The emoji panel is not in this edition — insert emoji from your system"};
+inline constexpr TextPair copyText{u"Копировать текст", u"Copy text"};
+inline constexpr TextPair textCopied{u"Текст скопирован", u"Text copied"};
 inline constexpr TextPair cut{u"Вырезать", u"Cut"};
 inline constexpr TextPair copy{u"Копировать", u"Copy"};
 inline constexpr TextPair paste{u"Вставить", u"Paste"};
@@ -63,7 +71,7 @@ inline constexpr TextPair noOtherChats{u"Других чатов пока нет
 inline constexpr TextPair translate{u"Перевести", u"Translate"};
 inline constexpr TextPair showOriginal{u"Показать оригинал", u"Show original"};
 inline constexpr TextPair translationOff{
-    u"Перевод делает ИИ на телефоне — включите его: Настройки → ИИ на устройстве.",
+    u"Перевод делает ИИ на компьютере — включите его: Настройки → ИИ на компьютере.",
     u"Translation is done by the on-device AI — turn it on: Settings → On-device AI."};
 
 }  // namespace orvel::conversation_texts

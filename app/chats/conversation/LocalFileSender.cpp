@@ -34,43 +34,51 @@ Attachment localAttachment(const QString& name, qint64 size, const QString& kind
     return a;
 }
 
-}  // namespace
+// One file to send: its name, its size (0 when it cannot be read), kind and caption.
+struct Outgoing {
+    QString name;
+    qint64 size = 0;
+    QString kind;
+    QString caption;
+};
 
-QCoro::Task<FileBatchResult> LocalFileSender::sendPickedFiles(QString chatId, QStringList paths) {
+QCoro::Task<FileBatchResult> sendEach(std::shared_ptr<ChatRepository> repository, QString chatId,
+                                      std::vector<Outgoing> files) {
     FileBatchResult result;
-    const std::shared_ptr<ChatRepository> repository = co_await repository_();
-    for (const QString& path : paths) {
-        const QString name = sanitizeFileName(path);
-        const QString kind = fileKindByName(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || file.size() > limitOf(kind)) {
-            result.failures << unreadableText(name, kind);
+    for (Outgoing& f : files) {
+        if (f.size <= 0 || f.size > limitOf(f.kind)) {
+            result.failures << unreadableText(f.name, f.kind);
             continue;
         }
-        Attachment attachment = localAttachment(name, file.size(), kind);
-        co_await repository->sendFileMessage(chatId, std::move(attachment));
+        co_await repository->sendFileMessage(chatId, localAttachment(f.name, f.size, f.kind), std::move(f.caption));
         ++result.sent;
     }
     co_return result;
 }
 
+}  // namespace
+
+QCoro::Task<FileBatchResult> LocalFileSender::sendPickedFiles(QString chatId, QStringList paths) {
+    const std::shared_ptr<ChatRepository> repository = co_await repository_();
+    std::vector<Outgoing> files;
+    for (const QString& path : paths) {
+        QFile file(path);
+        const QString name = sanitizeFileName(path);
+        files.push_back({name, file.open(QIODevice::ReadOnly) ? file.size() : 0, fileKindByName(name), {}});
+    }
+    co_return co_await sendEach(repository, std::move(chatId), std::move(files));
+}
+
 QCoro::Task<FileBatchResult> LocalFileSender::sendFilesToChat(QString chatId, std::vector<PickedFile> files, bool asFiles,
                                                               QString caption) {
-    FileBatchResult result;
     const std::shared_ptr<ChatRepository> repository = co_await repository_();
+    std::vector<Outgoing> outgoing;
     for (size_t i = 0; i < files.size(); ++i) {
         const PickedFile& f = files[i];
-        const QString kind = asFiles ? QStringLiteral("file") : fileKindByName(f.name);
-        if (f.bytes.isEmpty() || f.bytes.size() > limitOf(kind)) {
-            result.failures << unreadableText(f.name, kind);
-            continue;
-        }
-        const QString text = i + 1 == files.size() ? caption : QString();
-        Attachment attachment = localAttachment(f.name, f.bytes.size(), kind);
-        co_await repository->sendFileMessage(chatId, std::move(attachment), text);
-        ++result.sent;
+        outgoing.push_back({f.name, f.bytes.size(), asFiles ? QStringLiteral("file") : fileKindByName(f.name),
+                            i + 1 == files.size() ? caption : QString()});
     }
-    co_return result;
+    co_return co_await sendEach(repository, std::move(chatId), std::move(outgoing));
 }
 
 }  // namespace orvel

@@ -62,6 +62,7 @@ QVariantMap MessageComposerModel::texts() const {
     return {{QStringLiteral("send"), uiText(texts::send)},
             {QStringLiteral("speak"), uiText(texts::speak)},
             {QStringLiteral("attach"), uiText(texts::attachmentWord)},
+            {QStringLiteral("emoji"), uiText(texts::emojiWord)},
             {QStringLiteral("cut"), uiText(texts::cut)},
             {QStringLiteral("copy"), uiText(texts::copy)},
             {QStringLiteral("paste"), uiText(texts::paste)},

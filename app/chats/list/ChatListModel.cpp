@@ -1,12 +1,12 @@
 #include "chats/list/ChatListModel.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTimer>
 #include <unordered_map>
 
 #include "chats/ChatsLog.h"
+#include "chats/ChatsTexts.h"
 #include "chats/list/ChatListActions.h"
+#include "chats/list/ChatListRoutes.h"
 #include "chats/list/ChatListState.h"
 #include "chats/list/ChatListTexts.h"
 #include "chats/list/StoreFailureText.h"
@@ -16,18 +16,19 @@
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "data/realtime/Completer.h"
-#include "data/net/NetProviders.h"
-#include "design/kit/Kit.h"
-#include "design/kit/forms/RefreshModel.h"
-#include "design/kit/sheets/SheetRoutes.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
+#include "core/locale/LanguageChanges.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "chats/list/ChatListRoutes.h"
 #include "core/text/AppStrings.h"
 #include "core/text/Formatters.h"
+#include "data/net/NetProviders.h"
+#include "data/realtime/Completer.h"
+#include "design/kit/Kit.h"
+#include "design/kit/forms/RefreshModel.h"
+#include "design/kit/sheets/QuestionDialog.h"
+#include "design/kit/sheets/SheetRoutes.h"
 
 namespace orvel {
 
@@ -48,6 +49,14 @@ const char* kindName(ChatListRowKind kind) {
 }
 
 bool hasHint(const ChatSummary& c) { return c.hint && !c.hint->isEmpty(); }
+
+// The own messages' author is stored as "Вы" or "You" in the language of the moment it was written;
+// it is shown in the current one.
+QString shownAuthor(const QString& stored) {
+    if (stored == QString::fromUtf16(chat_texts::you.ru) || stored == QString::fromUtf16(chat_texts::you.en))
+        return uiText(chat_texts::you);
+    return stored;
+}
 
 // The outbox flush of a pull, ending after at most 8 s; failures are dropped.
 QCoro::Task<> flushForRefresh(ProviderContainer* container) {
@@ -135,7 +144,7 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     case TitleRole: return c->title;
     case HintRole: return hasHint(*c) ? *c->hint : QString();
     case PreviewTextRole: return hasHint(*c) ? QString() : c->lastText;
-    case PreviewAuthorRole: return hasHint(*c) ? QString() : c->lastAuthor.value_or(QString());
+    case PreviewAuthorRole: return hasHint(*c) ? QString() : shownAuthor(c->lastAuthor.value_or(QString()));
     case TimeLabelRole: return c->lastAt ? formatListTimestamp(c->lastAt->toQDateTime(), shownNow_) : QString();
     case UnreadRole: return double(c->unread);
     case MutedRole: return c->muted;
@@ -153,14 +162,14 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
 void ChatListModel::setWide(bool wide) {
     if (wide == wide_) return;
     wide_ = wide;
-    emit layoutChanged();
+    emit layoutModeChanged();
     rebuild();
 }
 
 void ChatListModel::setScreenWidth(double width) {
     if (width == screenWidth_) return;
     screenWidth_ = width;
-    emit layoutChanged();
+    emit layoutModeChanged();
 }
 
 QVariantList ChatListModel::folders() const {
@@ -186,7 +195,7 @@ QVariantMap ChatListModel::texts() const {
             {QStringLiteral("askOrvel"), uiText(t::askOrvel)},
             {QStringLiteral("search"), uiText(t::search)},
             {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
-            {QStringLiteral("retry"), uiText({u"Повторить", u"Try again"})},
+            {QStringLiteral("retry"), uiText(t::retry)},
             {QStringLiteral("findSomeone"), uiText(t::findSomeone)},
             {QStringLiteral("archive"), uiText(t::archive)},
             {QStringLiteral("cancel"), uiText(t::cancel)},
@@ -194,9 +203,18 @@ QVariantMap ChatListModel::texts() const {
 }
 
 void ChatListModel::componentComplete() {
+    // Authors, times and texts are made when shown: a new language shows them anew.
+    connect(&LanguageChanges::instance(), &LanguageChanges::changed, this, &ChatListModel::retranslate,
+            Qt::UniqueConnection);
     if (container_) return;
     if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
     else qCWarning(lcChats) << "chat list model has no provider scope above it";
+}
+
+void ChatListModel::retranslate() {
+    if (!view_.rows.empty()) emit dataChanged(index(0), index(int(view_.rows.size()) - 1));
+    emit textsChanged();
+    emit viewChanged();
 }
 
 void ChatListModel::attach(ProviderContainer& container) {
@@ -378,6 +396,27 @@ void ChatListModel::openChat(const QString& chatId) {
     if (container_ && !chatId.isEmpty()) openChatById(*container_, wide_, chatId);
 }
 
+int ChatListModel::stepChatRow(int row, int step) const {
+    const int n = int(view_.rows.size());
+    auto isChat = [&](int r) {
+        const ChatListRowKind kind = view_.rows[size_t(r)].kind;
+        return kind == ChatListRowKind::chat || kind == ChatListRowKind::archivedChat;
+    };
+    if (row < 0 || row >= n) {
+        for (int r = 0; r < n; ++r)
+            if (isChat(r)) return r;
+        return -1;
+    }
+    for (int r = row + (step < 0 ? -1 : 1); r >= 0 && r < n; r += step < 0 ? -1 : 1)
+        if (isChat(r)) return r;
+    return -1;
+}
+
+QString ChatListModel::chatIdAt(int row) const {
+    const ChatSummary* c = rowChat(row);
+    return c ? c->id : QString();
+}
+
 void ChatListModel::openAwaiting() {
     if (view_.awaiting.empty() || !shown_) return;
     openChat((*shown_)[size_t(view_.awaiting.front())].id);
@@ -393,8 +432,8 @@ void ChatListModel::newChat() {
 
 void ChatListModel::findSomeone() { newChat(); }
 
-void ChatListModel::askAssistant() {
-    if (container_) askAssistantFromChatList(*container_);
+QString ChatListModel::askAssistant() {
+    return container_ ? askAssistantFromChatList(*container_) : QString();
 }
 
 QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) const {
@@ -424,7 +463,8 @@ QVariantList ChatListModel::menuRows(const QString& chatId) const {
         out << QVariantMap{{QStringLiteral("key"), r.key},
                            {QStringLiteral("title"), r.title},
                            {QStringLiteral("glyph"), r.glyph},
-                           {QStringLiteral("subtitle"), r.subtitle}};
+                           {QStringLiteral("subtitle"), r.subtitle},
+                           {QStringLiteral("enabled"), r.key != QLatin1String("orvel-always-first")}};
     return out;
 }
 
@@ -442,32 +482,29 @@ QString ChatListModel::deleteText() const { return deleteChatDialogText(); }
 
 void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
     if (!container_ || !context || chatId == kAssistantChatId) return;
-    QQmlEngine* engine = qmlEngine(context);
-    if (!engine) return;
-    auto* component = new QQmlComponent(engine, context);
-    component->setData("import Orvel.Chats\nDeleteChatDialog {}", QUrl(QStringLiteral("qrc:/orvel/chats/DeleteChat.qml")));
-    const QVariantMap properties{{QStringLiteral("title"), deleteTitle(chatId)},
-                                 {QStringLiteral("text"), deleteText()},
-                                 {QStringLiteral("cancelLabel"), uiText(t::cancel)},
-                                 {QStringLiteral("confirmLabel"), uiText(t::remove)}};
-    QPointer<design::PageRoute> route = design::Kit().showDialog(context, component, properties);
     spawn(
-        [](QPointer<ChatListModel> self, QPointer<design::PageRoute> dialog, QPointer<QQmlComponent> used,
-           QString id, QPointer<QQuickItem> where) -> QCoro::Task<> {
-            const QVariant result = co_await design::routeResult(dialog);
-            if (used) used->deleteLater();
-            if (!self || !self->container_ || result.typeId() != QMetaType::Bool || !result.toBool()) co_return;
+        [](QPointer<ChatListModel> self, QPointer<QQuickItem> context, design::Question question,
+           QString id) -> QCoro::Task<> {
+            const std::optional<bool> remove = co_await design::askQuestion(context, std::move(question));
+            if (!self || !self->container_ || !remove.value_or(false)) co_return;
             try {
                 co_await self->container_->notifier(chatVisibilityProvider).deleteChat(std::move(id));
             } catch (const ChatPurgeError& e) {
                 qCWarning(lcChats) << e.what();
-                if (self && where)
-                    design::Kit().showSnack(where, uiText({u"Чат скрыт, но его сообщения не удалось стереть с этого компьютера.",
-                                                           u"The chat is hidden, but its messages could not be erased from this computer."}));
+                if (self && context) design::Kit().showSnack(context, uiText(t::purgeFailed));
             } catch (const std::exception& e) {
                 qCWarning(lcChats) << "deleted chat not saved:" << e.what();
             }
-        }(QPointer<ChatListModel>(this), route, QPointer<QQmlComponent>(component), chatId, QPointer<QQuickItem>(context)),
+        }(QPointer<ChatListModel>(this), QPointer<QQuickItem>(context),
+          design::Question{.title = deleteTitle(chatId),
+                           .text = deleteText(),
+                           .cancelLabel = uiText(t::cancel),
+                           .confirmLabel = uiText(t::remove),
+                           .key = QStringLiteral("delete-chat-dialog"),
+                           .titleKey = QStringLiteral("delete-title"),
+                           .cancelKey = QStringLiteral("delete-no"),
+                           .confirmKey = QStringLiteral("delete-yes")},
+          chatId),
         QStringLiteral("chats"));
 }
 

@@ -25,9 +25,9 @@ class ChatListModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY layoutChanged)
-    Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutChanged)
-    Q_PROPERTY(bool showsAskOrvel READ showsAskOrvel NOTIFY layoutChanged)
+    Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY layoutModeChanged)
+    Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutModeChanged)
+    Q_PROPERTY(bool showsAskOrvel READ showsAskOrvel NOTIFY layoutModeChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY viewChanged)
     // Why the chat store did not open, when it did not.
@@ -100,12 +100,17 @@ public:
     // Opens the chat store again after it failed to open.
     Q_INVOKABLE void retryOpen();
     Q_INVOKABLE void findSomeone();
-    Q_INVOKABLE void askAssistant();
+    // Answers the notice to show ("" when something opened).
+    Q_INVOKABLE QString askAssistant();
+    // The keyboard's way through the rows: the chat row after (step 1) or before (step -1) `row`, from
+    // the top when `row` is -1; -1 when there is none.
+    Q_INVOKABLE int stepChatRow(int row, int step) const;
+    Q_INVOKABLE QString chatIdAt(int row) const;
     // A row's swipe tiles: {leading: [...], trailing: [...]}, each {id, label, icon, colourRole}.
     Q_INVOKABLE QVariantMap swipeActions(const QString& chatId, bool inArchive) const;
     // Runs a tile; answers the notice to show ("" for none). "delete" only asks the view to confirm.
     Q_INVOKABLE QString runSwipeAction(const QString& chatId, const QString& actionId);
-    // The menu sheet's rows for the current pins: [{key, title, glyph, subtitle}].
+    // The menu sheet's rows for the current pins: [{key, title, glyph, subtitle, enabled}].
     Q_INVOKABLE QVariantList menuRows(const QString& chatId) const;
     Q_INVOKABLE QString runMenuRow(const QString& chatId, const QString& key);
     Q_INVOKABLE QString chatTitle(const QString& chatId) const;
@@ -122,10 +127,12 @@ public:
     void attach(ProviderContainer& container);
     // Takes a new chat list, newest first, as the repository's stream delivers it.
     void setChats(std::vector<ChatSummary> chats);
+    // Shows every row and text again in the current language.
+    void retranslate();
     const ChatListView& view() const { return view_; }
 
 signals:
-    void layoutChanged();
+    void layoutModeChanged();
     void viewChanged();
     void textsChanged();
 

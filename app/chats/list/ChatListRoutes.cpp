@@ -1,8 +1,12 @@
 #include "chats/list/ChatListRoutes.h"
 
-#include "core/navigation/RouteArgs.h"
-#include "core/navigation/Navigator.h"
+#include "chats/list/ChatListState.h"
+#include "chats/list/ChatListTexts.h"
 #include "core/hooks/ShellHooks.h"
+#include "core/navigation/Navigator.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/text/AppStrings.h"
+#include "core/text/ComingSoon.h"
 
 namespace orvel {
 
@@ -10,10 +14,31 @@ void pushChatListRoute(ProviderContainer& container, const QString& path) {
     [[maybe_unused]] QCoro::Task<QVariant> shown = container.read(navigatorProvider)->push(path);
 }
 
-void askAssistantFromChatList(ProviderContainer& container) {
+QString askAssistantFromChatList(ProviderContainer& container) {
     const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
-    if (hooks && hooks->askAssistantFromHotkey) hooks->askAssistantFromHotkey();
-    else pushChatListRoute(container, chatRoutePath(QString::fromLatin1(kAssistantChatId)));
+    if (hooks && hooks->askAssistantFromHotkey) {
+        hooks->askAssistantFromHotkey();
+        return {};
+    }
+    const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
+    const std::shared_ptr<Navigator> navigator = container.read(navigatorProvider);
+    if (!navigator || !navigator->hasScreen(route)) return comingSoonQuotedText(uiText(chat_list_texts::askOrvel));
+    pushChatListRoute(container, route);
+    return {};
+}
+
+void plugChatListHooks(ProviderContainer& container) {
+    container.read(shellHooksProvider)->clearSearch = [scope = &container]() {
+        auto& search = scope->notifier(chatSearchQueryProvider);
+        const std::optional<QString> query = search.state();
+        if (!query) return false;
+        if (query->isEmpty()) {
+            search.setState(std::nullopt);
+            return false;
+        }
+        search.setState(QString());
+        return true;
+    };
 }
 
 }  // namespace orvel

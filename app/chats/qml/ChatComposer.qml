@@ -10,6 +10,8 @@ Column {
     property alias field: input
     readonly property alias menu: menu
     property Component topBar
+    // The emoji button; the screen answers it.
+    signal emojiRequested()
     spacing: 0
 
     Loader {
@@ -88,6 +90,8 @@ Column {
                     selectByMouse: true
                     inputMethodHints: Qt.ImhMultiLine
                     property string previous: ""
+                    // Esc closes the field's open menu before the window's shortcuts see it.
+                    readonly property bool takesEscape: menu.visible
                     onCursorRectangleChanged: scroller.follow(cursorRectangle)
                     onTextChanged: {
                         if (!root.model) return
@@ -150,11 +154,18 @@ Column {
             }
             GlyphIcon {
                 id: smile
+                objectName: "emoji"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 name: "smile"
                 size: 22
                 colour: Theme.colors.textSecondary
+                Accessible.role: Accessible.Button
+                Accessible.name: root.model ? root.model.texts.emoji : ""
+                TapHandler {
+                    margin: 11
+                    onTapped: root.emojiRequested()
+                }
             }
             Rectangle {
                 anchors.bottom: parent.bottom

@@ -9,6 +9,8 @@ Column {
     id: header
     required property ChatListModel model
     property var shell: null
+    // Down in the search field.
+    signal enterList()
 
     width: parent ? parent.width : 0
 
@@ -23,7 +25,10 @@ Column {
             glyph: "mic"
             size: 24
             label: header.model.texts.askOrvel
-            onTapped: header.model.askAssistant()
+            onTapped: {
+                const notice = header.model.askAssistant()
+                if (notice !== "") Kit.showSnack(header, notice)
+            }
         }
         HeaderIconButton {
             objectName: "header-search"
@@ -77,12 +82,20 @@ Column {
             width: parent.width - 32
             hint: header.model.texts.search
             onChanged: text => header.model.setSearchText(text)
+            onDownPressed: header.enterList()
             onVisibleChanged: {
                 if (!visible) { text = ""; return }
                 text = header.model.searchText
                 if (!header.model.wide) input.forceActiveFocus()
             }
             Component.onCompleted: if (visible) text = header.model.searchText
+            // A search cleared elsewhere (Esc) clears the field.
+            Connections {
+                target: header.model
+                function onViewChanged() {
+                    if (search.visible && search.text !== header.model.searchText) search.text = header.model.searchText
+                }
+            }
         }
     }
     Item { width: 1; height: 4 }

@@ -25,6 +25,8 @@ Column {
     required property bool avatarSquare
     required property bool archived
     required property bool divider
+    // The row the keyboard is on.
+    property bool keyCurrent: false
 
     readonly property var specs: {
         void row.pinned
@@ -69,6 +71,7 @@ Column {
             objectName: "tile-" + row.rowKey
             width: swipe.width
             selected: row.selected
+            keyCurrent: row.keyCurrent
             pinned: row.pinned
             title: row.title
             hint: row.hint
@@ -88,6 +91,7 @@ Column {
             }
             tapAction: function() { row.listModel.openChat(row.chatId) }
             menuAction: function() { row.screen.openMenu(row.chatId) }
+            pointerMenuAction: function(item, x, y) { row.screen.openMenuAt(row.chatId, item, x, y) }
         }
     }
 

@@ -19,10 +19,39 @@ Item {
         screenWidth: tab.Window.window ? tab.Window.width : tab.width
     }
     SwipeGroup { id: openRow }
+    // The narrow layout's header is taller: a switch of layout starts the list at its top bar.
+    readonly property bool wideLayout: chats.wide
+    onWideLayoutChanged: list.positionViewAtBeginning()
+
+    // Up and Down move through the chat rows, Enter opens the row's chat.
+    function stepRow(step) {
+        const next = chats.stepChatRow(list.currentIndex, step)
+        list.forceActiveFocus()
+        if (next < 0) return
+        list.currentIndex = next
+        list.positionViewAtIndex(next, ListView.Contain)
+    }
+    function openCurrent() {
+        const id = chats.chatIdAt(list.currentIndex)
+        if (id !== "") chats.openChat(id)
+    }
 
     // The long-press sheet of a row.
     function openMenu(chatId) {
         Kit.showSheet(tab, menuSheet, { properties: { chatId: chatId } })
+    }
+    // The same rows as a menu at the pointer, for a right-click.
+    function openMenuAt(chatId, item, x, y) {
+        pointerMenu.chatId = chatId
+        pointerMenu.openAt(item, x, y, chats.menuRows(chatId))
+    }
+    PointerMenu {
+        id: pointerMenu
+        property string chatId
+        onChosen: (key) => {
+            const notice = chats.runMenuRow(chatId, key)
+            if (notice !== "") Kit.showSnack(tab, notice)
+        }
     }
     Component {
         id: menuSheet
@@ -60,10 +89,18 @@ Item {
             model: chats
             boundsBehavior: Flickable.DragAndOvershootBounds
             bottomMargin: Kit.bottomContentInset(tab)
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
+            focus: true
+            Keys.onUpPressed: tab.stepRow(-1)
+            Keys.onDownPressed: tab.stepRow(1)
+            Keys.onReturnPressed: tab.openCurrent()
+            Keys.onEnterPressed: tab.openCurrent()
             header: ChatListHeader {
                 model: chats
                 shell: tab.shell
                 width: list.width
+                onEnterList: tab.stepRow(1)
             }
             footer: Item {
                 width: list.width
@@ -124,6 +161,7 @@ Item {
                     avatarSquare: slot.model.avatarSquare
                     archived: slot.model.archived
                     divider: slot.model.divider
+                    keyCurrent: slot.ListView.isCurrentItem && list.activeFocus
                 }
                 property Component awaitingRow: Item {
                     width: list.width

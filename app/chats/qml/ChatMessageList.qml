@@ -9,6 +9,8 @@ Item {
     property var screen
     property bool wide: false
     readonly property alias list: list
+    // A right-click on the message of `row`.
+    signal menuRequested(int row, Item item, real x, real y)
     readonly property bool showJump: list.contentHeight > 0 && list.distanceFromLatest > 0.9 * list.height
 
     ListView {
@@ -20,6 +22,8 @@ Item {
         topMargin: root.wide ? 12 : 8
         bottomMargin: 8
         verticalLayoutDirection: ListView.BottomToTop
+        // Rows scrolled past the top stay under the header, not over it.
+        clip: true
         model: root.screen ? root.screen.messages : null
         reuseItems: true
         cacheBuffer: 400
@@ -30,6 +34,7 @@ Item {
         delegate: ChatMessageRow {
             screen: root.screen
             contentWidth: list.width
+            onMenuRequested: (item, x, y) => root.menuRequested(index, item, x, y)
         }
 
         NumberAnimation {

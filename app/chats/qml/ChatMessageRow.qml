@@ -29,6 +29,8 @@ Column {
     required property bool foreign
     property var screen
     property real sideSpacing: 14
+    // A right-click on the message: its menu at (x, y) of `item`.
+    signal menuRequested(Item item, real x, real y)
     property real contentWidth: 300
     // Every bubble of the row offers the retry; it shows only under a failed own message.
     readonly property var retryAction: function() { if (row.screen) row.screen.retry(row.index) }
@@ -158,6 +160,10 @@ Column {
         width: row.width
         height: visible ? bubble.implicitHeight : 0
         onReplied: if (row.screen) row.screen.startReply(row.index)
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (eventPoint) => row.menuRequested(swipe, eventPoint.position.x, eventPoint.position.y)
+        }
         MessageBubble {
             id: bubble
             width: swipe.width

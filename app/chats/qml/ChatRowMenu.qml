@@ -19,6 +19,14 @@ Item {
 
     implicitHeight: column.implicitHeight + 16
 
+    // Runs a row, closes the sheet, then shows the row's notice.
+    function choose(key) {
+        const notice = sheet.model.runMenuRow(sheet.chatId, key)
+        const screen = sheet.screen
+        Kit.popFalse(sheet)
+        if (notice !== "") Kit.showSnack(screen, notice)
+    }
+
     Column {
         id: column
         width: sheet.width
@@ -46,16 +54,10 @@ Item {
                     icon: modelData.glyph
                     subtitle: modelData.subtitle
                     chevron: false
-                    action: modelData.key === "orvel-always-first" ? undefined : function() {
-                        const notice = sheet.model.runMenuRow(sheet.chatId, modelData.key)
-                        const screen = sheet.screen
-                        const shown = sheet
-                        // The sheet closes after this handler returns, then the notice shows.
-                        Qt.callLater(function() {
-                            Kit.popFalse(shown)
-                            if (notice !== "") Kit.showSnack(screen, notice)
-                        })
-                    }
+                    // Deferred through the sheet: a pin rebuilds these rows, and a call queued by a
+                    // destroyed row would never run.
+                    action: modelData.key === "orvel-always-first" ? undefined
+                          : function() { Qt.callLater(sheet.choose, modelData.key) }
                 }
             }
             }

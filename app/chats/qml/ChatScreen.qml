@@ -24,6 +24,9 @@ SnackHost {
         peerId: chat.canBlock ? chat.peerId : ""
     }
 
+    // Opening a chat puts the keyboard in its composer.
+    Component.onCompleted: composer.field.forceActiveFocus()
+
     Rectangle { anchors.fill: parent; color: Theme.colors.pageBackground }
 
     ChatScreenHeader {
@@ -65,6 +68,10 @@ SnackHost {
             anchors.fill: parent
             screen: chat
             wide: chat.embedded
+            onMenuRequested: (row, item, x, y) => {
+                messageMenu.row = row
+                messageMenu.openAt(item, x, y, chat.messageMenu(row))
+            }
         }
     }
 
@@ -88,7 +95,14 @@ SnackHost {
             width: parent.width
             model: chat.composer
             topBar: chat.replying ? replyBar : null
+            onEmojiRequested: chat.emoji()
         }
+    }
+
+    PointerMenu {
+        id: messageMenu
+        property int row: -1
+        onChosen: (key) => chat.runMessageMenu(row, key)
     }
 
     Component {

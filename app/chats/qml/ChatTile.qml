@@ -7,8 +7,10 @@ import Orvel.Chats
 Rectangle {
     id: tile
     property bool selected: false
+    property bool keyCurrent: false  // the keyboard's row: outlined
     property bool pinned: false
     property var menuAction  // function(), optional
+    property var pointerMenuAction  // function(item, x, y), optional: a right-click's menu at the pointer
     property alias avatar: avatarSlot.sourceComponent
     property string title
     property string previewText
@@ -33,8 +35,27 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         enabled: typeof tile.tapAction === "function" || typeof tile.menuAction === "function"
-        onClicked: if (typeof tile.tapAction === "function") tile.tapAction()
-        onPressAndHold: if (typeof tile.menuAction === "function") tile.menuAction()
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.RightButton) {
+                if (typeof tile.pointerMenuAction === "function") tile.pointerMenuAction(tile, mouse.x, mouse.y)
+                else if (typeof tile.menuAction === "function") tile.menuAction()
+            } else if (typeof tile.tapAction === "function") {
+                tile.tapAction()
+            }
+        }
+        onPressAndHold: (mouse) => { if (mouse.button === Qt.LeftButton && typeof tile.menuAction === "function") tile.menuAction() }
+    }
+
+    Rectangle {
+        objectName: "tile-key-current"
+        visible: tile.keyCurrent
+        anchors.fill: parent
+        anchors.margins: 2
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.colors.accent
     }
 
     Loader {

@@ -24,7 +24,7 @@ Item {
     readonly property bool showsAuthor: !own && authorName !== ""
     readonly property bool showsRetry: showsMeta && tick === BubbleTick.Failed && typeof retryAction === "function"
     readonly property real maxBubbleWidth: Bubbles.maxWidth(width, own, withAvatar)
-    readonly property real maxTextWidth: Math.max(0, maxBubbleWidth - 25)
+    readonly property real maxTextWidth: Math.max(0, maxBubbleWidth - Bubbles.paddingLeft - Bubbles.paddingRight)
     // Before the row has a width the text stays on one line, so the row's height changes no more
     // than it must once it is laid out.
     readonly property bool laidOut: maxTextWidth > 0
@@ -47,8 +47,8 @@ Item {
     Item {
         id: avatarSlot
         visible: root.withAvatar
-        width: 32
-        height: 32
+        width: Bubbles.avatarSlot
+        height: Bubbles.avatarSlot
         anchors.bottom: bubble.bottom
         Loader {
             anchors.bottom: parent.bottom
@@ -64,9 +64,9 @@ Item {
                                                       body.width, Math.min(root.metaBoxRight, root.maxTextWidth))
         readonly property real contentHeight: (author.visible ? author.height + 1 : 0) + body.height
                                               + (root.metaOnLastLine || !root.showsMeta ? 0 : root.bodyLineHeight)
-        width: contentWidth + 13 + 12
-        height: contentHeight + 7 + 7
-        x: root.own ? root.width - width : (root.withAvatar ? 44 : 0)
+        width: contentWidth + Bubbles.paddingLeft + Bubbles.paddingRight
+        height: contentHeight + Bubbles.paddingTop + Bubbles.paddingBottom
+        x: root.own ? root.width - width : (root.withAvatar ? Bubbles.avatarSlot + Bubbles.avatarGap : 0)
         colour: root.bubbleColour
         own: root.own
         tail: root.tail
@@ -75,8 +75,8 @@ Item {
             id: author
             objectName: "author-name"
             visible: root.showsAuthor
-            x: 13
-            y: 7
+            x: Bubbles.paddingLeft
+            y: Bubbles.paddingTop
             width: Math.min(implicitWidth, root.maxTextWidth)
             text: root.authorName
             textFormat: Text.PlainText
@@ -89,8 +89,8 @@ Item {
         }
         ChatMessageText {
             id: body
-            x: 13
-            y: 7 + (author.visible ? author.height + 1 : 0)
+            x: Bubbles.paddingLeft
+            y: Bubbles.paddingTop + (author.visible ? author.height + 1 : 0)
             width: root.laidOut ? Math.min(implicitWidth, root.maxTextWidth) : implicitWidth
             body: root.text
             linksEnabled: typeof root.entityAction === "function"
@@ -111,9 +111,9 @@ Item {
             objectName: "bubble-meta"
             visible: root.showsMeta
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: Bubbles.paddingRight
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 7 + 2
+            anchors.bottomMargin: Bubbles.paddingBottom + 2
             spacing: 3
             Text {
                 id: timeText
@@ -145,7 +145,7 @@ Item {
         visible: root.tail
         width: 10
         height: 15
-        x: root.own ? bubble.x + bubble.width + 8 - width : bubble.x - 8
+        x: root.own ? bubble.x + bubble.width + Bubbles.tailOverhang - width : bubble.x - Bubbles.tailOverhang
         y: bubble.y + bubble.height - height
         colour: root.bubbleColour
         mirrored: root.own

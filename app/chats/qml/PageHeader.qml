@@ -3,10 +3,16 @@ import Orvel.Design
 import Orvel.Chats
 
 // The top bar of the chat and assistant screens: back, the leading avatar, the title with its
-// verified mark, the subtitle and the actions. 58 high on a transparent background.
+// verified mark, the subtitle and the actions. 58 high on a transparent background, with a divider
+// under it when asked. Its parts are keyed "<keyPrefix>-back", "-title", "-verified", "-subtitle".
 Item {
     id: header
+    property string keyPrefix: "header"
     property bool backShown: false
+    property string backLabel: ChatTiles.backLabel()
+    // Back pops the navigator around the header after `back`; otherwise the handler goes back.
+    property bool popsOnBack: true
+    property bool divided: false
     property alias leading: leadingSlot.sourceComponent
     property string title
     property string subtitle
@@ -15,16 +21,16 @@ Item {
     default property alias actions: actionRow.data
     signal back()
 
-    height: 58
+    implicitHeight: 58
 
     Item {
         id: backArea
-        objectName: "header-back"
+        objectName: header.keyPrefix + "-back"
         visible: header.backShown
         width: header.backShown ? 44 : 16
-        height: 58
+        height: header.height
         Accessible.role: Accessible.Button
-        Accessible.name: ChatTiles.backLabel()
+        Accessible.name: header.backLabel
         GlyphIcon {
             visible: header.backShown
             anchors.centerIn: parent
@@ -39,7 +45,7 @@ Item {
             enabled: header.backShown
             onClicked: {
                 header.back()
-                Kit.maybePop(header)
+                if (header.popsOnBack) Kit.maybePop(header)
             }
         }
     }
@@ -59,7 +65,7 @@ Item {
             spacing: 5
             Text {
                 id: titleText
-                objectName: "header-title"
+                objectName: header.keyPrefix + "-title"
                 width: Math.min(implicitWidth, titleLine.width - (badge.visible ? 22 : 0))
                 text: header.title
                 textFormat: Text.PlainText
@@ -74,14 +80,14 @@ Item {
             }
             VerifiedBadge {
                 id: badge
-                objectName: "header-verified"
+                objectName: header.keyPrefix + "-verified"
                 visible: header.verified
                 anchors.verticalCenter: titleText.verticalCenter
                 size: 17
             }
         }
         Text {
-            objectName: "header-subtitle"
+            objectName: header.keyPrefix + "-subtitle"
             visible: header.subtitle !== ""
             width: parent.width
             text: header.subtitle
@@ -98,5 +104,12 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
+    }
+    Rectangle {
+        visible: header.divided
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.colors.divider
     }
 }

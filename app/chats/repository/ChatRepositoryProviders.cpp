@@ -8,6 +8,7 @@
 #include "data/session/SessionProviders.h"
 #include "data/store/StoreQueries.h"
 #include "data/store/UserDatabase.h"
+#include "core/text/AppStrings.h"
 #include "data/transport/TvkTransport.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
@@ -73,7 +74,9 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
         QCoro::Task<std::shared_ptr<ChatRepository>> opening = opener(userId, transport);
         std::shared_ptr<ChatRepository> repository = co_await std::move(opening);
         if (!config.hasServer()) {
-            QCoro::Task<bool> seeding = seedChatsIfEmpty(repository->databaseHandle(), seedDemoChats(userId, now()));
+            QCoro::Task<bool> seeding = seedChatsIfEmpty(
+                repository->databaseHandle(),
+                seedDemoChats(userId, now(), AppStrings::current().language() == TextLanguage::En));
             co_await std::move(seeding);
         }
         if (!ref.mounted()) {

@@ -92,7 +92,7 @@ QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, Sen
     if (!m || *m <= v.level) co_return v;
     v.level = *m;
     if (v.explanations.isEmpty())
-        v.explanations << QStringLiteral("помощник на телефоне считает сообщение подозрительным");
+        v.explanations << QStringLiteral("помощник на компьютере считает сообщение подозрительным");
     v.model = true;
     co_return v;
 }

@@ -38,7 +38,8 @@ QString CrashLogStore::bounded(const QString& record) {
             const QString text = QString::fromStdString(it.value().get<std::string>());
             it.value() = cutText(text, fieldLimit(it.key())).toStdString();
         }
-        const QString rebuilt = QString::fromStdString(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        const QString rebuilt =
+            QString::fromStdString(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         if (rebuilt.size() <= maxRecordChars) return rebuilt;
     }
     // Not a record that can be shortened field by field: kept only as a cut text (it is never sent).

@@ -16,7 +16,6 @@
 #include "core/crash/Redaction.h"
 #include "core/text/PlatformName.h"
 
-
 namespace orvel {
 
 struct CrashReporter::Core {
@@ -85,7 +84,8 @@ QString CrashReporter::buildRecord(const QDateTime& at, const CrashError& error,
         record["platform"] = utf8(platformId());
         record["release"] = true;
         // Invalid UTF-8 is replaced rather than thrown about: this runs inside the error hooks.
-        const QString text = QString::fromStdString(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        const QString text =
+            QString::fromStdString(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         return CrashLogStore::bounded(text);
     } catch (...) {
         return {};

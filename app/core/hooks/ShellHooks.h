@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/crash/CrashUpload.h"
-#include "shell/desktop/VoiceEntryHost.h"
 #include "core/hooks/PushService.h"
 #include "core/providers/Providers.h"
 
@@ -25,6 +24,8 @@ struct ShellHooks {
     std::function<void(AppVisibility)> visibilityChanged;
     // Account: the crash upload's client, or null without a server.
     std::function<std::shared_ptr<CrashApiClient>()> crashApi;
+    // Chats: Esc on the home clears the chat-list search first; true when there was one to clear.
+    std::function<bool()> clearSearch;
 };
 
 extern const Provider<std::shared_ptr<ShellHooks>> shellHooksProvider;

@@ -68,10 +68,13 @@ QCoro::Task<bool> DesktopEventHub::notify(QString title, QString body, QString t
     co_return reply && reply->asBool().value_or(false);
 }
 
-QCoro::Task<QStringList> DesktopEventHub::pickFiles() {
+QCoro::Task<std::optional<QStringList>> DesktopEventHub::pickFiles() {
+    if (!channel_) co_return std::nullopt;
     EncodableValue arguments = mapOf("kind", EncodableValue(QStringLiteral("file")));
-    const auto reply = co_await invokeDesktop(QStringLiteral("pickFiles"), std::move(arguments));
-    co_return reply ? pathsFrom(*reply) : QStringList();
+    const HostReply reply = co_await callHost(*channel_, QStringLiteral("pickFiles"), std::move(arguments));
+    if (reply.kind == HostReply::Kind::Missing) co_return std::nullopt;
+    const std::optional<EncodableValue> value = reply.valueOrNone();
+    co_return value ? pathsFrom(*value) : QStringList();
 }
 
 QCoro::Task<bool> DesktopEventHub::autostart() {

@@ -26,7 +26,8 @@ public:
                                                                      engine::EncodableValue arguments = {});
 
     QCoro::Task<bool> notify(QString title, QString body, QString tag);
-    QCoro::Task<QStringList> pickFiles();
+    // The picked files (none picked: empty), or none when the host has no file picker.
+    QCoro::Task<std::optional<QStringList>> pickFiles();
     QCoro::Task<bool> autostart();
     QCoro::Task<bool> setAutostart(bool enabled);
 

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -24,6 +25,10 @@ public:
     // Removes the top page; false when only one page is left.
     virtual bool pop(const QVariant& result = {}) = 0;
     virtual QString currentLocation() const = 0;
+    // Whether `location` leads to a screen some area registered (not the placeholder page).
+    virtual bool hasScreen(const QString& location) const = 0;
+    // The route names of the pages on the stack, bottom first ("/profile", "/settings").
+    virtual QStringList pageNames() const = 0;
 };
 
 // Installed once by the shell before the first container reads it.

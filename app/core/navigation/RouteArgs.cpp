@@ -20,6 +20,21 @@ std::optional<QString> linkTokenFromUri(const QString& location) {
     return *parts.fragment;
 }
 
+QString callRoute(const CallRoute& route) {
+    QStringList query;
+    auto add = [&query](const char* key, const QString& value) {
+        query << QString::fromLatin1(key) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
+    if (route.chat) add("chat", *route.chat);
+    if (route.video) query << QStringLiteral("video=1");
+    if (route.incoming) query << QStringLiteral("in=1");
+    if (route.members) add("m", route.members->join(QLatin1Char(',')));
+    if (route.title) add("title", *route.title);
+    QString path = QStringLiteral("/call/") + encodeUriComponent(route.peer);
+    if (!query.isEmpty()) path += QLatin1Char('?') + query.join(QLatin1Char('&'));
+    return path;
+}
+
 CallRouteArgs callRouteArgs(const QString& peer, const Location& location) {
     CallRouteArgs args;
     args.peer = peer;

@@ -31,6 +31,19 @@ struct CallRouteArgs {
     friend bool operator==(const CallRouteArgs&, const CallRouteArgs&) = default;
 };
 
+// What a call route carries; each query parameter is written only when given.
+struct CallRoute {
+    QString peer;                        // the other user's id, or the group id
+    std::optional<QString> chat;         // "chat": the conversation id
+    bool video = false;                  // "video=1"
+    bool incoming = false;               // "in=1"
+    std::optional<QStringList> members;  // "m": joined with ","
+    std::optional<QString> title;        // "title"
+};
+
+// "/call/" + the peer encoded as one URI component, then chat, video, in, m and title in that order.
+QString callRoute(const CallRoute& route);
+
 // The call screen's arguments from the decoded path parameter and the location's query.
 CallRouteArgs callRouteArgs(const QString& peer, const Location& location);
 

@@ -163,46 +163,17 @@ public:
     }
 
 private:
-    template <class, class>
-    friend class FutureProviderFamily;
+    template <class, class, class, class>
+    friend class detail::Family;
     explicit FutureProvider(detail::DefinitionPtr def) : ProviderBase<AsyncValue<T>>(std::move(def)) {}
     const detail::FutureDefinition<T>& future() const {
         return static_cast<const detail::FutureDefinition<T>&>(*this->def_);
     }
 };
 
-// An asynchronous provider per argument (Arg needs operator<). The argument reference passed to the
-// body stays valid for the whole run of the body.
+// An asynchronous provider per argument.
 template <class T, class Arg>
-class FutureProviderFamily {
-public:
-    using Build = std::function<QCoro::Task<T>(Ref&, const Arg&)>;
-
-    FutureProviderFamily(QString name, Build build, bool autoDispose = false)
-        : state_(std::make_shared<State>(State{std::move(name), autoDispose, std::move(build), {}})) {
-        if (!state_->build) throw std::invalid_argument(("provider family " + state_->name + " has no body").toStdString());
-    }
-
-    FutureProvider<T> operator()(const Arg& arg) const {
-        return FutureProvider<T>(state_->cache.get(arg, [&] {
-            return std::make_shared<detail::FutureDefinition<T>>(
-                detail::memberName(state_->name, arg), state_->autoDispose,
-                [state = state_, arg](Ref& ref) { return state->build(ref, arg); });
-        }));
-    }
-
-    FutureProviderFamily autoDispose() const { return FutureProviderFamily(state_->name, state_->build, true); }
-    const QString& name() const { return state_->name; }
-
-private:
-    struct State {
-        QString name;
-        bool autoDispose;
-        Build build;
-        detail::FamilyCache<Arg> cache;
-    };
-    std::shared_ptr<State> state_;
-};
+using FutureProviderFamily = detail::Family<FutureProvider<T>, detail::FutureDefinition<T>, QCoro::Task<T>(Ref&), Arg>;
 
 template <class T>
 QCoro::Task<T> Ref::watchFuture(const FutureProvider<T>& provider) {

@@ -7,10 +7,10 @@
 
 namespace orvel {
 
-template <class T, class Arg>
-class ProviderFamily;
-
 namespace detail {
+
+template <class P, class D, class Signature, class Arg>
+class Family;
 
 template <class T>
 class PlainElement final : public ValueElement<T> {
@@ -69,8 +69,8 @@ public:
     }
 
 private:
-    template <class, class>
-    friend class ProviderFamily;
+    template <class, class, class, class>
+    friend class detail::Family;
     explicit Provider(detail::DefinitionPtr def) : ProviderBase<T>(std::move(def)) {}
     const detail::PlainDefinition<T>& plain() const {
         return static_cast<const detail::PlainDefinition<T>&>(*this->def_);

@@ -47,29 +47,33 @@ QString memberName(const QString& family, const Arg& arg) {
     return family + '(' + describeArgument(arg) + ')';
 }
 
-}  // namespace detail
+// The providers of a family, one per argument (Arg needs operator<): `family(arg)` is the same provider for
+// equal arguments. P is the member's provider type, D its definition and R(Params...) its body; the
+// family's body takes the argument last, and the reference it gets stays valid for the whole run.
+template <class P, class D, class Signature, class Arg>
+class Family;
 
-// A provider per argument: `family(arg)` is the same provider for equal arguments (Arg needs operator<).
-template <class T, class Arg>
-class ProviderFamily {
+template <class P, class D, class R, class... Params, class Arg>
+class Family<P, D, R(Params...), Arg> {
 public:
-    using Build = std::function<T(Ref&, const Arg&)>;
+    using Build = std::function<R(Params..., const Arg&)>;
 
-    ProviderFamily(QString name, Build build, bool autoDispose = false)
+    Family(QString name, Build build, bool autoDispose = false)
         : state_(std::make_shared<State>(State{std::move(name), autoDispose, std::move(build), {}})) {
         if (!state_->build) throw std::invalid_argument(("provider family " + state_->name + " has no body").toStdString());
     }
 
-    Provider<T> operator()(const Arg& arg) const {
-        return Provider<T>(state_->cache.get(arg, [&] {
-            return std::make_shared<detail::PlainDefinition<T>>(
-                detail::memberName(state_->name, arg), state_->autoDispose,
-                [state = state_, arg](Ref& ref) { return state->build(ref, arg); });
+    P operator()(const Arg& arg) const {
+        return P(state_->cache.get(arg, [&] {
+            return std::make_shared<D>(memberName(state_->name, arg), state_->autoDispose,
+                                       [state = state_, arg](Params... params) {
+                                           return state->build(std::forward<Params>(params)..., arg);
+                                       });
         }));
     }
 
     // A new family whose members are disposed when nothing watches or listens to them.
-    ProviderFamily autoDispose() const { return ProviderFamily(state_->name, state_->build, true); }
+    Family autoDispose() const { return Family(state_->name, state_->build, true); }
     const QString& name() const { return state_->name; }
 
 private:
@@ -77,9 +81,15 @@ private:
         QString name;
         bool autoDispose;
         Build build;
-        detail::FamilyCache<Arg> cache;
+        FamilyCache<Arg> cache;
     };
     std::shared_ptr<State> state_;
 };
+
+}  // namespace detail
+
+// A provider per argument.
+template <class T, class Arg>
+using ProviderFamily = detail::Family<Provider<T>, detail::PlainDefinition<T>, T(Ref&), Arg>;
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 #include "core/locale/LanguageChanges.h"
 #include "core/navigation/Navigator.h"
 #include "core/providers/ProviderScope.h"
+#include "core/text/ComingSoon.h"
 
 namespace orvel {
 
@@ -35,6 +36,18 @@ void ScopedViewModel::pushRoute(const QString& location) const {
 void ScopedViewModel::goRoute(const QString& location) const {
     if (!container_) return;
     if (std::shared_ptr<Navigator> navigator = container_->read(navigatorProvider)) navigator->go(location);
+}
+
+bool ScopedViewModel::hasScreen(const QString& location) const {
+    if (!container_) return false;
+    const std::shared_ptr<Navigator> navigator = container_->read(navigatorProvider);
+    return navigator && navigator->hasScreen(location);
+}
+
+QString ScopedViewModel::pushFeature(const QString& location, const QString& feature) const {
+    if (!hasScreen(location)) return comingSoonText(feature);
+    pushRoute(location);
+    return {};
 }
 
 }  // namespace orvel

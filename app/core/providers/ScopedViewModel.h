@@ -29,6 +29,11 @@ public:
     // The navigator's moves, for the screen's links: push over the current page, go (replace the stack).
     Q_INVOKABLE void pushRoute(const QString& location) const;
     Q_INVOKABLE void goRoute(const QString& location) const;
+    // Pushes `location` when a screen shows it; otherwise answers the notice that `feature` is not in
+    // this edition yet (empty once pushed).
+    Q_INVOKABLE QString pushFeature(const QString& location, const QString& feature) const;
+    // Whether the navigator leads `location` to a registered screen (false without a navigator).
+    bool hasScreen(const QString& location) const;
 
 protected:
     virtual void attached() = 0;

@@ -22,6 +22,8 @@ public:
 
     void registerScreen(const QString& screen, ScreenSource source);
     bool isRegistered(const QString& screen) const { return sources_.contains(screen); }
+    // Shows `screen` by the placeholder again (an area that goes away, tests).
+    void removeScreen(const QString& screen) { sources_.remove(screen); }
     ScreenSource sourceFor(const QString& screen) const;
     // QML text for QQmlComponent::setData that creates the screen's type.
     QByteArray componentData(const QString& screen) const { return componentData(sourceFor(screen)); }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -22,21 +20,6 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
-};
-
-// Keeps entries in memory; used in tests and where no platform store exists. Can be told to fail.
-class InMemorySecureStore : public SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override;
-    QCoro::Task<> write(QString key, QString value) override;
-    QCoro::Task<> remove(QString key) override;
-
-    // Keys whose reads (or writes) raise SecureStoreError.
-    QSet<QString> failingReads;
-    QSet<QString> failingWrites;
-    bool failAll = false;
-    QHash<QString, QString> entries;
-    QStringList writeLog;  // "write:<key>" / "remove:<key>", in order
 };
 
 // The platform's secure store through QtKeychain, under the service name "Orvel".

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/async/WorkerThreads.h"
 #include "data/db/DbErrors.h"
 
 namespace orvel::db {
@@ -53,7 +54,11 @@ struct WatchEntry {
 class DatabaseCore : public std::enable_shared_from_this<DatabaseCore> {
 public:
     explicit DatabaseCore(DatabaseOptions options) : options_(std::move(options)) {
-        thread_ = std::thread([this] { loop(); });
+        workerthreads::started();
+        thread_ = std::thread([this] {
+            loop();
+            workerthreads::ended();
+        });
     }
     ~DatabaseCore() { shutdown(); }
 

@@ -3,9 +3,12 @@
 namespace orvel {
 namespace {
 
-const QString kScamText = QStringLiteral(
-    "Здравствуйте! Служба безопасности банка. По вашей карте подозрительная операция. Назовите код из SMS, "
-    "чтобы её отменить.");
+constexpr const char16_t* kScamRu =
+    u"Здравствуйте! Служба безопасности банка. По вашей карте подозрительная операция. Назовите код из SMS, "
+    u"чтобы её отменить.";
+constexpr const char16_t* kScamEn =
+    u"Hello! This is your bank's security service. There is a suspicious payment on your card. Tell us the code "
+    u"from the SMS to cancel it.";
 
 ContactsCompanion contact(const char* id, const QString& name, std::optional<QString> handle,
                           std::optional<QString> note = std::nullopt, bool verifiedAndOnline = false) {
@@ -44,7 +47,10 @@ ChatsCompanion chat(const ChatLine& line) {
 
 }  // namespace
 
-DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now) {
+DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now, bool english) {
+    // Every sample text in the language the sample is written in.
+    auto t = [english](const char16_t* ru, const char16_t* en) { return QString::fromUtf16(english ? en : ru); };
+    const QString scamText = t(kScamRu, kScamEn);
     const QDateTime local = now.toLocalTime();
     const QDateTime midnight(local.date(), QTime(0, 0));
     auto minutesAgo = [&](int m) { return local.addSecs(-60 * m); };
@@ -52,28 +58,28 @@ DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now) {
 
     DemoChatSeed seed;
     seed.contacts = {
-        contact("lena", QStringLiteral("Елена Кузнецова"), QStringLiteral("@lena_k"), std::nullopt, true),
-        contact("ira", QStringLiteral("Ира Соколова"), QStringLiteral("@irasok")),
-        contact("katya", QStringLiteral("Катя маникюр"), QStringLiteral("@katya_nails")),
-        contact("mama", QStringLiteral("Мама"), std::nullopt),
-        contact("oleg", QStringLiteral("Олег Петров"), QStringLiteral("@oleg_p"), QStringLiteral("На даче до воскресенья")),
-        contact("dima", QStringLiteral("Дима Волков"), QStringLiteral("@dvolkov")),
-        contact("sasha", QStringLiteral("Саша Ким"), QStringLiteral("@sasha_k"), QStringLiteral("Смена, бар")),
+        contact("lena", t(u"Елена Кузнецова", u"Elena Kuznetsova"), QStringLiteral("@lena_k"), std::nullopt, true),
+        contact("ira", t(u"Ира Соколова", u"Ira Sokolova"), QStringLiteral("@irasok")),
+        contact("katya", t(u"Катя маникюр", u"Katya, nails"), QStringLiteral("@katya_nails")),
+        contact("mama", t(u"Мама", u"Mum"), std::nullopt),
+        contact("oleg", t(u"Олег Петров", u"Oleg Petrov"), QStringLiteral("@oleg_p"), t(u"На даче до воскресенья", u"At the dacha till Sunday")),
+        contact("dima", t(u"Дима Волков", u"Dima Volkov"), QStringLiteral("@dvolkov")),
+        contact("sasha", t(u"Саша Ким", u"Sasha Kim"), QStringLiteral("@sasha_k"), t(u"Смена, бар", u"Bar shift")),
     };
 
     const ChatLine chats[] = {
-        {"family", QStringLiteral("Дача, родня"), ChatKind::group, std::nullopt, QStringLiteral("Сбор к 12, мангал с меня"),
-         QStringLiteral("Олег"), 47, minutesAgo(8), false, QStringLiteral("Сбор в субботу в 12:00, от вас — салаты")},
-        {"dm_lena", QStringLiteral("Елена Кузнецова"), ChatKind::personal, QStringLiteral("lena"),
-         QStringLiteral("Скинь, пожалуйста, реквизиты до пятницы"), std::nullopt, 2, minutesAgo(40), false,
-         QStringLiteral("Ждёт ответа: созвон завтра в 15:00?")},
+        {"family", t(u"Дача, родня", u"Dacha, family"), ChatKind::group, std::nullopt, t(u"Сбор к 12, мангал с меня", u"Meet at 12, I'll bring the grill"),
+         t(u"Олег", u"Oleg"), 47, minutesAgo(8), false, t(u"Сбор в субботу в 12:00, от вас — салаты", u"Saturday at 12:00, you bring the salads")},
+        {"dm_lena", t(u"Елена Кузнецова", u"Elena Kuznetsova"), ChatKind::personal, QStringLiteral("lena"),
+         t(u"Скинь, пожалуйста, реквизиты до пятницы", u"Please send me the bank details by Friday"), std::nullopt, 2, minutesAgo(40), false,
+         t(u"Ждёт ответа: созвон завтра в 15:00?", u"Waiting for your answer: a call tomorrow at 15:00?")},
         {"orvel", QStringLiteral("Orvel"), ChatKind::assistant, std::nullopt,
-         QStringLiteral("«Ракушка» подтвердила столик на 19:30"), std::nullopt, 0, minutesAgo(49), false, std::nullopt},
-        {"bar", QStringLiteral("Смена, бар"), ChatKind::work, std::nullopt, QStringLiteral("пересчитаю остатки до закрытия"),
-         QStringLiteral("Саша"), 5, minutesAgo(85), true, std::nullopt},
-        {"dm_katya", QStringLiteral("Катя маникюр"), ChatKind::personal, QStringLiteral("katya"),
-         QStringLiteral("Подойдёт суббота в 14:00"), QStringLiteral("Вы"), 0, hoursBeforeMidnight(34), false, std::nullopt},
-        {"dm_scam", QStringLiteral("Служба безопасности"), ChatKind::personal, QStringLiteral("scam_bank"), kScamText,
+         t(u"«Ракушка» подтвердила столик на 19:30", u"“Rakushka” confirmed your table for 19:30"), std::nullopt, 0, minutesAgo(49), false, std::nullopt},
+        {"bar", t(u"Смена, бар", u"Bar shift"), ChatKind::work, std::nullopt, t(u"пересчитаю остатки до закрытия", u"I'll count the stock before closing"),
+         t(u"Саша", u"Sasha"), 5, minutesAgo(85), true, std::nullopt},
+        {"dm_katya", t(u"Катя маникюр", u"Katya, nails"), ChatKind::personal, QStringLiteral("katya"),
+         t(u"Подойдёт суббота в 14:00", u"Saturday at 14:00 works"), t(u"Вы", u"You"), 0, hoursBeforeMidnight(34), false, std::nullopt},
+        {"dm_scam", t(u"Служба безопасности", u"Security service"), ChatKind::personal, QStringLiteral("scam_bank"), scamText,
          std::nullopt, 1, hoursBeforeMidnight(61), false, std::nullopt},
     };
     for (const ChatLine& line : chats) seed.chats.push_back(chat(line));
@@ -87,16 +93,16 @@ DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now) {
         MessageStatus status = MessageStatus::sent;
     };
     const MessageLine messages[] = {
-        {"m1", "dm_lena", QStringLiteral("lena"), QStringLiteral("Привет! Договор почти готов"), minutesAgo(26 * 60)},
-        {"m2", "dm_lena", ownUserId, QStringLiteral("Отлично, жду"), minutesAgo(25 * 60 + 57), MessageStatus::read},
-        {"m3", "dm_lena", QStringLiteral("lena"), QStringLiteral("Созвонимся завтра в 15:00?"), minutesAgo(42)},
-        {"m4", "dm_lena", QStringLiteral("lena"), QStringLiteral("Скинь, пожалуйста, реквизиты до пятницы"), minutesAgo(40)},
-        {"m5", "family", QStringLiteral("ira"), QStringLiteral("Аня, салаты на шестерых с тебя, да?"), minutesAgo(36)},
-        {"m6", "family", QStringLiteral("oleg"), QStringLiteral("Сбор к 12, мангал с меня"), minutesAgo(8)},
-        {"m7", "orvel", QStringLiteral("orvel"), QStringLiteral("«Ракушка» подтвердила столик на 19:30"), minutesAgo(49)},
-        {"m8", "bar", QStringLiteral("sasha"), QStringLiteral("пересчитаю остатки до закрытия"), minutesAgo(85)},
-        {"m9", "dm_katya", ownUserId, QStringLiteral("Подойдёт суббота в 14:00"), hoursBeforeMidnight(34), MessageStatus::read},
-        {"m10", "dm_scam", QStringLiteral("scam_bank"), kScamText, hoursBeforeMidnight(61)},
+        {"m1", "dm_lena", QStringLiteral("lena"), t(u"Привет! Договор почти готов", u"Hi! The contract is almost ready"), minutesAgo(26 * 60)},
+        {"m2", "dm_lena", ownUserId, t(u"Отлично, жду", u"Great, I'll wait"), minutesAgo(25 * 60 + 57), MessageStatus::read},
+        {"m3", "dm_lena", QStringLiteral("lena"), t(u"Созвонимся завтра в 15:00?", u"Shall we talk tomorrow at 15:00?"), minutesAgo(42)},
+        {"m4", "dm_lena", QStringLiteral("lena"), t(u"Скинь, пожалуйста, реквизиты до пятницы", u"Please send me the bank details by Friday"), minutesAgo(40)},
+        {"m5", "family", QStringLiteral("ira"), t(u"Аня, салаты на шестерых с тебя, да?", u"Anya, salads for six are on you, right?"), minutesAgo(36)},
+        {"m6", "family", QStringLiteral("oleg"), t(u"Сбор к 12, мангал с меня", u"Meet at 12, I'll bring the grill"), minutesAgo(8)},
+        {"m7", "orvel", QStringLiteral("orvel"), t(u"«Ракушка» подтвердила столик на 19:30", u"“Rakushka” confirmed your table for 19:30"), minutesAgo(49)},
+        {"m8", "bar", QStringLiteral("sasha"), t(u"пересчитаю остатки до закрытия", u"I'll count the stock before closing"), minutesAgo(85)},
+        {"m9", "dm_katya", ownUserId, t(u"Подойдёт суббота в 14:00", u"Saturday at 14:00 works"), hoursBeforeMidnight(34), MessageStatus::read},
+        {"m10", "dm_scam", QStringLiteral("scam_bank"), scamText, hoursBeforeMidnight(61)},
     };
     for (const MessageLine& m : messages)
         seed.messages.push_back(messagesCompanionForInsert(QString::fromLatin1(m.id), QString::fromLatin1(m.chat), m.author,

@@ -16,8 +16,9 @@ struct DemoChatSeed {
     std::vector<MessagesCompanion> messages;
 };
 
-// Seven contacts, six chats and ten messages, timed from `now` (local) and written as `ownUserId`.
-DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now);
+// Seven contacts, six chats and ten messages, timed from `now` (local) and written as `ownUserId`, in
+// English or Russian.
+DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now, bool english = false);
 
 // Inserts the seed in one transaction when the chats table has no row; answers whether it did.
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed);

@@ -1,8 +1,8 @@
 #include "data/net/NetProviders.h"
 
+#include "core/text/AppStrings.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel {
 

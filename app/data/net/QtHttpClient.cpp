@@ -29,7 +29,8 @@ public:
             if (sent > 0) connected();
         });
         QObject::connect(reply, &QNetworkReply::finished, g, [this] { onFinished(); });
-        QObject::connect(reply, &QNetworkReply::sslErrors, g, [this](const QList<QSslError>&) { certificateRefused_ = true; });
+        QObject::connect(reply, &QNetworkReply::sslErrors, g,
+                         [this](const QList<QSslError>&) { certificateRefused_ = true; });
         QObject::connect(reply, &QObject::destroyed, g, [this] {
             gone_ = true;
             wake_.notify();
@@ -104,8 +105,7 @@ private:
 
     [[noreturn]] void throwFailure() const {
         if (aborted_) throw HttpError(HttpError::Kind::aborted, QStringLiteral("aborted"), url_);
-        if (connectTimedOut_)
-            throw HttpError(HttpError::Kind::network, QStringLiteral("connection timed out"), url_);
+        if (connectTimedOut_) throw HttpError(HttpError::Kind::network, QStringLiteral("connection timed out"), url_);
         if (certificateRefused_) throw CertificateError(errorText_, url_);
         throw HttpError(HttpError::Kind::network, errorText_, url_);
     }

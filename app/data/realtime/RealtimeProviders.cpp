@@ -1,14 +1,14 @@
 #include "data/realtime/RealtimeProviders.h"
 
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "data/DataLog.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
 #include "data/realtime/TvkUrl.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
-#include "core/async/Spawn.h"
-#include "core/providers/AppProviders.h"
-#include "core/settings/SettingsStore.h"
 
 namespace orvel {
 namespace {
@@ -84,7 +84,9 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         options.timers = timers;
         options.accessTokenSource = [container](bool force) { return sessionToken(container, force); };
         options.sinceSeqSource = [settings, userId, deviceId] { return readLastSeq(settings, userId, deviceId); };
-        options.storeSeq = [settings, userId, deviceId](qint64 seq) { return writeLastSeq(settings, userId, deviceId, seq); };
+        options.storeSeq = [settings, userId, deviceId](qint64 seq) {
+            return writeLastSeq(settings, userId, deviceId, seq);
+        };
         options.onDeliver = [handoff](DeliveredEnvelope envelope) { return deliverToCurrent(handoff, std::move(envelope)); };
         options.connector = policy.connector;
         if (!options.connector) {

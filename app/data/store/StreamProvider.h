@@ -109,39 +109,13 @@ public:
     }
 
 private:
-    template <class, class>
-    friend class StreamProviderFamily;
+    template <class, class, class, class>
+    friend class detail::Family;
     explicit StreamProvider(detail::DefinitionPtr def) : ProviderBase<AsyncValue<T>>(std::move(def)) {}
 };
 
-// A stream provider per argument (Arg needs operator<).
+// A stream provider per argument.
 template <class T, class Arg>
-class StreamProviderFamily {
-public:
-    using Body = std::function<std::shared_ptr<void>(Ref&, StreamSink<T>, const Arg&)>;
-
-    StreamProviderFamily(QString name, Body body, bool autoDispose = false)
-        : state_(std::make_shared<State>(State{std::move(name), autoDispose, std::move(body), {}})) {
-        if (!state_->body) throw std::invalid_argument(("provider family " + state_->name + " has no body").toStdString());
-    }
-
-    StreamProvider<T> operator()(const Arg& arg) const {
-        return StreamProvider<T>(state_->cache.get(arg, [&] {
-            return std::make_shared<StreamDefinition<T>>(
-                detail::memberName(state_->name, arg), state_->autoDispose,
-                [state = state_, arg](Ref& ref, StreamSink<T> sink) { return state->body(ref, std::move(sink), arg); });
-        }));
-    }
-    const QString& name() const { return state_->name; }
-
-private:
-    struct State {
-        QString name;
-        bool autoDispose;
-        Body body;
-        detail::FamilyCache<Arg> cache;
-    };
-    std::shared_ptr<State> state_;
-};
+using StreamProviderFamily = detail::Family<StreamProvider<T>, StreamDefinition<T>, std::shared_ptr<void>(Ref&, StreamSink<T>), Arg>;
 
 }  // namespace orvel

@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "core/storage/PrivateFiles.h"
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
-#include "core/storage/PrivateFiles.h"
 
 namespace orvel {
 

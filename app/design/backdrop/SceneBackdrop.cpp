@@ -47,12 +47,15 @@ void addImage(QQuickWindow* window, QSGNode* parent, const QImage& image, const 
 SceneBackdrop::SceneBackdrop(QQuickItem* parent)
     : QQuickItem(parent),
       painter_(scenePaletteFor(OrvelTheme::instance()->kind())),
-      clock_(std::make_unique<SceneClock>()) {
+      clock_(std::make_unique<MotionClock>(kClockStyle)) {
     setFlag(ItemHasContents, true);
     setClip(true);
     bindClock();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { clock_->setResumed(state == Qt::ApplicationActive); });
+            [this](Qt::ApplicationState state) {
+                resumed_ = state == Qt::ApplicationActive;
+                gateClock();
+            });
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
             [this](bool reduced) { clock_->setReducedMotion(reduced); });
     connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
@@ -61,25 +64,27 @@ SceneBackdrop::SceneBackdrop(QQuickItem* parent)
 SceneBackdrop::~SceneBackdrop() = default;
 
 void SceneBackdrop::bindClock() {
-    connect(clock_.get(), &SceneClock::timeChanged, this, [this]() {
+    connect(clock_.get(), &MotionClock::timeChanged, this, [this]() {
         update();
         emit timeChanged();
     });
 }
 
 void SceneBackdrop::setTickerFactory(TickerFactory tickers) {
-    clock_ = std::make_unique<SceneClock>(std::move(tickers));
+    clock_ = std::make_unique<MotionClock>(kClockStyle, std::move(tickers));
     bindClock();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
     clock_->setTickersEnabled(isVisible());
-    clock_->setLive(live_);
+    gateClock();
 }
+
+void SceneBackdrop::gateClock() { clock_->setMayMove(live_ && resumed_); }
 
 void SceneBackdrop::componentComplete() {
     QQuickItem::componentComplete();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
     clock_->setTickersEnabled(isVisible());
-    clock_->setLive(live_);
+    gateClock();
 }
 
 void SceneBackdrop::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -98,7 +103,7 @@ void SceneBackdrop::setKind(int kind) {
 void SceneBackdrop::setLive(bool live) {
     if (live == live_) return;
     live_ = live;
-    if (isComponentComplete()) clock_->setLive(live_);
+    if (isComponentComplete()) gateClock();
     emit liveChanged(live_);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QQuickItem>
 
-#include "design/backdrop/SceneClock.h"
+#include "design/motion/MotionClock.h"
 #include "design/backdrop/ScenePainter.h"
 
 namespace orvel::design {
@@ -31,7 +31,10 @@ public:
     bool live() const { return live_; }
     void setLive(bool live);
     double time() const { return clock_->time(); }
-    SceneClock& clock() { return *clock_; }
+    MotionClock& clock() { return *clock_; }
+
+    // The scene moves at most 20 times a second and keeps its moment across pauses.
+    static constexpr MotionClock::Style kClockStyle{.stillTime = std::nullopt, .minStepMicros = 50'000};
 
     // Replaces the ticker source (tests drive the scene by hand).
     void setTickerFactory(TickerFactory tickers);
@@ -51,10 +54,12 @@ protected:
 
 private:
     void bindClock();
+    void gateClock();
 
     ScenePainter painter_;
-    std::unique_ptr<SceneClock> clock_;
+    std::unique_ptr<MotionClock> clock_;
     bool live_ = false;
+    bool resumed_ = true;
 };
 
 }  // namespace orvel::design

@@ -1,6 +1,7 @@
 #include "design/kit/Kit.h"
 
 #include "core/locale/LanguageChanges.h"
+#include "core/text/ComingSoon.h"
 
 #include <QQuickWindow>
 
@@ -42,11 +43,11 @@ int Kit::showSnack(QQuickItem* context, const QString& text) const {
 }
 
 int Kit::showComingSoon(QQuickItem* context, const QString& feature) const {
-    return showSnack(context, kittext::comingSoon(feature));
+    return showSnack(context, comingSoonText(feature));
 }
 
 int Kit::showComingSoonQuoted(QQuickItem* context, const QString& label) const {
-    return showSnack(context, kittext::comingSoonQuoted(label));
+    return showSnack(context, comingSoonQuotedText(label));
 }
 
 PageStack* Kit::navigatorOf(QQuickItem* context) const {

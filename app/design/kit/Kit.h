@@ -36,7 +36,8 @@ public:
     Q_INVOKABLE bool maybePop(QQuickItem* context) const;
     Q_INVOKABLE bool popTrue(QQuickItem* context) const;
     Q_INVOKABLE bool popFalse(QQuickItem* context) const;
-    // Options: useRootNavigator, fullHeight, backgroundColor, showHandle, properties.
+    // Options: useRootNavigator, fullHeight, backgroundColor (a colour or a theme colour's name, which
+    // follows the theme), showHandle, properties.
     Q_INVOKABLE orvel::design::PageRoute* showSheet(QQuickItem* context, QQmlComponent* content,
                                                     const QVariantMap& options = {}) const;
     Q_INVOKABLE orvel::design::PageRoute* showDialog(QQuickItem* context, QQmlComponent* content,

@@ -3,20 +3,6 @@
 #include "core/text/KeyedTexts.h"
 
 namespace orvel::design::kittext {
-namespace {
-bool english(const AppStrings& strings) { return strings.language() == TextLanguage::En; }
-}  // namespace
-
-QString comingSoon(const QString& feature, const AppStrings& strings) {
-    return english(strings) ? feature + QStringLiteral(" is coming in the next version")
-                            : feature + QStringLiteral(" — в следующей версии");
-}
-
-QString comingSoonQuoted(const QString& label, const AppStrings& strings) {
-    return english(strings) ? QStringLiteral("“") + label + QStringLiteral("” is coming in the next version")
-                            : QStringLiteral("«") + label + QStringLiteral("» — в следующей версии");
-}
-
 QString backLinkLabel(const QString& place, const AppStrings& strings) {
     return strings.pick({u"Назад: ", u"Back: "}) + place;
 }

@@ -8,8 +8,6 @@
 namespace orvel::design::kittext {
 
 // The kit's own texts, in the language of the given table (the app's current one by default).
-QString comingSoon(const QString& feature, const AppStrings& strings = AppStrings::current());
-QString comingSoonQuoted(const QString& label, const AppStrings& strings = AppStrings::current());
 QString backLinkLabel(const QString& place, const AppStrings& strings = AppStrings::current());
 QString selectedTick(const AppStrings& strings = AppStrings::current());
 QString refreshFailed(const AppStrings& strings = AppStrings::current());

@@ -51,7 +51,7 @@ public:
         QVariantMap properties;
         bool fullHeight = false;
         bool showHandle = false;
-        QVariant backgroundColor;  // a colour, or none for the surface colour
+        QVariant backgroundColor;  // a colour or a theme colour's name, or none for the surface colour
     };
 
     explicit PageRoute(Options options, QObject* parent = nullptr);

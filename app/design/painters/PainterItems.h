@@ -2,18 +2,39 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <algorithm>
 
 #include "design/painters/BadgePainters.h"
 
 namespace orvel::design {
 
+// The signal every painter item sends when one of its inputs changed.
+class PainterItemBase : public QQuickPaintedItem {
+    Q_OBJECT
+
+public:
+    using QQuickPaintedItem::QQuickPaintedItem;
+
+signals:
+    void changed();
+};
+
 // Qt Quick faces of the small painters. A change of input repaints only when the painter says it
 // draws differently.
 template <typename Painter>
-class PainterItem : public QQuickPaintedItem {
+class PainterItem : public PainterItemBase {
 public:
-    explicit PainterItem(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+    explicit PainterItem(QQuickItem* parent = nullptr) : PainterItemBase(parent) {}
     const Painter& painter() const { return painter_; }
+
+    void paint(QPainter* p) override {
+        if constexpr (requires { painter_.paint(*p, size()); })
+            painter_.paint(*p, size());
+        else if constexpr (requires { painter_.paint(*p, 1.0); })
+            painter_.paint(*p, std::min(width(), height()));
+        else
+            painter_.paint(*p);
+    }
 
 protected:
     // Returns true when the new painter replaced the old one.
@@ -21,8 +42,18 @@ protected:
         if (!next.shouldRepaint(painter_)) return false;
         painter_ = next;
         update();
+        replaced();
         return true;
     }
+    // Sets one input; `changed` follows when the drawing changes.
+    template <class Field, class V>
+    void assign(Field Painter::*field, const V& value) {
+        Painter next = painter_;
+        next.*field = value;
+        if (replace(next)) emit changed();
+    }
+    virtual void replaced() {}
+
     Painter painter_;
 };
 
@@ -34,13 +65,9 @@ class TicksItem : public PainterItem<TicksPainter> {
 public:
     explicit TicksItem(QQuickItem* parent = nullptr);
     QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c);
+    void setColour(const QColor& c) { assign(&TicksPainter::colour, c); }
     bool doubled() const { return painter_.doubled; }
-    void setDoubled(bool d);
-    void paint(QPainter* p) override;
-
-signals:
-    void changed();
+    void setDoubled(bool d) { assign(&TicksPainter::doubled, d); }
 };
 
 class CheckBadgeItem : public PainterItem<CheckBadgePainter> {
@@ -50,11 +77,7 @@ class CheckBadgeItem : public PainterItem<CheckBadgePainter> {
 public:
     explicit CheckBadgeItem(QQuickItem* parent = nullptr);
     QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c);
-    void paint(QPainter* p) override;
-
-signals:
-    void changed();
+    void setColour(const QColor& c) { assign(&CheckBadgePainter::colour, c); }
 };
 
 class ProgressArcItem : public PainterItem<ProgressArcPainter> {
@@ -67,11 +90,7 @@ public:
     double progress() const { return painter_.progress; }
     void setProgress(double v);
     QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c);
-    void paint(QPainter* p) override;
-
-signals:
-    void changed();
+    void setColour(const QColor& c) { assign(&ProgressArcPainter::colour, c); }
 };
 
 class BubbleTailItem : public PainterItem<BubbleTailPainter> {
@@ -82,13 +101,9 @@ class BubbleTailItem : public PainterItem<BubbleTailPainter> {
 public:
     explicit BubbleTailItem(QQuickItem* parent = nullptr);
     QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c);
+    void setColour(const QColor& c) { assign(&BubbleTailPainter::colour, c); }
     bool mirrored() const { return painter_.mirrored; }
-    void setMirrored(bool m);
-    void paint(QPainter* p) override;
-
-signals:
-    void changed();
+    void setMirrored(bool m) { assign(&BubbleTailPainter::mirrored, m); }
 };
 
 class WatermarkItem : public PainterItem<WatermarkPainter> {
@@ -96,13 +111,9 @@ class WatermarkItem : public PainterItem<WatermarkPainter> {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
 
 public:
-    explicit WatermarkItem(QQuickItem* parent = nullptr);
+    using PainterItem::PainterItem;
     QString text() const { return painter_.text; }
-    void setText(const QString& t);
-    void paint(QPainter* p) override;
-
-signals:
-    void changed();
+    void setText(const QString& t) { assign(&WatermarkPainter::text, t); }
 };
 
 // Sizes itself to its state: 13 x 13 clock, the "!" at 13 px, or the 16 x 10 ticks. The failed mark
@@ -115,16 +126,12 @@ class DeliveryMarkItem : public PainterItem<DeliveryMarkPainter> {
 public:
     explicit DeliveryMarkItem(QQuickItem* parent = nullptr);
     int tick() const { return static_cast<int>(painter_.tick); }
-    void setTick(int tick);
+    void setTick(int tick) { assign(&DeliveryMarkPainter::tick, static_cast<BubbleTick>(std::clamp(tick, 0, 5))); }
     QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c);
-    void paint(QPainter* p) override;
+    void setColour(const QColor& c) { assign(&DeliveryMarkPainter::colour, c); }
 
-signals:
-    void changed();
-
-private:
-    void apply(DeliveryMarkPainter next);
+protected:
+    void replaced() override;
 };
 
 }  // namespace orvel::design

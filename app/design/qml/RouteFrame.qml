@@ -63,8 +63,11 @@ Item {
         Rectangle {
             id: surface
             anchors.fill: parent
-            color: frame.pageRoute && frame.pageRoute.backgroundColor !== undefined
-                   && frame.pageRoute.backgroundColor !== null ? frame.pageRoute.backgroundColor : frame.surfaceColour
+            // A colour, or the name of a theme colour, which follows the theme while the sheet is open.
+            readonly property var background: frame.pageRoute ? frame.pageRoute.backgroundColor : undefined
+            color: background === undefined || background === null ? frame.surfaceColour
+                 : typeof background === "string" && Theme.colors[background] !== undefined ? Theme.colors[background]
+                 : background
             radius: 28
             clip: true
             // Square bottom corners.

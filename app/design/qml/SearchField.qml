@@ -8,6 +8,8 @@ Rectangle {
     property alias text: input.text
     property alias input: input
     signal changed(string text)
+    // The Down key: the owner moves on into what the search filters.
+    signal downPressed()
 
     height: 42
     radius: 13
@@ -37,6 +39,7 @@ Rectangle {
         font.pixelSize: 16
         clip: true
         onTextEdited: field.changed(text)
+        Keys.onDownPressed: field.downPressed()
         Accessible.name: hintText.text
     }
     Text {

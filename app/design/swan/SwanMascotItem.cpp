@@ -9,7 +9,7 @@
 namespace orvel::design {
 
 SwanMascotItem::SwanMascotItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), clock_(std::make_unique<MascotClock>()) {
+    : QQuickPaintedItem(parent), clock_(std::make_unique<MotionClock>(kClockStyle)) {
     setImplicitSize(size_, size_);
     bindClock();
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
@@ -26,20 +26,21 @@ SwanMascotItem::SwanMascotItem(QQuickItem* parent)
 SwanMascotItem::~SwanMascotItem() = default;
 
 void SwanMascotItem::bindClock() {
-    clock_->setMode(mode_);
-    connect(clock_.get(), &MascotClock::timeChanged, this, [this]() {
+    connect(clock_.get(), &MotionClock::timeChanged, this, [this]() {
         update();
         emit timeChanged();
     });
 }
 
 void SwanMascotItem::setTickerFactory(TickerFactory tickers) {
-    clock_ = std::make_unique<MascotClock>(std::move(tickers));
+    clock_ = std::make_unique<MotionClock>(kClockStyle, std::move(tickers));
     bindClock();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
     clock_->setTickersEnabled(isVisible());
-    clock_->setScopeLive(scope_ && scope_->live());
+    gateClock();
 }
+
+void SwanMascotItem::gateClock() { clock_->setMayMove(mode_ != OrvelSwanMode::still && scope_ && scope_->live()); }
 
 void SwanMascotItem::setMascotSize(double size) {
     if (size == size_) return;
@@ -66,7 +67,7 @@ void SwanMascotItem::setModeIndex(int mode) {
     const auto next = static_cast<OrvelSwanMode>(std::clamp(mode, 0, 3));
     if (next == mode_) return;
     mode_ = next;
-    clock_->setMode(mode_);
+    gateClock();
     update();
     emit modeChanged();
 }
@@ -90,9 +91,9 @@ void SwanMascotItem::findScope() {
         scope_ = scope;
         if (scope_)
             scopeConnection_ =
-                connect(scope_, &SceneBackdrop::liveChanged, this, [this](bool live) { clock_->setScopeLive(live); });
+                connect(scope_, &SceneBackdrop::liveChanged, this, [this] { gateClock(); });
     }
-    clock_->setScopeLive(scope_ && scope_->live());
+    gateClock();
 }
 
 SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{colour(), small(), mode_, clock_->time()}; }

@@ -4,8 +4,9 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 
-#include "design/swan/MascotClock.h"
+#include "design/motion/MotionClock.h"
 #include "design/swan/SwanDotsPainter.h"
+#include "design/swan/SwanMode.h"
 
 namespace orvel::design {
 
@@ -39,6 +40,9 @@ public:
     bool small() const { return size_ <= 20; }
     SwanPaintArgs paintArgs() const;
 
+    // Outside a moving mode or a live backdrop the mascot shows its still moment.
+    static constexpr MotionClock::Style kClockStyle{.stillTime = 5.0, .minStepMicros = 0};
+
     // Replaces the ticker source (tests drive the mascot by hand).
     void setTickerFactory(TickerFactory tickers);
 
@@ -56,12 +60,13 @@ protected:
 
 private:
     void bindClock();
+    void gateClock();
     void findScope();
 
     double size_ = 24;
     QColor colour_;  // invalid: the theme's swan colour
     OrvelSwanMode mode_ = OrvelSwanMode::still;
-    std::unique_ptr<MascotClock> clock_;
+    std::unique_ptr<MotionClock> clock_;
     QPointer<SceneBackdrop> scope_;
     QMetaObject::Connection scopeConnection_;
 };

@@ -1,5 +1,7 @@
 #include "design/theme/ScenePalette.h"
 
+#include "design/theme/TokenTable.h"
+
 namespace orvel::design {
 
 namespace {
@@ -96,12 +98,7 @@ const ScenePalette& scenePaletteFor(OrvelThemeKind kind) {
     static const ScenePalette day = dayPalette();
     static const ScenePalette warm = warmPalette();
     static const ScenePalette dark = darkPalette();
-    switch (kind) {
-    case OrvelThemeKind::day: return day;
-    case OrvelThemeKind::warm: return warm;
-    case OrvelThemeKind::dark: break;
-    }
-    return dark;
+    return pickByKind(kind, day, warm, dark);
 }
 
 }  // namespace orvel::design

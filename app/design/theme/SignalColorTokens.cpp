@@ -1,44 +1,28 @@
 #include "design/theme/SignalColorTokens.h"
 
+#include "design/theme/TokenTable.h"
+
 namespace orvel::design {
 
+namespace {
+
+// Token, then its day, warm and dark value (ARGB).
+const TokenRow<SignalColorTokens> kRows[] = {
+    {&SignalColorTokens::labelInk,         0xFF5E5852, 0xFF563C32, 0xFFB0A69D},
+    {&SignalColorTokens::positiveSoft,     0xFF4F8576, 0xFF2F6A55, 0xFF8FD3C9},
+    {&SignalColorTokens::presence,         0xFF285C4A, 0xFF1A4C3D, 0xFF8FD3C9},
+    {&SignalColorTokens::positive,         0xFF285C4A, 0xFF1A4C3D, 0xFF8FD3C9},
+    {&SignalColorTokens::identityVerified, 0xFF3C6FC4, 0xFF2D5DAE, 0xFF9DBDF0},
+    {&SignalColorTokens::businessVerified, 0xFF8C6418, 0xFF7A5512, 0xFFE9C171},
+    {&SignalColorTokens::metaInk,          0xFF5E5852, 0xFF563C32, 0xFFB0A69D},
+    {&SignalColorTokens::positiveAlt,      0xFF285C4A, 0xFF1A4C3D, 0xFF8FD3C9},
+    {&SignalColorTokens::negative,         0xFF9A241C, 0xFF831B13, 0xFFFF9E92},
+};
+
+}  // namespace
+
 const SignalColorTokens& signalColorTokensFor(OrvelThemeKind kind) {
-    static const SignalColorTokens day{
-        QColor::fromRgba(0xFF5E5852u),
-        QColor::fromRgba(0xFF4F8576u),
-        QColor::fromRgba(0xFF285C4Au),
-        QColor::fromRgba(0xFF285C4Au),
-        QColor::fromRgba(0xFF3C6FC4u),
-        QColor::fromRgba(0xFF8C6418u),
-        QColor::fromRgba(0xFF5E5852u),
-        QColor::fromRgba(0xFF285C4Au),
-        QColor::fromRgba(0xFF9A241Cu)};
-    static const SignalColorTokens warm{
-        QColor::fromRgba(0xFF563C32u),
-        QColor::fromRgba(0xFF2F6A55u),
-        QColor::fromRgba(0xFF1A4C3Du),
-        QColor::fromRgba(0xFF1A4C3Du),
-        QColor::fromRgba(0xFF2D5DAEu),
-        QColor::fromRgba(0xFF7A5512u),
-        QColor::fromRgba(0xFF563C32u),
-        QColor::fromRgba(0xFF1A4C3Du),
-        QColor::fromRgba(0xFF831B13u)};
-    static const SignalColorTokens dark{
-        QColor::fromRgba(0xFFB0A69Du),
-        QColor::fromRgba(0xFF8FD3C9u),
-        QColor::fromRgba(0xFF8FD3C9u),
-        QColor::fromRgba(0xFF8FD3C9u),
-        QColor::fromRgba(0xFF9DBDF0u),
-        QColor::fromRgba(0xFFE9C171u),
-        QColor::fromRgba(0xFFB0A69Du),
-        QColor::fromRgba(0xFF8FD3C9u),
-        QColor::fromRgba(0xFFFF9E92u)};
-    switch (kind) {
-    case OrvelThemeKind::day: return day;
-    case OrvelThemeKind::warm: return warm;
-    case OrvelThemeKind::dark: break;
-    }
-    return dark;
+    return tokenSet(kRows, kind);
 }
 
 }  // namespace orvel::design

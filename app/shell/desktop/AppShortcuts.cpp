@@ -1,6 +1,7 @@
 #include "shell/desktop/AppShortcuts.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace orvel {
 
@@ -26,12 +27,20 @@ bool AppShortcuts::handle(const QKeyEvent& event) {
         return true;
     case ShortcutAction::CloseChat:
         return hooks_.closeChat && hooks_.closeChat();
+    case ShortcutAction::GoBack:
+        return hooks_.back && hooks_.back();
     }
     return false;
 }
 
+bool AppShortcuts::handleMouse(Qt::MouseButton button) {
+    return button == Qt::BackButton && hooks_.back && hooks_.back();
+}
+
 bool AppShortcuts::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && handle(static_cast<const QKeyEvent&>(*event))) return true;
+    if (event->type() == QEvent::MouseButtonPress && handleMouse(static_cast<const QMouseEvent*>(event)->button()))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

@@ -13,8 +13,11 @@ struct ShortcutHooks {
     std::function<void(const QString& location)> go;
     std::function<void(const QString& location)> push;
     std::function<void()> toggleSidePanel;
-    // Closes the chat open in the wide layout; false when none was open.
+    // Esc: closes what is on top (a sheet or dialog, a pushed page, the search, the open chat);
+    // false when there was nothing to close.
     std::function<bool()> closeChat;
+    // Alt+Left, the Back key and the mouse's back button: pops the top page; false when none.
+    std::function<bool()> back;
 };
 
 // The in-window shortcuts. Installed as an event filter on the window, so they work wherever the
@@ -26,6 +29,8 @@ public:
 
     // Runs the shortcut of a key press; true when one ran.
     bool handle(const QKeyEvent& event);
+    // Runs the mouse's back button; true when it went back.
+    bool handleMouse(Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,10 @@ std::optional<ShortcutAction> shortcutFor(int key, Qt::KeyboardModifiers modifie
         }
     } else if (held == Qt::NoModifier && key == Qt::Key_Escape) {
         action = ShortcutAction::CloseChat;
+    } else if (held == Qt::AltModifier && key == Qt::Key_Left) {
+        action = ShortcutAction::GoBack;
+    } else if (held == Qt::NoModifier && key == Qt::Key_Back) {
+        action = ShortcutAction::GoBack;
     }
     if (action && autoRepeat &&
         (shortcutPushes(*action) || *action == ShortcutAction::ToggleSidePanel))
@@ -34,7 +38,8 @@ const char* shortcutLocation(ShortcutAction action) {
     case ShortcutAction::NewChat: return "/contacts";
     case ShortcutAction::OpenSettings: return "/settings";
     case ShortcutAction::ToggleSidePanel:
-    case ShortcutAction::CloseChat: return "";
+    case ShortcutAction::CloseChat:
+    case ShortcutAction::GoBack: return "";
     }
     return "";
 }

@@ -35,7 +35,9 @@ void HelloScreenModel::start(Services services) {
     services_ = std::move(services);
     crashReports_ = services_.settings && services_.settings->crashReports();
     // On insertion the screen asks for the current permission status.
+    // Without a push service (this desktop edition) the row says so instead of offering "Разрешить".
     if (services_.push) spawn(askPermission(QPointer(this), services_.push, false), QStringLiteral("onboarding"));
+    else setPushRow(PushRowState::Unavailable);
 }
 
 void HelloScreenModel::next() {
@@ -123,6 +125,7 @@ QString HelloScreenModel::pushStatusText() const {
     case PushRowState::On: return text(QStringLiteral("hello.push.on"));
     case PushRowState::NotNeeded: return text(QStringLiteral("hello.push.notNeeded"));
     case PushRowState::Off: return text(QStringLiteral("hello.push.off"));
+    case PushRowState::Unavailable: return text(QStringLiteral("hello.push.unavailable"));
     default: return QString();
     }
 }

@@ -14,6 +14,7 @@ public:
         On,         // granted
         NotNeeded,  // unsupported
         Off,        // denied
+        Unavailable,  // no push service in this edition
     };
     Q_ENUM(Value)
 };

@@ -35,11 +35,22 @@ Item {
                             anchors.fill: parent
                             sourceComponent: Shell.screens.has("ApplicationHost") ? Shell.screens.component("ApplicationHost") : null
                         }
-                        AppHost {
+                        // The call host an area provides (the calls area's); the voice host and the
+                        // pages go into its contentItem.
+                        Loader {
+                            id: incomingCallHost
                             objectName: "IncomingCallHost"
                             parent: applicationHost.item && applicationHost.item.contentItem ? applicationHost.item.contentItem : applicationHost
-                            AppHost {
-                                objectName: "VoiceEntryHost"
+                            anchors.fill: parent
+                            sourceComponent: Shell.screens.has("IncomingCallHost") ? Shell.screens.component("IncomingCallHost") : null
+                        }
+                        AppHost {
+                            objectName: "VoiceEntryHost"
+                            parent: incomingCallHost.item && incomingCallHost.item.contentItem ? incomingCallHost.item.contentItem : incomingCallHost
+                            // Every page, sheet and dialog of the router has a snack host above it.
+                            SnackHost {
+                                objectName: "rootSnackHost"
+                                anchors.fill: parent
                                 RouterView {
                                     anchors.fill: parent
                                 }

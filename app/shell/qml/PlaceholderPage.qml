@@ -2,13 +2,23 @@ import QtQuick
 import Orvel.Design
 import Orvel.Shell
 
-// Stands in for a screen that is not built yet: its own title and a plain notice.
+// Stands in for a screen that is not built yet: its own title and a plain notice; when it was pushed
+// over another page, a link back.
 Item {
     id: page
     objectName: "placeholder:" + screenName
     property string screenName
     property var screenArguments: ({})
     property var pageArguments: ({})
+    // Read once: a placeholder pushed over another page can go back to it.
+    readonly property bool pushed: { const stack = Kit.navigatorOf(page); return stack !== null && stack.canPop() }
+
+    BackLink {
+        objectName: "placeholderBack"
+        visible: page.pushed
+        y: 8
+        place: Shell.language !== "" ? Shell.placeholderBack() : ""
+    }
 
     Column {
         anchors.centerIn: parent

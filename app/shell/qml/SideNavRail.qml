@@ -68,23 +68,27 @@ Item {
             onClicked: railItem.activated()
         }
         Rectangle {
-            // The hover hint with the label.
-            visible: hover.containsMouse
-            x: parent.width - 4
-            anchors.verticalCenter: parent.verticalCenter
+            // The hover hint with the label, over the window: the rail's scroller clips its own items.
+            objectName: "railHint"
+            parent: railItem.Window.window ? railItem.Window.window.contentItem : railItem
+            visible: hover.containsMouse && railItem.label !== ""
+            readonly property point at: visible ? railItem.mapToItem(parent, railItem.width - 4, railItem.height / 2)
+                                                : Qt.point(0, 0)
+            x: at.x
+            y: at.y - height / 2
             width: hint.implicitWidth + 16
             height: hint.implicitHeight + 8
             radius: 6
-            color: Theme.colors.snackBackground
-            z: 10
+            color: Theme.snack.background
+            z: 1000
             Text {
                 id: hint
                 anchors.centerIn: parent
                 text: railItem.label
                 textFormat: Text.PlainText
-                color: Theme.colors.pageBackground
+                color: Theme.snack.textColour
                 font.family: Theme.bodyFamily
-                font.pixelSize: 12
+                font.pixelSize: 13
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/async/Spawn.h"
+#include "core/screens/ScreenRegistry.h"
 #include "shell/ShellLog.h"
 
 namespace orvel {
@@ -171,6 +172,17 @@ void Router::complete(const std::shared_ptr<PopSlot>& slot, const QVariant& resu
         QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter]() { waiter.resume(); },
                                   Qt::QueuedConnection);
     }
+}
+
+bool Router::hasScreen(const QString& location) const {
+    const std::optional<RoutePage> page = table_.resolve(location);
+    return page && ScreenRegistry::instance().isRegistered(page->screen);
+}
+
+QStringList Router::pageNames() const {
+    QStringList names;
+    for (const RoutePage& page : pages_) names << page.name;
+    return names;
 }
 
 }  // namespace orvel

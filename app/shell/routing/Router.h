@@ -53,6 +53,8 @@ public:
     int depth() const { return int(pages_.size()); }
     int currentTab() const { return currentTab_; }
     QString currentLocation() const override { return pages_.isEmpty() ? QString() : top().location; }
+    bool hasScreen(const QString& location) const override;
+    QStringList pageNames() const override;
     QString branchLocation(int index) const { return branchLocations_.value(index); }
     QVariantList pagesForView() const;
 

@@ -3,34 +3,35 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "design/motion/PageStack.h"
 #include "core/async/Clock.h"
 #include "core/crash/CrashReporter.h"
-#include "shell/desktop/AppShortcuts.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/hooks/ShellInputs.h"
 #include "core/host/DesktopProviders.h"
+#include "core/locale/AppLocale.h"
+#include "core/locale/LanguageChanges.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/providers/AppProviders.h"
+#include "core/screens/ScreenFactory.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/AppStrings.h"
+#include "design/motion/PageStack.h"
+#include "shell/desktop/AppShortcuts.h"
 #include "shell/desktop/DesktopSettingsModel.h"
 #include "shell/desktop/DesktopShell.h"
 #include "shell/desktop/VoiceEntryHost.h"
-#include "core/locale/AppLocale.h"
 #include "shell/notifications/NotificationRouter.h"
-#include "core/providers/AppProviders.h"
-#include "core/navigation/RouteArgs.h"
-#include "core/settings/SettingsStore.h"
 #include "shell/routing/RouterPageModel.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/screens/ScreenFactory.h"
-#include "shell/shell/HomeScaffoldModel.h"
-#include "shell/shell/RouterStackBridge.h"
 #include "shell/shell/HomeLayout.h"
-#include "core/hooks/ShellHooks.h"
-#include "core/hooks/ShellInputs.h"
-#include "core/text/AppStrings.h"
-#include "shell/shell/SplashGate.h"
-#include "core/locale/LanguageChanges.h"
+#include "shell/shell/HomeScaffoldModel.h"
 #include "shell/shell/PlaceholderTexts.h"
+#include "shell/shell/RouterStackBridge.h"
+#include "shell/shell/SplashGate.h"
 
 namespace orvel {
 
@@ -89,6 +90,7 @@ int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHead
 
 QString AppShell::placeholderTitle(const QString& screen) const { return orvel::placeholderTitle(screen); }
 QString AppShell::placeholderBody() const { return orvel::placeholderBody(); }
+QString AppShell::placeholderBack() const { return orvel::placeholderBack(); }
 
 void AppShell::wireAppearance() {
     subscriptions_.push_back(container_.listen(
@@ -213,12 +215,22 @@ void AppShell::wireDesktop() {
     keys.go = [this](const QString& location) { router_->go(location); };
     keys.push = [this](const QString& location) { router_->pushLocation(location); };
     keys.toggleSidePanel = [this]() { container_.notifier(sidePanelProvider).toggleSidePanel(); };
-    keys.closeChat = [this]() {
-        // An open sheet or dialog takes Esc first.
+    keys.closeChat = [this, hooks]() {
+        // An open sheet or dialog takes Esc first, then a page pushed over the home, the search,
+        // and last the open chat.
         if (design::PageStack::dismissTopModal()) return true;
+        // A menu that holds the keys closes itself.
+        if (window_ && window_->activeFocusItem() && window_->activeFocusItem()->property("takesEscape").toBool())
+            return false;
+        if (router_->depth() > 1) return router_->pop();
+        if (hooks->clearSearch && hooks->clearSearch()) return true;
         if (!container_.read(chatToOpenProvider)) return false;
         container_.notifier(chatToOpenProvider).set(std::nullopt);
         return true;
+    };
+    keys.back = [this]() {
+        if (design::PageStack::dismissTopModal()) return true;
+        return router_->depth() > 1 && router_->pop();
     };
     shortcuts_ = new AppShortcuts(std::move(keys), this);
 }
@@ -239,7 +251,24 @@ void AppShell::wireVoiceEntry() {
     voiceEntry_ = new VoiceEntryHost(hotkeys_.get(), std::move(voice), this);
 }
 
+void AppShell::carryOpenChat() {
+    if (home_->wide() == wide_) return;
+    wide_ = home_->wide();
+    if (wide_) {
+        if (router_->depth() != 2 || router_->top().name != QLatin1String("/chat/:id")) return;
+        const QString id = router_->top().arguments.value(QStringLiteral("id")).toString();
+        router_->pop();
+        container_.notifier(chatToOpenProvider).set(id);
+        return;
+    }
+    const std::optional<QString> id = container_.read(chatToOpenProvider);
+    if (!id || router_->depth() != 1) return;
+    container_.notifier(chatToOpenProvider).set(std::nullopt);
+    router_->pushLocation(chatRoutePath(*id));
+}
+
 void AppShell::wireHome() {
+    connect(home_, &HomeScaffoldModel::layoutChanged, this, &AppShell::carryOpenChat);
     subscriptions_.push_back(container_.listen(
         chatToOpenProvider,
         [this](const std::optional<std::optional<QString>>&, const std::optional<QString>& id) { home_->setOpenChat(id); },

@@ -88,6 +88,7 @@ public:
     // What the page of a screen that is not built yet says: its own title and the notice.
     Q_INVOKABLE QString placeholderTitle(const QString& screen) const;
     Q_INVOKABLE QString placeholderBody() const;
+    Q_INVOKABLE QString placeholderBack() const;
 
     // Installs the in-window shortcuts on the window that shows the root.
     void attachWindow(QQuickWindow* window);
@@ -115,6 +116,9 @@ private:
     void wireSplash();
     void wireCrashUpload();
     void wireAppearance();
+    // Keeps the open chat across a switch of layout: the pane's chat becomes a pushed page in the
+    // narrow layout, and a chat page pushed over the home goes back into the pane in the wide one.
+    void carryOpenChat();
     void applyLanguage(AppLanguage choice);
     void updateThemeKind();
     void scheduleRetranslate();
@@ -128,6 +132,7 @@ private:
     design::PageStack* pageStack_ = nullptr;
     RouterStackBridge* stackBridge_ = nullptr;
     HomeScaffoldModel* home_ = nullptr;
+    bool wide_ = false;
     ScreenFactory* screens_ = nullptr;
     SplashGate* splash_ = nullptr;
     DesktopShell* desktopShell_ = nullptr;

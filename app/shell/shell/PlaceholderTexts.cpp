@@ -29,6 +29,8 @@ constexpr KeyedText kTitles[] = {
 
 QString placeholderTitle(const QString& screen) { return keyedText(kTitles, screen); }
 
+QString placeholderBack() { return uiText({u"Назад", u"Back"}); }
+
 QString placeholderBody() { return uiText({u"Этот раздел появится позже", u"This section is coming later"}); }
 
 }  // namespace orvel

@@ -8,5 +8,7 @@ namespace orvel {
 QString placeholderTitle(const QString& screen);
 // "Этот раздел появится позже" in the current language.
 QString placeholderBody();
+// The back link of a placeholder pushed over another page.
+QString placeholderBack();
 
 }  // namespace orvel

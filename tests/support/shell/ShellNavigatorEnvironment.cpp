@@ -2,10 +2,14 @@
 
 #include "shell/ShellArea.h"
 
-// Feature screens navigate through the shell's router, as they do in the program.
+void qml_register_types_Orvel_Shell();
+
+// Feature screens navigate through the shell's router, as they do in the program, and show the
+// blocks the shell provides (its QML module linked in).
 namespace {
 struct ShellNavigatorEnvironment : ::testing::Environment {
     void SetUp() override {
+        [[maybe_unused]] volatile auto shellTypes = &qml_register_types_Orvel_Shell;
         orvel::AreaInstall install;
         orvel::shell::installShellArea(install);
     }

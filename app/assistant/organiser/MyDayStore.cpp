@@ -1,0 +1,92 @@
+#include "assistant/organiser/MyDayStore.h"
+
+#include <QPointer>
+
+#include "assistant/organiser/MyDayErrors.h"
+#include "assistant/organiser/MyDayJson.h"
+#include "assistant/organiser/OrganiserLog.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel::organiser {
+
+QString myDayErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const MyDayStateError& e) {
+        return e.message();
+    } catch (const MyDayArgumentError& e) {
+        return QStringLiteral("Invalid argument(s): ") + e.message();
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return uiText({u"Что-то пошло не так", u"Something went wrong"});
+    }
+}
+
+QCoro::Task<MyDayDocument> loadMyDay(std::shared_ptr<AsyncPreferences> preferences) {
+    const std::optional<QJsonValue> stored = co_await preferences->get(QLatin1String(kMyDayKey));
+    if (!stored) co_return MyDayDocument{};
+    if (!stored->isString()) throw MyDayStateError(QStringLiteral("записи повреждены: TypeError"));
+    co_return parseMyDayDocument(stored->toString().toUtf8());
+}
+
+QCoro::Task<> saveMyDay(std::shared_ptr<AsyncPreferences> preferences, MyDayDocument document) {
+    const QString text = QString::fromUtf8(serializeMyDayDocument(document));
+    const bool written = co_await preferences->set(QLatin1String(kMyDayKey), text);
+    if (!written)
+        throw std::runtime_error(uiText({u"Не удалось сохранить записи", u"Couldn't save your notes"}).toStdString());
+}
+
+MyDayStore::MyDayStore(std::shared_ptr<AsyncPreferences> preferences, std::function<QDateTime()> clock)
+    : preferences_(std::move(preferences)), clock_(std::move(clock)) {}
+
+MyDayStore::~MyDayStore() = default;
+
+void MyDayStore::startLoad() {
+    if (status_ == Status::Loaded || status_ == Status::Loading) return;
+    status_ = Status::Loading;
+    emit statusChanged();
+    spawn(load(), QStringLiteral("organiser"));
+}
+
+QCoro::Task<> MyDayStore::load() {
+    QPointer<MyDayStore> self(this);
+    const quint64 generation = ++loadGeneration_;
+    std::optional<MyDayDocument> loaded;
+    try {
+        loaded = co_await loadMyDay(preferences_);
+    } catch (...) {
+        QString type;
+        describeError(std::current_exception(), &type);
+        qCWarning(lcOrganiser).noquote() << "the organiser's records did not load:" << type;
+    }
+    if (!self || generation != loadGeneration_) co_return;
+    if (loaded) {
+        document_ = std::move(loaded);
+        status_ = Status::Loaded;
+    } else {
+        status_ = Status::Failed;
+    }
+    emit statusChanged();
+    if (document_) emit documentChanged();
+}
+
+QCoro::Task<> MyDayStore::change(Change change) {
+    if (!document_) throw MyDayStateError(uiText({u"Записи ещё не открыты", u"Your notes aren't open yet"}));
+    MyDayDocument next = *document_;
+    change(next, clock_());  // a refused change leaves the document as it was
+    document_ = next;
+    emit documentChanged();
+    co_await saveMyDay(preferences_, std::move(next));
+}
+
+const Provider<std::shared_ptr<AsyncPreferences>> myDayPreferencesProvider(
+    QStringLiteral("myDayPreferencesProvider"), [](Ref&) { return std::make_shared<AsyncPreferences>(processPreferences()); });
+
+const Provider<std::shared_ptr<MyDayStore>> myDayStoreProvider(QStringLiteral("myDayStoreProvider"), [](Ref& ref) {
+    return std::make_shared<MyDayStore>(ref.watch(myDayPreferencesProvider), ref.watch(clockProvider));
+});
+
+}  // namespace orvel::organiser

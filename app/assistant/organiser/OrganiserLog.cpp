@@ -1,0 +1,3 @@
+#include "assistant/organiser/OrganiserLog.h"
+
+Q_LOGGING_CATEGORY(lcOrganiser, "orvel.assistant.organiser")

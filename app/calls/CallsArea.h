@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/hooks/AreaInstall.h"
+
+namespace orvel::calls {
+
+// Registers what the calls area owns: the calls tab, the incoming-call host of the root, and the
+// chats' knowledge of whether a call controller exists. Call once at start-up, before the first
+// container reads them.
+void installCallsArea(AreaInstall& install);
+
+}  // namespace orvel::calls

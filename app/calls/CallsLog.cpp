@@ -1,0 +1,3 @@
+#include "calls/CallsLog.h"
+
+Q_LOGGING_CATEGORY(lcCalls, "orvel.calls", QtInfoMsg)

@@ -1,0 +1,86 @@
+#include "calls/controller/CallProviders.h"
+
+#include "calls/room/UnavailableCallRoom.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "data/net/ApiClients.h"
+#include "data/net/ApiException.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
+#include "data/transport/EnqueueSignal.h"
+#include "data/transport/PacketTransport.h"
+#include "core/async/Spawn.h"
+#include "core/host/AppMessenger.h"
+#include "core/providers/AppProviders.h"
+
+namespace orvel {
+
+namespace {
+
+QCoro::Task<QString> callsAccessToken(ProviderContainer* container) {
+    std::shared_ptr<SessionController> session = container->read(sessionControllerProvider);
+    if (!session) throw ApiException(401, QStringLiteral("unauthorized"), QStringLiteral("Войдите заново."));
+    QCoro::Task<QString> fetch = session->getAccessToken(false);
+    co_return co_await std::move(fetch);
+}
+
+// Every member of the conversation receives the signal; the recipients only say who acts on it.
+QCoro::Task<> sendCallSignal(ProviderContainer* container, CallSignal signal) {
+    const std::shared_ptr<ChatRepository> repository = co_await container->readFuture(chatRepositoryProvider);
+    if (const std::shared_ptr<PacketTransport> transport = repository->transport())
+        co_await enqueueSignal(*transport, signal.conversationId, callSignalToJson(signal));
+}
+
+QCoro::Task<> disposeSession(std::shared_ptr<CallSession> session) { co_await session->dispose(); }
+
+}  // namespace
+
+const Provider<CallRoomFactory> callRoomFactoryProvider(QStringLiteral("callRoomFactoryProvider"),
+                                                        [](Ref&) { return unavailableCallRoomFactory(); });
+
+const Provider<std::shared_ptr<CallSession>> callSessionProvider(QStringLiteral("callSessionProvider"), [](Ref& ref) {
+    auto session = std::make_shared<CallSession>(ref.watch(callRoomFactoryProvider));
+    ref.onDispose([session] { spawn(disposeSession(session), QStringLiteral("calls")); });
+    return session;
+});
+
+const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider(
+    QStringLiteral("secretaryServiceProvider"), [](Ref&) { return std::shared_ptr<SecretaryService>(); });
+
+const Provider<std::shared_ptr<CallScreenChannel>> callScreenChannelProvider(
+    QStringLiteral("callScreenChannelProvider"), [](Ref&) { return hostCallScreenChannel(appMessenger()); });
+
+const Provider<std::shared_ptr<CallController>> callControllerProvider(
+    QStringLiteral("callControllerProvider"), [](Ref& ref) -> std::shared_ptr<CallController> {
+        const std::optional<QUrl> base = callsBaseUrl(ref.watch(serverConfigProvider));
+        const std::optional<Identity> identity = ref.watch(identityProvider);
+        if (!base || !identity) return nullptr;
+        ProviderContainer* container = &ref.container();
+        const HttpClientFactory http = ref.watch(httpClientFactoryProvider);
+        CallController::Deps deps;
+        deps.api = std::make_shared<CallsApi>(
+            *base, [container] { return callsAccessToken(container); }, std::shared_ptr<HttpClient>(http(*base)));
+        deps.session = ref.watch(callSessionProvider);
+        deps.myUserId = identity->userId;
+        deps.sendSignal = [container](CallSignal signal, QStringList) { return sendCallSignal(container, std::move(signal)); };
+        deps.secretary = ref.watch(secretaryServiceProvider);
+        deps.screenChannel = ref.watch(callScreenChannelProvider);
+        deps.timers = ref.read(timersProvider);
+        std::shared_ptr<CallController> controller = CallController::create(std::move(deps));
+        ref.onDispose([controller] { controller->dispose(); });
+        return controller;
+    });
+
+CallState CallStateNotifier::build(Ref& ref) {
+    subscription_.cancel();
+    const std::shared_ptr<CallController> controller = ref.watch(callControllerProvider);
+    if (!controller) return CallState::idle;
+    subscription_ = controller->states().listen([this](const CallState& state) {
+        if (mounted()) setState(state);
+    });
+    ref.onDispose([this] { subscription_.cancel(); });
+    return controller->state();
+}
+
+const NotifierProvider<CallStateNotifier> callStateProvider(QStringLiteral("callStateProvider"));
+
+}  // namespace orvel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <variant>
+#include <vector>
+
+namespace orvel {
+
+// One remote participant of the call.
+struct CallParticipant {
+    bool cameraOn = false;  // a camera publication that is not muted
+    friend bool operator==(const CallParticipant&, const CallParticipant&) = default;
+};
+
+struct SessionParticipants {
+    std::vector<CallParticipant> participants;
+};
+struct SessionMicMuted {};
+struct SessionDeviceFailed {
+    bool camera = false;  // false: the microphone
+};
+struct SessionReconnecting {};
+struct SessionReconnected {};
+struct SessionDisconnected {
+    bool failed = false;
+    bool removed = false;
+};
+
+using CallSessionEvent = std::variant<SessionParticipants, SessionMicMuted, SessionDeviceFailed, SessionReconnecting,
+                                      SessionReconnected, SessionDisconnected>;
+
+}  // namespace orvel

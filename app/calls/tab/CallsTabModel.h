@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <functional>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+#include "calls/tab/CallHistoryRows.h"
+#include "design/kit/forms/RefreshModel.h"
+#include "core/providers/Providers.h"
+
+namespace orvel {
+
+// How many receptionist cards are still fresh, and how the inbox is reloaded; filled in by the
+// receptionist inbox (0 and nothing to reload until then).
+extern const Provider<int> freshSecretaryCardCountProvider;
+extern const Provider<std::function<QCoro::Task<>()>> secretaryInboxReloadProvider;
+
+// The calls tab: its texts, the receptionist row's count, the all/missed filter and the history
+// rows. Finds the provider container through the QML context.
+class CallsTabModel : public QAbstractListModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(bool missedOnly READ missedOnly WRITE setMissedOnly NOTIFY rowsChanged)
+    Q_PROPERTY(int missedCount READ missedCount NOTIFY rowsChanged)
+    Q_PROPERTY(int rowCount READ rowTotal NOTIFY rowsChanged)
+    Q_PROPERTY(int freshCards READ freshCards NOTIFY freshCardsChanged)
+    Q_PROPERTY(QVariantList filters READ filters NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+public:
+    enum Role { IdRole = Qt::UserRole + 1, GroupRole, SubtitleRole, MissedRole, NameRole, PeerRole, NoteRole, TimeRole, DividerRole };
+
+    explicit CallsTabModel(QObject* parent = nullptr);
+    ~CallsTabModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    bool missedOnly() const { return missedOnly_; }
+    void setMissedOnly(bool on);
+    int missedCount() const { return missedCallCount(demo_); }
+    int rowTotal() const { return int(rows_.size()); }
+    int freshCards() const { return freshCards_; }
+    QVariantList filters() const;
+    QVariantMap texts() const;
+
+    Q_INVOKABLE void selectFilter(int index) { setMissedOnly(index == 1); }
+    Q_INVOKABLE void openRow(int row);
+    Q_INVOKABLE void newCall();
+    Q_INVOKABLE void openReceptionist();
+    Q_INVOKABLE void bindRefresh(orvel::design::RefreshModel* refresh);
+
+    void classBegin() override {}
+    void componentComplete() override;
+    void attach(ProviderContainer& container);
+
+signals:
+    void rowsChanged();
+    void freshCardsChanged();
+
+private:
+    void rebuild();
+    void push(const QString& location);
+
+    ProviderContainer* container_ = nullptr;
+    std::optional<ProviderSubscription> configWatch_;
+    std::optional<ProviderSubscription> cardsWatch_;
+    bool demo_ = true;
+    bool missedOnly_ = false;
+    int freshCards_ = 0;
+    std::vector<CallHistoryRow> rows_;
+};
+
+}  // namespace orvel

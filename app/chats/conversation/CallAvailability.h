@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+#include "core/providers/Providers.h"
+
+namespace orvel {
+
+// Whether a call controller exists, so call routes carry their conversation. The calls area installs
+// the body at start-up; without one there is no controller.
+extern const Provider<bool> callControllerAvailableProvider;
+void installCallControllerAvailability(std::function<bool(Ref&)> body);
+
+}  // namespace orvel

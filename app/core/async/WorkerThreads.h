@@ -1,0 +1,11 @@
+#pragma once
+
+namespace orvel::workerthreads {
+
+// The app's own worker threads still running. Each worker counts itself in when it starts and out
+// when it has stopped; a clean shutdown ends with none, and work still in flight holds it above 0.
+void started();
+void ended();
+int running();
+
+}  // namespace orvel::workerthreads

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "OrganiserWorld.h"
+#include "design/kit/snacks/SnackQueue.h"
+#include "design/kit/snacks/SnackScope.h"
+#include "design/theme/OrvelTheme.h"
+#include "support/PointerDriver.h"
+#include "support/QuickFinders.h"
+
+void qml_register_types_Orvel_Assistant();
+void qml_register_types_Orvel_Design();
+
+namespace orvel::test {
+
+// An organiser page in a real QML engine and window on the offscreen platform, as the first page of
+// a page stack (so its dialogs have a navigator), under a notice scope.
+class OrganiserScreens : public OrganiserWorld {
+protected:
+    void SetUp() override {
+        OrganiserWorld::SetUp();
+        [[maybe_unused]] volatile auto assistant = &qml_register_types_Orvel_Assistant;
+        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
+        [[maybe_unused]] static const bool software = [] {
+            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            return true;
+        }();
+        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
+    }
+    void TearDown() override {
+        close();
+        OrganiserWorld::TearDown();
+    }
+    void close() {
+        delete root;
+        root = nullptr;
+        window.reset();
+        engine.reset();
+    }
+
+    void show(const char* type) {
+        if (!scope) startScope();
+        close();
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        scope->attachTo(engine->rootContext());
+        const QByteArray body = QByteArray("SnackScope { PageStackView { anchors.fill: parent\n initialPage: Component { ") + type +
+                                " { objectName: \"screen\" } } } }\n";
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Orvel.Design\nimport Orvel.Assistant\n" + body,
+                          QUrl(QStringLiteral("qrc:/test/Screen.qml")));
+        root = qobject_cast<QQuickItem*>(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        window = std::make_unique<QQuickWindow>();
+        window->resize(420, 900);
+        root->setSize(QSizeF(420, 900));
+        root->setParentItem(window->contentItem());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pointer = std::make_unique<PointerDriver>(window.get());
+        ASSERT_TRUE(spinUntil([&] { return item("myday-loading") == nullptr; }));
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        if (window && window->isExposed()) {
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        }
+    }
+    QString snackText() {
+        auto* snacks = qobject_cast<design::SnackScope*>(root);
+        return snacks ? snacks->queue()->currentText() : QString();
+    }
+    QQuickItem* item(const QString& name) { return findVisible(window->contentItem(), name); }
+    QQuickItem* item(const char* name) { return item(QString::fromUtf8(name)); }
+    static QQuickItem* findVisible(QQuickItem* under, const QString& name) { return findVisibleItem(under, name); }
+    bool windowShows(const QString& text) { return showsVisibleText(window->contentItem(), text); }
+    // The item named `name` with its names prefixed by `prefix`, e.g. a row key that holds an id.
+    QQuickItem* itemStartingWith(const QString& prefix, QQuickItem* under = nullptr) {
+        for (QQuickItem* child : (under ? under : window->contentItem())->childItems()) {
+            if (!child->isVisible()) continue;
+            if (child->objectName().startsWith(prefix)) return child;
+            if (QQuickItem* deep = itemStartingWith(prefix, child)) return deep;
+        }
+        return nullptr;
+    }
+    QString valueOf(QQuickItem* row) {
+        QQuickItem* value = row ? findVisible(row, QStringLiteral("rowValue")) : nullptr;
+        return value ? value->property("text").toString() : QString();
+    }
+    void tap(const char* name) {
+        settle();
+        if (QQuickItem* i = item(name)) scrollIntoView(i);
+        tapItem(waitUntilStill([&] { return item(name); }), name);
+    }
+    void tapItem(QQuickItem* i, const char* what = "item") {
+        ASSERT_TRUE(i) << what;
+        scrollIntoView(i);
+        pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
+        settle();
+    }
+    void scrollIntoView(QQuickItem* i) {
+        scrollItemIntoView(i);
+        settle();
+    }
+    // Types into the dialog field or text field `name`, one key event per character, as a keyboard does.
+    void type(const char* name, const QString& text) {
+        QQuickItem* field = item(name);
+        ASSERT_TRUE(field) << name;
+        QQuickItem* input = field->findChild<QQuickItem*>(QStringLiteral("fieldInput"));
+        ASSERT_TRUE(input);
+        tapItem(input, name);
+        EXPECT_TRUE(input->hasActiveFocus()) << name;
+        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        settle();
+    }
+    // Fills the open dialog's fields in order and saves it.
+    void fillDialog(const QStringList& texts) {
+        ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
+        for (int i = 0; i < texts.size(); ++i) type(QStringLiteral("field-%1").arg(i).toUtf8().constData(), texts[i]);
+        tap("save");
+        ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; }));
+        settle();
+    }
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<PointerDriver> pointer;
+    QQuickItem* root = nullptr;
+};
+
+}  // namespace orvel::test

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include "OrganiserWorld.h"
+#include "assistant/organiser/MyDayChanges.h"
+#include "assistant/organiser/MyDayErrors.h"
+#include "core/async/Spawn.h"
+#include "assistant/organiser/pages/DayPageModel.h"
+#include "assistant/organiser/pages/HabitsPageModel.h"
+#include "assistant/organiser/pages/HealthPageModel.h"
+#include "assistant/organiser/pages/MoneyPageModel.h"
+#include "assistant/organiser/pages/NotesPageModel.h"
+#include "assistant/organiser/pages/TasksPageModel.h"
+#include "support/QtPrinters.h"
+
+namespace orvel::test {
+namespace {
+
+using namespace organiser;
+
+class OrganiserStore : public OrganiserWorld {
+protected:
+    template <class Page>
+    std::unique_ptr<Page> open() {
+        auto page = std::make_unique<Page>();
+        page->attach(container());
+        spinUntil([&] { return page->status() != QStringLiteral("loading"); });
+        return page;
+    }
+    // The notices a page shows from now on.
+    QStringList& noticesOf(MyDayPageModel& page) {
+        auto list = std::make_shared<QStringList>();
+        noticeLists.push_back(list);
+        QObject::connect(&page, &MyDayPageModel::notice, [list](const QString& text) { list->append(text); });
+        return *list;
+    }
+    std::vector<std::shared_ptr<QStringList>> noticeLists;
+};
+
+TEST_F(OrganiserStore, WithNothingStoredEveryPageShowsDefaultsAndWritesNothing) {
+    startScope();
+    auto day = open<DayPageModel>();
+    EXPECT_EQ(day->status(), QStringLiteral("shown"));
+    EXPECT_EQ(day->summary(), QStringLiteral("Сегодня дел нет."));
+    ASSERT_EQ(day->timeline().size(), 3);
+    EXPECT_EQ(day->timeline()[0].toMap()[QStringLiteral("key")], QStringLiteral("tl-meal-08:00-"));
+    EXPECT_FALSE(preferences->contains(QString::fromLatin1(kMyDayKey)));
+}
+
+TEST_F(OrganiserStore, ADamagedDocumentShowsTheFailurePageAndIsNeverOverwritten) {
+    storeText(QStringLiteral("[]"));
+    startScope();
+    auto notes = open<NotesPageModel>();
+    EXPECT_EQ(notes->status(), QStringLiteral("failed"));
+    notes->addNote({QStringLiteral("x")});  // nothing loaded: refused
+    notes->retry();
+    spinUntil([&] { return notes->status() != QStringLiteral("loading"); });
+    EXPECT_EQ(notes->status(), QStringLiteral("failed"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedText(), QStringLiteral("[]"));
+    // Mended outside, the next retry shows the page.
+    storeText(QStringLiteral("{\"notes\":[]}"));
+    notes->retry();
+    spinUntil([&] { return notes->status() == QStringLiteral("shown"); });
+    EXPECT_EQ(notes->emptyLine(), QStringLiteral("Скажите Орвел: «запиши: код домофона 45К». "));
+}
+
+// All pages share one document, so a page underneath never saves an older copy over a newer one.
+TEST_F(OrganiserStore, PagesEditingInTurnLoseNothing) {
+    startScope();
+    auto day = open<DayPageModel>();
+    auto notes = open<NotesPageModel>();
+    auto money = open<MoneyPageModel>();
+    notes->addNote({QStringLiteral("Код домофона 45К")});
+    day->addPlan({QStringLiteral("Вокал"), QStringLiteral("16:20"), QString()});
+    money->addExpense({QStringLiteral("обед в кафе"), QStringLiteral("1 500,50")});
+    notes->addNote({QStringLiteral("Вторая")});
+    flushWrites();
+    const MyDayDocument stored = storedDocument();
+    EXPECT_EQ(stored.notes.size(), 2);
+    EXPECT_EQ(stored.plan.size(), 1);
+    ASSERT_EQ(stored.expenses.size(), 1);
+    EXPECT_EQ(stored.expenses[0].amount, 1500.5);
+    EXPECT_EQ(stored.expenses[0].category, QStringLiteral("Кафе и доставка"));
+    EXPECT_TRUE(day->summary().startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20."))) << "the day page follows";
+
+    // After a restart the same records come back.
+    scope.reset();
+    reopenPreferences();
+    startScope();
+    auto again = open<NotesPageModel>();
+    EXPECT_EQ(again->notes().size(), 2);
+}
+
+TEST_F(OrganiserStore, RefusedChangesShowTheirTextAndStoreNothing) {
+    startScope();
+    auto day = open<DayPageModel>();
+    QStringList& notices = noticesOf(*day);
+    day->addPlan({QStringLiteral("Вокал"), QStringLiteral("9:00"), QString()});
+    ASSERT_TRUE(spinUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Invalid argument(s): нужны название и время ЧЧ:ММ")});
+    EXPECT_FALSE(preferences->contains(QString::fromLatin1(kMyDayKey)));
+}
+
+TEST_F(OrganiserStore, ConsentRefusedMeansNoHealthEntryIsWritten) {
+    startScope();
+    auto health = open<HealthPageModel>();
+    QStringList& notices = noticesOf(*health);
+    // A change reaching the store without consent (the page itself offers none).
+    spawn([](std::shared_ptr<MyDayStore> store, QStringList* out) -> QCoro::Task<> {
+        try {
+            co_await store->change([](MyDayDocument& d, const QDateTime& now) { addWeight(d, 70, now); });
+        } catch (...) {
+            out->append(myDayErrorText(std::current_exception()));
+        }
+    }(store(), &notices));
+    ASSERT_TRUE(spinUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices.first(), QStringLiteral("нужно согласие на дневник здоровья"));
+    EXPECT_FALSE(preferences->contains(QString::fromLatin1(kMyDayKey)));
+
+    health->agree();
+    health->addWeight({QStringLiteral("72,5")});
+    health->addWeight({QStringLiteral("500")});
+    ASSERT_TRUE(spinUntil([&] { return notices.size() == 2; }));
+    EXPECT_EQ(notices.last(), QStringLiteral("Invalid argument(s): вес вне пределов"));
+    EXPECT_EQ(health->weightFigure(), QStringLiteral("72,5 кг"));
+    health->deleteDiary();
+    flushWrites();
+    const MyDayDocument stored = storedDocument();
+    EXPECT_TRUE(stored.weights.isEmpty());
+    EXPECT_FALSE(stored.consent.health);
+}
+
+TEST_F(OrganiserStore, DialogTextsThatDoNotFitChangeNothing) {
+    startScope();
+    auto money = open<MoneyPageModel>();
+    auto tasks = open<TasksPageModel>();
+    auto health = open<HealthPageModel>();
+    auto notes = open<NotesPageModel>();
+    QStringList& notices = noticesOf(*money);
+    health->agree();
+    flushWrites();
+    const QString before = storedText();
+    money->setBudget({QStringLiteral("15000,5")});
+    money->addPayment({QStringLiteral("Интернет"), QStringLiteral("пятое"), QString()});
+    tasks->addDeadline({QStringLiteral("ОСАГО"), QStringLiteral("31.04.2026")});
+    tasks->addTodo({QString(), QStringLiteral("7.3")});
+    health->addMeal({QStringLiteral("Суп"), QStringLiteral("abc")});
+    health->addMedicine({QStringLiteral("Витамин"), QString(), QStringLiteral("9:00")});
+    notes->addNote({QString()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedText(), before);
+    EXPECT_TRUE(notices.isEmpty());
+
+    money->setBudget({QStringLiteral("15 000")});
+    money->addPayment({QStringLiteral("Интернет"), QStringLiteral("32"), QStringLiteral("600")});
+    ASSERT_TRUE(spinUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Invalid argument(s): нужны название и число 1–31")});
+    money->addPayment({QStringLiteral("Интернет"), QStringLiteral("31"), QStringLiteral("600.5")});
+    health->addMedicine({QStringLiteral("Витамин"), QString(), QStringLiteral("09:00")});
+    health->addMeal({QStringLiteral("Суп"), QStringLiteral("350,5")});
+    tasks->addTodo({QStringLiteral("Реферат"), QStringLiteral("32.01")});
+    flushWrites();
+    const MyDayDocument stored = storedDocument();
+    EXPECT_EQ(stored.budget, 15000);
+    ASSERT_EQ(stored.payments.size(), 1);
+    EXPECT_EQ(stored.payments[0].amount, 600.5);
+    EXPECT_EQ(money->paymentLines(), QStringList{QStringLiteral("Интернет — 30 апреля, 600,50 ₽")});
+    ASSERT_EQ(stored.meds.size(), 1);
+    EXPECT_EQ(stored.meds[0].times, QStringList{QStringLiteral("09:00")});
+    EXPECT_EQ(stored.meals.at(0).kcal, 350.5);
+    ASSERT_EQ(stored.todos.size(), 1);
+    EXPECT_FALSE(stored.todos[0].due.has_value());
+}
+
+}  // namespace
+}  // namespace orvel::test

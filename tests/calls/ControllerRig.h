@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "calls/controller/CallController.h"
+#include "calls/session/CallSession.h"
+#include "calls/FakeCallRoom.h"
+#include "calls/FakeSecretaryService.h"
+#include "calls/ScriptedHttp.h"
+#include "support/AwaitTask.h"
+#include "support/FakeTime.h"
+
+namespace orvel::test {
+
+using CallJson = nlohmann::ordered_json;
+
+// A call record or ticket as the calls service writes it.
+inline CallJson callJson(const QString& callId, const QString& conversation, const QString& creator,
+                         const QStringList& members, const char* kind = "audio") {
+    CallJson list = CallJson::array();
+    for (const QString& m : members) list.push_back(m.toStdString());
+    return {{"call_id", callId.toStdString()}, {"room", "r-" + callId.toStdString()}, {"kind", kind},
+            {"conversation_id", conversation.toStdString()}, {"created_by", creator.toStdString()}, {"members", list}};
+}
+inline CallJson ticketJson(CallJson call, const QString& identity, std::optional<CallJson> secretary = std::nullopt) {
+    call["livekit_url"] = "wss://media.test/" + call["call_id"].get<std::string>();
+    call["token"] = "lk-" + identity.toStdString();
+    call["identity"] = identity.toStdString();
+    if (secretary) call["secretary"] = *secretary;
+    return call;
+}
+
+// Records the modes sent to the host.
+struct RecordingScreenChannel final : CallScreenChannel {
+    void setMode(CallScreenMode mode) override { modes << mode; }
+    QList<CallScreenMode> modes;
+};
+
+// One controller over the in-memory calls service, fake rooms, a fake receptionist and fake time.
+struct ControllerRig {
+    explicit ControllerRig(QString me = QStringLiteral("alice"), bool withSecretary = true) : myId(std::move(me)) {
+        session = std::make_shared<CallSession>(rooms.factory());
+        if (withSecretary) secretary = std::make_shared<FakeSecretaryService>();
+        CallController::Deps deps;
+        deps.api = std::make_shared<CallsApi>(QUrl(QStringLiteral("https://calls.test/")),
+                                              []() -> QCoro::Task<QString> { co_return QStringLiteral("tok"); },
+                                              std::shared_ptr<HttpClient>(http.client()));
+        deps.session = session;
+        deps.myUserId = myId;
+        deps.sendSignal = [this](CallSignal signal, QStringList recipients) -> QCoro::Task<> {
+            sent << std::make_pair(signal, recipients);
+            if (sendFailure) std::rethrow_exception(sendFailure);
+            co_return;
+        };
+        deps.secretary = secretary;
+        deps.screenChannel = screen;
+        deps.timers = &time;
+        controller = CallController::create(std::move(deps));
+        stateWatch = controller->states().listen([this](const CallState& s) { states << s; });
+        noticeWatch = controller->notices().listen([this](const CallNotice& n) { notices << n; });
+    }
+    ~ControllerRig() {
+        controller->dispose();
+        settle();
+    }
+
+    // Lets queued work run (no time passes).
+    static void settle() {
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    }
+    QStringList sentTypes() const {
+        QStringList out;
+        for (const auto& [signal, to] : sent) out << signal.type;
+        return out;
+    }
+    int serverEnds(const QString& callId) const {
+        return int(http.requestsTo("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end")).size());
+    }
+    // A direct call of mine to bob; the callee's receptionist settings ride on the ticket when given.
+    void serveCreate(const QString& callId, std::optional<CallJson> secretarySettings = std::nullopt,
+                     const QString& conversation = QStringLiteral("dm:alice:bob")) {
+        http.route("POST", QStringLiteral("/calls/v1/calls"),
+                   ScriptedHttp::Answer::json(200, ticketJson(callJson(callId, conversation, myId, {myId, QStringLiteral("bob")}),
+                                                              myId, secretarySettings)));
+        http.route("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end"),
+                   ScriptedHttp::Answer::json(200, CallJson::object()));
+    }
+    void startCall(const QString& conversation = QStringLiteral("dm:alice:bob"), CallKind kind = CallKind::audio) {
+        pending = std::make_unique<Watched<void>>(controller->startCall(conversation, kind));
+        settle();
+    }
+    void remoteJoins(bool camera = false) {
+        rooms.script->remotes = {{QStringLiteral("bob"), camera, false}};
+        rooms.raise(RoomEvent::Kind::participantConnected);
+    }
+
+    FakeTime time;
+    ScriptedHttp http;
+    FakeRooms rooms;
+    QString myId;
+    std::shared_ptr<CallSession> session;
+    std::shared_ptr<FakeSecretaryService> secretary;
+    std::shared_ptr<RecordingScreenChannel> screen = std::make_shared<RecordingScreenChannel>();
+    std::shared_ptr<CallController> controller;
+    QList<std::pair<CallSignal, QStringList>> sent;
+    std::exception_ptr sendFailure;
+    QList<CallState> states;
+    QList<CallNotice> notices;
+    std::unique_ptr<Watched<void>> pending;
+    EventStream<CallState>::Subscription stateWatch;
+    EventStream<CallNotice>::Subscription noticeWatch;
+};
+
+}  // namespace orvel::test

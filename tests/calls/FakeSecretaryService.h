@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+
+#include "calls/secretary/SecretaryService.h"
+#include "data/realtime/Completer.h"
+
+namespace orvel::test {
+
+// A receptionist whose run lasts until the test (or stopReceptionist) ends it.
+class FakeSecretaryService final : public SecretaryService {
+public:
+    QCoro::Task<> runReceptionist(SecretaryRequest request) override {
+        runs << request;
+        Completer<void> gate;
+        gate_ = gate;
+        co_await gate.future();
+    }
+    void stopReceptionist() override {
+        ++stops;
+        finish();
+    }
+    void finish() { gate_.complete(); }
+
+    QList<SecretaryRequest> runs;
+    int stops = 0;
+
+private:
+    Completer<void> gate_;
+};
+
+}  // namespace orvel::test

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSet>
+#include <QStringList>
+#include <memory>
+
+#include "data/tls/PinConfig.h"
+#include "support/TestBackend.h"
+
+namespace orvel::test {
+
+// PinConfig that admits the test backend: its root and 127.0.0.1.
+inline PinConfigPtr backendPins() {
+    return std::make_shared<const PinConfig>(QStringList{TestBackend::rootPem()}, QSet<QString>{QStringLiteral("127.0.0.1")});
+}
+
+}  // namespace orvel::test
