@@ -1,13 +1,14 @@
 #include "account/AccountArea.h"
 
+#include "account/api/CrashApi.h"
 #include "account/api/PushRegistrar.h"
 #include "account/session/AuthController.h"
 #include "account/session/ProfileProviders.h"
 #include "account/session/SessionBinding.h"
 #include "account/signin/AuthApiProvider.h"
-#include "data/net/NetProviders.h"
-#include "core/screens/ScreenRegistry.h"
 #include "core/hooks/ShellHooks.h"
+#include "core/screens/ScreenRegistry.h"
+#include "data/net/NetProviders.h"
 
 namespace orvel::account {
 
@@ -49,7 +50,13 @@ void installAccountArea(AreaInstall& install) {
     install.shellInputs.session = shellSessionState;
     install.shellInputs.profileName = shellProfileName;
     install.withContainer.push_back([](ProviderContainer& container) {
-        container.read(shellHooksProvider)->pushRegistrar = pushRegistrarFactory(container);
+        const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
+        hooks->pushRegistrar = pushRegistrarFactory(container);
+        hooks->crashApi = [&container]() -> std::shared_ptr<CrashApiClient> {
+            std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+            if (!client) return nullptr;
+            return std::make_shared<ApiCrashClient>(std::move(client));
+        };
     });
 }
 

@@ -66,6 +66,7 @@ struct ToQVariant {
         return out;
     }
     QVariant operator()(const std::vector<double>& v) const { return listOf(v); }
+    QVariant operator()(const std::vector<float>& v) const { return listOf(v); }
     QVariant operator()(const EncodableList& v) const {
         QVariantList out;
         out.reserve(static_cast<qsizetype>(v.size()));

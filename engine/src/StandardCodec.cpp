@@ -24,6 +24,7 @@ enum Type : uint8_t {
     kFloat64List = 11,
     kList = 12,
     kMap = 13,
+    kFloat32List = 14,
 };
 
 constexpr uint8_t kEnvelopeSuccess = 0;
@@ -82,6 +83,12 @@ public:
         scalar(bits);
     }
 
+    void float32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        scalar(bits);
+    }
+
     // Alignment counts from the start of the whole message.
     void align(int to) {
         while (out.size() % to != 0) byte(0);
@@ -119,6 +126,8 @@ public:
         for (const T& x : v) {
             if constexpr (std::is_same_v<T, double>)
                 float64(x);
+            else if constexpr (std::is_same_v<T, float>)
+                float32(x);
             else
                 scalar(x);
         }
@@ -183,13 +192,16 @@ public:
             }
             break;
         }
+        case 12:
+            typedList(kFloat32List, std::get<std::vector<float>>(v), 4);
+            break;
         default:
             fail("cannot encode an unknown value kind");
         }
     }
 };
 
-static_assert(std::variant_size_v<EncodableValue::Variant> == 12, "Writer::value covers every alternative");
+static_assert(std::variant_size_v<EncodableValue::Variant> == 13, "Writer::value covers every alternative");
 
 class Reader {
 public:
@@ -246,6 +258,8 @@ public:
             return typedList<int64_t>(8);
         case kFloat64List:
             return typedList<double>(8);
+        case kFloat32List:
+            return typedList<float>(4);
         case kList: {
             // Every element takes at least one byte.
             const size_t n = size(1);
@@ -293,6 +307,13 @@ private:
         return v;
     }
 
+    float float32() {
+        const uint32_t bits = scalar<uint32_t>();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+
     void align(size_t to) {
         const size_t pad = (to - pos_ % to) % to;
         need(pad);
@@ -331,6 +352,8 @@ private:
         for (size_t i = 0; i < n; ++i) {
             if constexpr (std::is_same_v<T, double>)
                 out[i] = float64();
+            else if constexpr (std::is_same_v<T, float>)
+                out[i] = float32();
             else
                 out[i] = scalar<T>();
         }

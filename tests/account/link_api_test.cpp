@@ -59,7 +59,8 @@ TEST_F(LiveDeviceLink, StartSendsThePushlessDescriptorAndReadsTheTicket) {
         const LinkTicket got = awaitTask(api.startLink());
         EXPECT_EQ(got, (LinkTicket{QStringLiteral("L1"), QStringLiteral("tok"), QStringLiteral("12345678"), QString(), *c.expiresIn}));
     }
-    EXPECT_EQ(last().json(), TestJson({{"device", {{"platform", "windows"}, {"name", "Orvel windows"}, {"push", TestJson::object()}}}}));
+    EXPECT_EQ(last().json(),
+              TestJson({{"device", {{"platform", "linux"}, {"name", "Orvel Linux"}, {"push", TestJson::object()}}}}));
 }
 
 TEST_F(LiveDeviceLink, PollAnswersMapToPendingApprovedOrFailed) {

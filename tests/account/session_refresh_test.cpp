@@ -111,11 +111,49 @@ TEST_F(SessionRefresh, UnauthorizedWithoutRefreshTokenRemovesTokensAndIdentity) 
     const ApiException failure = apiFailure(container->read(apiClientProvider)->apiGet(QStringLiteral("/id/v1/me")));
     EXPECT_EQ(failure.status(), 401);
     ASSERT_TRUE(spinUntil([&] { return phoneStepOf(state()) != nullptr; }));
-    EXPECT_EQ(state(), AuthState(AuthPhoneStep::empty()));
+    AuthPhoneStep ended = AuthPhoneStep::empty();
+    ended.error = QStringLiteral("Сеанс завершён, войдите снова");
+    EXPECT_EQ(state(), AuthState(ended));
     EXPECT_FALSE(storedAccess());
     EXPECT_FALSE(settings->readIdentity());
     EXPECT_TRUE(requestsTo("/id/v1/auth/refresh").isEmpty());
     EXPECT_EQ(requestsTo("/id/v1/me").size(), 1);
+}
+
+// The server no longer knows the session: whichever way that is found out, the user lands on sign-in
+// with the notice; the user's own sign-out has none.
+TEST_F(SessionRefresh, ARefusedRefreshEndsTheSessionWithTheNotice) {
+    struct Case {
+        const char* name;
+        bool realtime;  // the realtime client's forced token, or a request answered 401
+        bool english;
+        const char* notice;
+    };
+    for (const Case c :
+         {Case{"realtime 4001", true, false, "Сеанс завершён, войдите снова"},
+          Case{"request 401", false, false, "Сеанс завершён, войдите снова"},
+          Case{"realtime 4001 in English", true, true, "Your session has ended, please sign in again"}}) {
+        SCOPED_TRACE(c.name);
+        storeTokens("a1", "r1");
+        storeIdentity("u1", "d1");
+        startSettled();
+        AppStrings::setCurrent(c.english ? AppStrings::english() : AppStrings::russian());
+        route("POST", "/id/v1/auth/refresh", TestResponse::json(401, {{"error", "invalid_refresh"}}));
+        route("GET", "/id/v1/me", TestResponse::json(401, {{"error", "unauthorized"}}));
+        if (c.realtime) {
+            EXPECT_EQ(apiFailure(auth().getAccessToken(true)).code(), QStringLiteral("unauthorized"));
+        } else {
+            apiFailure(container->read(apiClientProvider)->apiGet(QStringLiteral("/id/v1/me")));
+        }
+        ASSERT_TRUE(spinUntil([&] { return phoneStepOf(state()) != nullptr; }));
+        EXPECT_EQ(phoneStep().error, QString::fromUtf8(c.notice));
+        EXPECT_TRUE(phoneStep().isPhoneEntry());
+        EXPECT_FALSE(storedAccess());
+        EXPECT_FALSE(storedRefresh());
+        EXPECT_FALSE(settings->readIdentity());
+        EXPECT_EQ(signOuts(), 1);
+        AppStrings::setCurrent(AppStrings::russian());
+    }
 }
 
 TEST_F(SessionRefresh, ClientsTakeTheStoredTokenUnchanged) {

@@ -1,4 +1,5 @@
 #include "AccountWorld.h"
+#include "core/storage/KeyringText.h"
 
 namespace orvel::test {
 namespace {
@@ -95,7 +96,9 @@ TEST_F(SessionRestore, StartThatCannotCheckTheTokensReachesThePhoneStep) {
 
     secure->failingReads.insert(QLatin1String(account::SecureSessionStore::accessKey));
     startSettled();
-    EXPECT_EQ(state(), AuthState(AuthPhoneStep::empty()));
+    AuthPhoneStep keyring = AuthPhoneStep::empty();
+    keyring.error = uiText(keyringMissingText);
+    EXPECT_EQ(state(), AuthState(keyring)) << "the phone step names the missing keyring";
     EXPECT_TRUE(requestsTo("/id/v1/auth/refresh").isEmpty());
 }
 

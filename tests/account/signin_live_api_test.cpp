@@ -33,7 +33,8 @@ class LiveSignIn : public ::testing::Test {
 protected:
     std::unique_ptr<LiveAuthApi> api(PushTokenGetter push = {}) {
         client = backendClient(backend);
-        return std::make_unique<LiveAuthApi>(client, std::move(push), time, [] { return QStringLiteral("ru"); });
+        return std::make_unique<LiveAuthApi>(client, std::move(push), time,
+                                             [] { return AppStrings::current().localeName(); });
     }
     void answerSessions() {
         const TestResponse session = TestResponse::json(200, {{"access_token", "a"}, {"refresh_token", "r"}});
@@ -59,11 +60,11 @@ TEST_F(LiveSignIn, EndpointsCarryTheirBodiesAndHeaders) {
     AppStrings::setCurrent(AppStrings::russian());
     EXPECT_EQ(start, account::PhoneStart({QStringLiteral("call"), QStringLiteral("c1"), 6}));
     EXPECT_EQ(lastBody("/id/v1/auth/phone/start"),
-              TestJson({{"phone", "+79161234567"}, {"channel_pref", "sms"}, {"locale", "ru"}}))
-        << "the locale is always ru";
+              TestJson({{"phone", "+79161234567"}, {"channel_pref", "sms"}, {"locale", "en"}}))
+        << "the interface language";
 
     awaitTask(live->verifyPhone(QStringLiteral("c1"), QStringLiteral("1234")));
-    const TestJson device = {{"platform", "windows"}, {"name", "Orvel windows"}, {"push", TestJson::object()}};
+    const TestJson device = {{"platform", "linux"}, {"name", "Orvel Linux"}, {"push", TestJson::object()}};
     EXPECT_EQ(lastBody("/id/v1/auth/phone/verify"), TestJson({{"challenge_id", "c1"}, {"code", "1234"}, {"device", device}}));
 
     const account::WaitlistTicket ticket = awaitTask(live->waitlistStatus(QStringLiteral("w-9")));
@@ -115,7 +116,7 @@ TEST_F(LiveSignIn, PushMapIsWhatTheSourceAnswersInTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TestJson device = awaitTask(account::describeDevice(c.getter, time));
-        EXPECT_EQ(device, TestJson({{"platform", "windows"}, {"name", "Orvel windows"}, {"push", c.push}}));
+        EXPECT_EQ(device, TestJson({{"platform", "linux"}, {"name", "Orvel Linux"}, {"push", c.push}}));
     }
 }
 

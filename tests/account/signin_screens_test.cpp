@@ -165,6 +165,31 @@ TEST_F(SignInScreens, OfflineShowsTheNoConnectionNoticeUntilARetryFindsTheNetwor
     EXPECT_FALSE(item("no-network"));
 }
 
+// Without a Secret Service the screen says what is missing and how to get it; the same button tries
+// again, and nothing reaches the server until the keyring is there.
+TEST_F(SignInScreens, WithoutAKeyringTheScreenNamesItAndTheButtonRetries) {
+    const QString keyring = QStringLiteral(
+        "Нет системного хранилища паролей (Secret Service). Установите и запустите связку ключей, например "
+        "GNOME Keyring или KWallet, и повторите.");
+    route("POST", "/id/v1/auth/phone/start", TestResponse::json(200, {{"challenge_id", "c1"}, {"code_length", 4}}));
+    secure->failAll = true;
+    show("PhoneSignInScreen", Mode::server);
+    ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); })) << "no endless spinner";
+    settle();
+    EXPECT_EQ(textOf("sign-in-error"), keyring);
+    type("phone", QStringLiteral("9161234567"));
+    tap("get-code");
+    ASSERT_TRUE(waitForView("phone"));
+    settle();
+    EXPECT_EQ(textOf("sign-in-error"), keyring);
+    EXPECT_TRUE(requestsTo("/id/v1/auth/phone/start").isEmpty());
+
+    secure->failAll = false;
+    tap("get-code");
+    ASSERT_TRUE(waitForView("code"));
+    EXPECT_EQ(requestsTo("/id/v1/auth/phone/start").size(), 1);
+}
+
 TEST_F(SignInScreens, TextsFollowTheAppLanguage) {
     show("PhoneSignInScreen", Mode::demo, {}, true);
     ASSERT_TRUE(item("get-code"));

@@ -37,12 +37,14 @@ public:
 class FakeConversationUi : public ConversationUi {
 public:
     bool shown = true;
+    bool lookedAt = true;  // the window active and the chat visible
     QStringList notices;
     int hidden = 0;
     std::vector<ConfirmFilesRequest> sheets;
     std::optional<ConfirmFilesAnswer> sheetAnswer;
 
     bool isShown() const override { return shown; }
+    bool isLookedAt() const override { return shown && lookedAt; }
     void showNotice(const QString& text) override { notices << text; }
     void hideNotice() override { ++hidden; }
     QCoro::Task<std::optional<ConfirmFilesAnswer>> confirmFiles(ConfirmFilesRequest request) override {

@@ -199,5 +199,36 @@ TEST_F(ChatScreenModelTest, OpeningAChatWhoseDataIsLoadedBuildsTheListOnce) {
     EXPECT_EQ(changes.count(), 0);
 }
 
+// A message that arrives in the chat the user is looking at is read at once; one that arrives while
+// the window is in the background waits with its badge.
+TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnce) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 0);
+    auto list = container.listen(
+        chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    ASSERT_TRUE(spinUntil([&] { return container.read(chatListStreamProvider).hasValue(); }));
+    auto model = open(QStringLiteral("dm:ann:me"));
+    const int before = receiptsSent();
+
+    awaitTask(
+        kit.repo->applyIncomingMessage(test::envelopeOf(TextPayload{QStringLiteral("Ты тут?")}, QStringLiteral("in1"),
+                                                        QStringLiteral("dm:ann:me"), QStringLiteral("ann"))));
+    ASSERT_TRUE(spinUntil([&] {
+        return kit.message(QStringLiteral("in1")) && kit.message(QStringLiteral("in1"))->status == MessageStatus::read;
+    }));
+    EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 0);
+    EXPECT_GT(receiptsSent(), before) << "the read receipt went";
+    EXPECT_EQ(model->messages()->unreadRow(), -1) << "nothing was unread when the chat opened";
+
+    ui->lookedAt = false;
+    const int whileAway = receiptsSent();
+    awaitTask(kit.repo->applyIncomingMessage(test::envelopeOf(TextPayload{QStringLiteral("Ау")}, QStringLiteral("in2"),
+                                                              QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                                                              1'700'000'200'000)));
+    ASSERT_TRUE(spinUntil([&] { return kit.chat(QStringLiteral("dm:ann:me"))->unread == 1; }));
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 1) << "the badge waits for the user";
+    EXPECT_EQ(receiptsSent() - whileAway, 1) << "only the delivered receipt";
+}
+
 }  // namespace
 }  // namespace orvel

@@ -76,6 +76,27 @@ TEST(ChatScreenRows, TheUnreadDividerStandsAboveTheOldestUnreadMessage) {
     EXPECT_EQ(MessageRows(share({}), {QStringLiteral("me"), 5, false, {}}).unreadRow(), -1);
 }
 
+// The user's own replies do not count as unread: the divider stands above an incoming message.
+TEST(ChatScreenRows, TheUnreadDividerSkipsTheUsersOwnMessages) {
+    // Oldest first: ann 0..4, me 5, ann 6, me 7.
+    std::vector<ChatMessage> list;
+    for (int i = 0; i < 8; ++i)
+        list.push_back(message(QByteArray::number(i).constData(), i == 5 || i == 7 ? "me" : "ann", local(1, 9, i)));
+    struct Case {
+        qint64 unread;
+        const char* above;  // the message the divider stands above
+    };
+    for (const Case& c : {Case{1, "6"}, Case{2, "4"}, Case{6, "0"}, Case{9, "0"}}) {
+        const MessageRows rows(share(list), {QStringLiteral("me"), c.unread, false, {}});
+        ASSERT_GE(rows.unreadRow(), 0) << c.unread;
+        const MessageRows::Row row = rows.row(rows.unreadRow());
+        EXPECT_EQ(list[size_t(row.index)].id, QString::fromLatin1(c.above)) << c.unread;
+        EXPECT_FALSE(row.mine) << c.unread;
+    }
+    std::vector<ChatMessage> ownOnly{message("x", "me", local(1, 9, 0))};
+    EXPECT_EQ(MessageRows(share(ownOnly), {QStringLiteral("me"), 1, false, {}}).unreadRow(), -1);
+}
+
 TEST(ChatScreenListModel, RowsAreNewestFirstWithTheirMarks) {
     MessageListModel model;
     model.setNow(local(2, 12, 0));

@@ -84,6 +84,14 @@ TEST_F(PinnedListTest, PinsComeAfterTheAssistantAndMissingOnesAreSkipped) {
     EXPECT_EQ(ids, (QStringList{"orvel", "dm:bob:me", "dm:anya:me"})) << "unpinned: newest first";
 }
 
+// A store that cannot purge: the chat is hidden, the purge is tried again, and the failure is reported.
+TEST_F(ListingTest, APurgeThatKeepsFailingIsReportedNotPassedOffAsDone) {
+    deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
+    awaitTask(repo->database().close());
+    EXPECT_THROW(awaitTask(container->notifier(chatVisibilityProvider).deleteChat(kChat)), ChatPurgeError);
+    EXPECT_TRUE(container->read(chatVisibilityProvider).deletedAt(kChat)) << "hidden all the same";
+}
+
 TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
     deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
     deliver(QStringLiteral("old2"), QStringLiteral("ещё"), 1'700'000'200'000);

@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QThread>
@@ -39,7 +40,7 @@ TEST_F(CrashReporterTest, RecordHoldsKeysInOrderWithRedactedCutFields) {
     EXPECT_EQ(storedStack.count('\n'), 24);
     EXPECT_TRUE(storedStack.startsWith(QStringLiteral("frame 0 <почта>\nframe 1 <почта>")));
     EXPECT_EQ(record["app"], "1.0.0+1");
-    EXPECT_EQ(record["platform"], "windows");
+    EXPECT_EQ(record["platform"], "linux");
     EXPECT_EQ(record["release"], true);
     // The stored text is compact JSON.
     EXPECT_FALSE(log.first().contains(QStringLiteral(": ")));
@@ -73,6 +74,36 @@ TEST_F(CrashReporterTest, TwentyFirstRecordEvictsTheOldest) {
     // The file agrees with memory after a restart.
     reopen(prefs_->filePath());
     EXPECT_EQ(storedLog(), log);
+}
+
+// Records an earlier version stored without limits come back bounded, and so does every new one.
+TEST_F(CrashReporterTest, EveryRecordIsBoundedOldOnesIncluded) {
+    const QString huge(100000, QLatin1Char('x'));
+    nlohmann::ordered_json old;
+    old["at"] = "2024-01-01T00:00:00.000";
+    old["source"] = huge.toStdString();
+    old["type"] = "StateError";
+    old["message"] = huge.toStdString();
+    old["stack"] = huge.toStdString();
+    old["extra"] = nlohmann::ordered_json::array({huge.toStdString()});
+    const QString notJson = QStringLiteral("{") + huge;
+    ASSERT_TRUE(
+        prefs_->set(QLatin1String(CrashLogStore::key), QJsonArray{QString::fromStdString(old.dump()), notJson}));
+
+    reporter_->record(CrashError{huge, huge}, huge, huge, false);
+    settle();
+    const QStringList stored = storedLog();
+    ASSERT_EQ(stored.size(), 3);
+    for (const QString& entry : stored) EXPECT_LE(entry.size(), CrashLogStore::maxRecordChars);
+    const auto cut = parse(stored[0]);
+    EXPECT_EQ(QString::fromStdString(cut["message"].get<std::string>()).size(), 301);
+    EXPECT_EQ(QString::fromStdString(cut["stack"].get<std::string>()).size(), 2001);
+    EXPECT_EQ(cut["type"], "StateError");
+    EXPECT_TRUE(cut["extra"].is_null());
+    EXPECT_TRUE(stored[1].startsWith(QStringLiteral("{x")));
+    const auto fresh = parse(stored[2]);
+    EXPECT_EQ(QString::fromStdString(fresh["type"].get<std::string>()).size(), 201);
+    EXPECT_EQ(QString::fromStdString(fresh["source"].get<std::string>()).size(), 201);
 }
 
 TEST_F(CrashReporterTest, StorageFailureLosesTheRecordButNotTheChain) {

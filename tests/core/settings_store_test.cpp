@@ -290,3 +290,17 @@ TEST(SettingsThemeChoice, ChoiceMapsBackToPaletteAndMode) {
 }
 
 }  // namespace
+
+// The data folder and the preferences file are the user's alone, whatever the process umask.
+TEST(PrivateDataFiles, TheFolderIsOwnerOnlyAndThePreferencesFileToo) {
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("data/orvel"));
+    orvel::PreferencesStore prefs(QDir(folder).filePath(QStringLiteral("preferences.json")));
+    ASSERT_TRUE(prefs.set(QStringLiteral("onboarded"), true));
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(QFile::permissions(folder) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              owner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QFile::permissions(QDir(folder).filePath(QStringLiteral("preferences.json"))) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              owner);
+}

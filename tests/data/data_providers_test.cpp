@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "NetFixture.h"
+#include "core/text/AppStrings.h"
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "support/InMemorySecureStore.h"
-#include "NetFixture.h"
 
 namespace orvel {
 namespace {
@@ -77,6 +78,28 @@ TEST_F(DataProvidersTest, ClientsFollowTheIdentityAndCloseWhenRebuilt) {
     EXPECT_EQ(apiFailureOf(messages->apiGet(QStringLiteral("/msg/v1/blocks"))).code(), QStringLiteral("network"))
         << "the replaced client was closed";
     EXPECT_EQ(backend.http().requests().size(), 1);
+}
+
+// The server answers in the language the request asks for; the client asks in the interface language.
+TEST_F(DataProvidersTest, RequestsCarryTheInterfaceLanguage) {
+    backend.http().route("GET", "/id/v1/me", [](const test::RecordedRequest& r) {
+        const bool en = r.header("accept-language") == "en";
+        return TestResponse::json(409,
+                                  {{"error", {{"code", "busy"}, {"message", en ? "Try later" : "Попробуйте позже"}}}});
+    });
+    struct Case {
+        bool english;
+        const char* header;
+        const char* message;
+    };
+    const std::shared_ptr<ApiClient> main = container.read(apiClientProvider);
+    for (const Case c : {Case{true, "en", "Try later"}, Case{false, "ru", "Попробуйте позже"}}) {
+        AppStrings::setCurrent(c.english ? AppStrings::english() : AppStrings::russian());
+        const ApiException failure = apiFailureOf(main->apiGet(QStringLiteral("/id/v1/me")));
+        EXPECT_EQ(backend.http().requests().last().header("accept-language"), c.header);
+        EXPECT_EQ(failure.message(), QString::fromUtf8(c.message));
+    }
+    AppStrings::setCurrent(AppStrings::russian());
 }
 
 TEST_F(DataProvidersTest, ConfirmKeyRegistersOncePerIdentity) {

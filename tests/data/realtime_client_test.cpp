@@ -224,6 +224,74 @@ TEST_F(RealtimeClient, CloseCode4001RefreshesTheTokenAnd4003StopsUntilAskedAgain
     }
 }
 
+TEST_F(RealtimeClient, The4001RefreshesAtOnceEvenWhenTheSocketErrorComesFirst) {
+    struct Case {
+        const char* name;
+        bool errorFirst;
+    };
+    for (const Case c : {Case{"close frame alone", false}, Case{"socket error, then the close frame", true}}) {
+        RealtimeHarness local;
+        Watched<void> connecting(local.client->ensureTvkConnected());
+        local.openAndWelcome();
+        if (c.errorFirst) {
+            local.last().socketError();
+            settle();
+            EXPECT_TRUE(local.client->connected()) << c.name << ": the close code is still awaited";
+        }
+        local.last().serverClose(4001);
+        settle();
+        EXPECT_EQ(local.time.nextDueIn(), 0) << c.name << ": the first 4001 reconnects at once";
+        local.time.advance(0);
+        local.last().open();
+        settle();
+        EXPECT_EQ(local.tokenRequests, (QList<bool>{false, true})) << c.name;
+        EXPECT_EQ(local.lastLog().sent[0]["hello"]["access_token"], "fresh-token") << c.name;
+
+        // A 4001 again before any welcome: the refreshed token did not help either; back-off as usual.
+        local.last().serverClose(4001);
+        settle();
+        EXPECT_EQ(local.time.nextDueIn(), 500) << c.name;
+        local.time.advance(500);
+        local.openAndWelcome();
+        EXPECT_EQ(local.tokenRequests, (QList<bool>{false, true, true})) << c.name;
+    }
+}
+
+TEST_F(RealtimeClient, ASocketErrorWithoutACloseFrameEndsTheConnectionAfterAShortWait) {
+    connect();
+    h.last().socketError();
+    settle();
+    EXPECT_TRUE(client().connected());
+    h.time.advance(2000);
+    settle();
+    EXPECT_FALSE(client().connected());
+    EXPECT_EQ(h.log(0).closedWith, 1000);
+    EXPECT_EQ(client().attempt(), 1);
+    h.time.advance(h.time.nextDueIn());
+    h.openAndWelcome();
+    EXPECT_EQ(h.tokenRequests, (QList<bool>{false, false})) << "no forced refresh without 4001";
+}
+
+// The user is told once the server stays out of reach: after the second failed attempt in a row.
+TEST_F(RealtimeClient, TwoFailedAttemptsInARowMakeTheServerUnreachableUntilWelcome) {
+    QList<bool> told;
+    QObject::connect(h.client.get(), &TvkClient::unreachableChanged, [&](bool on) { told << on; });
+    Watched<void> connecting(client().ensureTvkConnected());
+    settle();
+    h.last().failToOpen();
+    settle();
+    EXPECT_FALSE(client().unreachable()) << "one failure may be a blip";
+    h.time.advance(h.time.nextDueIn());
+    settle();
+    h.last().failToOpen();
+    settle();
+    EXPECT_TRUE(client().unreachable());
+    h.time.advance(h.time.nextDueIn());
+    h.openAndWelcome();
+    EXPECT_FALSE(client().unreachable());
+    EXPECT_EQ(told, (QList<bool>{true, false}));
+}
+
 TEST_F(RealtimeClient, OwnCloseUses1000AndStopsReconnecting) {
     connect();
     Watched<void> closing(client().closeTvkClient());

@@ -1,6 +1,6 @@
 // The realtime client as its provider builds it: present only with a server and an identity, its
-// sequence number kept in the settings under "tvk_seq.<user id>", tokens from the session, deliveries
-// handed to whichever receiver is current.
+// sequence number kept per device in the settings ("tvk_seq.<user id>|<device id>"), tokens from the session,
+// deliveries handed to whichever receiver is current.
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
     ServerConfig config = ServerConfig::fromOrigin(backend.httpsOrigin().toString());
     config.realtimeUrl = backend.realtimeUrl();
     RealtimeApp app(config);
-    awaitTask(app.settings->saveTvkSeq("u1", 41));
+    awaitTask(app.settings->saveTvkSeq("u1", 41));  // as an earlier version kept it, one per user
     auto client = app.container->read(tvkClientProvider);
     ASSERT_TRUE(client);
     EXPECT_TRUE(client->pinned());
@@ -93,13 +93,14 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
 
     // Nothing is applied or acknowledged until a receiver is there.
     spinUntil([] { return false; }, 100);
-    EXPECT_EQ(app.settings->tvkSeq("u1"), 41);
+    EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 41);
     auto sink = std::make_shared<RecordingSink>();
     app.container->read(incomingEnvelopeHandoffProvider)->offer(sink);
     ASSERT_TRUE(spinUntil([&] { return !client->connected(); }));
     EXPECT_EQ(sink->applied, QStringList{"m42"});
-    EXPECT_EQ(app.settings->tvkSeq("u1"), 42);
-    EXPECT_EQ(app.preferences->get("tvk_seq.u1"), QJsonValue(42));
+    EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 42);
+    EXPECT_EQ(app.preferences->get("tvk_seq.u1|d1"), QJsonValue(42));
+    EXPECT_FALSE(app.settings->containsKey("tvk_seq.u1")) << "the per-user number was taken over by the device";
 
     // 4001: the next hello carries a forcibly refreshed token.
     app.time.advance(app.time.nextDueIn());
@@ -108,12 +109,18 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
     EXPECT_EQ(backend.wss().connection(1).received.at(0)["hello"]["access_token"], "token-2");
     EXPECT_EQ(backend.wss().connection(1).received.at(0)["hello"]["since_seq"], 42);
 
-    // A new identity gives a new client; the old one closes with 1000.
-    app.container->notifier(signedIn).setState(Identity{"u2", "d2"});
+    // A new sign-in of the same user (a new device) gives a new client that starts at 0; the old one
+    // closes with 1000.
+    app.container->notifier(signedIn).setState(Identity{"u1", "d2"});
     auto other = app.container->read(tvkClientProvider);
     EXPECT_NE(other, client);
     ASSERT_TRUE(spinUntil([&] { return backend.wss().connection(1).closeCode.has_value(); }));
     EXPECT_EQ(backend.wss().connection(1).closeCode, 1000);
+    Watched<void> second(other->ensureTvkConnected());
+    ASSERT_TRUE(spinUntil([&] { return second.done(); }));
+    EXPECT_EQ(backend.wss().connection(2).received.at(0)["hello"]["device_id"], "d2");
+    EXPECT_EQ(backend.wss().connection(2).received.at(0)["hello"]["since_seq"], 0);
+    EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 42);
 }
 
 }  // namespace

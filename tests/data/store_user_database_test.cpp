@@ -98,6 +98,9 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
     EXPECT_FALSE(QFile::exists(path));  // opened on first use
     EXPECT_TRUE(chatsOf(*db).empty());
     EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        << "the chats file is the user's alone";
     awaitTask(db->close());
 
     auto raw = rawOpen(path, key);

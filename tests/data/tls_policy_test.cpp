@@ -85,12 +85,13 @@ TEST(NetPolicy, TlsMatrix) {
         const char* name;
         TestBackend::Options options;
         bool accepted;
+        const char* code = "";  // of the failure: a certificate that is not ours is named as such
     };
     const Case cases[] = {
         {"pinned root, right name", {TestBackend::Leaf::trusted, false}, true},
-        {"another root", {TestBackend::Leaf::otherRoot, false}, false},
-        {"wrong host name", {TestBackend::Leaf::wrongName, false}, false},
-        {"TLS 1.2 only", {TestBackend::Leaf::trusted, true}, false},
+        {"another root", {TestBackend::Leaf::otherRoot, false}, false, "certificate"},
+        {"wrong host name", {TestBackend::Leaf::wrongName, false}, false, "certificate"},
+        {"TLS 1.2 only", {TestBackend::Leaf::trusted, true}, false, "network"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +106,13 @@ TEST(NetPolicy, TlsMatrix) {
         }
         const ApiException e = apiFailureOf(api->apiGet(QStringLiteral("/ping")));
         EXPECT_EQ(e.status(), 0);
-        EXPECT_EQ(e.code(), QStringLiteral("network"));
+        EXPECT_EQ(e.code(), QString::fromLatin1(c.code));
+        if (e.code() == QLatin1String("certificate")) {
+            EXPECT_EQ(e.message(), QStringLiteral("Нет сертификата Orvel для защищённого соединения (ADR-0014)"));
+            EXPECT_EQ(apiErrorText(e, QStringLiteral("ru")), e.message()) << "the screens show the pin text";
+        } else {
+            EXPECT_EQ(apiErrorText(e, QStringLiteral("ru")), QStringLiteral("Нет связи. Проверьте интернет."));
+        }
         EXPECT_EQ(backend.http().connectionCount(), 1) << "the handshake was tried";
         EXPECT_TRUE(backend.http().requests().isEmpty()) << "no request after a failed handshake";
     }

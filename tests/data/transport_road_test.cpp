@@ -187,5 +187,5 @@ TEST(TransportRoad, DeliveriesReachTheCurrentRepositoryAndAreAcknowledgedOnceSto
     EXPECT_EQ(stored().at(0).body, QStringLiteral("Привет"));
     ASSERT_TRUE(spinUntil([&] { return !backend.wss().connection(0).framesOf("ack").empty(); }));
     EXPECT_EQ(backend.wss().connection(0).framesOf("ack").at(0)["ack"]["up_to_seq"], 7);
-    EXPECT_EQ(b.settings->tvkSeq("b"), 7);
+    EXPECT_EQ(b.settings->getInt(deviceSeqKey(QStringLiteral("b"), QStringLiteral("b1"))), 7) << "kept for this device";
 }

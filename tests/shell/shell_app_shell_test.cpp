@@ -5,22 +5,27 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 
-#include "design/motion/PageStack.h"
 #include "core/async/Spawn.h"
+#include "core/crash/CrashLogStore.h"
+#include "core/crash/CrashReporter.h"
+#include "core/crash/CrashUpload.h"
+#include "core/hooks/ShellHooks.h"
 #include "core/host/AppMessenger.h"
+#include "core/host/DesktopProviders.h"
 #include "core/locale/AppLocale.h"
-#include "core/text/AppStrings.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/text/AppStrings.h"
+#include "design/motion/PageStack.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/desktop/AppShortcuts.h"
-#include "core/host/DesktopProviders.h"
 #include "shell/desktop/DesktopShell.h"
 #include "shell/routing/RouterProvider.h"
 #include "shell/shell/AppShell.h"
 #include "shell/shell/HomeScaffoldModel.h"
-#include "core/hooks/ShellHooks.h"
 #include "shell/shell/SplashGate.h"
-#include "shell/ShellTestSupport.h"
+#include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
@@ -78,6 +83,54 @@ TEST_F(ShellWiring, TheSessionDrivesTheRouterAndTheSplash) {
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/login")) << "onboarded in the settings";
     EXPECT_TRUE(shell->splash()->ready());
     EXPECT_EQ(container->read(routerProvider).get(), &router()) << "one router per container";
+}
+
+// Records every crash upload it is handed.
+class RecordingCrashApi final : public CrashApiClient {
+public:
+    QCoro::Task<bool> postJson(QString path, nlohmann::ordered_json body) override {
+        posts.push_back({path, body});
+        co_return true;
+    }
+    std::vector<std::pair<QString, nlohmann::ordered_json>> posts;
+};
+
+TEST_F(ShellWiring, SigningInUploadsTheStoredCrashRecordsWhenConsented) {
+    for (const bool consent : {false, true}) {
+        SCOPED_TRACE(consent ? "consented" : "not consented");
+        shell.reset();
+        container.reset();
+        test::awaitTask(settings->setCrashReports(consent));
+        auto preferences =
+            std::make_shared<PreferencesStore>(settingsKit.dir.filePath(consent ? "crash-yes.json" : "crash-no.json"));
+        auto reporter = std::make_shared<CrashReporter>(
+            std::make_shared<CrashLogStore>(std::make_shared<AsyncPreferences>(preferences)),
+            [] { return QDateTime::currentDateTime(); });
+        test::waitFor(reporter->record(CrashError{QStringLiteral("StateError"), QStringLiteral("boom")}, std::nullopt,
+                                       QStringLiteral("zone"), false));
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(settingsStoreProvider.overrideWithValue(settings));
+        overrides.push_back(crashReporterProvider.overrideWithValue(reporter));
+        inputs.addTo(overrides);
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        auto api = std::make_shared<RecordingCrashApi>();
+        container->read(shellHooksProvider)->crashApi = [api] { return api; };
+        shell = std::make_unique<AppShell>(*container, nullptr);
+        EXPECT_TRUE(api->posts.empty()) << "nothing before sign-in";
+
+        signIn();
+        if (consent) {
+            spinUntil([&] { return !api->posts.empty(); });
+        } else {
+            test::drainEvents();
+        }
+        ASSERT_EQ(api->posts.size(), consent ? 1u : 0u);
+        if (consent) {
+            EXPECT_EQ(api->posts[0].first, QStringLiteral("/diag/v1/crashes"));
+            EXPECT_EQ(api->posts[0].second["reports"][0]["message"], "boom");
+            ASSERT_TRUE(spinUntil([&] { return reporter->log().readNow().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F(ShellWiring, ShortcutsSwitchTabsOpenPagesAndCloseTheChat) {

@@ -177,6 +177,12 @@ void TestWssServer::dropAll() {
     for (int i = 0; i < live_.size(); ++i) dropConnection(i);
 }
 
+void TestWssServer::forgetSessions() {
+    knownTokensOnly_ = true;
+    tokenUsers_.clear();
+    for (int i = 0; i < live_.size(); ++i) closeConnection(i, 4001);
+}
+
 void TestWssServer::addDevice(const QString& userId, const QString& deviceId) {
     RelayDevice& device = devices_[deviceId];
     device.userId = userId;
@@ -305,6 +311,10 @@ void TestWssServer::automaticFrame(int index, const WsJson& frame) {
 
 void TestWssServer::onHello(int index, const WsJson& hello) {
     const WsConnectionRecord& record = records_[index];
+    if (knownTokensOnly_ && !tokenUsers_.contains(text(hello, "access_token"))) {
+        closeConnection(index, 4001);
+        return;
+    }
     write(index, {{"welcome", {{"user_id", record.userId.toStdString()}}}});
     live_[index]->welcomed = true;
     if (!relay_ || record.deviceId.isEmpty()) return;

@@ -90,6 +90,9 @@ public:
     void setRelay(bool on) { relay_ = on; }
     bool relay() const { return relay_; }
     void setTokenUser(const QString& token, const QString& userId) { tokenUsers_.insert(token, userId); }
+    // The server loses every session: open connections are closed with 4001, and from now on a hello
+    // whose token was not set (again) with setTokenUser is closed with 4001 too.
+    void forgetSessions();
     void addDevice(const QString& userId, const QString& deviceId);
     QStringList devicesOf(const QString& userId) const { return userDevices_.value(userId); }
     // The deliver bodies logged for a device (its seq is the position counting from 1).
@@ -129,6 +132,7 @@ private:
     QList<QList<WsStep>> scripts_;
     int releases_ = 0;
     bool relay_ = false;
+    bool knownTokensOnly_ = false;
     QHash<QString, QString> tokenUsers_;
     QHash<QString, QStringList> userDevices_;
     QHash<QString, RelayDevice> devices_;

@@ -7,6 +7,7 @@
 #include "account/JsonReaders.h"
 #include "account/link/LinkTexts.h"
 #include "account/signin/SignInParsers.h"
+#include "core/text/PlatformName.h"
 #include "data/net/ApiClient.h"
 
 namespace orvel::account {
@@ -37,8 +38,8 @@ LiveDeviceLinkApi::LiveDeviceLinkApi(std::shared_ptr<ApiClient> client, Language
 
 QCoro::Task<LinkTicket> LiveDeviceLinkApi::startLink() {
     Json device = Json::object();
-    device["platform"] = "windows";
-    device["name"] = "Orvel windows";
+    device["platform"] = platformId().toStdString();
+    device["name"] = platformDeviceName().toStdString();
     device["push"] = Json::object();
     Json body = Json::object();
     body["device"] = device;

@@ -9,10 +9,12 @@
 #include "account/session/SessionTexts.h"
 #include "account/signin/AuthApi.h"
 #include "account/signin/AuthApiProvider.h"
-#include "data/net/ApiException.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
+#include "core/storage/KeyringText.h"
+#include "core/storage/SecureStore.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::account {
 namespace {
@@ -51,6 +53,25 @@ AuthPhoneStep numberStep(std::optional<QString> phone, bool busy, std::optional<
     step.waitlist = std::move(waitlist);
     step.error = std::move(error);
     return step;
+}
+
+// The step with the text that names the missing keyring, not busy.
+AuthPhoneStep keyringStep(const AuthPhoneStep& base) {
+    AuthPhoneStep step = base;
+    step.busy = false;
+    step.error = uiText(keyringMissingText);
+    return step;
+}
+
+// False (after showing why) when the platform has no secure store for the tokens: nothing is sent to
+// the server then, and the same button tries again.
+QCoro::Task<bool> secureStoreWorks(std::shared_ptr<SecureSessionStore> store) {
+    try {
+        co_await store->readRefreshToken();
+    } catch (const SecureStoreError&) {
+        co_return false;
+    }
+    co_return true;
 }
 
 // Clears a flag on every way out of a coroutine.
@@ -114,6 +135,9 @@ QCoro::Task<> AuthController::restoreSession() {
         } else if (co_await refreshSession()) {
             settled = AuthSignedIn{false};
         }
+    } catch (const SecureStoreError&) {
+        qCWarning(lcAccount) << "no secure store to read the session from";
+        settled = keyringStep(AuthPhoneStep::empty());
     } catch (...) {
         qCWarning(lcAccount) << "restoring the session failed:" << describeError(std::current_exception());
     }
@@ -128,15 +152,26 @@ QCoro::Task<QString> AuthController::getAccessToken(bool forceRefresh) {
         const std::optional<QString> stored = co_await s.store->readAccessToken();
         if (stored && !stored->isEmpty()) co_return *stored;
     }
-    if (co_await refreshSession()) {
+    const std::uint64_t epoch = sessionEpoch_;
+    const Refresh outcome = co_await runRefresh();
+    if (outcome == Refresh::refreshed) {
         const std::optional<QString> fresh = co_await s.store->readAccessToken();
         if (fresh && !fresh->isEmpty()) co_return *fresh;
+    } else if (outcome == Refresh::refused && sessionEpoch_ == epoch) {
+        // The server no longer knows this session: show sign-in now rather than a signed-in screen
+        // whose requests can never succeed.
+        co_await endSession();
     }
     throw ApiException(401, QStringLiteral("unauthorized"), uiText(session_text::signInAgain));
 }
 
 QCoro::Task<bool> AuthController::refreshSession() {
-    if (refreshing_) co_return false;
+    const Refresh outcome = co_await runRefresh();
+    co_return outcome == Refresh::refreshed;
+}
+
+QCoro::Task<AuthController::Refresh> AuthController::runRefresh() {
+    if (refreshing_) co_return Refresh::busy;
     refreshing_ = true;  // before the first wait
     const auto self = shared_from_this();
     const FlagReset reset{refreshing_};
@@ -144,13 +179,13 @@ QCoro::Task<bool> AuthController::refreshSession() {
     const Services s = services();
 
     const std::optional<QString> refreshToken = co_await s.store->readRefreshToken();
-    if (!refreshToken || refreshToken->isEmpty()) co_return false;
+    if (!refreshToken || refreshToken->isEmpty()) co_return Refresh::noToken;
     Session session;
     bool refused = false;
     try {
         session = co_await s.api->refresh(*refreshToken);
     } catch (const ApiException& e) {
-        if (e.status() != 400 && e.status() != 401) co_return false;
+        if (e.status() != 400 && e.status() != 401) co_return Refresh::failed;
         refused = true;
     }
     if (refused) {
@@ -158,15 +193,15 @@ QCoro::Task<bool> AuthController::refreshSession() {
             qCInfo(lcAccount) << "the refresh token was refused; tokens deleted";
             co_await s.store->deleteTokens();
         }
-        co_return false;
+        co_return Refresh::refused;
     }
     // A sign-out (or another sign-in) while the refresh ran wins: these tokens are dropped.
-    if (sessionEpoch_ != epoch) co_return false;
+    if (sessionEpoch_ != epoch) co_return Refresh::failed;
     co_await s.store->saveTokens(session.accessToken, session.refreshToken);
     // A sign-out queued behind the save deletes what it wrote.
-    if (sessionEpoch_ != epoch) co_return false;
+    if (sessionEpoch_ != epoch) co_return Refresh::failed;
     if (const auto identity = session.identity()) co_await saveIdentity(s.settings, identity);
-    co_return true;
+    co_return Refresh::refreshed;
 }
 
 QCoro::Task<> AuthController::handleUnauthorized() {
@@ -196,10 +231,18 @@ QCoro::Task<> AuthController::signOutAfterUnauthorized() {
         co_await saveIdentity(s.settings, none);
         co_return;
     }
-    co_await signOut();
+    co_await endSession();
 }
 
-QCoro::Task<> AuthController::signOut() {
+QCoro::Task<> AuthController::endSession() {
+    if (!mounted() || !signedInOf(state())) co_return;
+    qCInfo(lcAccount) << "the session has ended; back to sign-in";
+    co_await signOutWith(uiText(session_text::sessionEnded));
+}
+
+QCoro::Task<> AuthController::signOut() { co_await signOutWith(std::nullopt); }
+
+QCoro::Task<> AuthController::signOutWith(std::optional<QString> notice) {
     const auto self = shared_from_this();
     ++sessionEpoch_;
     const Services s = services();
@@ -211,7 +254,9 @@ QCoro::Task<> AuthController::signOut() {
     }
     const std::optional<SessionIdentity> none;
     co_await saveIdentity(s.settings, none);
-    publish(AuthPhoneStep::empty());
+    AuthPhoneStep step = AuthPhoneStep::empty();
+    step.error = std::move(notice);
+    publish(std::move(step));
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -237,6 +282,10 @@ QCoro::Task<> AuthController::startPhoneSignIn(QString raw, bool sms) {
     }
     const Services s = services();
     publishPhoneStep(numberStep(phone, true));
+    if (!co_await secureStoreWorks(s.store)) {
+        publishPhoneStep(keyringStep(numberStep(phone, false)));
+        co_return;
+    }
     try {
         const PhoneStart start = co_await s.api->startPhone(*phone, sms);
         AuthPhoneStep step = numberStep(phone, false);
@@ -256,6 +305,10 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
     const AuthPhoneStep base = *current;
     const Services s = services();
     publishPhoneStep(stepWith(base, true));
+    if (!co_await secureStoreWorks(s.store)) {
+        publishPhoneStep(keyringStep(stepWith(base, false)));
+        co_return;
+    }
     const QString trimmed = code.trimmed();
     SignInOutcome outcome;
     try {
@@ -265,7 +318,11 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
         co_return;
     }
     if (auto* session = std::get_if<Session>(&outcome)) {
-        co_await completeSignIn(std::move(*session));
+        try {
+            co_await completeSignIn(std::move(*session));
+        } catch (const SecureStoreError&) {
+            publishPhoneStep(keyringStep(stepWith(base, false)));
+        }
         co_return;
     }
     publishPhoneStep(numberStep(base.phone, false, std::get<WaitlistTicket>(outcome)));

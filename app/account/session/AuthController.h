@@ -34,14 +34,16 @@ public:
     // check fails, so the start never hangs on the splash).
     QCoro::Task<> restoreSession();
     // The stored access token, or (forced, or none stored) a refreshed one; fails with ApiException
-    // 401 "unauthorized" otherwise, without signing out.
+    // 401 "unauthorized" otherwise. When the server refused the refresh while signed in, the session
+    // has ended: the user is signed out with the session-ended notice.
     QCoro::Task<QString> getAccessToken(bool forceRefresh = false) override;
     // True when new tokens were stored. False at once while another refresh runs; a refusal (400 or
     // 401) deletes both tokens; other API failures keep them.
     QCoro::Task<bool> refreshSession();
-    // The API clients' 401 callback: refreshes, and signs out when that brings no tokens. Nothing while
-    // a refresh runs.
+    // The API clients' 401 callback: refreshes, and signs out with the session-ended notice when that
+    // brings no tokens. Nothing while a refresh runs.
     QCoro::Task<> handleUnauthorized() override;
+    // The user's own sign-out: no notice.
     QCoro::Task<> signOut();
     QCoro::Task<> completeSignIn(Session session);
     void finishProfileSetup();
@@ -54,7 +56,12 @@ public:
     bool refreshing() const { return refreshing_; }
 
 private:
+    enum class Refresh { refreshed, busy, noToken, refused, failed };
     struct Services;
+    QCoro::Task<Refresh> runRefresh();
+    // Signs out with the session-ended notice, unless the user is no longer signed in.
+    QCoro::Task<> endSession();
+    QCoro::Task<> signOutWith(std::optional<QString> notice);
     Services services() const;
     void publish(AuthState next);
     // A phone-flow result: dropped once a session exists (signed in meanwhile elsewhere).

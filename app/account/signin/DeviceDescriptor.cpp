@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/AccountLog.h"
+#include "core/text/PlatformName.h"
 
 namespace orvel::account {
 namespace {
@@ -61,8 +62,8 @@ QCoro::Task<Json> describeDevice(PushTokenGetter pushTokens, TimerFactory& timer
         push = co_await settled;
     }
     Json device = Json::object();
-    device["platform"] = "windows";
-    device["name"] = "Orvel windows";
+    device["platform"] = platformId().toStdString();
+    device["name"] = platformDeviceName().toStdString();
     device["push"] = std::move(push);
     co_return device;
 }

@@ -13,7 +13,7 @@ QCoro::Task<PhoneStart> LiveAuthApi::startPhone(QString phone, bool sms) {
     Json body = Json::object();
     body["phone"] = phone.toStdString();
     body["channel_pref"] = sms ? "sms" : "call";
-    body["locale"] = "ru";  // always Russian, whatever the app language
+    body["locale"] = language_().toStdString();  // server texts (the call, the SMS) in the interface language
     const QString path = QStringLiteral("/id/v1/auth/phone/start");
     const Json answer = co_await client_->apiPost(path, body);
     co_return parsePhoneStart(answer, language_());

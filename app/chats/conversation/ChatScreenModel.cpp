@@ -165,6 +165,8 @@ void ChatScreenModel::start() {
         return pasteIntoComposer(ui_, scope->read(attachmentSourceProvider), scope->read(chatFileSenderProvider), chatId_,
                                  addPending, systemClock().now());
     });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this] { markReadWhileLookedAt(); });
     refreshChat();
     refreshPeer();
     refreshMessages();
@@ -174,11 +176,23 @@ void ChatScreenModel::start() {
 QCoro::Task<> ChatScreenModel::markReadOnce() {
     ProviderContainer* scope = container();
     const QString id = chatId_;
+    std::weak_ptr<const bool> alive = this->alive();
+    markingRead_ = true;
+    bool marked = false;
     try {
         co_await markChatReadFromScreen(*scope, id);
+        marked = true;
     } catch (...) {
         qCInfo(lcChats) << "marking a chat read failed:" << describeError(std::current_exception());
     }
+    if (alive.expired()) co_return;
+    markingRead_ = false;
+    if (marked) markReadWhileLookedAt();  // something may have arrived meanwhile
+}
+
+void ChatScreenModel::markReadWhileLookedAt() {
+    if (markingRead_ || !unreadAtOpen_ || !chat_ || chat_->unread <= 0 || !ui_ || !ui_->isLookedAt()) return;
+    spawn(markReadOnce(), QStringLiteral("chat screen"));
 }
 
 void ChatScreenModel::settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummary>>& list) {
@@ -217,6 +231,7 @@ void ChatScreenModel::refreshChat() {
     listDirty_ = true;
     refreshPeer();  // the peer follows the chat
     emit headerChanged();
+    markReadWhileLookedAt();
 }
 
 void ChatScreenModel::refreshPeer() {

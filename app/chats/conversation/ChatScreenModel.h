@@ -142,12 +142,15 @@ private:
     void notice(const QString& text);
     QCoro::Task<bool> sendThrough(QString chatId, QString text, std::optional<ChatMessage> target);
     QCoro::Task<> markReadOnce();
+    // Marks the chat read again when something unread arrived while the user looks at it.
+    void markReadWhileLookedAt();
 
     QString chatId_;
     bool embedded_ = false;
     QPointer<QQuickItem> view_;
     bool started_ = false;
     bool listDirty_ = true;
+    bool markingRead_ = false;
     std::optional<qint64> unreadAtOpen_;
     std::optional<ChatSummary> chat_;
     std::optional<Contact> peer_;

@@ -48,6 +48,8 @@ class ConversationUi {
 public:
     virtual ~ConversationUi() = default;
     virtual bool isShown() const = 0;
+    // Shown and in front of the user (the window active, the chat visible): what arrives is read.
+    virtual bool isLookedAt() const { return isShown(); }
     virtual void showNotice(const QString& text) = 0;
     virtual void hideNotice() = 0;
     // None when the sheet was closed any other way than by its send button.

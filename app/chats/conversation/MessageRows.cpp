@@ -17,10 +17,18 @@ MessageRows::MessageRows(std::shared_ptr<const std::vector<ChatMessage>> message
 }
 
 int MessageRows::unreadRow() const {
+    // Above the first unread incoming message: the unreadAtOpen-th incoming one from the end (the
+    // oldest incoming one when fewer are loaded); the user's own messages are never unread.
     const int n = count();
     if (inputs_.unreadAtOpen <= 0 || n == 0) return -1;
-    const qint64 index = std::clamp<qint64>(n - inputs_.unreadAtOpen, 0, n - 1);
-    return n - int(index) - 1;
+    int index = -1;
+    qint64 incoming = 0;
+    for (int i = n - 1; i >= 0 && incoming < inputs_.unreadAtOpen; --i) {
+        if ((*messages_)[size_t(i)].authorId == inputs_.ownUserId) continue;
+        index = i;
+        ++incoming;
+    }
+    return index < 0 ? -1 : n - index - 1;
 }
 
 MessageRows::Row MessageRows::row(int rowIndex) const {

@@ -2,6 +2,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/AttachConfirmModel.h"
@@ -9,6 +10,12 @@
 #include "design/kit/snacks/SnackScope.h"
 
 namespace orvel {
+
+bool QuickConversationUi::isLookedAt() const {
+    if (!isShown() || !view_->isVisible()) return false;
+    const QQuickWindow* window = view_->window();
+    return window && window->isVisible() && window->isActive();
+}
 
 QQmlComponent* chatsComponent(QQuickItem* context, const char* type) {
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;

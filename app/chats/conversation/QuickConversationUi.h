@@ -18,6 +18,7 @@ public:
         : view_(view), ownerAlive_(std::move(ownerAlive)) {}
 
     bool isShown() const override { return view_ && *ownerAlive_; }
+    bool isLookedAt() const override;
     void showNotice(const QString& text) override;
     void hideNotice() override;
     QCoro::Task<std::optional<ConfirmFilesAnswer>> confirmFiles(ConfirmFilesRequest request) override;

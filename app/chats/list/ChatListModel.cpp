@@ -6,27 +6,29 @@
 #include "chats/ChatsLog.h"
 #include "chats/ChatsTexts.h"
 #include "chats/list/ChatListActions.h"
+#include "chats/list/ChatListRoutes.h"
 #include "chats/list/ChatListState.h"
 #include "chats/list/ChatListTexts.h"
+#include "chats/list/StoreFailureText.h"
 #include "chats/listing/ChatListOrder.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/listing/ChatOpening.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "data/realtime/Completer.h"
-#include "data/net/NetProviders.h"
-#include "design/kit/sheets/QuestionDialog.h"
-#include "design/kit/forms/RefreshModel.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
+#include "core/locale/LanguageChanges.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "design/kit/sheets/SheetRoutes.h"
-#include "core/locale/LanguageChanges.h"
-#include "chats/list/ChatListRoutes.h"
 #include "core/text/AppStrings.h"
 #include "core/text/Formatters.h"
+#include "data/net/NetProviders.h"
+#include "data/realtime/Completer.h"
+#include "design/kit/Kit.h"
+#include "design/kit/forms/RefreshModel.h"
+#include "design/kit/sheets/QuestionDialog.h"
+#include "design/kit/sheets/SheetRoutes.h"
 
 namespace orvel {
 
@@ -193,6 +195,7 @@ QVariantMap ChatListModel::texts() const {
             {QStringLiteral("askOrvel"), uiText(t::askOrvel)},
             {QStringLiteral("search"), uiText(t::search)},
             {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
+            {QStringLiteral("retry"), uiText(t::retry)},
             {QStringLiteral("findSomeone"), uiText(t::findSomeone)},
             {QStringLiteral("archive"), uiText(t::archive)},
             {QStringLiteral("cancel"), uiText(t::cancel)},
@@ -236,6 +239,7 @@ void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
     if (list.isLoading() && raw_) return;
     loading_ = list.isLoading();
     failed_ = list.hasError();
+    failureText_ = failed_ ? storeFailureText(storeFailureOf(list.error())) : QString();
     if (const std::vector<ChatSummary>* chats = list.valueOrNull())
         raw_ = std::make_shared<const std::vector<ChatSummary>>(*chats);
     else
@@ -247,6 +251,7 @@ void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
 void ChatListModel::setChats(std::vector<ChatSummary> chats) {
     loading_ = false;
     failed_ = false;
+    failureText_.clear();
     raw_ = std::make_shared<const std::vector<ChatSummary>>(std::move(chats));
     rawChanged_ = true;
     rebuild();
@@ -417,6 +422,10 @@ void ChatListModel::openAwaiting() {
     openChat((*shown_)[size_t(view_.awaiting.front())].id);
 }
 
+void ChatListModel::retryOpen() {
+    if (container_ && failed_) container_->invalidate(chatRepositoryProvider);
+}
+
 void ChatListModel::newChat() {
     if (container_) pushChatListRoute(*container_, QStringLiteral("/contacts"));
 }
@@ -480,6 +489,9 @@ void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
             if (!self || !self->container_ || !remove.value_or(false)) co_return;
             try {
                 co_await self->container_->notifier(chatVisibilityProvider).deleteChat(std::move(id));
+            } catch (const ChatPurgeError& e) {
+                qCWarning(lcChats) << e.what();
+                if (self && context) design::Kit().showSnack(context, uiText(t::purgeFailed));
             } catch (const std::exception& e) {
                 qCWarning(lcChats) << "deleted chat not saved:" << e.what();
             }

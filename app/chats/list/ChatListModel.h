@@ -30,6 +30,8 @@ class ChatListModel : public QAbstractListModel, public QQmlParserStatus {
     Q_PROPERTY(bool showsAskOrvel READ showsAskOrvel NOTIFY layoutModeChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY viewChanged)
+    // Why the chat store did not open, when it did not.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY viewChanged)
     Q_PROPERTY(QVariantList folders READ folders NOTIFY viewChanged)
     Q_PROPERTY(int folder READ folder NOTIFY viewChanged)
     Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY viewChanged)
@@ -76,6 +78,7 @@ public:
     bool showsAskOrvel() const { return !wide_ && screenWidth_ >= 360; }
     bool loading() const { return loading_; }
     bool failed() const { return failed_; }
+    QString failureText() const { return failureText_; }
     QVariantList folders() const;
     int folder() const { return int(in_.folder); }
     bool searchOpen() const { return search_.has_value(); }
@@ -94,6 +97,8 @@ public:
     Q_INVOKABLE void openChat(const QString& chatId);
     Q_INVOKABLE void openAwaiting();
     Q_INVOKABLE void newChat();
+    // Opens the chat store again after it failed to open.
+    Q_INVOKABLE void retryOpen();
     Q_INVOKABLE void findSomeone();
     // Answers the notice to show ("" when something opened).
     Q_INVOKABLE QString askAssistant();
@@ -153,6 +158,7 @@ private:
     double screenWidth_ = 0;
     bool loading_ = true;
     bool failed_ = false;
+    QString failureText_;
 };
 
 }  // namespace orvel

@@ -10,6 +10,9 @@ inline constexpr TextPair newChat{u"Новый чат", u"New chat"};
 inline constexpr TextPair askOrvel{u"Спросить Орвел", u"Ask Orvel"};
 inline constexpr TextPair search{u"Поиск", u"Search"};
 inline constexpr TextPair loadFailed{u"Не удалось открыть чаты на этом компьютере.", u"Couldn't open chats on this computer."};
+inline constexpr TextPair purgeFailed{u"Чат скрыт, но его сообщения не удалось стереть с этого компьютера.",
+                                      u"The chat is hidden, but its messages could not be erased from this computer."};
+inline constexpr TextPair retry{u"Повторить", u"Try again"};
 inline constexpr TextPair nothingFound{u"Ничего не нашли.", u"Nothing found."};
 inline constexpr TextPair clientsEmpty{u"Здесь будут переписки с клиентами, когда подключите бизнес.",
                                        u"Chats with clients will appear here once you connect your business."};

@@ -1,26 +1,44 @@
 #include "chats/list/OfflineBannerModel.h"
 
-#include "data/net/NetProviders.h"
 #include "core/text/AppStrings.h"
+#include "data/net/NetProviders.h"
+#include "data/realtime/RealtimeProviders.h"
 
 namespace orvel {
 
 OfflineBannerModel::OfflineBannerModel(QObject* parent) : ScopedViewModel(parent) {}
-OfflineBannerModel::~OfflineBannerModel() = default;
+OfflineBannerModel::~OfflineBannerModel() { QObject::disconnect(clientSignal_); }
 
 QString OfflineBannerModel::text() const {
+    if (serverUnreachable_)
+        return uiText({u"Нет связи с сервером. Сообщения уйдут, когда она вернётся.",
+                       u"Can't reach the server. Messages will be sent once it's back."});
     return uiText({u"Нет сети. Сообщения уйдут, когда связь вернётся.",
                    u"You're offline. Messages will be sent once you're back online."});
 }
 
 void OfflineBannerModel::attached() {
-    subscription_.emplace(container()->listen(onlineStatusProvider, [this](const auto&, const bool& online) { set(online); }));
-    set(container()->read(onlineStatusProvider));
+    subscription_.emplace(container()->listen(onlineStatusProvider, [this](const auto&, const bool&) { update(); }));
+    clientSubscription_.emplace(container()->listen(
+        tvkClientProvider, [this](const auto&, const std::shared_ptr<TvkClient>& client) { follow(client); }));
+    follow(container()->read(tvkClientProvider));
 }
 
-void OfflineBannerModel::set(bool online) {
-    if (offline_ == !online) return;
-    offline_ = !online;
+void OfflineBannerModel::follow(const std::shared_ptr<TvkClient>& client) {
+    QObject::disconnect(clientSignal_);
+    client_ = client;
+    if (client) clientSignal_ = connect(client.get(), &TvkClient::unreachableChanged, this, [this](bool) { update(); });
+    update();
+}
+
+void OfflineBannerModel::update() {
+    if (!container()) return;
+    const bool online = container()->read(onlineStatusProvider);
+    const std::shared_ptr<TvkClient> client = client_.lock();
+    const bool unreachable = online && client && client->unreachable();
+    if (offline_ == (!online || unreachable) && serverUnreachable_ == unreachable) return;
+    offline_ = !online || unreachable;
+    serverUnreachable_ = unreachable;
     emit offlineChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
 #include "core/providers/Providers.h"
@@ -9,7 +10,10 @@
 
 namespace orvel {
 
-// Whether the offline bar shows (the device reports no connection of any kind) and its text.
+class TvkClient;
+
+// Whether the offline bar shows and its text: the device reports no connection of any kind, or the
+// signed-in user's realtime connection keeps failing (the server cannot be reached).
 class OfflineBannerModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -30,10 +34,15 @@ protected:
     void retranslate() override { emit offlineChanged(); }
 
 private:
-    void set(bool online);
+    void update();
+    void follow(const std::shared_ptr<TvkClient>& client);
 
     std::optional<ProviderSubscription> subscription_;
+    std::optional<ProviderSubscription> clientSubscription_;
+    QMetaObject::Connection clientSignal_;
+    std::weak_ptr<TvkClient> client_;
     bool offline_ = false;
+    bool serverUnreachable_ = false;
 };
 
 }  // namespace orvel

@@ -56,6 +56,8 @@ QStringList ChatVisibility::deletedEntries() const {
     return out;
 }
 
+ChatPurgeError::ChatPurgeError() : std::runtime_error("the deleted chat's messages were not removed") {}
+
 ChatVisibility ChatVisibilityNotifier::build(Ref& ref) {
     const std::shared_ptr<SettingsStore> settings = ref.watch(settingsStoreProvider);
     return ChatVisibility::load(settings->archivedChats(), settings->deletedChats());
@@ -78,11 +80,17 @@ QCoro::Task<bool> ChatVisibilityNotifier::deleteChat(QString chatId) {
     co_await settings->saveDeletedChats(deletedEntries);
     co_await settings->saveArchivedChats(archived);
     const QDateTime cutoff = deletedAt.addSecs(1);
-    try {
-        const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
-        co_await repository->purgeChatMessages(chatId, cutoff);
-    } catch (const std::exception& e) {
-        qCWarning(lcChats) << "deleted chat not purged:" << e.what();
+    // The chat stays hidden either way; its messages must really go, so a failed purge is tried again
+    // and then reported rather than passed off as done.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+            co_await repository->purgeChatMessages(chatId, cutoff);
+            break;
+        } catch (const std::exception& e) {
+            qCWarning(lcChats) << "deleted chat not purged, attempt" << attempt << ":" << e.what();
+            if (attempt >= kPurgeAttempts) throw ChatPurgeError();
+        }
     }
     co_return true;
 }

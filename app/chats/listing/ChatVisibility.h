@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -28,6 +30,12 @@ struct ChatVisibility {
     friend bool operator==(const ChatVisibility&, const ChatVisibility&) = default;
 };
 
+// The messages of a deleted chat could not be removed (after the retries); the chat stays hidden.
+class ChatPurgeError : public std::runtime_error {
+public:
+    ChatPurgeError();
+};
+
 // The holder of ChatVisibility, loaded from `archived_chats` and `deleted_chats` and reloaded whenever
 // the settings provider changes.
 class ChatVisibilityNotifier : public Notifier<ChatVisibility> {
@@ -36,8 +44,10 @@ public:
 
     // Hides the chat locally (not "orvel"): records the deletion time, takes it out of the archive,
     // saves both settings (awaited; a failed write propagates after the state has changed), then
-    // purges its messages up to the deletion time plus 1 s, ignoring failures there. True when hidden.
+    // purges its messages up to the deletion time plus 1 s, trying up to three times before it fails
+    // with ChatPurgeError. True when hidden and purged.
     QCoro::Task<bool> deleteChat(QString chatId);
+    static constexpr int kPurgeAttempts = 3;
 };
 
 extern const NotifierProvider<ChatVisibilityNotifier> chatVisibilityProvider;

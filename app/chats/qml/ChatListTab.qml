@@ -104,7 +104,7 @@ Item {
             }
             footer: Item {
                 width: list.width
-                height: chats.loading ? 80 : chats.failed ? failedHint.implicitHeight : 0
+                height: chats.loading ? 80 : chats.failed ? failedHint.implicitHeight + retryOpen.height + 16 : 0
                 BusyRing {
                     visible: chats.loading
                     anchors.centerIn: parent
@@ -113,9 +113,19 @@ Item {
                 }
                 EmptyListHint {
                     id: failedHint
+                    objectName: "store-failure"
                     visible: chats.failed
                     width: parent.width
-                    text: chats.texts.loadFailed
+                    text: chats.failureText
+                }
+                LinkButton {
+                    id: retryOpen
+                    objectName: "store-retry"
+                    visible: chats.failed
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: failedHint.implicitHeight
+                    label: chats.texts.retry
+                    action: () => chats.retryOpen()
                 }
             }
             delegate: Loader {

@@ -2,18 +2,21 @@
 
 #include <QDir>
 
+#include "core/storage/PreferencesStore.h"
+#include "core/storage/PrivateFiles.h"
+#include "core/storage/SecureStore.h"
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
+#include "data/store/StoreErrors.h"
 #include "data/store/UserDatabase.h"
-#include "core/storage/PreferencesStore.h"
-#include "core/storage/SecureStore.h"
 
 namespace orvel {
 
 QString applicationSupportDirectory() {
     const QString dir = PreferencesStore::dataDirectory();
-    if (dir.isEmpty()) throw db::DbStateError(QStringLiteral("The platform has no application-support directory"));
-    if (!QDir().mkpath(dir)) throw db::DbStateError(QStringLiteral("The application-support directory cannot be created"));
+    if (dir.isEmpty()) throw db::DataFolderError(QStringLiteral("The platform has no application-support directory"));
+    if (!ensurePrivateDirectory(dir))
+        throw db::DataFolderError(QStringLiteral("The application-support directory cannot be created"));
     return dir;
 }
 

@@ -20,9 +20,12 @@ class CrashLogStore {
 public:
     static constexpr auto key = "crash_log";
     static constexpr int maxRecords = 20;
+    // Longest stored record, in UTF-16 units; longer ones (written by earlier versions) are cut.
+    static constexpr int maxRecordChars = 16384;
 
     explicit CrashLogStore(std::shared_ptr<AsyncPreferences> preferences);
 
+    // Every entry comes back bounded to maxRecordChars.
     QCoro::Task<QStringList> read() const;
     // Fails with CrashLogWriteError when the file write fails.
     QCoro::Task<> write(QStringList entries);
@@ -30,6 +33,10 @@ public:
     // The same without waiting for the file, for a process that is about to end.
     QStringList readNow() const;
     bool writeNow(const QStringList& entries);
+
+    // A record within maxRecordChars: a longer JSON record has each text field cut (message 300,
+    // stack 2000, others 200 units) and nested values dropped; anything else is cut as text.
+    static QString bounded(const QString& record);
 
 private:
     std::shared_ptr<AsyncPreferences> preferences_;

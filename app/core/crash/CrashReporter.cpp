@@ -14,7 +14,7 @@
 #include "core/async/Spawn.h"
 #include "core/crash/CrashLogStore.h"
 #include "core/crash/Redaction.h"
-
+#include "core/text/PlatformName.h"
 
 namespace orvel {
 
@@ -75,16 +75,18 @@ QString CrashReporter::buildRecord(const QDateTime& at, const CrashError& error,
         const auto utf8 = [](const QString& s) { return s.toUtf8().toStdString(); };
         nlohmann::ordered_json record;
         record["at"] = utf8(formatAt(at));
-        record["source"] = utf8(source);
+        record["source"] = utf8(cutText(source, 200));
         record["fatal"] = fatal;
-        record["type"] = utf8(error.type);
+        record["type"] = utf8(cutText(error.type, 200));
         record["message"] = utf8(cutText(redactLogText(error.message), 300));
         record["stack"] = utf8(cutText(redactLogText(cleanStack(stack)), 2000));
         record["app"] = "1.0.0+1";
-        record["platform"] = "windows";
+        record["platform"] = utf8(platformId());
         record["release"] = true;
         // Invalid UTF-8 is replaced rather than thrown about: this runs inside the error hooks.
-        return QString::fromStdString(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        const QString text =
+            QString::fromStdString(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        return CrashLogStore::bounded(text);
     } catch (...) {
         return {};
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/crash/CrashUpload.h"
 #include "core/hooks/PushService.h"
 #include "core/providers/Providers.h"
 
@@ -21,6 +22,8 @@ struct ShellHooks {
     std::function<void()> askAssistantFromHotkey;
     // Assistant: the application went to the foreground or the background (wake-word mode).
     std::function<void(AppVisibility)> visibilityChanged;
+    // Account: the crash upload's client, or null without a server.
+    std::function<std::shared_ptr<CrashApiClient>()> crashApi;
     // Chats: Esc on the home clears the chat-list search first; true when there was one to clear.
     std::function<bool()> clearSearch;
 };

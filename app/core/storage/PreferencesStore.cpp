@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/storage/PrivateFiles.h"
 
 namespace orvel {
 
@@ -128,9 +129,10 @@ bool PreferencesStore::persistNow() {
         QMutexLocker lock(&mutex_);
         bytes = QJsonDocument(values_).toJson(QJsonDocument::Compact);
     }
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    ensurePrivateDirectory(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (ok) ok = file.write(bytes) == bytes.size();
     if (ok) ok = file.commit();
     if (!ok) {

@@ -2,6 +2,8 @@
 
 #include "data/DataLog.h"
 #include "data/net/ApiClientImpl.h"
+#include "data/net/QtHttpClient.h"
+#include "data/tls/NetPolicy.h"
 
 namespace orvel {
 
@@ -14,6 +16,9 @@ namespace api_detail {
 
 ApiException networkFailure() { return ApiException(0, QStringLiteral("network"), api_text::network()); }
 ApiException timeoutFailure() { return ApiException(0, QStringLiteral("timeout"), api_text::timeout()); }
+ApiException certificateFailure(const QString& languageCode) {
+    return ApiException(0, QStringLiteral("certificate"), noCertificateText(languageCode));
+}
 
 namespace {
 
@@ -64,8 +69,12 @@ QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl>
     });
     if (abortHook) *abortHook = [raw] { raw->abort(); };
     std::optional<HttpError::Kind> failure;
+    bool certificate = false;
     try {
         co_await exchange->head();
+    } catch (const CertificateError&) {
+        failure = HttpError::Kind::network;
+        certificate = true;
     } catch (const HttpError& error) {
         failure = error.kind();
     }
@@ -75,6 +84,7 @@ QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl>
         qCDebug(lcData) << "request failed before the head:" << (timedOut ? "timeout" : "transport")
                        << static_cast<int>(*failure);
         if (timedOut) throw timeoutFailure();
+        if (certificate) throw certificateFailure(self->languageCode());
         throw networkFailure();
     }
     co_return exchange;

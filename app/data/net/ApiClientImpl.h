@@ -23,6 +23,8 @@ namespace api_detail {
 
 ApiException networkFailure();
 ApiException timeoutFailure();
+// The server's certificate is not one of ours: code "certificate", the no-certificate text as message.
+ApiException certificateFailure(const QString& languageCode);
 
 QCoro::Task<HttpRequest> build(std::shared_ptr<ApiClient::Impl> self, QByteArray method, QString path,
                                HttpHeaders extraHeaders, std::optional<Json> body, QByteArray accept,

@@ -1,5 +1,6 @@
 #include "data/net/NetProviders.h"
 
+#include "core/text/AppStrings.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
 
@@ -11,8 +12,9 @@ const Provider<ServerConfig> serverConfigProvider(QStringLiteral("serverConfigPr
 const Provider<PinConfigPtr> pinConfigProvider(QStringLiteral("pinConfigProvider"),
                                                [](Ref&) { return pinConfigFromBuild(); });
 
-const Provider<LanguageSource> apiLanguageProvider(QStringLiteral("apiLanguageProvider"),
-                                                   [](Ref&) { return russianLanguage(); });
+const Provider<LanguageSource> apiLanguageProvider(QStringLiteral("apiLanguageProvider"), [](Ref&) -> LanguageSource {
+    return [] { return AppStrings::current().localeName(); };
+});
 
 const Provider<HttpClientFactory> httpClientFactoryProvider(
     QStringLiteral("httpClientFactoryProvider"), [](Ref& ref) {

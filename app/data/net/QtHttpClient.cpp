@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslError>
 
 #include "data/net/Wakeup.h"
 
@@ -28,6 +29,8 @@ public:
             if (sent > 0) connected();
         });
         QObject::connect(reply, &QNetworkReply::finished, g, [this] { onFinished(); });
+        QObject::connect(reply, &QNetworkReply::sslErrors, g,
+                         [this](const QList<QSslError>&) { certificateRefused_ = true; });
         QObject::connect(reply, &QObject::destroyed, g, [this] {
             gone_ = true;
             wake_.notify();
@@ -50,7 +53,7 @@ public:
     QCoro::Task<> head() override {
         while (!headReady_) {
             if (gone_) throw HttpError(HttpError::Kind::closed, QStringLiteral("client closed"), url_);
-            if (finished_) throw failure();
+            if (finished_) throwFailure();
             co_await wake_.wait();
         }
     }
@@ -66,7 +69,7 @@ public:
             if (gone_) throw HttpError(HttpError::Kind::closed, QStringLiteral("client closed"), url_);
             if (reply_->bytesAvailable() > 0) co_return reply_->readAll();
             if (finished_) {
-                if (aborted_ || isTransportError(error_)) throw failure();
+                if (aborted_ || isTransportError(error_)) throwFailure();
                 co_return std::nullopt;
             }
             co_await wake_.wait();
@@ -100,11 +103,11 @@ private:
         wake_.notify();
     }
 
-    HttpError failure() const {
-        if (aborted_) return HttpError(HttpError::Kind::aborted, QStringLiteral("aborted"), url_);
-        if (connectTimedOut_)
-            return HttpError(HttpError::Kind::network, QStringLiteral("connection timed out"), url_);
-        return HttpError(HttpError::Kind::network, errorText_, url_);
+    [[noreturn]] void throwFailure() const {
+        if (aborted_) throw HttpError(HttpError::Kind::aborted, QStringLiteral("aborted"), url_);
+        if (connectTimedOut_) throw HttpError(HttpError::Kind::network, QStringLiteral("connection timed out"), url_);
+        if (certificateRefused_) throw CertificateError(errorText_, url_);
+        throw HttpError(HttpError::Kind::network, errorText_, url_);
     }
 
     std::shared_ptr<QNetworkAccessManager> manager_;
@@ -119,6 +122,7 @@ private:
     bool aborted_ = false;
     bool gone_ = false;
     bool connectTimedOut_ = false;
+    bool certificateRefused_ = false;
     QNetworkReply::NetworkError error_ = QNetworkReply::NoError;
     QString errorText_;
 };

@@ -12,6 +12,12 @@ class QNetworkAccessManager;
 
 namespace orvel {
 
+// The server's certificate does not chain to a trusted (pinned) root, or does not name the host.
+class CertificateError : public HttpError {
+public:
+    CertificateError(const QString& message, QUrl url) : HttpError(Kind::network, message, std::move(url)) {}
+};
+
 // An HTTP client over QNetworkAccessManager. Redirects are never followed (a 3xx answer is returned
 // as it is); a connection that is not established within `connectTimeoutMs` fails.
 class QtHttpClient final : public HttpClient {

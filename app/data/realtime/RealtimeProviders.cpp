@@ -1,13 +1,14 @@
 #include "data/realtime/RealtimeProviders.h"
 
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "data/DataLog.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
 #include "data/realtime/TvkUrl.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
-#include "core/async/Spawn.h"
-#include "core/providers/AppProviders.h"
-#include "core/settings/SettingsStore.h"
 
 namespace orvel {
 namespace {
@@ -33,12 +34,29 @@ QCoro::Task<> closeClient(std::shared_ptr<TvkClient> client) { co_await client->
 
 }  // namespace
 
-QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId) {
-    co_return settings->tvkSeq(userId);
+QString deviceSeqKey(const QString& userId, const QString& deviceId) {
+    return SettingsStore::tvkSeqKey(userId) + QLatin1Char('|') + deviceId;
 }
 
-QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, qint64 seq) {
-    QCoro::Task<> write = settings->saveTvkSeq(std::move(userId), seq);
+QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId) {
+    const QString key = deviceSeqKey(userId, deviceId);
+    if (const std::optional<qint64> own = settings->getInt(key)) co_return std::max<qint64>(*own, 0);
+    const QString legacyKey = SettingsStore::tvkSeqKey(userId);
+    const std::optional<qint64> legacy = settings->getInt(legacyKey);
+    if (!legacy) co_return 0;
+    // The one per-user number of earlier versions goes to the device signed in now; later devices start at 0.
+    const qint64 adopted = std::max<qint64>(*legacy, 0);
+    try {
+        co_await settings->setInt(key, adopted);
+        co_await settings->remove(legacyKey);
+    } catch (const SettingsWriteError&) {
+        qCWarning(lcData) << "the realtime sequence number was not moved on disk";
+    }
+    co_return adopted;
+}
+
+QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId, qint64 seq) {
+    QCoro::Task<> write = settings->setInt(deviceSeqKey(userId, deviceId), seq);
     co_await std::move(write);
 }
 
@@ -58,6 +76,7 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         TimerFactory* timers = ref.read(timersProvider);
         ProviderContainer* container = &ref.container();
         const QString userId = identity->userId;
+        const QString deviceId = identity->deviceId;
 
         const ConnectorPolicy policy = connectorForPolicy(*url, pins, *timers, ref.read(apiLanguageProvider));
         TvkClient::Options options;
@@ -66,8 +85,10 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         options.pinned = policy.pinned;
         options.timers = timers;
         options.accessTokenSource = [container](bool force) { return sessionToken(container, force); };
-        options.sinceSeqSource = [settings, userId] { return readLastSeq(settings, userId); };
-        options.storeSeq = [settings, userId](qint64 seq) { return writeLastSeq(settings, userId, seq); };
+        options.sinceSeqSource = [settings, userId, deviceId] { return readLastSeq(settings, userId, deviceId); };
+        options.storeSeq = [settings, userId, deviceId](qint64 seq) {
+            return writeLastSeq(settings, userId, deviceId, seq);
+        };
         options.onDeliverBatch = [handoff](std::vector<DeliveredEnvelope> envelopes) {
             return deliverRunToCurrent(handoff, std::move(envelopes));
         };

@@ -11,9 +11,13 @@ namespace orvel {
 
 class SettingsStore;
 
-// The sequence number of the last applied delivery of `userId` ("tvk_seq.<user id>", 0 when none).
-QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId);
-QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, qint64 seq);
+// Where one device's sequence number is kept: "tvk_seq.<user id>|<device id>".
+QString deviceSeqKey(const QString& userId, const QString& deviceId);
+// The sequence number of the last delivery applied on one device of `userId` (0 when none): a new
+// device starts at 0. A number stored per user by earlier versions is taken over by the first device
+// that reads it.
+QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId);
+QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId, qint64 seq);
 
 // The current receiver of delivered envelopes: every build of the chat repository offers itself and
 // withdraws when disposed, so deliveries reach the current one and wait while there is none.

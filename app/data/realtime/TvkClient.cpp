@@ -16,6 +16,8 @@ constexpr int kCloseRefused = 4003;
 constexpr int kMaxAttempt = 10;
 constexpr qint64 kBaseDelayMs = 500;
 constexpr qint64 kMaxDelayMs = 30000;
+// After a socket error the close frame may still be on its way; its code decides what follows.
+constexpr qint64 kCloseAfterErrorMs = 2000;
 
 bool isTimeout(const std::exception_ptr& error) {
     try {
@@ -43,6 +45,7 @@ struct TvkClient::Connection {
     quint64 generation = 0;
     std::unique_ptr<WebSocketChannel> channel;
     std::unique_ptr<TimerHandle> welcomeTimer;
+    std::unique_ptr<TimerHandle> errorTimer;
     QList<QMetaObject::Connection> subscriptions;
 };
 
@@ -105,7 +108,7 @@ QCoro::Task<> TvkClient::tvkConnect() {
             connect(channel, &WebSocketChannel::textReceived, self,
                     [self, generation](const QString& text) { self->onText(generation, text); }),
             connect(channel, &WebSocketChannel::errorOccurred, self,
-                    [self, generation](const QString&) { self->handleClose(generation, std::nullopt); }),
+                    [self, generation](const QString&) { self->onSocketError(generation); }),
             connect(channel, &WebSocketChannel::closed, self,
                     [self, generation, channel] { self->handleClose(generation, channel->closeCode()); }),
         };
@@ -159,8 +162,19 @@ void TvkClient::onText(quint64 generation, const QString& text) {
     }
 }
 
+void TvkClient::onSocketError(quint64 generation) {
+    if (generation != attemptGeneration_ || !connection_ || connection_->errorTimer) return;
+    // The channel's `closed` follows with the peer's close code, if it sent one; without it the
+    // connection is given up after a short wait.
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    connection_->errorTimer = options_.timers->singleShot(kCloseAfterErrorMs, [weak, generation] {
+        if (auto self = weak.lock()) self->abandon(generation);
+    });
+}
+
 void TvkClient::onWelcome() {
     attempt_ = 0;
+    refreshReconnected_ = false;
     if (connection_) connection_->welcomeTimer.reset();
     setConnected(true);
     if (connectCompleter_) connectCompleter_->complete();
@@ -348,6 +362,7 @@ QCoro::Task<> TvkClient::closeTvkClient() {
     detachConnection(true);
     const bool wasConnected = std::exchange(connected_, false);
     if (connectCompleter_) connectCompleter_->fail(TransportUnavailable(QStringLiteral("closed")));
+    updateReachability();
     if (wasConnected) emit connectedChanged(false);
     co_return;
 }
@@ -371,11 +386,22 @@ void TvkClient::handleClose(quint64 generation, std::optional<int> code) {
         if (code == kCloseRefused) {
             if (connectCompleter_) connectCompleter_->fail(TvkError(kCloseRefused));
         } else {
-            if (code == kCloseRefreshToken) forceTokenRefresh_ = true;
             if (connectCompleter_) connectCompleter_->fail(TransportUnavailable(QStringLiteral("offline")));
-            scheduleReconnect();
+            if (code == kCloseRefreshToken) {
+                forceTokenRefresh_ = true;
+                // The first 4001 refreshes at once, so a session the server has dropped is found out
+                // now; a 4001 again before the next welcome waits like any loss.
+                if (!std::exchange(refreshReconnected_, true)) {
+                    reconnectNow();
+                } else {
+                    scheduleReconnect();
+                }
+            } else {
+                scheduleReconnect();
+            }
         }
     }
+    updateReachability();
     if (wasConnected) emit connectedChanged(false);
 }
 
@@ -391,11 +417,19 @@ void TvkClient::scheduleReconnect() {
     });
 }
 
+void TvkClient::reconnectNow() {
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    reconnectTimer_ = options_.timers->singleShot(0, [weak] {
+        if (auto self = weak.lock()) self->tvkConnect();
+    });
+}
+
 void TvkClient::detachConnection(bool sendClose) {
     if (!connection_) return;
     std::shared_ptr<Connection> connection = std::move(connection_);
     for (const auto& subscription : connection->subscriptions) disconnect(subscription);
     connection->welcomeTimer.reset();
+    connection->errorTimer.reset();
     if (!connection->channel) return;
     WebSocketChannel* channel = connection->channel.release();
     if (sendClose) {
@@ -412,7 +446,15 @@ void TvkClient::detachConnection(bool sendClose) {
 void TvkClient::setConnected(bool on) {
     if (connected_ == on) return;
     connected_ = on;
+    updateReachability();
     emit connectedChanged(on);
+}
+
+void TvkClient::updateReachability() {
+    const bool now = !connected_ && !closedByApp_ && attempt_ >= 2;
+    if (now == unreachable_) return;
+    unreachable_ = now;
+    emit unreachableChanged(now);
 }
 
 }  // namespace orvel

@@ -19,6 +19,9 @@
 
 namespace orvel {
 
+// The most deliveries handed over in one run.
+inline constexpr size_t kDeliveryBatch = 200;
+
 // The one realtime connection of a signed-in device (TVK protocol over a WebSocket): hello, deliveries
 // handed over strictly one at a time and acknowledged after they are applied, sends paired with their
 // answers, ping/pong, and reconnects with a jittered back-off.
@@ -32,9 +35,8 @@ namespace orvel {
 // is applied twice.
 // Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
 // closed and re-established.
-// The most deliveries handed over in one run.
-inline constexpr size_t kDeliveryBatch = 200;
-
+// Close code 4001 (token no longer valid): the next hello carries a forcibly refreshed token; the first
+// 4001 since the last welcome reconnects at once. A socket error waits briefly for the close code.
 class TvkClient : public QObject, public std::enable_shared_from_this<TvkClient> {
     Q_OBJECT
 public:
@@ -72,6 +74,9 @@ public:
     // The id the next client frame gets; 1 at creation, never reset.
     qint64 nextFrameId() const { return nextFrameId_; }
     int attempt() const { return attempt_; }
+    // Not connected after two failed attempts in a row (and not closed by the app): what the user is
+    // told, rather than a message that only waits.
+    bool unreachable() const { return unreachable_; }
 
     // Completes on `welcome`, or fails with the first failure (TransportUnavailable("offline"),
     // TvkError(4003)). Starts a connect unless one is open or being opened.
@@ -85,6 +90,7 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    void unreachableChanged(bool unreachable);
 
 private:
     struct Connection;
@@ -97,6 +103,7 @@ private:
     QCoro::Task<> tvkConnect();
     void onText(quint64 generation, const QString& text);
     void onWelcome();
+    void onSocketError(quint64 generation);
     void onSendAck(const TvkJson& body);
     void onError(const TvkJson& body);
     QCoro::Task<> drainDeliveries();
@@ -109,7 +116,9 @@ private:
     void abandon(quint64 generation);
     void detachConnection(bool sendClose);
     void scheduleReconnect();
+    void reconnectNow();
     void setConnected(bool on);
+    void updateReachability();
 
     Options options_;
     std::shared_ptr<Connection> connection_;
@@ -127,6 +136,8 @@ private:
     bool connected_ = false;
     bool closedByApp_ = false;
     bool forceTokenRefresh_ = false;
+    bool refreshReconnected_ = false;
+    bool unreachable_ = false;  // a 4001 has reconnected at once since the last welcome
     int attempt_ = 0;
     int deliveryFailures_ = 0;
     int sendTimeoutsInRow_ = 0;

@@ -3,8 +3,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "data/db/DbErrors.h"
 #include "core/storage/SecureStore.h"
+#include "data/db/DbErrors.h"
+#include "data/store/StoreErrors.h"
 
 namespace orvel {
 
@@ -14,8 +15,9 @@ QCoro::Task<QString> loadOrCreateDbKey(SecureStore& store, QString userId, QStri
     const QString name = databaseKeyName(userId);
     if (std::optional<QString> stored = co_await store.read(name)) co_return *stored;
     if (QFileInfo::exists(databasePath))
-        throw db::DbStateError(QStringLiteral("No database key is stored for an existing database file; the file is "
-                                              "left as it is"));
+        throw db::MissingKeyError(
+            QStringLiteral("No database key is stored for an existing database file; the file is "
+                           "left as it is"));
     quint32 words[8];
     QRandomGenerator::system()->fillRange(words);
     const QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);

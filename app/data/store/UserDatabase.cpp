@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "core/storage/PrivateFiles.h"
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
 
@@ -86,7 +87,11 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
     db::DatabaseOptions options;
     options.path = path;
     options.precheck = [key] { requireDatabaseKeyForm(key); };
-    options.setup = [key](db::Connection& c) { setupEncryptedConnection(c, key); };
+    options.setup = [key, path](db::Connection& c) {
+        setupEncryptedConnection(c, key);
+        // Journal files take the database file's mode.
+        restrictToOwner(path);
+    };
     options.teardown = &closeEncryptedConnection;
     return std::make_shared<AppDatabase>(std::move(options));
 }

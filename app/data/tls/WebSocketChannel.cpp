@@ -25,8 +25,14 @@ QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subpr
         // A failure before the connection opened ends it; Qt may not report a disconnect then.
         if (!state_->open) finish(std::nullopt);
     });
+    // The peer's close frame starts the closing handshake unless this side started it: its code holds
+    // even when a socket error was reported first.
+    connect(socket_.get(), &QWebSocket::aboutToClose, this, [this] {
+        if (!closing_) state_->peerClosed = true;
+    });
     connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
-        finish(state_->failed ? std::nullopt : std::optional<int>(socket_->closeCode()));
+        const bool withCode = state_->peerClosed || !state_->failed;
+        finish(withCode ? std::optional<int>(socket_->closeCode()) : std::nullopt);
     });
     connectTimer_ = timers.singleShot(connectTimeoutMs, [this] {
         state_->failed = true;
@@ -74,6 +80,7 @@ void QtWebSocketChannel::sendText(const QString& text) {
 }
 
 void QtWebSocketChannel::close(int code) {
+    closing_ = true;
     socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code));
 }
 

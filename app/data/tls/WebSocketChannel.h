@@ -61,6 +61,7 @@ private:
         bool open = false;
         bool ended = false;
         bool failed = false;
+        bool peerClosed = false;
         std::optional<int> closeCode;
         QString failure;
     };
@@ -70,6 +71,7 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::unique_ptr<QWebSocket> socket_;
     std::unique_ptr<TimerHandle> connectTimer_;
+    bool closing_ = false;
 };
 
 }  // namespace orvel

@@ -7,28 +7,30 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "design/motion/PageStack.h"
 #include "core/async/Clock.h"
-#include "shell/desktop/AppShortcuts.h"
+#include "core/crash/CrashReporter.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/hooks/ShellInputs.h"
 #include "core/host/DesktopProviders.h"
+#include "core/locale/AppLocale.h"
+#include "core/locale/LanguageChanges.h"
+#include "core/navigation/RouteArgs.h"
+#include "core/providers/AppProviders.h"
+#include "core/screens/ScreenFactory.h"
+#include "core/settings/SettingsStore.h"
+#include "core/text/AppStrings.h"
+#include "design/motion/PageStack.h"
+#include "shell/desktop/AppShortcuts.h"
 #include "shell/desktop/DesktopSettingsModel.h"
 #include "shell/desktop/DesktopShell.h"
 #include "shell/desktop/VoiceEntryHost.h"
-#include "core/locale/AppLocale.h"
 #include "shell/notifications/NotificationRouter.h"
-#include "core/providers/AppProviders.h"
-#include "core/navigation/RouteArgs.h"
 #include "shell/routing/RouterPageModel.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/screens/ScreenFactory.h"
-#include "shell/shell/HomeScaffoldModel.h"
-#include "shell/shell/RouterStackBridge.h"
 #include "shell/shell/HomeLayout.h"
-#include "core/hooks/ShellHooks.h"
-#include "core/hooks/ShellInputs.h"
-#include "core/locale/LanguageChanges.h"
+#include "shell/shell/HomeScaffoldModel.h"
 #include "shell/shell/PlaceholderTexts.h"
-#include "core/text/AppStrings.h"
+#include "shell/shell/RouterStackBridge.h"
 #include "shell/shell/SplashGate.h"
 
 namespace orvel {
@@ -62,6 +64,7 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     home_ = new HomeScaffoldModel(router_.get(), this);
     wireSplash();
     wireNotifications();
+    wireCrashUpload();
     wireDesktop();
     wireVoiceEntry();
     wireHome();
@@ -169,6 +172,21 @@ void AppShell::wireNotifications() {
     subscriptions_.push_back(container_.listen(
         sessionStateProvider,
         [this](const std::optional<AuthState>&, const AuthState& state) { notifications_->sessionChanged(state); },
+        true));
+}
+
+void AppShell::wireCrashUpload() {
+    // Each time the user is signed in: the stored crash records go up, when consented to.
+    const auto hooks = container_.read(shellHooksProvider);
+    subscriptions_.push_back(container_.listen(
+        sessionStateProvider,
+        [this, hooks](const std::optional<AuthState>&, const AuthState& state) {
+            if (!state.isSignedIn() || !hooks->crashApi) return;
+            const std::shared_ptr<CrashReporter> reporter = container_.read(crashReporterProvider);
+            const std::shared_ptr<SettingsStore> settings = container_.read(settingsStoreProvider);
+            if (!reporter || !settings) return;
+            startCrashUploadIfAllowed(reporter, *settings, true, hooks->crashApi());
+        },
         true));
 }
 

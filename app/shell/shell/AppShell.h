@@ -114,6 +114,7 @@ private:
     void wireNotifications();
     void wireVoiceEntry();
     void wireSplash();
+    void wireCrashUpload();
     void wireAppearance();
     // Keeps the open chat across a switch of layout: the pane's chat becomes a pushed page in the
     // narrow layout, and a chat page pushed over the home goes back into the pane in the wide one.

@@ -21,9 +21,9 @@ using EncodableMap = std::vector<std::pair<EncodableValue, EncodableValue>>;
 // A value of the standard message encoding.
 class ORVEL_ENGINE_API EncodableValue {
 public:
-    using Variant = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string,
-                                 std::vector<uint8_t>, std::vector<int32_t>, std::vector<int64_t>,
-                                 std::vector<double>, EncodableList, EncodableMap>;
+    using Variant = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, std::vector<uint8_t>,
+                                 std::vector<int32_t>, std::vector<int64_t>, std::vector<double>, EncodableList,
+                                 EncodableMap, std::vector<float>>;
 
     EncodableValue() = default;
     EncodableValue(std::nullptr_t) {}
@@ -41,6 +41,7 @@ public:
     EncodableValue(std::vector<int32_t> v) : v_(std::move(v)) {}
     EncodableValue(std::vector<int64_t> v) : v_(std::move(v)) {}
     EncodableValue(std::vector<double> v) : v_(std::move(v)) {}
+    EncodableValue(std::vector<float> v) : v_(std::move(v)) {}
     EncodableValue(EncodableList v) : v_(std::move(v)) {}
     EncodableValue(EncodableMap v) : v_(std::move(v)) {}
 

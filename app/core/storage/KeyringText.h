@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/text/TextTypes.h"
+
+namespace orvel {
+
+// What the user is told when the platform has no secure store to keep keys and tokens in.
+inline constexpr TextPair keyringMissingText{
+    u"Нет системного хранилища паролей (Secret Service). Установите и запустите связку ключей, например "
+    u"GNOME Keyring или KWallet, и повторите.",
+    u"No system password store (Secret Service) is running. Install and start a keyring such as GNOME Keyring "
+    u"or KWallet, then try again."};
+
+}  // namespace orvel
