@@ -4,6 +4,8 @@
 #include <QWebSocketHandshakeOptions>
 #include <stdexcept>
 
+#include "data/tls/WebSocketCloseCode.h"
+
 namespace orvel {
 
 QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subprotocols,
@@ -25,9 +27,8 @@ QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subpr
         // A failure before the connection opened ends it; Qt may not report a disconnect then.
         if (!state_->open) finish(std::nullopt);
     });
-    connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
-        finish(state_->failed ? std::nullopt : std::optional<int>(socket_->closeCode()));
-    });
+    connect(socket_.get(), &QWebSocket::disconnected, this,
+            [this] { finish(state_->failed ? std::nullopt : std::optional<int>(closeCodeOf(*socket_))); });
     connectTimer_ = timers.singleShot(connectTimeoutMs, [this] {
         state_->failed = true;
         state_->failure = QStringLiteral("connection timed out");
