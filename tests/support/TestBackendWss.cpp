@@ -1,9 +1,13 @@
 #include "support/TestBackendWss.h"
 
 #include <QDateTime>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include "data/tls/WebSocketCloseCode.h"
 
 namespace orvel::test {
 namespace {
@@ -104,6 +108,7 @@ QList<WsJson> WsConnectionRecord::framesOf(const QString& type) const {
 
 struct TestWssServer::Live {
     QPointer<QWebSocket> socket;
+    QPointer<QSslSocket> tls;  // the connection under the socket, for raw close frames
     QList<WsStep> script;
     qsizetype step = 0;
     bool automatic = true;
@@ -117,9 +122,19 @@ struct TestWssServer::Live {
 };
 
 TestWssServer::TestWssServer(const QSslConfiguration& tls, QObject* parent)
-    : QObject(parent), server_(new QWebSocketServer(QStringLiteral("orvel-test"), QWebSocketServer::SecureMode, this)) {
+    : QObject(parent),
+      listener_(new QSslServer(this)),
+      server_(new QWebSocketServer(QStringLiteral("orvel-test"), QWebSocketServer::SecureMode, this)) {
+    listener_->setSslConfiguration(tls);
     server_->setSslConfiguration(tls);
     server_->setSupportedSubprotocols({QStringLiteral("tvk.v1.json")});
+    // The TLS connections are accepted here and handed over, so each one can also carry a raw frame.
+    connect(listener_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (auto* connection = qobject_cast<QSslSocket*>(listener_->nextPendingConnection())) {
+            tlsByPort_.insert(connection->peerPort(), connection);
+            server_->handleConnection(connection);
+        }
+    });
     connect(server_, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = server_->nextPendingConnection()) {
             socket->setParent(this);
@@ -130,6 +145,7 @@ TestWssServer::TestWssServer(const QSslConfiguration& tls, QObject* parent)
             records_.append(record);
             auto live = std::make_shared<Live>();
             live->socket = socket;
+            live->tls = tlsByPort_.take(socket->peerPort());
             if (!scripts_.isEmpty()) {
                 live->script = scripts_.takeFirst();
                 live->automatic = false;
@@ -139,7 +155,7 @@ TestWssServer::TestWssServer(const QSslConfiguration& tls, QObject* parent)
                     [this, index](const QString& message) { onFrame(index, message); });
             connect(socket, &QWebSocket::disconnected, this, [this, index, socket] {
                 records_[index].open = false;
-                records_[index].closeCode = socket->closeCode();
+                records_[index].closeCode = closeCodeOf(*socket);
                 for (RelayDevice& device : devices_)
                     if (device.connection == index) device.connection = -1;
                 socket->deleteLater();
@@ -148,12 +164,12 @@ TestWssServer::TestWssServer(const QSslConfiguration& tls, QObject* parent)
             advance(index);
         }
     });
-    if (!server_->listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("test WSS server cannot listen");
+    if (!listener_->listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("test WSS server cannot listen");
 }
 
 TestWssServer::~TestWssServer() = default;
 
-quint16 TestWssServer::port() const { return server_->serverPort(); }
+quint16 TestWssServer::port() const { return listener_->serverPort(); }
 
 void TestWssServer::pushScript(QList<WsStep> steps) { scripts_.append(std::move(steps)); }
 
@@ -165,8 +181,20 @@ void TestWssServer::releaseHeld() {
 void TestWssServer::sendFrame(int index, const WsJson& frame) { write(index, frame); }
 
 void TestWssServer::closeConnection(int index, int code) {
-    if (QWebSocket* socket = live_.value(index) ? live_[index]->socket.data() : nullptr)
-        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code));
+    if (live_.value(index)) closeWith(*live_[index], code);
+}
+
+void TestWssServer::closeWith(Live& live, int code) {
+    if (!live.socket) return;
+    if (code >= QWebSocketProtocol::CloseCodeNormal && code <= QWebSocketProtocol::CloseCodeBadOperation) {
+        live.socket->close(static_cast<QWebSocketProtocol::CloseCode>(code));
+        return;
+    }
+    // Qt's close takes only the codes its enumeration declares: others go as a raw close frame,
+    // and the peer's answering close ends the connection.
+    if (!live.tls) return;
+    const char frame[] = {char(0x88), 2, char((code >> 8) & 0xff), char(code & 0xff)};
+    live.tls->write(frame, sizeof frame);
 }
 
 void TestWssServer::dropConnection(int index) {
@@ -252,7 +280,7 @@ void TestWssServer::advance(int index) {
         case WsStep::Kind::reply: write(index, step.make(live.lastExpected)); break;
         case WsStep::Kind::close:
             ++live.step;
-            if (live.socket) live.socket->close(static_cast<QWebSocketProtocol::CloseCode>(step.code));
+            closeWith(live, step.code);
             return;
         case WsStep::Kind::hold:
             if (live.holdAt < 0) live.holdAt = releases_;

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+class QSslServer;
+class QSslSocket;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -124,9 +126,12 @@ private:
     void automaticFrame(int index, const WsJson& frame);
     void relaySend(int index, const WsJson& frame);
     void write(int index, WsJson frame);
+    void closeWith(Live& live, int code);
     void onHello(int index, const WsJson& hello);
 
+    QSslServer* listener_;
     QWebSocketServer* server_;
+    QHash<quint16, QPointer<QSslSocket>> tlsByPort_;  // accepted, not yet upgraded
     QList<WsConnectionRecord> records_;
     QList<std::shared_ptr<Live>> live_;
     QList<QList<WsStep>> scripts_;

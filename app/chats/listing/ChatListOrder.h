@@ -3,12 +3,10 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/navigation/RouteArgs.h"
 #include "data/store/ScreenRecords.h"
 
 namespace orvel {
-
-// The assistant chat's id; it is never pinned, archived or deleted.
-inline const QString kAssistantChatId = QStringLiteral("orvel");
 
 // The assistant's entry when the database has no "orvel" chat.
 ChatSummary assistantPlaceholder();

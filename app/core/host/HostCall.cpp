@@ -73,7 +73,9 @@ QCoro::Task<HostReply> callHost(engine::MethodChannel& channel, const QString& m
         method, arguments,
         [state](const engine::EncodableValue& value) { state->finish(HostReply{HostReply::Kind::Value, value, nullptr}); },
         [state](std::exception_ptr error) { state->finish(classify(error)); });
-    co_return co_await CallAwaiter{state};
+    // A named awaiter: GCC 12 destroys a braced temporary awaiter of co_await twice.
+    CallAwaiter awaiter{state};
+    co_return co_await awaiter;
 }
 
 }  // namespace orvel

@@ -9,7 +9,7 @@
 
 namespace orvel {
 
-// The id of the assistant's chat.
+// The id of the assistant's chat; it is never pinned, archived or deleted.
 inline constexpr const char* kAssistantChatId = "orvel";
 
 // "/chat/" and the id encoded as one URI component.

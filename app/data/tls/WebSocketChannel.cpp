@@ -4,6 +4,8 @@
 #include <QWebSocketHandshakeOptions>
 #include <stdexcept>
 
+#include "data/tls/WebSocketCloseCode.h"
+
 namespace orvel {
 
 QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subprotocols,
@@ -32,7 +34,7 @@ QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subpr
     });
     connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
         const bool withCode = state_->peerClosed || !state_->failed;
-        finish(withCode ? std::optional<int>(socket_->closeCode()) : std::nullopt);
+        finish(withCode ? std::optional<int>(closeCodeOf(*socket_)) : std::nullopt);
     });
     connectTimer_ = timers.singleShot(connectTimeoutMs, [this] {
         state_->failed = true;

@@ -31,6 +31,9 @@ void DismissibleViewerModel::onDragUpdate(const DragUpdateDetails& details) {
     setOffset(offset() + details.primaryDelta);
 }
 
+// A run still going is cancelled while its callback can reach the whole object.
+DismissibleViewerModel::~DismissibleViewerModel() { stopOffset(); }
+
 void DismissibleViewerModel::onDragEnd(const DragEndDetails& details) {
     if (dismissing_) return;
     const double v = details.primaryVelocity;

@@ -17,6 +17,7 @@ public:
     static constexpr double kTravelFactor = 2.2;
 
     explicit DismissibleViewerModel(QObject* parent = nullptr) : OffsetModel(-4000.0, 4000.0, parent) {}
+    ~DismissibleViewerModel() override;
 
     // Rendered height (600 before layout, at least 1); also the layout height for drawing.
     void setHeight(double height);

@@ -9,7 +9,11 @@ namespace orvel::design {
 
 SwipeActionsRowModel::SwipeActionsRowModel(QObject* parent) : OffsetModel(-4000.0, 4000.0, parent) {}
 
-SwipeActionsRowModel::~SwipeActionsRowModel() { disconnect(groupConnection_); }
+// A run still going is cancelled while its callback can reach the whole object.
+SwipeActionsRowModel::~SwipeActionsRowModel() {
+    disconnect(groupConnection_);
+    stopOffset();
+}
 
 void SwipeActionsRowModel::setGroup(SwipeGroup* group) {
     if (group == group_) return;

@@ -103,7 +103,9 @@ QCoro::Task<QVariant> Router::push(const QString& location) {
     pages_.append(std::move(*page));
     slots_.append(slot);
     emit stackChanged();
-    co_return co_await PopAwaiter{slot};
+    // A named awaiter: GCC 12 destroys a braced temporary awaiter of co_await twice.
+    PopAwaiter awaiter{slot};
+    co_return co_await awaiter;
 }
 
 void Router::pushLocation(const QString& location) {
