@@ -225,7 +225,12 @@ TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnc
                                                               QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
                                                               1'700'000'200'000)));
     ASSERT_TRUE(spinUntil([&] { return kit.chat(QStringLiteral("dm:ann:me"))->unread == 1; }));
-    spinUntil([] { return false; }, 50);
+    // Whatever the arrival set going (the list's re-run, a read it might start, that read's write)
+    // has run once the store and the event loop are idle twice over.
+    for (int round = 0; round < 2; ++round) {
+        kit.store.settle();
+        test::drainEvents();
+    }
     EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 1) << "the badge waits for the user";
     EXPECT_EQ(receiptsSent() - whileAway, 1) << "only the delivered receipt";
 }
