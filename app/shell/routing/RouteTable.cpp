@@ -1,7 +1,6 @@
 #include "shell/routing/RouteTable.h"
 
 #include "core/navigation/RouteArgs.h"
-#include "core/screens/ScreenRegistry.h"
 
 namespace orvel {
 
@@ -121,11 +120,6 @@ std::optional<RoutePage> RouteTable::resolve(const QString& location) const {
         return page;
     }
     return std::nullopt;
-}
-
-bool locationHasScreen(const QString& location) {
-    const std::optional<RoutePage> page = RouteTable::application().resolve(location);
-    return page && ScreenRegistry::instance().isRegistered(page->screen);
 }
 
 QString chatScreenFor(const QString& chatId) {

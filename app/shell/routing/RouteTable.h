@@ -58,8 +58,5 @@ private:
 
 // The chat screens' names: the assistant's chat has its own screen.
 QString chatScreenFor(const QString& chatId);
-// Whether the application's route of `location` leads to a screen some area registered (not the
-// placeholder page).
-bool locationHasScreen(const QString& location);
 
 }  // namespace orvel
