@@ -3,9 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "data/realtime/Completer.h"
 #include "core/async/Spawn.h"
 #include "core/settings/SettingsStore.h"
+#include "data/realtime/Completer.h"
+#include "ondevice/runtime/JsonGrammar.h"
 
 namespace orvel::chats {
 
@@ -30,18 +31,6 @@ QCoro::Task<> runGeneration(Completer<std::optional<GenerationResult>> answer, s
 
 }  // namespace
 
-const QString& jsonAnswerGrammar() {
-    static const QString grammar = QStringLiteral(
-        "root   ::= object\n"
-        "value  ::= object | array | string | number | (\"true\" | \"false\" | \"null\") ws\n"
-        "object ::= \"{\" ws ( string \":\" ws value (\",\" ws string \":\" ws value)* )? \"}\" ws\n"
-        "array  ::= \"[\" ws ( value (\",\" ws value)* )? \"]\" ws\n"
-        "string ::= \"\\\"\" ( [^\"\\\\\\x7F\\x00-\\x1F] | \"\\\\\" ([\"\\\\bfnrt] | \"u\" [0-9a-fA-F]{4}) )* \"\\\"\" ws\n"
-        "number ::= (\"-\"? ([0-9] | [1-9] [0-9]{0,15})) (\".\" [0-9]+)? ([eE] [-+]? [0-9] [1-9]{0,15})? ws\n"
-        "ws ::= | \" \" | \"\\n\" [ \\t]{0,20}\n");
-    return grammar;
-}
-
 std::optional<FraudLevel> parseModelVerdict(const QString& answer) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(answer.trimmed().toUtf8(), &error);
@@ -60,7 +49,7 @@ QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntim
     user["sender"] = sender.toJson();
     user["text"] = text.toStdString();
     const std::string userText = user.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    GenerationRequest request{kSystemPrompt, QString::fromStdString(userText), jsonAnswerGrammar(), answerLimit};
+    GenerationRequest request{kSystemPrompt, QString::fromStdString(userText), jsonObjectGrammar(), answerLimit};
 
     // The first of the generation and the time-out settles the answer.
     Completer<std::optional<GenerationResult>> answer;

@@ -36,7 +36,4 @@ QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntim
 
 std::optional<FraudLevel> parseModelVerdict(const QString& answer);
 
-// The JSON grammar the model answers in.
-const QString& jsonAnswerGrammar();
-
 }  // namespace orvel::chats

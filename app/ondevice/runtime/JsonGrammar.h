@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// The JSON grammar (GBNF, start rule "root") for every caller that wants the model to answer with
+// one JSON object: generation ends at the closing brace of the first complete object.
+const QString& jsonObjectGrammar();
+
+}  // namespace orvel
