@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chats/payload/PacketReaders.h"
+#include "core/async/Spawn.h"
 #include "data/outbox/Outbox.h"
 #include "data/realtime/Completer.h"
 #include "data/realtime/TvkErrors.h"
@@ -247,6 +248,29 @@ TEST_F(OutboxFlush, AFlushDuringAFlushAnswersZeroAndTheRunningOneTakesAnotherPas
     ASSERT_TRUE(spinUntil([&] { return running.done(); }));
     EXPECT_EQ(running.get(), 2) << "m2, stored during the pass, goes out in the extra pass";
     EXPECT_FALSE(outbox->busy());
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(OutboxFlush, AFlushAskedForWhileTheWakeUpIsPlannedIsNotLost) {
+    transport->available = true;
+    queue("m1");
+    // The outbox reads the availability as it plans its wake-up, after the pass: a message stored and
+    // flushed right then must still go out, though the planning may read the queue before it.
+    transport->onAvailabilityRead = [this] {
+        auto storeAndFlush = [](std::shared_ptr<AppDatabase> db, std::shared_ptr<Outbox> outbox,
+                                DbDateTime now) -> QCoro::Task<> {
+            auto store = [db, now](db::DbSession& s) {
+                insertRow(s, db->messages,
+                          messagesCompanionForInsert("m2", "dm:me:bob", "me", "hi", now, MessageStatus::pending));
+                insertRow(s, db->outbox, outboxCompanionForInsert("m2", "dm:me:bob", "ORV2{}", now, now));
+            };
+            co_await db->transaction(std::move(store));
+            co_await outbox->flushOutbox();
+        };
+        spawn(storeAndFlush(store.db, outbox, DbDateTime::fromQDateTime(time.now())), QStringLiteral("test"));
+    };
+    EXPECT_EQ(flush(), 2);
+    EXPECT_EQ(transport->givenIds(), (QStringList{"m1", "m2"})) << "without waiting for a timer";
     EXPECT_TRUE(rows().empty());
 }
 

@@ -156,9 +156,6 @@ TEST_F(MediaRoadTest, AFileSentByOneClientIsResumedAfterACutAndSavedOrOpenedOnTh
 }
 
 TEST_F(MediaRoadTest, APhotoArrivesAsAPhotoAndAProgramIsNeverOpened) {
-    // Open defect: since deliveries are applied in runs, bob now and then stores only one of the two
-    // file messages sent back to back (about 1 run in 3). Skipped until that is found and fixed.
-    GTEST_SKIP() << "bob sometimes receives one of two file messages sent back to back";
     Installation ann(backend, netTime, QStringLiteral("ann"), QStringLiteral("ann-pc"));
     Installation bob(backend, netTime, QStringLiteral("bob"), QStringLiteral("bob-pc"));
     ASSERT_TRUE(spinUntil([&] { return ann.tvk->connected() && bob.tvk->connected(); }));

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,10 @@ public:
         if (failAll) std::rethrow_exception(failAll);
         taken.append(envelope);
     }
-    bool isAvailable() const override { return available; }
+    bool isAvailable() const override {
+        if (onAvailabilityRead) std::exchange(onAvailabilityRead, nullptr)();
+        return available;
+    }
     bool isSecure() const override { return secure; }
 
     // Lets every held send go on.
@@ -50,6 +54,8 @@ public:
     bool secure = true;
     QHash<QString, std::exception_ptr> failures;
     std::exception_ptr failAll;
+    // Runs once, the next time the availability is read.
+    mutable std::function<void()> onAvailabilityRead;
     QList<OutboundEnvelope> given;
     QList<OutboundEnvelope> taken;
 

@@ -83,6 +83,8 @@ QCoro::Task<int> Outbox::flushOutbox() {
 
     int sent = 0;
     bool unavailable = false;
+    // A flush asked for while the wake-up is planned takes another pass too: the row it was asked
+    // for may have been stored after the planning read the queue.
     do {
         flushAgain_ = false;
         const DbDateTime now = stamp(clock_.now());
@@ -120,9 +122,11 @@ QCoro::Task<int> Outbox::flushOutbox() {
             co_await completeOutboxEntry(row);
             ++sent;
         }
+        if (flushAgain_ && !unavailable) continue;
+        flushAgain_ = false;
+        co_await scheduleWake();
     } while (flushAgain_ && !unavailable && !stopped_);
     flushAgain_ = false;
-    co_await scheduleWake();
     co_return sent;
 }
 
