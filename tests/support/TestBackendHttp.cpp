@@ -9,7 +9,8 @@ namespace orvel::test {
 namespace {
 
 constexpr qsizetype kMaxHead = 64 * 1024;
-constexpr qsizetype kMaxBody = 64 * 1024 * 1024;
+// Above the media service's largest file, so it can refuse one that is too large with its own answer.
+constexpr qsizetype kMaxBody = 128 * 1024 * 1024;
 
 QByteArray reason(int status) {
     switch (status) {

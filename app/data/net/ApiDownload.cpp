@@ -13,6 +13,9 @@ void ApiCancel::cancel() {
 
 namespace {
 
+// Above the largest file a client takes; a declared size beyond it is not reserved up front.
+constexpr qint64 kLargestReservation = 128LL * 1024 * 1024;
+
 ApiException cancelledFailure() { return ApiException(0, QStringLiteral("cancelled"), api_text::cancelled()); }
 ApiException badFileFailure() { return ApiException(0, QStringLiteral("bad_file"), api_text::badFile()); }
 
@@ -78,6 +81,8 @@ public:
             if (!total && ok && length >= 0) total = length;
         }
 
+        // One allocation for a body of known size, so it is never copied while it grows.
+        if (total && *total > buffer->size() && *total <= kLargestReservation) buffer->reserve(*total);
         bool idle = false;
         while (true) {
             auto idleTimer = self->timers->singleShot(options.idleTimeoutMs, [&idle, raw] {

@@ -10,6 +10,8 @@
 namespace orvel {
 namespace {
 
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 // Network-layer failures (connection, TLS, cut body); status-derived reply errors are not failures.
 bool isTransportError(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
@@ -153,6 +155,9 @@ std::unique_ptr<HttpExchange> QtHttpClient::start(HttpRequest request) {
     for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
     QNetworkReply* reply = request.body ? manager_->sendCustomRequest(req, request.method, *request.body)
                                         : manager_->sendCustomRequest(req, request.method);
+    // The body waits in the socket, not in the reply, until the reader takes it: a large download
+    // is held once, by whoever reads it.
+    reply->setReadBufferSize(kReadBufferBytes);
     return std::make_unique<QtHttpExchange>(manager_, reply, request.url, options_.connectTimeoutMs,
                                             *options_.timers);
 }
