@@ -253,6 +253,27 @@ TEST_F(SettingsStoreTest, FailedFileWriteSurfacesWhileMemoryKeepsValue) {
     EXPECT_EQ(s->language(), AppLanguage::System);
 }
 
+TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenIsReportedOnceUntilAWriteSucceeds) {
+    auto s = open();
+    int reports = 0;
+    s->setWriteFailureListener([&] { ++reports; });
+    // The preferences file turns into a folder: no write can replace it.
+    ASSERT_TRUE(QFile::remove(path()) || !QFile::exists(path()));
+    ASSERT_TRUE(QDir().mkpath(path()));
+    EXPECT_THROW(orvel::test::waitFor(s->saveLanguage(AppLanguage::En)), SettingsWriteError);
+    EXPECT_THROW(orvel::test::waitFor(s->saveLiveBackground(false)), SettingsWriteError);
+    EXPECT_THROW(orvel::test::waitFor(s->remove(QStringLiteral("language"))), SettingsWriteError);
+    EXPECT_EQ(reports, 1) << "one notice for a folder that stays unwritable";
+
+    ASSERT_TRUE(QDir(path()).removeRecursively());
+    orvel::test::waitFor(s->saveLiveBackground(true));
+    EXPECT_EQ(reports, 1);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path()));
+    EXPECT_THROW(orvel::test::waitFor(s->saveLiveBackground(false)), SettingsWriteError);
+    EXPECT_EQ(reports, 2) << "a new failure after a write that worked is reported again";
+}
+
 TEST(SettingsThemeChoice, ChoiceFollowsModeAndPalette) {
     struct Case {
         ThemeMode mode;

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
-#include "design/DesignQmlTypes.h"
-#include "shell/ShellTestSupport.h"
 #include "core/host/AppMessenger.h"
-#include "design/motion/PageStack.h"
 #include "core/host/DesktopProviders.h"
 #include "core/locale/AppLocale.h"
 #include "core/providers/AppProviders.h"
+#include "core/settings/SettingsNotifiers.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/SettingsTexts.h"
+#include "core/text/AppStrings.h"
+#include "design/DesignQmlTypes.h"
+#include "design/kit/snacks/SnackQueue.h"
+#include "design/kit/snacks/SnackScope.h"
+#include "design/motion/PageStack.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/routing/Router.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
@@ -199,6 +207,24 @@ TEST_F(ShellQml, TheRootAppShowsTheHomeScaffoldAndCtrlDigitsSwitchTabs) {
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(shell->router()->currentLocation(), QStringLiteral("/settings"));
     ASSERT_TRUE(spinUntil([&] { return find("placeholder:SettingsScreen") != nullptr; }));
+}
+
+TEST_F(ShellQml, ASettingThatCannotBeSavedIsReportedOnceAboveThePages) {
+    ASSERT_TRUE(load("AppRoot"));
+    resize(1000);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return find("homeScaffold") != nullptr; }));
+    auto* host = qobject_cast<design::SnackScope*>(find("rootSnackHost"));
+    ASSERT_TRUE(host);
+    // The preferences file turns into a folder: no change can be written.
+    QFile::remove(settings.path());
+    ASSERT_TRUE(QDir().mkpath(settings.path()));
+    for (bool on : {false, true, false})
+        EXPECT_THROW(test::awaitTask(container->notifier(liveBackgroundProvider).selectLiveBackground(on)),
+                     SettingsWriteError);
+    ASSERT_TRUE(spinUntil([&] { return host->queue()->showing(); }));
+    EXPECT_EQ(host->queue()->currentText(), uiText(settings_text::notSaved));
+    EXPECT_EQ(host->queue()->pending(), 0) << "one notice, not one per change";
 }
 
 TEST_F(ShellQml, ASlowMouseDragOnTheNarrowLayoutSwitchesToTheNextTab) {

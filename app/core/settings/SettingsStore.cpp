@@ -60,6 +60,7 @@ QCoro::Task<> SettingsStore::write(QString key, QJsonValue value) {
     // The memory copy changes before the first suspension, so readers see it at once.
     cache_.insert(key, value);
     const bool ok = co_await preferences_->set(key, value);
+    noteWrite(ok);
     if (!ok) throw SettingsWriteError(key);
 }
 
@@ -73,7 +74,18 @@ QCoro::Task<> SettingsStore::setStringList(QString key, QStringList value) {
 QCoro::Task<> SettingsStore::remove(QString key) {
     cache_.remove(key);
     const bool ok = co_await preferences_->remove(key);
+    noteWrite(ok);
     if (!ok) throw SettingsWriteError(key);
+}
+
+void SettingsStore::noteWrite(bool ok) {
+    if (ok) {
+        failureReported_ = false;
+        return;
+    }
+    if (failureReported_) return;
+    failureReported_ = true;
+    if (onWriteFailure_) onWriteFailure_();
 }
 
 QCoro::Task<> SettingsStore::writeOrRemove(QString key, std::optional<QString> value) {

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,9 @@ public:
     bool containsKey(const QString& key) const { return cache_.contains(key); }
 
     // Writes fail with SettingsWriteError when the file write fails.
+    // `listener` hears of a failed write once, and again only after a later write has succeeded, so
+    // a folder that cannot be written is reported once and not on every change.
+    void setWriteFailureListener(std::function<void()> listener) { onWriteFailure_ = std::move(listener); }
     QCoro::Task<> setBool(QString key, bool value);
     QCoro::Task<> setInt(QString key, qint64 value);
     QCoro::Task<> setString(QString key, QString value);
@@ -92,9 +96,12 @@ private:
     QCoro::Task<> write(QString key, QJsonValue value);
     QCoro::Task<> writeOrRemove(QString key, std::optional<QString> value);
     QStringList listOrEmpty(const char* key) const;
+    void noteWrite(bool ok);
 
     std::shared_ptr<AsyncPreferences> preferences_;
     QHash<QString, QJsonValue> cache_;
+    std::function<void()> onWriteFailure_;
+    bool failureReported_ = false;
 };
 
 }  // namespace orvel

@@ -52,7 +52,12 @@ Item {
                                 objectName: "rootSnackHost"
                                 anchors.fill: parent
                                 RouterView {
+                                    id: routerView
                                     anchors.fill: parent
+                                }
+                                Connections {
+                                    target: Shell
+                                    function onNotice(text) { Kit.showSnack(routerView, text) }
                                 }
                             }
                         }

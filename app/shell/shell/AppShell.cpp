@@ -18,6 +18,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/screens/ScreenFactory.h"
 #include "core/settings/SettingsStore.h"
+#include "core/settings/SettingsTexts.h"
 #include "core/text/AppStrings.h"
 #include "design/motion/PageStack.h"
 #include "shell/desktop/AppShortcuts.h"
@@ -54,6 +55,7 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     : QObject(parent), container_(container), engine_(engine) {
     if (engine) shellsByEngine().insert(engine, this);
     wireAppearance();
+    wireSettingsFailures();
     router_ = container_.read(routerProvider);
     pages_ = new RouterPageModel(router_.get(), this);
     screens_ = ScreenFactory::forEngine(engine);
@@ -74,6 +76,7 @@ AppShell::~AppShell() {
     for (auto it = shellsByEngine().begin(); it != shellsByEngine().end();)
         it = it.value() == this ? shellsByEngine().erase(it) : std::next(it);
     subscriptions_.clear();
+    if (settingsStore_) settingsStore_->setWriteFailureListener(nullptr);
     if (window_ && shortcuts_) window_->removeEventFilter(shortcuts_);
 }
 
@@ -104,6 +107,14 @@ void AppShell::wireAppearance() {
         lightPaletteProvider, [this](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { updateThemeKind(); }));
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     updateThemeKind();
+}
+
+void AppShell::wireSettingsFailures() {
+    settingsStore_ = container_.read(settingsStoreProvider);
+    if (!settingsStore_) return;
+    settingsStore_->setWriteFailureListener([self = QPointer<AppShell>(this)] {
+        if (self) emit self->notice(uiText(settings_text::notSaved));
+    });
 }
 
 bool AppShell::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,7 @@ class AppShortcuts;
 class DesktopEventHub;
 class DesktopSettingsModel;
 class DesktopShell;
+class SettingsStore;
 class GlobalHotkeyService;
 class HomeScaffoldModel;
 class NotificationRouter;
@@ -107,6 +108,8 @@ signals:
     void themeKindChanged();
     // The current text table changed; every visible text has been taken again.
     void languageChanged();
+    // A notice for the whole window (a settings change that could not be saved).
+    void notice(const QString& text);
 
 private:
     void wireHome();
@@ -116,6 +119,7 @@ private:
     void wireSplash();
     void wireCrashUpload();
     void wireAppearance();
+    void wireSettingsFailures();
     // Keeps the open chat across a switch of layout: the pane's chat becomes a pushed page in the
     // narrow layout, and a chat page pushed over the home goes back into the pane in the wide one.
     void carryOpenChat();
@@ -125,6 +129,7 @@ private:
 
     ProviderContainer& container_;
     std::shared_ptr<Router> router_;
+    std::shared_ptr<SettingsStore> settingsStore_;
     std::shared_ptr<DesktopEventHub> hub_;
     std::shared_ptr<GlobalHotkeyService> hotkeys_;
     std::shared_ptr<PushService> push_;
