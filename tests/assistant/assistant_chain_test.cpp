@@ -4,6 +4,7 @@
 #include <random>
 
 #include "AssistantTesting.h"
+#include "account/settings/AssistantSwitches.h"
 #include "assistant/chain/AssistantBackendProvider.h"
 #include "assistant/chain/DemoAssistantBackend.h"
 #include "assistant/chain/IntentRoutingBackend.h"
@@ -129,6 +130,17 @@ TEST_F(DemoChain, AParsedBookingIsAnsweredOnTheDevice) {
     EXPECT_EQ(reply.card->title, QStringLiteral("Отмена брони"));
     EXPECT_EQ(reply.text, QString());
     EXPECT_EQ(runtime->requests.size(), 1u);
+}
+
+TEST_F(DemoChain, RebuiltWhenTheParserChangesOnly) {
+    const std::shared_ptr<AssistantBackend> first = container.read(assistantBackendProvider);
+    awaitTask(container.notifier(account::assistantSwitchesProvider).setWakeWord(true));
+    EXPECT_EQ(container.read(assistantBackendProvider), first) << "another switch keeps the chain";
+    awaitTask(container.notifier(account::assistantSwitchesProvider).setOnDeviceAi(false));
+    const std::shared_ptr<AssistantBackend> second = container.read(assistantBackendProvider);
+    EXPECT_NE(second, first) << "the on-device switch rebuilds the parser and the chain";
+    awaitTask(second->ask(QStringLiteral("столик")));
+    EXPECT_TRUE(runtime->requests.empty()) << "on-device AI is off";
 }
 
 TEST(StripIntentJson, OnlyAfterAProposal) {
