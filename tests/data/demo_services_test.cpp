@@ -28,8 +28,8 @@ Json request(const char* intent, Json slotValues) { return {{"intent", intent}, 
 TEST(DemoRequests, EveryNewRequestNeedsConfirmationAndAConfirmIdFitsOnlyItsRequest) {
     DemoAssistantRequestService service;
     const Json booking = request("booking.create", {{"venue", "Ракушка"}, {"time", "19:30"}});
-    const RequestResult first = awaitTask(service.submit(booking, "k:1"));
-    const RequestResult second = awaitTask(service.submit(booking, "k:1"));
+    const BrainRequestResult first = awaitTask(service.submit(booking, "k:1"));
+    const BrainRequestResult second = awaitTask(service.submit(booking, "k:1"));
     ASSERT_EQ(first.status, "needs_confirmation");
     EXPECT_EQ(first.data["expires_in"], 120);
     const QString a = QString::fromStdString(first.data["confirm_id"]);
@@ -45,7 +45,7 @@ TEST(DemoRequests, EveryNewRequestNeedsConfirmationAndAConfirmIdFitsOnlyItsReque
 
     for (const Json& other : {request("booking.cancel", {{"venue", "Ракушка"}, {"time", "19:30"}}),
                               request("booking.create", {{"venue", "Ракушка"}, {"time", "20:00"}})}) {
-        const RequestResult refused = awaitTask(service.submit(other, "k:2", a));
+        const BrainRequestResult refused = awaitTask(service.submit(other, "k:2", a));
         EXPECT_EQ(refused.status, "confirm_invalid");
         EXPECT_EQ(refused.data.dump(), R"({"code":"confirm.bad"})");
     }
@@ -178,14 +178,14 @@ TEST(DemoAwayCard, FamilyChatWithTenUnreadWithoutAServer) {
 TEST(DemoAwayCard, CardTextsAndComingSoonNotices) {
     const AssistantCard ru = demoAwayCard(47, "ru");
     EXPECT_EQ(ru.title, "Пока вас не было");
-    EXPECT_EQ(ru.kind, "summary");
-    EXPECT_EQ(ru.tone, "info");
+    EXPECT_EQ(ru.kind, QStringLiteral("summary"));
+    EXPECT_EQ(ru.tone, QStringLiteral("info"));
     EXPECT_EQ(ru.sup, QStringLiteral("47 сообщений"));
     ASSERT_EQ(ru.sections.size(), 3u);
-    EXPECT_EQ(ru.sections[0].heading, "Решили");
+    EXPECT_EQ(ru.sections[0].h, "Решили");
     EXPECT_EQ(ru.sections[0].lines.size(), 2u);
-    EXPECT_EQ(ru.sections[1].lines[0].text, "Брать ли детей с ночёвкой");
-    EXPECT_EQ(ru.sections[2].heading, "Ждут от вас");
+    EXPECT_EQ(ru.sections[1].lines[0].n, "Брать ли детей с ночёвкой");
+    EXPECT_EQ(ru.sections[2].h, "Ждут от вас");
     EXPECT_EQ(ru.sections[2].lines[0].tone, QStringLiteral("warn"));
     QStringList actions;
     for (const CardAction& a : ru.actions) actions << a.id + (a.primary ? "*" : "");

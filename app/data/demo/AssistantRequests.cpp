@@ -25,20 +25,22 @@ DemoAssistantRequestService::DemoAssistantRequestService(std::function<quint32()
     if (!randomWord_) randomWord_ = [] { return QRandomGenerator::system()->generate(); };
 }
 
-QCoro::Task<RequestResult> DemoAssistantRequestService::submit(nlohmann::ordered_json request, QString,
-                                                               std::optional<QString> confirmId,
-                                                               std::optional<QString>) {
+QCoro::Task<BrainRequestResult> DemoAssistantRequestService::submit(nlohmann::ordered_json request, QString,
+                                                                    std::optional<QString> confirmId,
+                                                                    std::optional<QString>) {
     const QString key = requestKey(request);
     if (confirmId) {
         auto it = keysByConfirmId_.constFind(*confirmId);
-        if (it != keysByConfirmId_.constEnd() && *it == key) co_return RequestResult{QStringLiteral("done"), nlohmann::ordered_json::object()};
-        co_return RequestResult{QStringLiteral("confirm_invalid"), {{"code", "confirm.bad"}}};
+        if (it != keysByConfirmId_.constEnd() && *it == key)
+            co_return BrainRequestResult{QStringLiteral("done"), nlohmann::ordered_json::object()};
+        co_return BrainRequestResult{QStringLiteral("confirm_invalid"), {{"code", "confirm.bad"}}};
     }
     static constexpr char kHex[] = "0123456789abcdef";
     QString id;
     for (int i = 0; i < 16; ++i) id += QLatin1Char(kHex[randomWord_() % 16]);
     keysByConfirmId_.insert(id, key);
-    co_return RequestResult{QStringLiteral("needs_confirmation"), {{"confirm_id", id.toStdString()}, {"expires_in", 120}}};
+    co_return BrainRequestResult{QStringLiteral("needs_confirmation"),
+                                 {{"confirm_id", id.toStdString()}, {"expires_in", 120}}};
 }
 
 }  // namespace orvel

@@ -10,7 +10,7 @@
 namespace orvel {
 
 // What the assistant's staged-request service answers.
-struct RequestResult {
+struct BrainRequestResult {
     QString status;
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
 };
@@ -19,9 +19,9 @@ class AssistantRequestService {
 public:
     virtual ~AssistantRequestService() = default;
     // `request` holds "intent" and "slots".
-    virtual QCoro::Task<RequestResult> submit(nlohmann::ordered_json request, QString idempotencyKey,
-                                              std::optional<QString> confirmId = std::nullopt,
-                                              std::optional<QString> deviceSignature = std::nullopt) = 0;
+    virtual QCoro::Task<BrainRequestResult> submit(nlohmann::ordered_json request, QString idempotencyKey,
+                                                   std::optional<QString> confirmId = std::nullopt,
+                                                   std::optional<QString> deviceSignature = std::nullopt) = 0;
 };
 
 // The request service without an assistant client: every new request needs a confirmation, and a
@@ -30,9 +30,9 @@ class DemoAssistantRequestService final : public AssistantRequestService {
 public:
     // `randomWord` is the secure random source (QRandomGenerator::system() when not given).
     explicit DemoAssistantRequestService(std::function<quint32()> randomWord = {});
-    QCoro::Task<RequestResult> submit(nlohmann::ordered_json request, QString idempotencyKey,
-                                      std::optional<QString> confirmId = std::nullopt,
-                                      std::optional<QString> deviceSignature = std::nullopt) override;
+    QCoro::Task<BrainRequestResult> submit(nlohmann::ordered_json request, QString idempotencyKey,
+                                           std::optional<QString> confirmId = std::nullopt,
+                                           std::optional<QString> deviceSignature = std::nullopt) override;
 
 private:
     std::function<quint32()> randomWord_;

@@ -11,6 +11,21 @@ QString pick(const QString& languageCode, const char* russian, const char* engli
     return QString::fromUtf8(isEnglish(languageCode) ? english : russian);
 }
 
+CardLine line(const QString& name, std::optional<QString> tone = std::nullopt) {
+    CardLine out;
+    out.n = name;
+    out.tone = std::move(tone);
+    return out;
+}
+
+CardAction action(const char* id, const QString& text, bool primary) {
+    CardAction out;
+    out.id = QString::fromLatin1(id);
+    out.text = text;
+    out.primary = primary;
+    return out;
+}
+
 }  // namespace
 
 AssistantCard demoAwayCard(int unread, const QString& l) {
@@ -21,17 +36,20 @@ AssistantCard demoAwayCard(int unread, const QString& l) {
     card.sup = QString::number(unread) + pick(l, " сообщений", " messages");
     card.sections = {
         {pick(l, "Решили", "Decided"),
-         {{pick(l, "Сбор в субботу в 12:00 на даче", "Gathering on Saturday at 12:00 at the dacha"), std::nullopt},
-          {pick(l, "Мангал везёт Олег, напитки — Дима", "Oleg brings the grill, Dima the drinks"), std::nullopt}}},
+         {line(pick(l, "Сбор в субботу в 12:00 на даче", "Gathering on Saturday at 12:00 at the dacha")),
+          line(pick(l, "Мангал везёт Олег, напитки — Дима", "Oleg brings the grill, Dima the drinks"))},
+         std::nullopt},
         {pick(l, "Не решили", "Not decided"),
-         {{pick(l, "Брать ли детей с ночёвкой", "Whether the kids stay overnight"), std::nullopt}}},
+         {line(pick(l, "Брать ли детей с ночёвкой", "Whether the kids stay overnight"))},
+         std::nullopt},
         {pick(l, "Ждут от вас", "Waiting for you"),
-         {{pick(l, "Салаты на шестерых", "Salads for six"), QStringLiteral("warn")}}},
+         {line(pick(l, "Салаты на шестерых", "Salads for six"), QStringLiteral("warn"))},
+         std::nullopt},
     };
     card.actions = {
-        {QStringLiteral("calendar"), pick(l, "В календарь", "Add to calendar"), true},
-        {QStringLiteral("reply"), QStringLiteral("Ответить Ире"), true},
-        {QStringLiteral("all"), pick(l, "Читать всё", "Read all"), false},
+        action("calendar", pick(l, "В календарь", "Add to calendar"), true),
+        action("reply", QStringLiteral("Ответить Ире"), true),
+        action("all", pick(l, "Читать всё", "Read all"), false),
     };
     return card;
 }
@@ -75,8 +93,9 @@ QVariantList AwayCard::sections() const {
     for (const CardSection& section : card_.sections) {
         QVariantList lines;
         for (const CardLine& line : section.lines)
-            lines << QVariantMap{{QStringLiteral("text"), line.text}, {QStringLiteral("tone"), line.tone.value_or(QString())}};
-        out << QVariantMap{{QStringLiteral("heading"), section.heading}, {QStringLiteral("lines"), lines}};
+            lines << QVariantMap{{QStringLiteral("text"), line.n},
+                                 {QStringLiteral("tone"), line.tone.value_or(QString())}};
+        out << QVariantMap{{QStringLiteral("heading"), section.h}, {QStringLiteral("lines"), lines}};
     }
     return out;
 }

@@ -48,8 +48,8 @@ public:
 
     const AssistantCard& card() const { return card_; }
     QString title() const { return card_.title; }
-    QString kind() const { return card_.kind; }
-    QString tone() const { return card_.tone; }
+    QString kind() const { return card_.kind.value_or(QString()); }
+    QString tone() const { return card_.tone.value_or(QString()); }
     QString sup() const { return card_.sup.value_or(QString()); }
     // [{heading, lines: [{text, tone}]}]
     QVariantList sections() const;

@@ -4,9 +4,15 @@
 
 namespace orvel {
 
-bool ServerSentEventParser::feed(QByteArrayView bytes) {
+Json eventDataObject(const QString& data) {
+    if (std::optional<Json> parsed = parseBoundedJson(data.toUtf8()); parsed && parsed->is_object())
+        return std::move(*parsed);
+    return Json{{"text", data.toStdString()}};
+}
+
+ServerSentEventParser::Fed ServerSentEventParser::feed(QByteArrayView bytes) {
     const QString text = decoder_.decode(bytes);
-    if (decoder_.hasError()) return false;
+    if (decoder_.hasError()) return Fed::malformed;
     for (const QChar c : text) {
         if (afterCarriageReturn_) {
             afterCarriageReturn_ = false;
@@ -14,16 +20,18 @@ bool ServerSentEventParser::feed(QByteArrayView bytes) {
         }
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             afterCarriageReturn_ = c == QLatin1Char('\r');
-            line(pending_);
+            const bool kept = line(pending_);
             pending_.clear();
+            if (!kept) return Fed::tooLarge;
         } else {
+            if (pending_.size() >= maxBuffered_) return Fed::tooLarge;
             pending_.append(c);
         }
     }
-    return true;
+    return Fed::ok;
 }
 
-void ServerSentEventParser::line(const QString& text) {
+bool ServerSentEventParser::line(const QString& text) {
     if (text.isEmpty()) {
         if (hasData_) {
             if (current_.data.endsWith(QLatin1Char('\n'))) current_.data.chop(1);
@@ -33,21 +41,23 @@ void ServerSentEventParser::line(const QString& text) {
         current_ = ServerSentEvent{};
         current_.id = lastId;
         hasData_ = false;
-        return;
+        return true;
     }
-    if (text.startsWith(QLatin1Char(':'))) return;
+    if (text.startsWith(QLatin1Char(':'))) return true;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const QString field = colon < 0 ? text : text.left(colon);
     QString value = colon < 0 ? QString() : text.mid(colon + 1);
     if (value.startsWith(QLatin1Char(' '))) value.remove(0, 1);
     if (field == QLatin1String("event")) {
-        current_.event = value.isEmpty() ? QStringLiteral("message") : value;
+        current_.event = value;
     } else if (field == QLatin1String("data")) {
+        if (current_.data.size() + value.size() + 1 > maxBuffered_) return false;
         current_.data += value + QLatin1Char('\n');
         hasData_ = true;
     } else if (field == QLatin1String("id") && !value.contains(QChar(0))) {
         current_.id = value;
     }
+    return true;
 }
 
 std::optional<ServerSentEvent> ServerSentEventParser::take() {
@@ -57,7 +67,13 @@ std::optional<ServerSentEvent> ServerSentEventParser::take() {
     return event;
 }
 
-ApiEventStream::ApiEventStream(std::unique_ptr<HttpExchange> exchange) : exchange_(std::move(exchange)) {}
+ApiEventStream::ApiEventStream(std::unique_ptr<HttpExchange> exchange, TimerFactory* timers,
+                               ApiEventStreamLimits limits, LanguageSource language)
+    : exchange_(std::move(exchange)),
+      timers_(timers ? timers : &systemTimers()),
+      limits_(limits),
+      language_(language ? std::move(language) : russianLanguage()),
+      parser_(limits.maxBufferedChars) {}
 
 ApiEventStream::~ApiEventStream() { cancel(); }
 
@@ -71,20 +87,32 @@ QCoro::Task<std::optional<ServerSentEvent>> ApiEventStream::next() {
         if (std::optional<ServerSentEvent> event = parser_.take()) co_return event;
         if (ended_) co_return std::nullopt;
         std::optional<QByteArray> chunk;
-        try {
-            chunk = co_await exchange_->read();
-        } catch (const HttpError&) {
-            ended_ = true;
-            throw api_detail::networkFailure();
+        bool idle = false;
+        {
+            HttpExchange* raw = exchange_.get();
+            const std::unique_ptr<TimerHandle> idleTimer = timers_->singleShot(limits_.idleTimeoutMs, [&idle, raw] {
+                idle = true;
+                raw->abort();
+            });
+            try {
+                chunk = co_await exchange_->read();
+            } catch (const HttpError&) {
+                ended_ = true;
+                if (idle) throw api_detail::timeoutFailure();
+                throw api_detail::networkFailure();
+            }
         }
         if (!chunk) {
             ended_ = true;  // an event without its closing blank line is dropped
             continue;
         }
-        if (!parser_.feed(*chunk)) {
+        received_ += chunk->size();
+        const ServerSentEventParser::Fed fed =
+            received_ > limits_.maxTotalBytes ? ServerSentEventParser::Fed::tooLarge : parser_.feed(*chunk);
+        if (fed != ServerSentEventParser::Fed::ok) {
             ended_ = true;
             exchange_->abort();
-            throw ApiException(0, QStringLiteral("bad_response"), api_text::badResponse(QStringLiteral("ru")));
+            throw badResponseException(language_());
         }
     }
 }
@@ -100,7 +128,8 @@ QCoro::Task<std::unique_ptr<ApiEventStream>> openStream(std::shared_ptr<ApiClien
         const QByteArray bytes = co_await api_detail::readBody(*exchange);
         throw self->fromResponse(exchange->status(), decodeApiBody(bytes));
     }
-    co_return std::make_unique<ApiEventStream>(std::move(exchange));
+    co_return std::make_unique<ApiEventStream>(std::move(exchange), self->timers, ApiEventStreamLimits{},
+                                               [self] { return self->languageCode(); });
 }
 
 }  // namespace
