@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "AppIcon.h"
 #include "CommandLine.h"
 #include "HostWindow.h"
 #include "RendererChoice.h"
+#include "SingleInstance.h"
 
 namespace {
 
@@ -25,10 +27,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setQuitOnLastWindowClosed(true);
-    orvel::host::chooseSceneGraphBackend();
+    QApplication::setWindowIcon(orvel::host::appIcon());
+    const QStringList arguments = orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments());
 
-    orvel::host::HostWindow window(orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments()));
+    // A second start hands its arguments to the program that owns the data folder and ends.
+    orvel::host::SingleInstance instance(orvel::host::hostDataFolder());
+    if (!instance.claim()) return instance.handOver(arguments) ? 0 : 1;
+
+    orvel::host::chooseSceneGraphBackend();
+    orvel::host::HostWindow window(arguments);
     if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
+    QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
+                     &orvel::host::HostWindow::handOver);
 
     // A termination request closes the window the same way its close button does.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
