@@ -1,9 +1,12 @@
+#include <QAbstractItemView>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -12,6 +15,7 @@
 #include "DesktopIntegration.h"
 #include "orvel/engine/BinaryMessenger.h"
 #include "platform/linux/DBusNotifier.h"
+#include "platform/linux/QtFilePicker.h"
 #include "platform/linux/XcbHotkey.h"
 #include "platform/linux/XdgAutostart.h"
 #include "support/ChannelCall.h"
@@ -386,11 +390,115 @@ TEST_F(HotkeyOnX, PressingTheCombinationReportsOnePressEachTime) {
     EXPECT_EQ(presses_, 5);
 }
 
+TEST_F(HotkeyOnX, TheCombinationRegisteredOnTheChannelReachesTheApplication) {
+    EngineMessenger messenger;
+    MethodChannel app(messenger.appSide(), QStringLiteral("orvel/hotkey"));
+    int pressed = 0;
+    app.setMethodCallHandler([&pressed](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+        if (call.method == QLatin1String("pressed")) ++pressed;
+        result->success();
+    });
+    DesktopPlatform platform;
+    platform.hotkey = std::move(hotkey_);
+    DesktopIntegration integration(nullptr, messenger.hostSide(), std::move(platform));
+    const EncodableValue ctrlAltO = EncodableMap{{EncodableValue("key"), EncodableValue("o")},
+                                                 {EncodableValue("ctrl"), EncodableValue(true)},
+                                                 {EncodableValue("alt"), EncodableValue(true)}};
+    ASSERT_EQ(callChannel(app, QStringLiteral("register"), ctrlAltO).value, EncodableValue(true));
+    pressCtrlAlt(client_->keycode('o'));
+    ASSERT_TRUE(orvel::test::spinUntil([&pressed] { return pressed > 0; }, 10000));
+    EXPECT_EQ(pressed, 1);
+    // Held by this program now: another one cannot take it.
+    EXPECT_FALSE(client_->grab(client_->keycode('o'), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+}
+
 TEST(HotkeyWithoutX, ADisplayThatDoesNotAnswerTakesNoKeys) {
     XcbHotkey hotkey(QByteArrayLiteral(":89.7"));
     EXPECT_FALSE(hotkey.isConnected());
     EXPECT_FALSE(hotkey.grab('k', {true, true, false, false}));
     hotkey.release();
+}
+
+// File dialog ------------------------------------------------------------------------------------
+
+class FileDialogPicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"a.png", "b c.jpg", "d.txt"}) {
+            QFile file(folder_.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    void pick() {
+        picker_->pick(QStringLiteral("Фото для отправки"), QStringLiteral("Фото"),
+                      {QStringLiteral("*.jpg"), QStringLiteral("*.png")}, [this](const QStringList& paths) {
+                          chosen_ = paths;
+                          ++answers_;
+                      });
+    }
+    QLineEdit* fileNameEdit() {
+        QFileDialog* dialog = picker_->dialog();
+        return dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<QtFilePicker> picker_ = std::make_unique<QtFilePicker>(nullptr);
+    QStringList chosen_;
+    int answers_ = 0;
+};
+
+TEST_F(FileDialogPicks, TheChosenFilesUnderItsTitleAndFilter) {
+    pick();
+    QFileDialog* dialog = picker_->dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Фото для отправки"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Фото (*.jpg *.png)")});
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    // A second request while the dialog is open chooses nothing and leaves it open.
+    QStringList second = {QStringLiteral("untouched")};
+    picker_->pick(QStringLiteral("x"), QString(), {}, [&second](const QStringList& paths) { second = paths; });
+    EXPECT_TRUE(second.isEmpty());
+    EXPECT_EQ(picker_->dialog(), dialog);
+
+    dialog->setDirectory(folder_.path());
+    // Everything the filter shows, chosen from the keyboard.
+    QAbstractItemView* list = nullptr;
+    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+        if (view->isVisible() &&
+            (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView")))
+            list = view;
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(orvel::test::spinUntil([list] { return list->model()->rowCount(list->rootIndex()) == 2; }))
+        << "the filter lists the two photos and hides the text file";
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(orvel::test::spinUntil([this] { return answers_ > 0; }));
+    // The dialog goes once it closed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(picker_->dialog());
+    EXPECT_EQ(answers_, 1);
+    EXPECT_EQ(chosen_,
+              (QStringList{folder_.filePath(QStringLiteral("a.png")), folder_.filePath(QStringLiteral("b c.jpg"))}));
+}
+
+TEST_F(FileDialogPicks, CancelledOrLeftOpenItChoosesNothingOnce) {
+    pick();
+    QLineEdit* edit = fileNameEdit();
+    ASSERT_TRUE(edit);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(orvel::test::spinUntil([this] { return answers_ > 0; }));
+    EXPECT_EQ(answers_, 1);
+    EXPECT_TRUE(chosen_.isEmpty());
+
+    // The program ends while the dialog is open.
+    chosen_ = {QStringLiteral("untouched")};
+    pick();
+    ASSERT_TRUE(picker_->dialog());
+    picker_.reset();
+    EXPECT_EQ(answers_, 2);
+    EXPECT_TRUE(chosen_.isEmpty());
 }
 
 }  // namespace
