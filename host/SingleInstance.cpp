@@ -54,8 +54,12 @@ QString SingleInstance::serverName(const QString& dataFolder) {
 
 bool SingleInstance::claim() {
     if (!lock_.tryLock(0)) {
-        qCInfo(lcHost) << "another start owns the data folder";
-        return false;
+        if (lock_.error() == QLockFile::LockFailedError) {
+            qCInfo(lcHost) << "another start owns the data folder";
+            return false;
+        }
+        // A folder where no lock can be written still lets the program start; it has nothing to share.
+        qCWarning(lcHost) << "the data folder takes no lock";
     }
     // A socket left by a program that ended without closing it.
     QLocalServer::removeServer(name_);

@@ -36,11 +36,9 @@ int main(int argc, char** argv) {
 
     orvel::host::chooseSceneGraphBackend();
     orvel::host::HostWindow window(arguments);
-    if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
-    QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
-                     &orvel::host::HostWindow::handOver);
 
-    // A termination request closes the window the same way its close button does.
+    // A termination request closes the window the same way its close button does, from the first
+    // moment the window can be seen.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window]() {
@@ -52,5 +50,8 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onTerminate);
         std::signal(SIGINT, onTerminate);
     }
+    if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
+    QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
+                     &orvel::host::HostWindow::handOver);
     return app.exec();
 }

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -17,6 +19,7 @@
 #include "orvel/engine/BinaryMessenger.h"
 #include "orvel/engine/MethodChannel.h"
 #include "platform/linux/QtClipboardReader.h"
+#include "platform/linux/QtTray.h"
 #include "platform/linux/WindowDropTarget.h"
 #include "support/ChannelCall.h"
 #include "support/FakeTime.h"
@@ -702,6 +705,31 @@ TEST_F(DesktopChannel, TheTrayOpensTheWindowAndQuits) {
     EXPECT_TRUE(integration_->trayVisible());
     tray_->visible = false;
     EXPECT_FALSE(integration_->trayVisible());
+}
+
+TEST(SystemTray, ItsMenuOpensTheWindowAndQuits) {
+    const QList<QWidget*> before = QApplication::topLevelWidgets();
+    QtTray tray{QIcon()};
+    int opened = 0;
+    int quits = 0;
+    tray.onOpen = [&opened] { ++opened; };
+    tray.onQuit = [&quits] { ++quits; };
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!before.contains(widget) && qobject_cast<QMenu*>(widget)) menu = qobject_cast<QMenu*>(widget);
+    ASSERT_TRUE(menu);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Открыть Orvel"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), QStringLiteral("Выйти"));
+    items[0]->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(quits, 0);
+    items[2]->trigger();
+    EXPECT_EQ(quits, 1);
+    // The offscreen platform has no tray to show the icon in.
+    EXPECT_FALSE(tray.isVisible());
 }
 
 TEST_F(DesktopChannel, FilesDroppedOnTheWindowArriveAsTheirFirstTwentyPaths) {

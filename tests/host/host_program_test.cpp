@@ -120,6 +120,20 @@ TEST(HostProgram, ASecondStartHandsItsArgumentsToTheFirstAndExits) {
     stop(first);
 }
 
+TEST(HostProgram, AProgramThatWasKilledDoesNotHoldTheNextStart) {
+    QTemporaryDir data;
+    ProgramRun killed;
+    start(killed, data, {});
+    ASSERT_TRUE(waitForLine(killed, QStringLiteral("main window shown"), 20000)) << killed.log.toStdString();
+    killed.process.kill();
+    ASSERT_TRUE(killed.process.waitForFinished(10000));
+    ProgramRun next;
+    start(next, data, {});
+    ASSERT_TRUE(waitForLine(next, QStringLiteral("main window shown"), 20000)) << next.log.toStdString();
+    EXPECT_FALSE(next.log.contains(QStringLiteral("another start owns the data folder")));
+    stop(next);
+}
+
 TEST(HostCommandLine, DropsTheProgramPathAndKeepsTheRest) {
     using orvel::host::commandLineArgumentsUtf8;
     EXPECT_EQ(commandLineArgumentsUtf8({}), QStringList{});
