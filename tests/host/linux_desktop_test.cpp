@@ -332,11 +332,10 @@ protected:
         server_.reset();
     }
 
-    // Ctrl+Alt+`key`, pressed `times` in a row before the key comes up (as auto-repeat does).
-    void pressCtrlAlt(uint8_t key, int times = 1) {
+    // Ctrl+Alt+`key`, pressed and let go.
+    void pressCtrlAlt(uint8_t key) {
         client_->type({{ctrl_, true}, {alt_, true}}, 2);
-        for (int i = 0; i < times; ++i) client_->type({{key, true}});
-        client_->type({{key, false}, {alt_, false}, {ctrl_, false}});
+        client_->type({{key, true}, {key, false}, {alt_, false}, {ctrl_, false}});
     }
     bool waitForPresses(int count) {
         orvel::test::spinUntil([&] { return presses_ >= count; }, 10000);
@@ -369,8 +368,8 @@ TEST_F(HotkeyOnX, PressingTheCombinationReportsOnePressEachTime) {
     ASSERT_TRUE(hotkey_->grab('k', {true, true, false, false}));
     pressCtrlAlt(k);
     ASSERT_TRUE(waitForPresses(1));
-    // Held down: the repeated presses count once.
-    pressCtrlAlt(k, 3);
+    pressCtrlAlt(k);
+    ASSERT_TRUE(waitForPresses(2));
     pressCtrlAlt(k);
     ASSERT_TRUE(waitForPresses(3));
     // The key without its modifiers is not the combination.
@@ -410,6 +409,39 @@ TEST_F(HotkeyOnX, TheCombinationRegisteredOnTheChannelReachesTheApplication) {
     EXPECT_EQ(pressed, 1);
     // Held by this program now: another one cannot take it.
     EXPECT_FALSE(client_->grab(client_->keycode('o'), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+}
+
+TEST(HotkeyRepeats, AHeldKeyCountsOnce) {
+    // (press or release, server time, whether the press is a new one)
+    const struct {
+        const char* name;
+        std::vector<std::tuple<bool, uint32_t, bool>> events;
+    } cases[] = {
+        {"separate presses", {{true, 10, true}, {false, 90, false}, {true, 300, true}, {false, 380, false}}},
+        {"auto-repeat as release and press at one time",
+         {{true, 10, true},
+          {false, 670, false},
+          {true, 670, false},
+          {false, 710, false},
+          {true, 710, false},
+          {false, 900, false},
+          {true, 950, true}}},
+        {"detectable auto-repeat",
+         {{true, 10, true}, {true, 670, false}, {true, 710, false}, {false, 900, false}, {true, 901, true}}},
+        {"the first press at time zero", {{true, 0, true}, {false, 5, false}, {true, 9, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyRepeatFilter filter;
+        int step = 0;
+        for (const auto& [down, time, fresh] : c.events) {
+            SCOPED_TRACE(step++);
+            if (down)
+                EXPECT_EQ(filter.press(time), fresh);
+            else
+                filter.release(time);
+        }
+    }
 }
 
 TEST(HotkeyWithoutX, ADisplayThatDoesNotAnswerTakesNoKeys) {

@@ -22,6 +22,17 @@ Reply<T> own(T* reply) {
 
 }  // namespace
 
+bool KeyRepeatFilter::press(uint32_t time) {
+    const bool repeat = held_ || lastRelease_ == time;
+    held_ = true;
+    return !repeat;
+}
+
+void KeyRepeatFilter::release(uint32_t time) {
+    held_ = false;
+    lastRelease_ = time;
+}
+
 XcbHotkey::XcbHotkey(const QByteArray& display, QObject* parent) : QObject(parent) {
     int screenNumber = 0;
     connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
@@ -106,8 +117,7 @@ bool XcbHotkey::grab(char key, HotkeyModifiers modifiers) {
         ungrab(wanted);
     } else {
         grab_ = wanted;
-        held_ = false;
-        lastRelease_ = 0;
+        repeats_.reset();
     }
     QMetaObject::invokeMethod(
         this, [this] { readEvents(); }, Qt::QueuedConnection);
@@ -137,15 +147,11 @@ void XcbHotkey::readEvents() {
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
         if (key->detail != grab_->keycode) continue;
         if (type == XCB_KEY_RELEASE) {
-            held_ = false;
-            lastRelease_ = key->time;
+            repeats_.release(key->time);
             continue;
         }
         if ((key->state & kUsedModifiers) != grab_->modifiers) continue;
-        // Auto-repeat sends a release and a press with the same time, or presses without releases.
-        const bool repeat = held_ || (lastRelease_ != 0 && key->time == lastRelease_);
-        held_ = true;
-        if (!repeat && onPressed) onPressed();
+        if (repeats_.press(key->time) && onPressed) onPressed();
     }
     if (xcb_connection_has_error(connection_) && notifier_) notifier_->setEnabled(false);
 }

@@ -12,6 +12,20 @@ struct xcb_connection_t;
 
 namespace orvel::host {
 
+// Tells a new press of a key from the repeats of one held down: X11 auto-repeat sends a release and
+// a press with the same time, or (detectable auto-repeat) presses without a release in between.
+class KeyRepeatFilter {
+public:
+    // True when the press at `time` is a new one.
+    bool press(uint32_t time);
+    void release(uint32_t time);
+    void reset() { *this = KeyRepeatFilter(); }
+
+private:
+    bool held_ = false;
+    std::optional<uint32_t> lastRelease_;
+};
+
 // The global hotkey as a passive key grab on the X11 root window, over a connection of its own.
 // Only an X11 session has one: under Wayland nothing can take a key system-wide this way.
 class XcbHotkey : public QObject, public GlobalHotkey {
@@ -41,8 +55,7 @@ private:
     uint32_t root_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::optional<Grab> grab_;
-    bool held_ = false;
-    uint32_t lastRelease_ = 0;
+    KeyRepeatFilter repeats_;
 };
 
 }  // namespace orvel::host
