@@ -1,7 +1,5 @@
 #include "DesktopIntegration.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "DesktopCalls.h"
