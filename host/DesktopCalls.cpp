@@ -86,6 +86,20 @@ std::optional<QByteArray> bmpFileFromImage(const QImage& image) {
     return file;
 }
 
+QString cutToCodePoints(const QString& text, int limit) {
+    qsizetype at = 0;
+    for (int points = 0; points < limit && at < text.size(); ++points)
+        at += (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) ? 2 : 1;
+    return text.left(at);
+}
+
+std::optional<char> hotkeyKey(const QString& name) {
+    if (name == QLatin1String("space")) return ' ';
+    if (name.size() == 1 && name.at(0) >= QLatin1Char('a') && name.at(0) <= QLatin1Char('z'))
+        return char(name.at(0).unicode());
+    return std::nullopt;
+}
+
 bool isLinkTarget(const QString& target) {
     for (const char* prefix : {"https://", "http://", "mailto:", "tel:"})
         if (target.startsWith(QLatin1String(prefix))) return true;

@@ -32,6 +32,12 @@ QStringList localFilePaths(const QList<QUrl>& urls);
 // or one whose bitmap block lies outside kMinBitmapBlock..kMaxBitmapBlock.
 std::optional<QByteArray> bmpFileFromImage(const QImage& image);
 
+// The first `limit` code points of `text`; a surrogate pair is never split.
+QString cutToCodePoints(const QString& text, int limit);
+
+// The key of a hotkey registration: ' ' for "space", the letter for one of "a" to "z"; none otherwise.
+std::optional<char> hotkeyKey(const QString& name);
+
 // Whether `target` is a link the host hands to the desktop as it is (web, mail and phone links);
 // any other target must name an existing file or folder.
 bool isLinkTarget(const QString& target);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "orvel/engine/MethodChannel.h"
@@ -9,35 +10,48 @@
 
 namespace orvel::host {
 
-// The host's side of the channel "orvel/desktop": clipboard files and pictures, opening and
-// revealing files and links, and bringing the main window to the front. Every call is answered
-// once; methods this host does not serve answer not implemented.
+// The host's side of the channels "orvel/desktop" and "orvel/hotkey": notifications, launch at
+// startup, the file picker, drops, the clipboard, opening and revealing files and links, the tray
+// icon and the global hotkey. Every call is answered once; unknown methods answer not implemented.
 class DesktopIntegration {
 public:
     static constexpr const char* kChannel = "orvel/desktop";
+    static constexpr const char* kHotkeyChannel = "orvel/hotkey";
 
-    DesktopIntegration(QWindow* window, engine::BinaryMessenger* messenger, DesktopPlatform platform);
+    // `quit` ends the program (the tray's "Выйти").
+    DesktopIntegration(QWindow* window, engine::BinaryMessenger* messenger, DesktopPlatform platform,
+                       std::function<void()> quit = {});
     ~DesktopIntegration();
     DesktopIntegration(const DesktopIntegration&) = delete;
     DesktopIntegration& operator=(const DesktopIntegration&) = delete;
 
     // Restores the window when minimized, shows it and brings it to the front.
     void ShowAndFocusWindow();
+    // Whether the tray icon is on screen, so a hidden window can come back through it.
+    bool trayVisible() const;
 
 private:
     using Answer = std::shared_ptr<engine::MethodResult>;
 
     void HandleDesktopCall(const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result);
+    void HandleHotkeyCall(const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result);
+    void notify(const engine::EncodableValue& arguments, const Answer& answer);
+    void pickFiles(const QString& kind, const Answer& answer);
     engine::EncodableValue clipboardFiles();
     engine::EncodableValue clipboardImage();
     bool open(const QString& target);
+    bool isHandedOverFile(const QString& path) const;
     void openWith(const QString& path, const Answer& answer);
     void reveal(const QString& path, const Answer& answer);
+    bool registerHotkey(const engine::EncodableValue& arguments);
+    void filesDropped(const QList<QUrl>& urls);
 
     QPointer<QWindow> window_;
     DesktopPlatform platform_;
-    // Declared last so its handler goes before the services it calls.
+    std::function<void()> quit_;
+    // Declared last so their handlers go before the services they call.
     std::unique_ptr<engine::MethodChannel> channel_;
+    std::unique_ptr<engine::MethodChannel> hotkeyChannel_;
 };
 
 }  // namespace orvel::host

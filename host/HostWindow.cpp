@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "CommandLine.h"
@@ -41,7 +40,10 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
     window->setColor(QColor(0x10, 0x14, 0x18));
     RegisterPlugins();
     desktop_ = std::make_unique<DesktopIntegration>(window, engine_->messenger()->hostSide(),
-                                                    systemDesktopPlatform(window));
+                                                    systemDesktopPlatform(window), [this] {
+                                                        Close();
+                                                        QCoreApplication::quit();
+                                                    });
 
     QString error;
     if (!engine_->runApplication(QCoreApplication::applicationDirPath(), &error)) {
@@ -67,9 +69,9 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
 void HostWindow::showAccordingToArguments() {
     QQuickWindow* window = view_->window();
 
-    // Started minimized stays hidden only where a tray icon can bring the window back.
+    // Started minimized stays hidden only while the tray icon is there to bring the window back.
     const bool minimized = startsMinimized(arguments_);
-    if (minimized && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (minimized && desktop_->trayVisible()) {
         qCInfo(lcHost) << "started minimized";
     } else if (minimized) {
         window->showMinimized();
@@ -84,6 +86,11 @@ void HostWindow::ShowMainWindow() {
     view_->window()->raise();
     view_->window()->requestActivate();
     qCInfo(lcHost) << "main window shown";
+}
+
+void HostWindow::handOver(const QStringList& arguments) {
+    if (startsMinimized(arguments) || !desktop_) return;
+    desktop_->ShowAndFocusWindow();
 }
 
 void HostWindow::Close() {

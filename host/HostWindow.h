@@ -14,7 +14,7 @@ namespace orvel::host {
 class DesktopIntegration;
 
 // The main window: starts the engine with the application, registers the plug-ins and shows the
-// window once the content is in place (unless started minimized and a tray can bring it back).
+// window once the content is in place (unless started minimized and the tray icon can bring it back).
 class HostWindow : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ public:
     bool CreateMainWindow(const QString& title, QPoint origin, QSize size);
     void ShowMainWindow();
     void Close();
+    // Arguments of a later start: the window comes to the front unless they ask for "--minimized".
+    void handOver(const QStringList& arguments);
     engine::ViewController* view() const { return view_.get(); }
 
 private:

@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "AppIcon.h"
 #include "CommandLine.h"
 #include "HostWindow.h"
 #include "RendererChoice.h"
+#include "SingleInstance.h"
 
 namespace {
 
@@ -25,12 +27,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(orvel::host::appIcon());
+    const QStringList arguments = orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments());
+
+    // A second start hands its arguments to the program that owns the data folder and ends.
+    orvel::host::SingleInstance instance(orvel::host::hostDataFolder());
+    if (!instance.claim()) return instance.handOver(arguments) ? 0 : 1;
+
     orvel::host::chooseSceneGraphBackend();
+    orvel::host::HostWindow window(arguments);
 
-    orvel::host::HostWindow window(orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments()));
-    if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
-
-    // A termination request closes the window the same way its close button does.
+    // A termination request closes the window the same way its close button does, from the first
+    // moment the window can be seen.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window]() {
@@ -42,5 +50,8 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onTerminate);
         std::signal(SIGINT, onTerminate);
     }
+    if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
+    QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
+                     &orvel::host::HostWindow::handOver);
     return app.exec();
 }

@@ -1,3 +1,6 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#include "support/FakeTime.h"
+#include "support/PrivateBus.h"
+#include "support/XvfbServer.h"
 
 namespace {
 
@@ -15,10 +21,11 @@ struct ProgramRun {
     QString log;
 };
 
-// Starts the real program offscreen on a fresh data folder.
-void start(ProgramRun& run, const QTemporaryDir& data, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+// Starts the real program (offscreen unless `env` says otherwise) on the data folder.
+void start(ProgramRun& run, const QTemporaryDir& data, const QStringList& args,
+           QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ORVEL_DATA_DIR"), data.path());
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvel.host.info=true"));
     run.process.setProcessEnvironment(env);
@@ -36,6 +43,23 @@ bool waitForLine(ProgramRun& run, const QString& needle, int timeoutMs) {
         run.log += QString::fromUtf8(run.process.readAll());
     }
     return true;
+}
+
+// As waitForLine, serving this program's own event loop meanwhile (its bus services answer there).
+bool serveUntilLine(ProgramRun& run, const QString& needle, int timeoutMs) {
+    return orvel::test::spinUntil(
+               [&] {
+                   run.log += QString::fromUtf8(run.process.readAll());
+                   return run.log.contains(needle) || run.process.state() == QProcess::NotRunning;
+               },
+               timeoutMs) &&
+           run.log.contains(needle);
+}
+
+void stop(ProgramRun& run) {
+    run.process.terminate();
+    ASSERT_TRUE(run.process.waitForFinished(10000));
+    EXPECT_EQ(run.process.exitCode(), 0) << run.log.toStdString();
 }
 
 TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
@@ -60,6 +84,54 @@ TEST(HostProgram, MinimizedWithoutTrayStillGivesAWindow) {
     run.process.terminate();
     ASSERT_TRUE(run.process.waitForFinished(10000));
     EXPECT_EQ(run.process.exitCode(), 0);
+}
+
+TEST(HostProgram, ASecondStartHandsItsArgumentsToTheFirstAndExits) {
+    QTemporaryDir data;
+    ProgramRun first;
+    start(first, data, {QStringLiteral("--minimized")});
+    ASSERT_TRUE(waitForLine(first, QStringLiteral("first frame drawn"), 20000)) << first.log.toStdString();
+
+    // Autostart firing while the program runs leaves its window alone; a plain start brings it forward.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--minimized")}, QStringList{QStringLiteral("orvel://chat/1")}}) {
+        ProgramRun second;
+        start(second, data, args);
+        ASSERT_TRUE(second.process.waitForFinished(20000));
+        second.log += QString::fromUtf8(second.process.readAll());
+        EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
+        EXPECT_TRUE(second.log.contains(QStringLiteral("handed the start over"))) << second.log.toStdString();
+        EXPECT_FALSE(second.log.contains(QStringLiteral("first frame drawn"))) << "the second start opened no window";
+        ASSERT_TRUE(waitForLine(first, QStringLiteral("handed over by a second start"), 10000))
+            << first.log.toStdString();
+        first.log.remove(QStringLiteral("handed over by a second start"));
+    }
+    ASSERT_TRUE(waitForLine(first, QStringLiteral("main window brought to the front"), 10000))
+        << first.log.toStdString();
+    EXPECT_EQ(first.log.count(QStringLiteral("main window brought to the front")), 1);
+
+    // A start on another data folder is a program of its own.
+    QTemporaryDir otherData;
+    ProgramRun other;
+    start(other, otherData, {});
+    ASSERT_TRUE(waitForLine(other, QStringLiteral("main window shown"), 20000)) << other.log.toStdString();
+    stop(other);
+    stop(first);
+}
+
+TEST(HostProgram, AProgramThatWasKilledDoesNotHoldTheNextStart) {
+    QTemporaryDir data;
+    ProgramRun killed;
+    start(killed, data, {});
+    ASSERT_TRUE(waitForLine(killed, QStringLiteral("main window shown"), 20000)) << killed.log.toStdString();
+    killed.process.kill();
+    ASSERT_TRUE(killed.process.waitForFinished(10000));
+    ProgramRun next;
+    start(next, data, {});
+    ASSERT_TRUE(waitForLine(next, QStringLiteral("main window shown"), 20000)) << next.log.toStdString();
+    EXPECT_FALSE(next.log.contains(QStringLiteral("another start owns the data folder")));
+    stop(next);
 }
 
 TEST(HostCommandLine, DropsTheProgramPathAndKeepsTheRest) {
@@ -100,3 +172,66 @@ TEST(HostProgram, ExitsWithOneWhenTheApplicationModuleIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plays the desktop's tray host (a StatusNotifierWatcher with a registered host).
+class FakeTrayHost : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList registeredItems() const { return items; }
+    QStringList items;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service) { items << service; }
+    void RegisterStatusNotifierHost(const QString&) {}
+};
+
+TEST(HostProgram, StartedMinimizedItWaitsInTheTrayUntilTheIconIsClicked) {
+    if (!orvel::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    orvel::test::XvfbServer x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start on any display from :90 to :99";
+    const QString address = orvel::test::sharedPrivateBus().address();
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
+    FakeTrayHost host;
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("orvel-tray-host"));
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &host,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QTemporaryDir data;
+    ProgramRun run;
+    start(run, data, {QStringLiteral("--minimized")}, env);
+    ASSERT_TRUE(serveUntilLine(run, QStringLiteral("started minimized"), 30000)) << run.log.toStdString();
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return !host.items.isEmpty(); }, 10000));
+    EXPECT_FALSE(run.log.contains(QStringLiteral("main window shown"))) << run.log.toStdString();
+    EXPECT_FALSE(run.log.contains(QStringLiteral("brought to the front"))) << run.log.toStdString();
+
+    // A click on the icon, as the tray host reports it.
+    QDBusMessage activate =
+        QDBusMessage::createMethodCall(host.items.first(), QStringLiteral("/StatusNotifierItem"),
+                                       QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 10 << 10;
+    bus.asyncCall(activate);
+    ASSERT_TRUE(serveUntilLine(run, QStringLiteral("main window brought to the front"), 20000))
+        << run.log.toStdString();
+    stop(run);
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvel-tray-host"));
+}
+
+}  // namespace
+
+#include "host_program_test.moc"

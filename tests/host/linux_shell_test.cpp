@@ -1,69 +1,22 @@
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include "platform/linux/LinuxShell.h"
 #include "support/FakeTime.h"
+#include "support/PrivateBus.h"
 
 namespace {
 
 using orvel::host::LinuxShell;
-
-// A private message bus for the test program, so no desktop service of the machine answers.
-class PrivateBus {
-public:
-    PrivateBus() {
-        QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly)) return;
-        config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                         .arg(folder_.path())
-                         .toUtf8());
-        config.close();
-        // The bus ends with the test program even when the program is killed.
-        daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(5000)) return;
-        while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(5000)) daemon_.kill();
-        daemon_.waitForFinished(1000);
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QString address_;
-};
 
 // Plays one desktop service: records each call and answers it with `answer`.
 class FakeService : public QDBusVirtualObject {
@@ -96,30 +49,13 @@ FileIdentity identityOfDescriptor(int fd) {
     return ::fstat(fd, &info) == 0 ? FileIdentity{info.st_dev, info.st_ino} : FileIdentity{};
 }
 
-PrivateBus* runningBus = nullptr;
-
-PrivateBus& privateBus() {
-    if (!runningBus) runningBus = new PrivateBus;
-    return *runningBus;
-}
-
-// Stops the bus while the application object still exists.
-class BusShutdown : public ::testing::Environment {
-public:
-    void TearDown() override {
-        delete runningBus;
-        runningBus = nullptr;
-    }
-};
-[[maybe_unused]] const auto* const busShutdown = ::testing::AddGlobalTestEnvironment(new BusShutdown);
-
 // One round on the private bus: a client connection with its shell, and the service as `kind` says.
 class Round {
 public:
     Round(Service kind, const QString& serviceName, const QString& objectPath, const QVariantList& success,
           bool fallbackAccepts)
         : id_(QString::number(++count_)), fallbackAccepts_(fallbackAccepts) {
-        const QString address = privateBus().address();
+        const QString address = orvel::test::sharedPrivateBus().address();
         if (kind != Service::Missing) {
             QDBusConnection connection = QDBusConnection::connectToBus(address, serviceConnection());
             service_.answer = [kind, success](const QDBusMessage& call) {
@@ -192,7 +128,7 @@ const struct ServiceCase {
 };
 
 TEST(LinuxShellOnABus, OpenWithAsksThePortalToLetTheUserChoose) {
-    ASSERT_FALSE(privateBus().address().isEmpty()) << "dbus-daemon did not start";
+    ASSERT_FALSE(orvel::test::sharedPrivateBus().address().isEmpty()) << "dbus-daemon did not start";
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("смета 2.ods"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
@@ -221,7 +157,7 @@ TEST(LinuxShellOnABus, OpenWithAsksThePortalToLetTheUserChoose) {
 }
 
 TEST(LinuxShellOnABus, RevealAsksTheFileManagerToSelectTheFile) {
-    ASSERT_FALSE(privateBus().address().isEmpty()) << "dbus-daemon did not start";
+    ASSERT_FALSE(orvel::test::sharedPrivateBus().address().isEmpty()) << "dbus-daemon did not start";
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("a b#1.txt"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));

@@ -3,7 +3,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,8 +10,6 @@
 #include <unistd.h>
 
 #include "HostLog.h"
-#include "platform/DesktopPlatform.h"
-#include "platform/linux/QtClipboardReader.h"
 
 namespace orvel::host {
 
@@ -85,15 +82,6 @@ QString LinuxShell::parentWindowId() const {
     // The portal's window identifiers: only X11 windows can be named without an exported handle.
     if (!window_ || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
     return QStringLiteral("x11:") + QString::number(window_->winId(), 16);
-}
-
-DesktopPlatform systemDesktopPlatform(QWindow* window) {
-    DesktopPlatform platform;
-    platform.clipboard = std::make_unique<QtClipboardReader>();
-    platform.shell = std::make_unique<LinuxShell>(
-        window, [] { return QDBusConnection::sessionBus(); },
-        [](const QUrl& url) { return QDesktopServices::openUrl(url); });
-    return platform;
 }
 
 }  // namespace orvel::host

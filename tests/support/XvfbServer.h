@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace orvel::test {
+
+// An X server of its own for the test (Xvfb on the first free display from :90 to :99).
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Whether the Xvfb program exists on this machine at all.
+    static bool installed();
+    // The display name (":90"); empty when no server could be started.
+    const QString& display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+}  // namespace orvel::test
