@@ -104,7 +104,10 @@ void AssistantVoiceTileModel::playSample() {
     struct Step {
         static QCoro::Task<> run(QPointer<AssistantVoiceTileModel> tile, std::shared_ptr<SpeechSampler> speech,
                                  QString voice) {
-            if (speech && co_await speech->isAvailable(voice)) {
+            // Awaited in a statement of its own: GCC 12 miscompiles a co_await inside "&&".
+            bool available = false;
+            if (speech) available = co_await speech->isAvailable(voice);
+            if (available) {
                 speech->stop();
                 const QString sample = QString::fromUtf16(tile_text::sample);
                 co_await speech->speak(voice, sample);
