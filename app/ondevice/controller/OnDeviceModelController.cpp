@@ -35,7 +35,7 @@ void setWarmUpPromptSource(std::function<QString()> source) { promptSource() = s
 QString warmUpPrompt() { return promptSource() ? promptSource()() : QString(); }
 
 OnDeviceModelController::OnDeviceModelController(Parts parts, QObject* parent)
-    : QObject(parent), parts_(std::move(parts)) {}
+    : QObject(parent), parts_(std::move(parts)), manifest_(parts_.manifest) {}
 
 void OnDeviceModelController::setState(OnDeviceState state) {
     if (state == state_) return;
@@ -116,10 +116,11 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::download() {
     setProgress(std::nullopt);
     cancel_ = std::make_shared<DownloadCancelFlag>();
     std::optional<InstalledModel> installed;
+    const ProgressCallback progress = [self](const DownloadProgress& p) {
+        if (self) self->setProgress(p);
+    };
     try {
-        installed = co_await parts_.store->downloadModelFiles(spec, cancel_, [self](const DownloadProgress& p) {
-            if (self) self->setProgress(p);
-        });
+        installed = co_await parts_.store->downloadModelFiles(spec, cancel_, progress);
     } catch (const DownloadError& error) {
         if (!self) co_return OnDeviceState::failed;
         lastError_ = ModelFailure{ModelFailure::Kind::download, error.code()};
@@ -137,10 +138,11 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::importModelFile(QString path
     setState(OnDeviceState::downloading);
     setProgress(std::nullopt);
     std::optional<InstalledModel> installed;
+    const ProgressCallback progress = [self](const DownloadProgress& p) {
+        if (self) self->setProgress(p);
+    };
     try {
-        installed = co_await parts_.store->importModelFile(spec, path, [self](const DownloadProgress& p) {
-            if (self) self->setProgress(p);
-        });
+        installed = co_await parts_.store->importModelFile(spec, path, progress);
     } catch (const DownloadError& error) {
         if (!self) co_return OnDeviceState::failed;
         lastError_ = ModelFailure{ModelFailure::Kind::download, error.code()};

@@ -32,6 +32,7 @@ public:
         std::function<MemoryInfo()> memory = [] { return readMemoryInfo(); };
         std::function<std::shared_ptr<ApiClient>()> manifestClient;  // none without a server
         std::function<QString()> warmUpPrompt;                       // empty: no warm-up
+        ModelManifest manifest = builtInModelManifest();
         bool enabled = true;
     };
     explicit OnDeviceModelController(Parts parts, QObject* parent = nullptr);
@@ -60,7 +61,7 @@ private:
     void setProgress(std::optional<DownloadProgress> progress);
 
     Parts parts_;
-    ModelManifest manifest_ = builtInModelManifest();
+    ModelManifest manifest_;
     OnDeviceState state_ = OnDeviceState::serverOnly;
     std::optional<DownloadProgress> progress_;
     std::optional<ModelChoice> lastChoice_;

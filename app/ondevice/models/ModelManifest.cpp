@@ -121,7 +121,8 @@ const ModelManifest& builtInModelManifest() {
 QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<ApiClient> client, qint64 currentVersion) {
     if (!client) co_return std::nullopt;
     try {
-        const json body = co_await client->apiGet(QStringLiteral("/brain/v1/models/manifest"));
+        const QString path = QStringLiteral("/brain/v1/models/manifest");
+        const json body = co_await client->apiGet(path);
         ModelManifest manifest = parseModelManifest(body);
         if (manifest.models.isEmpty() || manifest.version == currentVersion) co_return std::nullopt;
         co_return manifest;

@@ -103,9 +103,11 @@ QCoro::Task<InstalledModel> ModelStore::downloadModelFiles(ModelSpec spec, std::
     QDir().mkpath(options_.directory);
     const qint64 total = spec.size + spec.loraSize.value_or(0);
     co_await downloadModelFile(spec.file, spec.size, spec.sha256, 0, total, progress, cancel);
-    if (spec.loraFile)
-        co_await downloadModelFile(*spec.loraFile, spec.loraSize.value_or(0), spec.loraSha256.value_or(QString()),
-                                   spec.size, total, progress, cancel);
+    if (spec.loraFile) {
+        const QString loraFile = *spec.loraFile;
+        const QString loraSha = spec.loraSha256.value_or(QString());
+        co_await downloadModelFile(loraFile, spec.loraSize.value_or(0), loraSha, spec.size, total, progress, cancel);
+    }
     if (progress) progress({total, total, QStringLiteral("done")});
     InstalledModel installed{pathOf(spec.file), std::nullopt};
     if (spec.loraFile) installed.adapterPath = pathOf(*spec.loraFile);
