@@ -37,7 +37,8 @@ endfunction()
 
 # orvel_area(<area> [MANUAL_QML_TYPES] [DEPENDS targets...])
 # One static library and one QML module (Orvel.<Area>) per application area.
-# C++ sources are every .cpp/.h under app/<area> outside qml/; QML files are app/<area>/qml/*.qml.
+# C++ sources are every .cpp/.h under app/<area> outside qml/, except the entry points of an
+# area's own programs (*_main.cpp); QML files are app/<area>/qml/*.qml.
 function(orvel_area area)
   cmake_parse_arguments(A "MANUAL_QML_TYPES" "" "DEPENDS;RESOURCES" ${ARGN})
   # An area that registers its QML types by hand defines qml_register_types_Orvel_<Area>() itself.
@@ -50,6 +51,7 @@ function(orvel_area area)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/qml/")
+  list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
   file(GLOB_RECURSE qml_abs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml)
   set(qml_files "")
   foreach(f ${qml_abs})

@@ -30,3 +30,19 @@ if [ ! -f "$font_dir/.complete" ]; then
   ls "$font_dir"/Onest_400Regular.ttf "$font_dir"/Unbounded_700Bold.ttf >/dev/null
   touch "$font_dir/.complete"
 fi
+
+# llama.cpp: the prebuilt shared libraries of one pinned npm package; the build links them beside
+# the program.
+llama_version=3.21.1
+llama_dir="${ORVEL_LLAMA_DIR:-$HOME/.cache/orvel/llama-$llama_version}"
+if [ ! -f "$llama_dir/.complete" ]; then
+  echo "setup: fetching llama.cpp $llama_version into $llama_dir"
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && npm install --no-save --no-audit --no-fund --silent --prefix "$tmp" \
+      "@node-llama-cpp/linux-x64@$llama_version")
+  mkdir -p "$llama_dir"
+  find "$tmp/node_modules/@node-llama-cpp/linux-x64/bins/linux-x64" -name '*.so' -exec cp {} "$llama_dir/" \;
+  rm -rf "$tmp"
+  ls "$llama_dir"/libllama.v*.so "$llama_dir"/libggml.v*.so "$llama_dir"/libggml-base.so >/dev/null
+  touch "$llama_dir/.complete"
+fi

@@ -22,6 +22,7 @@
 #include "core/storage/PreferencesStore.h"
 #include "design/theme/OrvelTheme.h"
 #include "media/MediaArea.h"
+#include "ondevice/OnDeviceArea.h"
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/Engine.h"
 #include "orvel/engine/ViewController.h"
@@ -38,6 +39,7 @@ namespace {
 // Each area, lowest first, registers its screens, slots and provider bodies.
 AreaInstall installAreas() {
     AreaInstall install;
+    installOnDeviceArea(install);
     chats::installChatsArea(install);
     account::installAccountArea(install);
     media::installMediaArea(install);

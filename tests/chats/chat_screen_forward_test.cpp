@@ -7,8 +7,10 @@
 
 #include "chats/conversation/ForwardCandidates.h"
 #include "chats/conversation/MessageTranslation.h"
+#include "ondevice/runtime/LlmRuntime.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
 
 namespace orvel {
 namespace {
@@ -87,10 +89,30 @@ TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
     EXPECT_EQ(calls, 2) << "with no translation the model is asked again";
 }
 
-TEST(ChatScreenTranslation, TheStandInTranslatorAnswersNone) {
-    ProviderContainer container;
-    const MessageTranslator translate = container.read(messageTranslatorProvider);
-    EXPECT_FALSE(test::awaitTask(translate(QStringLiteral("Hello world, how are you"))));
+// A loaded model that answers with the user text and "!".
+class EchoRuntime : public LlmRuntime {
+public:
+    int calls = 0;
+    bool isLoaded() const override { return true; }
+    QCoro::Task<> load(QString, PromptFormat, std::optional<QString>, LoadOptions) override { co_return; }
+    QCoro::Task<> warm(QString) override { co_return; }
+    QCoro::Task<> free() override { co_return; }
+    QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
+        ++calls;
+        co_return GenerationResult{request.userText + QStringLiteral("!"), false};
+    }
+};
+
+TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) {
+    for (const bool on : {true, false}) {
+        test::SettingsKit settings(QJsonObject{{QStringLiteral("ondevice_ai"), on}});
+        auto runtime = std::make_shared<EchoRuntime>();
+        ProviderContainer container({settings.override(), llmRuntimeProvider.overrideWithValue(runtime)});
+        const MessageTranslator translate = container.read(messageTranslatorProvider);
+        const std::optional<QString> answer = test::awaitTask(translate(QStringLiteral("Hello")));
+        EXPECT_EQ(answer, on ? std::optional(QStringLiteral("Hello!")) : std::nullopt) << on;
+        EXPECT_EQ(runtime->calls, on ? 1 : 0) << on;
+    }
 }
 
 }  // namespace

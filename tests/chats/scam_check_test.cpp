@@ -26,6 +26,9 @@ public:
     std::vector<GenerationRequest> requests;
 
     bool isLoaded() const override { return loaded; }
+    QCoro::Task<> load(QString, PromptFormat, std::optional<QString>, LoadOptions) override { co_return; }
+    QCoro::Task<> warm(QString) override { co_return; }
+    QCoro::Task<> free() override { co_return; }
     QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
         requests.push_back(request);
         if (hold) co_await waitForRelease();

@@ -45,11 +45,12 @@ FormPage {
         }
     }
     // The model panel of the on-device model area goes here while on-device AI is on.
-    Item {
+    Loader {
         objectName: "model-panel"
-        visible: ai.onDeviceAi
         width: parent.width
-        height: visible ? 16 : 0
+        active: ai.onDeviceAi && Slots.has("OnDeviceModelPanel")
+        visible: active
+        sourceComponent: active ? Slots.component("OnDeviceModelPanel") : null
     }
     Item { width: 1; height: 16 }
     GroupedCard {

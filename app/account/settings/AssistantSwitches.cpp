@@ -2,13 +2,18 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
+#include "ondevice/controller/OnDeviceModelController.h"
 
 namespace orvel::account {
 
 const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider(QStringLiteral("assistantSwitchesProvider"));
 
 const Provider<std::function<QCoro::Task<>(bool)>> onDeviceModelSwitchProvider(
-    QStringLiteral("onDeviceModelSwitchProvider"), [](Ref&) { return std::function<QCoro::Task<>(bool)>(); });
+    QStringLiteral("onDeviceModelSwitchProvider"), [](Ref& ref) {
+        ProviderContainer* container = &ref.container();
+        return std::function<QCoro::Task<>(bool)>(
+            [container](bool on) { return switchOnDeviceModel(container->read(onDeviceModelProvider), on); });
+    });
 
 AssistantSwitchState AssistantSwitchesNotifier::build(Ref& ref) {
     store_ = ref.read(settingsStoreProvider);

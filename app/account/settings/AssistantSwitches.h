@@ -41,8 +41,8 @@ private:
 
 extern const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider;
 
-// What the on-device model area does when the on-device switch turns (load or free the model); none
-// until that area installs it.
+// What the on-device model area does when the on-device switch turns: on fetches the manifest and
+// starts the model, off stops a download and frees it.
 extern const Provider<std::function<QCoro::Task<>(bool on)>> onDeviceModelSwitchProvider;
 
 }  // namespace orvel::account

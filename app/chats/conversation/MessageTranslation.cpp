@@ -3,15 +3,23 @@
 #include "chats/ChatsLog.h"
 #include "chats/conversation/ConversationTexts.h"
 #include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "core/text/AppStrings.h"
+#include "ondevice/translate/ModelTranslation.h"
 
 namespace orvel {
 
 namespace texts = conversation_texts;
 
-const Provider<MessageTranslator> messageTranslatorProvider("messageTranslatorProvider", [](Ref&) -> MessageTranslator {
-    return [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-});
+const Provider<MessageTranslator> messageTranslatorProvider(
+    "messageTranslatorProvider", [](Ref& ref) -> MessageTranslator {
+        std::shared_ptr<LlmRuntime> runtime = ref.watch(llmRuntimeProvider);
+        std::shared_ptr<SettingsStore> settings = ref.read(settingsStoreProvider);
+        return [runtime, settings](QString text) {
+            return translateWithModel(runtime, settings->onDeviceAiEnabled(), std::move(text));
+        };
+    });
 
 void MessageTranslationModel::setText(const QString& text) {
     if (text == text_) return;

@@ -15,7 +15,7 @@ namespace orvel {
 // loaded or failing.
 using MessageTranslator = std::function<QCoro::Task<std::optional<QString>>(QString text)>;
 
-// The translator of the message list. Until an on-device model serves it, it answers none.
+// The translator of the message list: the on-device model, while on-device AI is on and it is loaded.
 extern const Provider<MessageTranslator> messageTranslatorProvider;
 
 // The translate toggle under a foreign incoming message and the translation above it. The model is

@@ -14,13 +14,14 @@ OnDeviceError::OnDeviceError(QString code, QString message)
 
 QString OnDeviceError::toString() const { return describe(code_, message_); }
 
+QCoro::Task<> UnsupportedRuntime::load(QString, PromptFormat, std::optional<QString>, LoadOptions) {
+    throw OnDeviceError(QStringLiteral("unsupported"), QStringLiteral("на этой платформе ИИ только на сервере"));
+    co_return;
+}
+
 QCoro::Task<GenerationResult> UnsupportedRuntime::generate(GenerationRequest) {
     throw OnDeviceError(QStringLiteral("unsupported"));
     co_return GenerationResult{};
 }
-
-// No model worker yet, so the runtime is the unsupported one.
-const Provider<std::shared_ptr<LlmRuntime>> llmRuntimeProvider(
-    "llmRuntimeProvider", [](Ref&) -> std::shared_ptr<LlmRuntime> { return std::make_shared<UnsupportedRuntime>(); });
 
 }  // namespace orvel

@@ -1,0 +1,25 @@
+#include "ondevice/OnDeviceArea.h"
+
+#include "core/async/Spawn.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/screens/ScreenRegistry.h"
+#include "ondevice/controller/OnDeviceModelController.h"
+
+namespace orvel {
+
+void installOnDeviceArea(AreaInstall& install) {
+    ScreenRegistry::instance().registerScreen(QStringLiteral("OnDeviceModelPanel"),
+                                              {QStringLiteral("Orvel.Ondevice"), QStringLiteral("ModelPanelView")});
+    install.withContainer.push_back([](ProviderContainer& container) {
+        container.read(shellHooksProvider)->importModel = [&container](const QString& path) {
+            std::shared_ptr<OnDeviceModelController> controller = container.read(onDeviceModelProvider);
+            spawn(
+                [](std::shared_ptr<OnDeviceModelController> c, QString p) -> QCoro::Task<> {
+                    co_await c->importModelFile(std::move(p));
+                }(std::move(controller), path),
+                QStringLiteral("ondevice.import"));
+        };
+    });
+}
+
+}  // namespace orvel

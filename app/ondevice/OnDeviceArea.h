@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/hooks/AreaInstall.h"
+
+namespace orvel {
+
+// Registers the model panel and gives the shell the import of a dropped model file.
+void installOnDeviceArea(AreaInstall& install);
+
+}  // namespace orvel

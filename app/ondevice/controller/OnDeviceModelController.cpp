@@ -1,0 +1,198 @@
+#include "ondevice/controller/OnDeviceModelController.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "data/net/NetProviders.h"
+#include "ondevice/intent/IntentPrompt.h"
+
+namespace orvel {
+namespace {
+
+constexpr double kMemoryRatio = 0.85;
+constexpr int kBatchSize = 512;
+
+bool onWifiOrEthernet(const std::shared_ptr<ConnectivitySource>& source) {
+    if (!source) return false;
+    try {
+        const QList<ConnectionType> types = source->current();
+        return types.contains(ConnectionType::wifi) || types.contains(ConnectionType::ethernet);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+OnDeviceModelController::OnDeviceModelController(Parts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)), manifest_(parts_.manifest) {}
+
+void OnDeviceModelController::setState(OnDeviceState state) {
+    if (state == state_) return;
+    state_ = state;
+    emit stateChanged();
+}
+
+void OnDeviceModelController::setProgress(std::optional<DownloadProgress> progress) {
+    if (progress == progress_) return;
+    progress_ = std::move(progress);
+    emit progressChanged();
+}
+
+QCoro::Task<> OnDeviceModelController::fetchManifest() {
+    std::shared_ptr<ApiClient> client = parts_.manifestClient ? parts_.manifestClient() : nullptr;
+    const qint64 version = manifest_.version;
+    QPointer<OnDeviceModelController> self(this);
+    std::optional<ModelManifest> fetched = co_await orvel::fetchModelManifest(std::move(client), version);
+    // A manifest older than the one in use is ignored as well.
+    if (self && fetched && fetched->version > manifest_.version) manifest_ = std::move(*fetched);
+}
+
+QCoro::Task<OnDeviceState> OnDeviceModelController::refresh() {
+    if (parts_.enabled) lastChoice_ = chooseModel(kMemoryRatio, manifest_, parts_.memory());
+    if (!parts_.enabled || !lastChoice_ || !lastChoice_->spec) {
+        setState(OnDeviceState::serverOnly);
+        co_return state_;
+    }
+    const ModelSpec spec = *lastChoice_->spec;
+    const std::optional<InstalledModel> installed = parts_.store->findInstalledModel(spec);
+    if (!installed) {
+        setState(OnDeviceState::needsDownload);
+        co_return state_;
+    }
+    co_return co_await loadInstalled(spec, *installed);
+}
+
+QCoro::Task<OnDeviceState> OnDeviceModelController::loadInstalled(ModelSpec spec, InstalledModel installed) {
+    QPointer<OnDeviceModelController> self(this);
+    std::shared_ptr<LlmRuntime> runtime = parts_.runtime;
+    setState(OnDeviceState::loading);
+    std::optional<ModelFailure> failure;
+    try {
+        co_await runtime->load(installed.modelPath, spec.format, installed.adapterPath,
+                               LoadOptions{spec.ctx, kBatchSize});
+    } catch (const OnDeviceError& error) {
+        failure = ModelFailure{ModelFailure::Kind::runtime, error.code()};
+    } catch (const std::exception&) {
+        failure = ModelFailure{ModelFailure::Kind::other, {}};
+    }
+    if (!self) co_return OnDeviceState::failed;
+    if (failure) {
+        lastError_ = failure;
+        setState(OnDeviceState::failed);
+        co_return state_;
+    }
+    const QString prompt = parts_.warmUpPrompt ? parts_.warmUpPrompt() : QString();
+    if (!prompt.isEmpty()) {
+        spawn(
+            [](std::shared_ptr<LlmRuntime> runtime, QString prompt) -> QCoro::Task<> {
+                try {
+                    co_await runtime->warm(prompt);
+                } catch (const OnDeviceError&) {
+                    // Requests then decode the whole prompt.
+                }
+            }(runtime, prompt),
+            QStringLiteral("ondevice.warm"));
+    }
+    setState(OnDeviceState::ready);
+    co_return state_;
+}
+
+QCoro::Task<OnDeviceState> OnDeviceModelController::download() {
+    if (!lastChoice_ || !lastChoice_->spec) co_return state_;
+    const ModelSpec spec = *lastChoice_->spec;
+    QPointer<OnDeviceModelController> self(this);
+    setState(OnDeviceState::downloading);
+    setProgress(std::nullopt);
+    cancel_ = std::make_shared<DownloadCancelFlag>();
+    std::optional<InstalledModel> installed;
+    const ProgressCallback progress = [self](const DownloadProgress& p) {
+        if (self) self->setProgress(p);
+    };
+    try {
+        installed = co_await parts_.store->downloadModelFiles(spec, cancel_, progress);
+    } catch (const DownloadError& error) {
+        if (!self) co_return OnDeviceState::failed;
+        lastError_ = ModelFailure{ModelFailure::Kind::download, error.code()};
+        setState(isRetryableDownloadError(error.code()) ? OnDeviceState::needsDownload : OnDeviceState::failed);
+        co_return state_;
+    }
+    if (!self) co_return OnDeviceState::failed;
+    co_return co_await loadInstalled(spec, *installed);
+}
+
+QCoro::Task<OnDeviceState> OnDeviceModelController::importModelFile(QString path) {
+    if (!lastChoice_ || !lastChoice_->spec) co_return state_;
+    const ModelSpec spec = *lastChoice_->spec;
+    QPointer<OnDeviceModelController> self(this);
+    setState(OnDeviceState::downloading);
+    setProgress(std::nullopt);
+    std::optional<InstalledModel> installed;
+    const ProgressCallback progress = [self](const DownloadProgress& p) {
+        if (self) self->setProgress(p);
+    };
+    try {
+        installed = co_await parts_.store->importModelFile(spec, path, progress);
+    } catch (const DownloadError& error) {
+        if (!self) co_return OnDeviceState::failed;
+        lastError_ = ModelFailure{ModelFailure::Kind::download, error.code()};
+        setState(OnDeviceState::needsDownload);
+        co_return state_;
+    }
+    if (!self) co_return OnDeviceState::failed;
+    co_return co_await loadInstalled(spec, *installed);
+}
+
+void OnDeviceModelController::cancelDownload() {
+    if (cancel_) cancel_->cancelled = true;
+}
+
+QCoro::Task<> switchOnDeviceModel(std::shared_ptr<OnDeviceModelController> controller, bool on) {
+    if (!controller) co_return;
+    if (on) {
+        co_await controller->fetchManifest();
+        co_await controller->refresh();
+    } else {
+        controller->cancelDownload();
+        co_await controller->runtime()->free();
+    }
+}
+
+const Provider<std::shared_ptr<OnDeviceModelController>> onDeviceModelProvider(
+    "onDeviceModelProvider", [](Ref& ref) -> std::shared_ptr<OnDeviceModelController> {
+        const std::shared_ptr<SettingsStore> settings = ref.read(settingsStoreProvider);
+        const ServerConfig config = ref.watch(serverConfigProvider);
+        const QUrl origin = config.assistantBaseUrl.value_or(config.apiBaseUrl.value_or(QUrl()));
+        const std::shared_ptr<ConnectivitySource> connectivity = ref.read(connectivitySourceProvider);
+        ModelStore::Options options;
+        options.directory =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/models");
+        options.filesBaseUrl = modelFilesBaseUrl(origin);
+        options.httpClientFor = ref.watch(httpClientFactoryProvider);
+        options.isOnWifi = [connectivity] { return onWifiOrEthernet(connectivity); };
+
+        OnDeviceModelController::Parts parts;
+        parts.runtime = ref.watch(llmRuntimeProvider);
+        parts.store = std::make_shared<ModelStore>(std::move(options));
+        ProviderContainer* container = &ref.container();
+        parts.manifestClient = [container] { return container->read(assistantApiClientProvider); };
+        parts.warmUpPrompt = [] { return intentSystemPrompt(); };
+        auto controller = std::make_shared<OnDeviceModelController>(std::move(parts));
+        std::weak_ptr<OnDeviceModelController> weak = controller;
+        ref.onDispose([weak] {
+            if (auto c = weak.lock()) {
+                c->cancelDownload();
+                spawn([](std::shared_ptr<LlmRuntime> runtime) -> QCoro::Task<> { co_await runtime->free(); }(
+                                                                  c->runtime()),
+                      QStringLiteral("ondevice.free"));
+            }
+        });
+        if (settings->onDeviceAiEnabled())
+            spawn(switchOnDeviceModel(controller, true), QStringLiteral("ondevice.start"));
+        return controller;
+    });
+
+}  // namespace orvel

@@ -1,0 +1,255 @@
+#include "ondevice/models/ModelStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace orvel {
+namespace {
+
+constexpr qint64 kHashChunk = 1 << 20;
+
+DownloadError cancelled() { return DownloadError(QStringLiteral("cancelled")); }
+DownloadError cutShort() {
+    return DownloadError(QStringLiteral("http"), QStringLiteral("связь оборвалась — докачаем позже"));
+}
+DownloadError tooLong() { return DownloadError(QStringLiteral("size"), QStringLiteral("файл больше ожидаемого")); }
+
+QString describe(const QString& code, const QString& message) {
+    return message.isEmpty() ? QStringLiteral("DownloadError(%1)").arg(code)
+                             : QStringLiteral("DownloadError(%1: %2)").arg(code, message);
+}
+
+// The first byte of "Content-Range: bytes <first>-<last>/<total>", or -1.
+qint64 rangeStart(const QByteArray& header) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes\s+(\d{1,18})-(\d{1,18})/(\d{1,18}|\*)\s*$)"));
+    const auto match = pattern.match(QString::fromLatin1(header));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// Feeds the file into the digest; false when it cannot be read.
+bool hashFile(QFile& file, QCryptographicHash& digest, const std::function<void(qint64)>& afterChunk = {}) {
+    qint64 done = 0;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(kHashChunk);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError) return false;
+        digest.addData(chunk);
+        done += chunk.size();
+        if (afterChunk) afterChunk(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+DownloadError::DownloadError(QString code, QString message)
+    : std::runtime_error(describe(code, message).toStdString()), code_(std::move(code)), message_(std::move(message)) {}
+
+QString DownloadError::toString() const { return describe(code_, message_); }
+
+bool isRetryableDownloadError(const QString& code) {
+    return code == QLatin1String("wifi_required") || code == QLatin1String("wifi_lost") ||
+           code == QLatin1String("http") || code == QLatin1String("cancelled");
+}
+
+QUrl modelFilesBaseUrl(const QUrl& serviceBase) {
+    return serviceBase.resolved(QUrl(QStringLiteral("brain/v1/models/files/")));
+}
+
+ModelStore::ModelStore(Options options) : options_(std::move(options)) {
+    http_ = options_.httpClientFor(options_.filesBaseUrl);
+}
+
+QString ModelStore::pathOf(const QString& fileName) const { return QDir(options_.directory).filePath(fileName); }
+
+bool ModelStore::verifyModelFile(const QString& fileName, qint64 expectedSize, const QString& expectedDigest) const {
+    const QFileInfo model(pathOf(fileName));
+    QFile side(pathOf(fileName) + QStringLiteral(".sha256"));
+    if (!model.isFile() || model.size() != expectedSize || !side.open(QIODevice::ReadOnly)) return false;
+    return QString::fromUtf8(side.read(256)).trimmed() == expectedDigest;
+}
+
+std::optional<InstalledModel> ModelStore::findInstalledModel(const ModelSpec& spec) const {
+    if (!verifyModelFile(spec.file, spec.size, spec.sha256)) return std::nullopt;
+    InstalledModel installed{pathOf(spec.file), std::nullopt};
+    if (spec.loraFile) {
+        if (!verifyModelFile(*spec.loraFile, spec.loraSize.value_or(-1), spec.loraSha256.value_or(QString())))
+            return std::nullopt;
+        installed.adapterPath = pathOf(*spec.loraFile);
+    }
+    return installed;
+}
+
+void ModelStore::writeSideFile(const QString& fileName, const QString& digest) const {
+    QSaveFile side(pathOf(fileName) + QStringLiteral(".sha256"));
+    if (!side.open(QIODevice::WriteOnly) || side.write(digest.toUtf8()) != digest.size() || !side.commit())
+        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("не записан файл суммы"));
+}
+
+void ModelStore::installPart(const QString& fileName, const QString& digest) const {
+    const QString path = pathOf(fileName);
+    QFile::remove(path + QStringLiteral(".sha256"));
+    QFile::remove(path);
+    if (!QFile::rename(path + QStringLiteral(".part"), path))
+        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл модели не переименован"));
+    writeSideFile(fileName, digest);
+}
+
+QCoro::Task<InstalledModel> ModelStore::downloadModelFiles(ModelSpec spec, std::shared_ptr<DownloadCancelFlag> cancel,
+                                                           ProgressCallback progress) {
+    QDir().mkpath(options_.directory);
+    const qint64 total = spec.size + spec.loraSize.value_or(0);
+    co_await downloadModelFile(spec.file, spec.size, spec.sha256, 0, total, progress, cancel);
+    if (spec.loraFile) {
+        const QString loraFile = *spec.loraFile;
+        const QString loraSha = spec.loraSha256.value_or(QString());
+        co_await downloadModelFile(loraFile, spec.loraSize.value_or(0), loraSha, spec.size, total, progress, cancel);
+    }
+    if (progress) progress({total, total, QStringLiteral("done")});
+    InstalledModel installed{pathOf(spec.file), std::nullopt};
+    if (spec.loraFile) installed.adapterPath = pathOf(*spec.loraFile);
+    co_return installed;
+}
+
+QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSize, QString expectedDigest,
+                                            qint64 before, qint64 total, ProgressCallback progress,
+                                            std::shared_ptr<DownloadCancelFlag> cancel) {
+    if (verifyModelFile(fileName, expectedSize, expectedDigest)) co_return;
+    const QUrl url = options_.filesBaseUrl.resolved(QUrl(fileName));
+    if (url.scheme() != QLatin1String("https"))
+        throw DownloadError(QStringLiteral("insecure_url"), QStringLiteral("только https"));
+    if (!options_.isOnWifi())
+        throw DownloadError(QStringLiteral("wifi_required"), QStringLiteral("модель качается только по Wi-Fi"));
+
+    const QString partPath = pathOf(fileName) + QStringLiteral(".part");
+    qint64 have = QFileInfo(partPath).isFile() ? QFileInfo(partPath).size() : 0;
+    if (have > expectedSize) {
+        QFile::remove(partPath);
+        have = 0;
+    }
+    HttpRequest request{"GET", url, {{"Accept", "application/octet-stream"}}, std::nullopt};
+    if (have > 0) request.headers.append({"Range", "bytes=" + QByteArray::number(have) + "-"});
+    std::unique_ptr<HttpExchange> exchange = http_->start(std::move(request));
+    HttpExchange* raw = exchange.get();
+    try {
+        co_await exchange->head();
+    } catch (const HttpError&) {
+        throw cutShort();
+    }
+    const int status = exchange->status();
+    bool complete = false;
+    if (status == 416 && have == expectedSize) {
+        complete = true;  // the part is already whole: verify what is there
+    } else if (status == 206) {
+        if (rangeStart(exchange->header("Content-Range")) != have) {
+            raw->abort();
+            throw DownloadError(QStringLiteral("http"), QStringLiteral("ответ не с того места"));
+        }
+    } else if (status == 200) {
+        have = 0;
+    } else {
+        raw->abort();
+        throw DownloadError(QStringLiteral("http"), QStringLiteral("код ") + QString::number(status));
+    }
+
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QFile part(partPath);
+    if (have > 0) {
+        if (progress) progress({before, total, QStringLiteral("verify")});
+        if (!part.open(QIODevice::ReadOnly) || !hashFile(part, digest)) throw cutShort();
+        part.close();
+    }
+    if (!part.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не открылся для записи"));
+    qint64 sinceCheck = 0;
+    try {
+        while (!complete) {
+            bool idle = false;
+            auto idleTimer = options_.timers->singleShot(options_.idleTimeoutMs, [&idle, raw] {
+                idle = true;
+                raw->abort();
+            });
+            std::optional<QByteArray> chunk;
+            try {
+                chunk = co_await exchange->read();
+            } catch (const HttpError&) {
+                if (cancel && cancel->cancelled) throw cancelled();
+                throw cutShort();
+            }
+            if (!chunk) break;
+            if (cancel && cancel->cancelled) throw cancelled();
+            have += chunk->size();
+            if (have > expectedSize) throw tooLong();
+            digest.addData(*chunk);
+            if (part.write(*chunk) != chunk->size() || !part.flush())
+                throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не записан"));
+            sinceCheck += chunk->size();
+            if (sinceCheck >= options_.wifiRecheckBytes) {
+                if (!options_.isOnWifi())
+                    throw DownloadError(QStringLiteral("wifi_lost"), QStringLiteral("Wi-Fi пропал — докачаем позже"));
+                sinceCheck = 0;
+            }
+            if (progress) progress({before + have, total, QStringLiteral("download")});
+        }
+    } catch (const DownloadError& error) {
+        raw->abort();
+        part.close();
+        if (error.code() == QLatin1String("size")) QFile::remove(partPath);
+        throw;
+    }
+    part.close();
+    if (have < expectedSize) throw cutShort();
+    if (QString::fromLatin1(digest.result().toHex()) != expectedDigest) {
+        QFile::remove(partPath);
+        throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — файл удалён"));
+    }
+    installPart(fileName, expectedDigest);
+}
+
+QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString droppedPath,
+                                                        ProgressCallback progress) {
+    QFile dropped(droppedPath);
+    const qint64 length = QFileInfo(droppedPath).size();
+    if (!QFileInfo(droppedPath).isFile() || length != spec.size)
+        throw DownloadError(QStringLiteral("size"), QStringLiteral("размер файла не совпадает с моделью ") + spec.id);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!dropped.open(QIODevice::ReadOnly) || !hashFile(dropped, digest, [&](qint64 done) {
+            if (progress) progress({done, length, QStringLiteral("verify")});
+        }))
+        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл не прочитан"));
+    dropped.close();
+    if (QString::fromLatin1(digest.result().toHex()) != spec.sha256)
+        throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — это не та модель"));
+
+    // The copy goes to a file of its own, so a download's part file is never touched, and is hashed
+    // again before it becomes the model.
+    QDir().mkpath(options_.directory);
+    const QString importPath = pathOf(spec.file) + QStringLiteral(".import");
+    QFile::remove(importPath);
+    if (!QFile::copy(droppedPath, importPath))
+        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не скопирован"));
+    QFile copy(importPath);
+    QCryptographicHash again(QCryptographicHash::Sha256);
+    const bool read = copy.open(QIODevice::ReadOnly) && hashFile(copy, again);
+    copy.close();
+    if (!read || copy.size() != spec.size || QString::fromLatin1(again.result().toHex()) != spec.sha256) {
+        QFile::remove(importPath);
+        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл модели не прошёл проверку после копирования"));
+    }
+    const QString path = pathOf(spec.file);
+    QFile::remove(path + QStringLiteral(".sha256"));
+    QFile::remove(path);
+    if (!QFile::rename(importPath, path))
+        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл модели не переименован"));
+    writeSideFile(spec.file, spec.sha256);
+    if (progress) progress({length, length, QStringLiteral("done")});
+    std::optional<InstalledModel> installed = findInstalledModel(spec);
+    if (!installed)
+        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл модели не прошёл проверку после копирования"));
+    co_return *installed;
+}
+
+}  // namespace orvel

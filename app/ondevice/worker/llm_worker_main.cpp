@@ -1,0 +1,47 @@
+// orvel-llm-worker: serves the model worker's messages on standard input and output, one at a time.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "ondevice/runtime/LlamaWorker.h"
+#include "ondevice/runtime/WorkerFrames.h"
+
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    // The replies keep a descriptor of their own; whatever the library prints goes to standard error.
+    const int replies = ::dup(STDOUT_FILENO);
+    if (replies < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 2;
+
+    orvel::LlamaWorker worker;
+    orvel::WorkerFrameReader reader;
+    char buffer[65536];
+    for (;;) {
+        while (reader.hasMessage()) {
+            const nlohmann::json request = reader.takeMessage();
+            const nlohmann::json reply = worker.handle(request);
+            if (!writeAll(replies, orvel::encodeWorkerFrame(reply))) return 1;
+            if (request.value("op", nlohmann::json()) == "free") return 0;
+        }
+        if (reader.broken()) return 3;
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        reader.append(buffer, std::size_t(n));
+    }
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/text/AppStrings.h"
+#include "data/tls/NetPolicy.h"
+#include "ondevice/controller/OnDeviceModelController.h"
+#include "ondevice/panel/OnDeviceModelPanel.h"
+#include "ondevice/runtime/LlamaWorkerClient.h"
+#include "ondevice/translate/ModelTranslation.h"
+#include "support/AwaitTask.h"
+#include "support/BackendPins.h"
+#include "support/TestBackend.h"
+
+using namespace orvel;
+using orvel::test::awaitTask;
+using orvel::test::TestResponse;
+
+namespace {
+
+constexpr qint64 kGiB = 1073741824;
+
+// A runtime whose load succeeds or fails as told; records loads and warm-ups.
+class ScriptedRuntime : public LlmRuntime {
+public:
+    std::optional<OnDeviceError> loadFailure;
+    QStringList loads;
+    QStringList warmed;
+    bool loaded = false;
+    bool isLoaded() const override { return loaded; }
+    QCoro::Task<> load(QString path, PromptFormat, std::optional<QString>, LoadOptions options) override {
+        loads.append(path + QStringLiteral(" ctx ") + QString::number(options.contextLength));
+        if (loadFailure) throw *loadFailure;
+        loaded = true;
+        co_return;
+    }
+    QCoro::Task<> warm(QString prompt) override {
+        warmed.append(prompt);
+        co_return;
+    }
+    QCoro::Task<GenerationResult> generate(GenerationRequest) override { co_return GenerationResult{}; }
+    QCoro::Task<> free() override {
+        loaded = false;
+        co_return;
+    }
+};
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ModelSpec specOf(const QByteArray& bytes) {
+    ModelSpec spec;
+    spec.id = QStringLiteral("orvel-tiny-0.1b");
+    spec.file = QStringLiteral("orvel-tiny.gguf");
+    spec.size = bytes.size();
+    spec.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    spec.minRamBytes = kGiB;
+    spec.rank = 1;
+    spec.ctx = 1024;
+    return spec;
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<OnDeviceModelController> make(std::shared_ptr<LlmRuntime> runtime, qint64 memory = 16 * kGiB) {
+        ModelStore::Options options{dir.path() + QStringLiteral("/models"), modelFilesBaseUrl(backend.httpsOrigin()),
+                                    httpClientFactory(test::backendPins()), [] { return true; }};
+        OnDeviceModelController::Parts parts;
+        parts.runtime = std::move(runtime);
+        parts.store = std::make_shared<ModelStore>(std::move(options));
+        parts.memory = [memory] { return MemoryInfo{memory}; };
+        parts.warmUpPrompt = [] { return QStringLiteral("Разбери просьбу."); };
+        parts.manifest.models = {spec};
+        auto controller = std::make_shared<OnDeviceModelController>(std::move(parts));
+        QObject::connect(controller.get(), &OnDeviceModelController::stateChanged,
+                         [this, c = controller.get()] { states.push_back(c->state()); });
+        return controller;
+    }
+
+    test::TestBackend backend;
+    QTemporaryDir dir;
+    QByteArray model = readAll(QStringLiteral(ORVEL_TINY_MODEL));
+    ModelSpec spec = specOf(model);
+    std::vector<OnDeviceState> states;
+};
+
+TEST_F(ControllerTest, ANewModelIsDownloadedLoadedAndWarmed) {
+    backend.http().route("GET", "/brain/v1/models/files/orvel-tiny.gguf",
+                         [this](const test::RecordedRequest& r) { return TestResponse::rangedFile(r, model); });
+    auto runtime = std::make_shared<ScriptedRuntime>();
+    auto controller = make(runtime);
+    EXPECT_EQ(controller->state(), OnDeviceState::serverOnly);
+    EXPECT_EQ(awaitTask(controller->refresh()), OnDeviceState::needsDownload);
+    EXPECT_EQ(awaitTask(controller->download()), OnDeviceState::ready);
+    EXPECT_EQ(states, (std::vector{OnDeviceState::needsDownload, OnDeviceState::downloading, OnDeviceState::loading,
+                                   OnDeviceState::ready}));
+    EXPECT_EQ(runtime->loads, QStringList{dir.path() + QStringLiteral("/models/orvel-tiny.gguf ctx 1024")});
+    test::drainEvents();
+    EXPECT_EQ(runtime->warmed, QStringList{QStringLiteral("Разбери просьбу.")});
+    EXPECT_EQ(controller->progress()->phase, QStringLiteral("done"));
+}
+
+TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
+    backend.http().route("GET", "/brain/v1/models/files/orvel-tiny.gguf",
+                         [](const test::RecordedRequest&) { return TestResponse::text(503, "busy"); });
+    auto runtime = std::make_shared<ScriptedRuntime>();
+    auto controller = make(runtime);
+    awaitTask(controller->refresh());
+    EXPECT_EQ(awaitTask(controller->download()), OnDeviceState::needsDownload);
+    EXPECT_EQ(controller->lastError()->code, QStringLiteral("http"));
+
+    const QString wrong = dir.filePath(QStringLiteral("wrong.gguf"));
+    QFile file(wrong);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(model.size(), 'x'));
+    file.close();
+    EXPECT_EQ(awaitTask(controller->importModelFile(wrong)), OnDeviceState::needsDownload);
+    EXPECT_EQ(controller->lastError()->code, QStringLiteral("checksum"));
+
+    runtime->loadFailure = OnDeviceError(QStringLiteral("unsupported"), QStringLiteral("нет"));
+    EXPECT_EQ(awaitTask(controller->importModelFile(QStringLiteral(ORVEL_TINY_MODEL))), OnDeviceState::failed);
+    EXPECT_EQ(controller->lastError()->kind, ModelFailure::Kind::runtime);
+
+    // Without enough memory, or unknown memory, the assistant stays on the server.
+    for (qint64 memory : {qint64(0), kGiB / 2}) {
+        auto small = make(std::make_shared<ScriptedRuntime>(), memory);
+        EXPECT_EQ(awaitTask(small->refresh()), OnDeviceState::serverOnly);
+        EXPECT_EQ(awaitTask(small->importModelFile(QStringLiteral(ORVEL_TINY_MODEL))), OnDeviceState::serverOnly);
+    }
+}
+
+TEST_F(ControllerTest, ADroppedModelRunsOnTheRealLibraryAndTranslates) {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    auto runtime = std::make_shared<LlamaWorkerClient>(programDir, workerProcessLauncher(programDir));
+    auto controller = make(runtime);
+    awaitTask(controller->refresh());
+    EXPECT_EQ(awaitTask(controller->importModelFile(QStringLiteral(ORVEL_TINY_MODEL)), 30000), OnDeviceState::ready);
+    OnDeviceModelPanel panel;
+    panel.setController(controller);
+    EXPECT_EQ(panel.note(), QStringLiteral("Готово: просьбы понимаются на этом компьютере."));
+    EXPECT_EQ(awaitTask(translateWithModel(runtime, true, QStringLiteral("Hello")), 30000),
+              std::optional(QStringLiteral("OK")));
+    awaitTask(runtime->free(), 30000);
+}
+
+}  // namespace
