@@ -1,3 +1,4 @@
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,8 +75,12 @@ TEST(SceneClockStyle, PausesKeepTheMomentAndResumeFromIt) {
 
 TEST(SceneBackdropItem, LiveNotifiesOnlyOnChangeAndFollowsReducedMotion) {
     FakeTickers tickers;
+    QQuickWindow window;
     SceneBackdrop backdrop;
     backdrop.setTickerFactory(tickers.factory());
+    backdrop.setParentItem(window.contentItem());
+    window.show();
+    orvel::test::drainEvents();
     int notices = 0;
     QObject::connect(&backdrop, &SceneBackdrop::liveChanged, [&] { ++notices; });
     backdrop.setLive(false);

@@ -1,3 +1,4 @@
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "design/motion/MotionClock.h"
 #include "design/swan/SwanDotsPainter.h"
 #include "design/swan/SwanMascotItem.h"
+#include "support/FakeTime.h"
 
 using namespace orvel::design;
 
@@ -262,8 +264,12 @@ TEST(MascotClockStyle, MovesOnlyWhileItsOwnerLetsIt) {
 
 TEST(SwanMascotItem, FollowsTheLiveFlagOfTheEnclosingBackdrop) {
     orvel::test::FakeTickers tickers;
+    QQuickWindow window;
     SceneBackdrop backdrop;
     backdrop.setTickerFactory(tickers.factory());
+    backdrop.setParentItem(window.contentItem());
+    window.show();
+    orvel::test::drainEvents();
     QQuickItem page(&backdrop);
     SwanMascotItem mascot;
     mascot.setTickerFactory(tickers.factory());

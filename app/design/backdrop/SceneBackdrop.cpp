@@ -47,7 +47,8 @@ void addImage(QQuickWindow* window, QSGNode* parent, const QImage& image, const 
 SceneBackdrop::SceneBackdrop(QQuickItem* parent)
     : QQuickItem(parent),
       painter_(scenePaletteFor(OrvelTheme::instance()->kind())),
-      clock_(std::make_unique<MotionClock>(kClockStyle)) {
+      clock_(std::make_unique<MotionClock>(kClockStyle, steppedTickers(kStepMs))),
+      exposure_(std::make_unique<ItemExposure>(this)) {
     setFlag(ItemHasContents, true);
     setClip(true);
     bindClock();
@@ -58,7 +59,8 @@ SceneBackdrop::SceneBackdrop(QQuickItem* parent)
             });
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
             [this](bool reduced) { clock_->setReducedMotion(reduced); });
-    connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
+    connect(exposure_.get(), &ItemExposure::shownChanged, this,
+            [this](bool shown) { clock_->setTickersEnabled(shown); });
 }
 
 SceneBackdrop::~SceneBackdrop() = default;
@@ -74,7 +76,7 @@ void SceneBackdrop::setTickerFactory(TickerFactory tickers) {
     clock_ = std::make_unique<MotionClock>(kClockStyle, std::move(tickers));
     bindClock();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     gateClock();
 }
 
@@ -83,7 +85,7 @@ void SceneBackdrop::gateClock() { clock_->setMayMove(live_ && resumed_); }
 void SceneBackdrop::componentComplete() {
     QQuickItem::componentComplete();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     gateClock();
 }
 
@@ -111,6 +113,16 @@ SceneBackdrop* SceneBackdrop::enclosing(const QQuickItem* item) {
     for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
         if (auto* backdrop = qobject_cast<SceneBackdrop*>(p)) return backdrop;
     return nullptr;
+}
+
+SceneBackdrop* SceneBackdrop::follow(QQuickItem* item, SceneBackdrop* current, QMetaObject::Connection& connection,
+                                     std::function<void()> onLive) {
+    SceneBackdrop* scope = enclosing(item);
+    if (scope != current) {
+        QObject::disconnect(connection);
+        if (scope) connection = connect(scope, &SceneBackdrop::liveChanged, item, std::move(onLive));
+    }
+    return scope;
 }
 
 QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

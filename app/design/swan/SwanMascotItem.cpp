@@ -9,12 +9,15 @@
 namespace orvel::design {
 
 SwanMascotItem::SwanMascotItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), clock_(std::make_unique<MotionClock>(kClockStyle)) {
+    : QQuickPaintedItem(parent),
+      clock_(std::make_unique<MotionClock>(kClockStyle, steppedTickers(kStepMs))),
+      exposure_(std::make_unique<ItemExposure>(this)) {
     setImplicitSize(size_, size_);
     bindClock();
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
             [this](bool reduced) { clock_->setReducedMotion(reduced); });
-    connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
+    connect(exposure_.get(), &ItemExposure::shownChanged, this,
+            [this](bool shown) { clock_->setTickersEnabled(shown); });
     connect(OrvelTheme::instance(), &OrvelTheme::changed, this, [this]() {
         if (!colour_.isValid()) {
             update();
@@ -36,7 +39,7 @@ void SwanMascotItem::setTickerFactory(TickerFactory tickers) {
     clock_ = std::make_unique<MotionClock>(kClockStyle, std::move(tickers));
     bindClock();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     gateClock();
 }
 
@@ -75,7 +78,7 @@ void SwanMascotItem::setModeIndex(int mode) {
 void SwanMascotItem::componentComplete() {
     QQuickPaintedItem::componentComplete();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     findScope();
 }
 
@@ -85,14 +88,7 @@ void SwanMascotItem::itemChange(ItemChange change, const ItemChangeData& data) {
 }
 
 void SwanMascotItem::findScope() {
-    SceneBackdrop* scope = SceneBackdrop::enclosing(this);
-    if (scope != scope_) {
-        disconnect(scopeConnection_);
-        scope_ = scope;
-        if (scope_)
-            scopeConnection_ =
-                connect(scope_, &SceneBackdrop::liveChanged, this, [this] { gateClock(); });
-    }
+    scope_ = SceneBackdrop::follow(this, scope_, scopeConnection_, [this]() { gateClock(); });
     gateClock();
 }
 
