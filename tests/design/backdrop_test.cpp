@@ -256,3 +256,24 @@ TEST(FrameTicker, DeliversGrowingElapsedTimeAndRestartsFromZero) {
     ASSERT_TRUE(orvel::test::spinUntil([&] { return !ticks.empty(); }, 3000));
     EXPECT_LT(ticks.front(), 1'000'000) << "a restart counts from 0 again";
 }
+
+TEST(SceneVisibleChange, StepsThatChangeNoPixelAreNotDrawn) {
+    // Over a minute of 20-a-second steps, the steps whose estimate reaches a colour level.
+    const QSizeF size(1280, 800);
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
+        const ScenePainter painter(scenePaletteFor(kind));
+        EXPECT_EQ(painter.visibleChange(size, 3.0, 3.0), 0) << themeKindText(kind).toStdString();
+        EXPECT_GE(painter.visibleChange(size, 0.0, 5.0), SceneBackdrop::kVisibleLevels)
+            << themeKindText(kind).toStdString() << ": five seconds of drift show";
+        int drawn = 0;
+        double shown = 0;
+        for (int step = 1; step <= 1200; ++step) {
+            const double t = step * 0.05;
+            if (painter.visibleChange(size, shown, t) < SceneBackdrop::kVisibleLevels) continue;
+            ++drawn;
+            shown = t;
+        }
+        EXPECT_GT(drawn, 6) << themeKindText(kind).toStdString() << ": the scene still moves";
+        EXPECT_LT(drawn, 800) << themeKindText(kind).toStdString() << ": a third of the steps or more change nothing";
+    }
+}

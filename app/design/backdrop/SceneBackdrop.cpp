@@ -66,8 +66,9 @@ SceneBackdrop::SceneBackdrop(QQuickItem* parent)
 SceneBackdrop::~SceneBackdrop() = default;
 
 void SceneBackdrop::bindClock() {
-    connect(clock_.get(), &MotionClock::timeChanged, this, [this]() {
-        update();
+    // A step redraws the scene only when some pixel would change by a colour level or more.
+    connect(clock_.get(), &MotionClock::timeChanged, this, [this](double t) {
+        if (painter_.visibleChange(size(), drawnTime_, t) >= kVisibleLevels) update();
         emit timeChanged();
     });
 }
@@ -133,7 +134,8 @@ QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QSizeF size(width(), height());
     if (!win || size.isEmpty()) return root;
     const QRectF area(QPointF(0, 0), size);
-    const SceneLayers layers = painter_.renderLayers(size, clock_->time(), win->effectiveDevicePixelRatio());
+    drawnTime_ = clock_->time();
+    const SceneLayers layers = painter_.renderLayers(size, drawnTime_, win->effectiveDevicePixelRatio());
     if (layers.quarter) {
         addImage(win, root, layers.base, area);
     } else {

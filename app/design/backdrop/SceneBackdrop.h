@@ -39,6 +39,8 @@ public:
     // timer, so the window draws no frame between its steps.
     static constexpr MotionClock::Style kClockStyle{.stillTime = std::nullopt, .minStepMicros = 50'000};
     static constexpr qint64 kStepMs = 50;
+    // The least change of a pixel, in colour levels, that a step draws.
+    static constexpr double kVisibleLevels = 1.0;
 
     // Replaces the ticker source (tests drive the scene by hand).
     void setTickerFactory(TickerFactory tickers);
@@ -67,6 +69,7 @@ private:
     ScenePainter painter_;
     std::unique_ptr<MotionClock> clock_;
     std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first
+    double drawnTime_ = 0;                    // the moment on screen
     bool live_ = false;
     bool resumed_ = true;
 };
