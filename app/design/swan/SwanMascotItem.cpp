@@ -29,8 +29,9 @@ SwanMascotItem::SwanMascotItem(QQuickItem* parent)
 SwanMascotItem::~SwanMascotItem() = default;
 
 void SwanMascotItem::bindClock() {
-    connect(clock_.get(), &MotionClock::timeChanged, this, [this]() {
-        update();
+    // A step repaints only when the figure changes (the splash swan rests most of its cycle).
+    connect(clock_.get(), &MotionClock::timeChanged, this, [this](double t) {
+        if (!swanLooksTheSame(mode_, paintedTime_, t)) update();
         emit timeChanged();
     });
 }
@@ -94,6 +95,9 @@ void SwanMascotItem::findScope() {
 
 SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{colour(), small(), mode_, clock_->time()}; }
 
-void SwanMascotItem::paint(QPainter* painter) { paintSwanDots(*painter, size(), paintArgs()); }
+void SwanMascotItem::paint(QPainter* painter) {
+    paintedTime_ = clock_->time();
+    paintSwanDots(*painter, size(), paintArgs());
+}
 
 }  // namespace orvel::design

@@ -71,6 +71,7 @@ private:
     OrvelSwanMode mode_ = OrvelSwanMode::still;
     std::unique_ptr<MotionClock> clock_;
     std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first
+    double paintedTime_ = 5.0;                // the moment on screen
     QPointer<SceneBackdrop> scope_;
     QMetaObject::Connection scopeConnection_;
 };
