@@ -7,8 +7,8 @@
 #include "RendererChoice.h"
 
 int main(int argc, char** argv) {
+    orvel::host::chooseSceneGraphBackend(argc, argv);
     QGuiApplication app(argc, argv);
-    orvel::host::chooseSceneGraphBackend();
     QQuickWindow window;
     window.resize(1280, 800);
     window.setColor(QColor(0x10, 0x14, 0x18));

@@ -21,11 +21,11 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::host::chooseSceneGraphBackend(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
     QApplication::setQuitOnLastWindowClosed(true);
-    orvel::host::chooseSceneGraphBackend();
 
     orvel::host::HostWindow window(orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments()));
     if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
