@@ -51,6 +51,11 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
         return false;
     }
     view_->onNextFrame([this]() { qCInfo(lcHost) << "first frame drawn"; });
+    // For measuring idle cost: every frame the window draws, counted in the log.
+    if (qEnvironmentVariableIsSet("ORVEL_COUNT_FRAMES")) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, this,
+                         [this]() { qCInfo(lcHost) << "frames drawn:" << ++framesDrawn_; });
+    }
     if (view_->rootItem()) {
         showAccordingToArguments();
         return true;

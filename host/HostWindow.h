@@ -38,6 +38,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::ViewController> view_;
     std::unique_ptr<DesktopIntegration> desktop_;
+    qint64 framesDrawn_ = 0;
 };
 
 }  // namespace orvel::host

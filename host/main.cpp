@@ -23,6 +23,7 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvel::host::chooseSceneGraphBackend(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
@@ -34,7 +35,6 @@ int main(int argc, char** argv) {
     orvel::host::SingleInstance instance(orvel::host::hostDataFolder());
     if (!instance.claim()) return instance.handOver(arguments) ? 0 : 1;
 
-    orvel::host::chooseSceneGraphBackend();
     orvel::host::HostWindow window(arguments);
 
     // A termination request closes the window the same way its close button does, from the first

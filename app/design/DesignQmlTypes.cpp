@@ -7,6 +7,7 @@
 #include "design/backdrop/SceneBackdrop.h"
 #include "design/glyphs/GlyphIcon.h"
 #include "design/kit/KitQmlTypes.h"
+#include "design/motion/IdleMotion.h"
 #include "design/painters/BubbleTick.h"
 #include "design/painters/PainterItems.h"
 #include "design/swan/SwanMascotItem.h"
@@ -25,6 +26,7 @@ void qml_register_types_Orvel_Design() {
     qmlRegisterUncreatableMetaObject(BubbleTickEnum::staticMetaObject, uri, 1, 0, "BubbleTick", "an enumeration");
     qmlRegisterType<SceneBackdrop>(uri, 1, 0, "SceneBackdrop");
     qmlRegisterType<SwanMascotItem>(uri, 1, 0, "SwanMascotItem");
+    qmlRegisterType<IdleMotion>(uri, 1, 0, "IdleMotion");
     qmlRegisterType<GlyphIcon>(uri, 1, 0, "GlyphIcon");
     qmlRegisterType<TicksItem>(uri, 1, 0, "Ticks");
     qmlRegisterType<CheckBadgeItem>(uri, 1, 0, "CheckBadge");

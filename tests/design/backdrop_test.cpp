@@ -1,3 +1,4 @@
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,8 +75,12 @@ TEST(SceneClockStyle, PausesKeepTheMomentAndResumeFromIt) {
 
 TEST(SceneBackdropItem, LiveNotifiesOnlyOnChangeAndFollowsReducedMotion) {
     FakeTickers tickers;
+    QQuickWindow window;
     SceneBackdrop backdrop;
     backdrop.setTickerFactory(tickers.factory());
+    backdrop.setParentItem(window.contentItem());
+    window.show();
+    orvel::test::drainEvents();
     int notices = 0;
     QObject::connect(&backdrop, &SceneBackdrop::liveChanged, [&] { ++notices; });
     backdrop.setLive(false);
@@ -250,4 +255,25 @@ TEST(FrameTicker, DeliversGrowingElapsedTimeAndRestartsFromZero) {
     ticker->start();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return !ticks.empty(); }, 3000));
     EXPECT_LT(ticks.front(), 1'000'000) << "a restart counts from 0 again";
+}
+
+TEST(SceneVisibleChange, StepsThatChangeNoPixelAreNotDrawn) {
+    // Over a minute of 20-a-second steps, the steps whose estimate reaches a colour level.
+    const QSizeF size(1280, 800);
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
+        const ScenePainter painter(scenePaletteFor(kind));
+        EXPECT_EQ(painter.visibleChange(size, 3.0, 3.0), 0) << themeKindText(kind).toStdString();
+        EXPECT_GE(painter.visibleChange(size, 0.0, 5.0), SceneBackdrop::kVisibleLevels)
+            << themeKindText(kind).toStdString() << ": five seconds of drift show";
+        int drawn = 0;
+        double shown = 0;
+        for (int step = 1; step <= 1200; ++step) {
+            const double t = step * 0.05;
+            if (painter.visibleChange(size, shown, t) < SceneBackdrop::kVisibleLevels) continue;
+            ++drawn;
+            shown = t;
+        }
+        EXPECT_GT(drawn, 6) << themeKindText(kind).toStdString() << ": the scene still moves";
+        EXPECT_LT(drawn, 800) << themeKindText(kind).toStdString() << ": a third of the steps or more change nothing";
+    }
 }

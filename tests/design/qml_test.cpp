@@ -14,6 +14,7 @@
 #include "design/backdrop/SceneBackdrop.h"
 #include "design/swan/SwanMascotItem.h"
 #include "design/theme/OrvelTheme.h"
+#include "support/FakeTime.h"
 
 using namespace orvel::design;
 
@@ -102,6 +103,11 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
     EXPECT_FALSE(mascot->moving());
     EXPECT_DOUBLE_EQ(mascot->time(), 5.0);
     backdrop->setLive(true);
+    EXPECT_FALSE(mascot->moving()) << "nothing moves where it cannot be seen";
+    QQuickWindow window;
+    backdrop->setParentItem(window.contentItem());
+    window.show();
+    orvel::test::drainEvents();
     EXPECT_TRUE(mascot->moving());
     auto* logo = root->findChild<SwanMascotItem*>(QStringLiteral("logo"));
     ASSERT_TRUE(logo);
@@ -109,6 +115,10 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
     EXPECT_EQ(logo->property("label").toString(), QStringLiteral("Orvel"));
     EXPECT_FALSE(logo->moving()) << "the still logo never animates";
     EXPECT_EQ(root->findChild<QQuickItem*>(QStringLiteral("mark"))->implicitWidth(), 16);
+    window.hide();
+    orvel::test::drainEvents();
+    EXPECT_FALSE(mascot->moving()) << "a hidden window stops it";
+    backdrop->setParentItem(nullptr);
 }
 
 TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {

@@ -1,3 +1,4 @@
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "design/motion/MotionClock.h"
 #include "design/swan/SwanDotsPainter.h"
 #include "design/swan/SwanMascotItem.h"
+#include "support/FakeTime.h"
 
 using namespace orvel::design;
 
@@ -262,8 +264,12 @@ TEST(MascotClockStyle, MovesOnlyWhileItsOwnerLetsIt) {
 
 TEST(SwanMascotItem, FollowsTheLiveFlagOfTheEnclosingBackdrop) {
     orvel::test::FakeTickers tickers;
+    QQuickWindow window;
     SceneBackdrop backdrop;
     backdrop.setTickerFactory(tickers.factory());
+    backdrop.setParentItem(window.contentItem());
+    window.show();
+    orvel::test::drainEvents();
     QQuickItem page(&backdrop);
     SwanMascotItem mascot;
     mascot.setTickerFactory(tickers.factory());
@@ -294,4 +300,32 @@ TEST(SwanMascotItem, TwentyPixelsIsSmallTwentyOneIsNot) {
     EXPECT_FALSE(mascot.paintArgs().small);
     EXPECT_DOUBLE_EQ(mascot.implicitWidth(), 21);
     EXPECT_TRUE(mascot.colour().isValid()) << "defaults to the theme's swan colour";
+}
+
+TEST(SwanDotsPainter, TheSplashSwanRestsBetweenItsFlapAndTheNextCycle) {
+    const struct {
+        OrvelSwanMode mode;
+        double from, to;
+        bool same;
+    } cases[] = {
+        {OrvelSwanMode::splash, 3.0, 3.05, true},  // complete and still
+        {OrvelSwanMode::splash, 6.9, 6.95, true},
+        {OrvelSwanMode::splash, 6.95, 7.0, false},  // the next cycle starts assembling
+        {OrvelSwanMode::splash, 1.5, 1.55, false},  // the flap
+        {OrvelSwanMode::splash, 0.5, 0.55, false},  // assembling
+        {OrvelSwanMode::breath, 3.0, 3.05, false},  // breathes all the time
+        {OrvelSwanMode::talk, 3.0, 3.05, false},
+        {OrvelSwanMode::still, 3.0, 9.0, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(swanLooksTheSame(c.mode, c.from, c.to), c.same) << c.from << " " << c.to;
+    // What "the same" claims holds for the picture: the rest of one cycle paints identical images.
+    const auto paint = [](double t) {
+        QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintSwanDots(painter, QSizeF(120, 120), SwanPaintArgs{QColor(0xB4553A), false, OrvelSwanMode::splash, t});
+        return image;
+    };
+    EXPECT_EQ(paint(2.5), paint(6.9));
+    EXPECT_NE(paint(1.5), paint(2.5));
 }

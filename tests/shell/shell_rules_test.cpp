@@ -56,6 +56,14 @@ TEST(HomeLayoutRules, BadgeTextAndSwanHeaderSide) {
     EXPECT_EQ(swanHeaderSide(900), 160);
 }
 
+TEST(HomeLayoutRules, SwanHeaderBreathesInAndOutOverSixPointFourSeconds) {
+    const struct {
+        double seconds, breath;
+    } cases[] = {{0, 0}, {1.6, 0.5}, {3.2, 1}, {4.8, 0.5}, {6.4, 0}, {6.4 + 3.2, 1}};
+    for (const auto& c : cases) EXPECT_NEAR(swanHeaderBreath(c.seconds), c.breath, 1e-6) << c.seconds;
+    EXPECT_LT(swanHeaderBreath(0.5), 0.5 * 0.5 / 1.6) << "eased in: slower than linear at the start";
+}
+
 TEST(SwipePager, DragFollowsTheFingerHalfwayAndResistsAtTheEnds) {
     struct Case {
         double offset, delta;

@@ -47,7 +47,8 @@ void addImage(QQuickWindow* window, QSGNode* parent, const QImage& image, const 
 SceneBackdrop::SceneBackdrop(QQuickItem* parent)
     : QQuickItem(parent),
       painter_(scenePaletteFor(OrvelTheme::instance()->kind())),
-      clock_(std::make_unique<MotionClock>(kClockStyle)) {
+      clock_(std::make_unique<MotionClock>(kClockStyle, steppedTickers(kStepMs))),
+      exposure_(std::make_unique<ItemExposure>(this)) {
     setFlag(ItemHasContents, true);
     setClip(true);
     bindClock();
@@ -58,14 +59,16 @@ SceneBackdrop::SceneBackdrop(QQuickItem* parent)
             });
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
             [this](bool reduced) { clock_->setReducedMotion(reduced); });
-    connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
+    connect(exposure_.get(), &ItemExposure::shownChanged, this,
+            [this](bool shown) { clock_->setTickersEnabled(shown); });
 }
 
 SceneBackdrop::~SceneBackdrop() = default;
 
 void SceneBackdrop::bindClock() {
-    connect(clock_.get(), &MotionClock::timeChanged, this, [this]() {
-        update();
+    // A step redraws the scene only when some pixel would change by a colour level or more.
+    connect(clock_.get(), &MotionClock::timeChanged, this, [this](double t) {
+        if (painter_.visibleChange(size(), drawnTime_, t) >= kVisibleLevels) update();
         emit timeChanged();
     });
 }
@@ -74,7 +77,7 @@ void SceneBackdrop::setTickerFactory(TickerFactory tickers) {
     clock_ = std::make_unique<MotionClock>(kClockStyle, std::move(tickers));
     bindClock();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     gateClock();
 }
 
@@ -83,7 +86,7 @@ void SceneBackdrop::gateClock() { clock_->setMayMove(live_ && resumed_); }
 void SceneBackdrop::componentComplete() {
     QQuickItem::componentComplete();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     gateClock();
 }
 
@@ -113,6 +116,16 @@ SceneBackdrop* SceneBackdrop::enclosing(const QQuickItem* item) {
     return nullptr;
 }
 
+SceneBackdrop* SceneBackdrop::follow(QQuickItem* item, SceneBackdrop* current, QMetaObject::Connection& connection,
+                                     std::function<void()> onLive) {
+    SceneBackdrop* scope = enclosing(item);
+    if (scope != current) {
+        QObject::disconnect(connection);
+        if (scope) connection = connect(scope, &SceneBackdrop::liveChanged, item, std::move(onLive));
+    }
+    return scope;
+}
+
 QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* root = static_cast<SceneNode*>(old);
     if (!root) root = new SceneNode;
@@ -121,7 +134,8 @@ QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QSizeF size(width(), height());
     if (!win || size.isEmpty()) return root;
     const QRectF area(QPointF(0, 0), size);
-    const SceneLayers layers = painter_.renderLayers(size, clock_->time(), win->effectiveDevicePixelRatio());
+    drawnTime_ = clock_->time();
+    const SceneLayers layers = painter_.renderLayers(size, drawnTime_, win->effectiveDevicePixelRatio());
     if (layers.quarter) {
         addImage(win, root, layers.base, area);
     } else {

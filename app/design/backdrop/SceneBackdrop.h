@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QQuickItem>
+#include <functional>
 
-#include "design/motion/MotionClock.h"
 #include "design/backdrop/ScenePainter.h"
+#include "design/motion/ItemExposure.h"
+#include "design/motion/MotionClock.h"
 
 namespace orvel::design {
 
@@ -33,14 +35,22 @@ public:
     double time() const { return clock_->time(); }
     MotionClock& clock() { return *clock_; }
 
-    // The scene moves at most 20 times a second and keeps its moment across pauses.
+    // The scene moves at most 20 times a second and keeps its moment across pauses; it steps on a
+    // timer, so the window draws no frame between its steps.
     static constexpr MotionClock::Style kClockStyle{.stillTime = std::nullopt, .minStepMicros = 50'000};
+    static constexpr qint64 kStepMs = 50;
+    // The least change of a pixel, in colour levels, that a step draws.
+    static constexpr double kVisibleLevels = 1.0;
 
     // Replaces the ticker source (tests drive the scene by hand).
     void setTickerFactory(TickerFactory tickers);
 
     // The nearest backdrop that encloses an item, or none.
     static SceneBackdrop* enclosing(const QQuickItem* item);
+    // The enclosing backdrop of `item` after a move in the tree: when it is not `current`, `connection`
+    // is moved to its live flag, which calls `onLive`.
+    static SceneBackdrop* follow(QQuickItem* item, SceneBackdrop* current, QMetaObject::Connection& connection,
+                                 std::function<void()> onLive);
 
 signals:
     void kindChanged();
@@ -58,6 +68,8 @@ private:
 
     ScenePainter painter_;
     std::unique_ptr<MotionClock> clock_;
+    std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first
+    double drawnTime_ = 0;                    // the moment on screen
     bool live_ = false;
     bool resumed_ = true;
 };

@@ -1,5 +1,7 @@
 #include "design/backdrop/ScenePainter.h"
 
+#include <algorithm>
+
 #include "design/painters/DotRaster.h"
 
 #include <QMutex>
@@ -245,6 +247,46 @@ void ScenePainter::drawTopLayer(QPainter& painter, QSizeF size, double t, const 
     const QPointF centre(size.width() - 100 + (0.4 * s - 0.18) * 280, (0.04 - 0.1 * s) * 210 + 15);
     painter.drawImage(toDevice.mapRect(QRectF(centre.x() - 105, centre.y() - 140, 210, 280)),
                       glowImage(*palette_->sunColour, 1.0));
+}
+
+namespace {
+
+// A soft glow drawn into `rect` at `opacity` moved from `a` to `b`.
+double glowChange(const QColor& colour, double fadeStop, const GlowPlacement& a, const GlowPlacement& b) {
+    const double levels = colour.alphaF() * 255;
+    const double shift = std::max({std::abs(a.rect.left() - b.rect.left()), std::abs(a.rect.right() - b.rect.right()),
+                                   std::abs(a.rect.top() - b.rect.top()), std::abs(a.rect.bottom() - b.rect.bottom())});
+    const double fade = std::max(0.5 * std::min(b.rect.width(), b.rect.height()) * std::max(fadeStop, 0.01), 1.0);
+    const double opacity = std::max(a.opacity, b.opacity);
+    return levels * (opacity * shift / fade + std::abs(a.opacity - b.opacity));
+}
+
+double sunPlace(double t) { return 0.5 - 0.5 * std::cos(std::numbers::pi * t / 58); }
+
+}  // namespace
+
+double ScenePainter::visibleChange(QSizeF size, double from, double to) const {
+    if (from == to || size.width() <= 0 || size.height() <= 0) return 0;
+    double change = 0;
+    for (const SceneGlow& glow : palette_->glows) {
+        if (glow.period <= 0) continue;
+        const GlowPlacement a = placeGlow(glow, size, from);
+        const GlowPlacement b = placeGlow(glow, size, to);
+        if (a.opacity <= 0.001 && b.opacity <= 0.001) continue;
+        change = std::max(change, glowChange(glow.colour, glow.fadeStop, a, b));
+    }
+    if (palette_->sunColour) {
+        // The drifting light: a 210 x 280 glow whose centre moves by the two terms of its place.
+        const double ds = std::abs(sunPlace(to) - sunPlace(from));
+        const double shift = std::max(0.4 * 280 * ds, 0.1 * 210 * ds);
+        change = std::max(change, palette_->sunColour->alphaF() * 255 * shift / 105);
+    }
+    if (palette_->sparkleColour) {
+        // The sparks of the faster layer rise one 420-pixel tile per 90 s.
+        const double rise = std::abs(to - from) / 90 * 420;
+        if (rise >= 0.5) change = std::max(change, 255.0);
+    }
+    return change;
 }
 
 bool ScenePainter::hasTopLayer() const {

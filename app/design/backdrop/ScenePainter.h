@@ -77,6 +77,12 @@ public:
     void paintTopLayer(QPainter& painter, QSizeF size, double t) const;
     bool hasTopLayer() const;
 
+    // How far the picture moves from time `from` to `to`, as an estimate of the largest change of
+    // any pixel in colour levels (0..255): a soft glow that shifts by d pixels changes a pixel by at
+    // most its slope (alpha x 255 over its fade radius) times d, a change of opacity by alpha x 255
+    // times that change; a spark that moves by half a pixel or more counts as a full step.
+    double visibleChange(QSizeF size, double from, double to) const;
+
 private:
     void renderQuarter(QImage& target, QSizeF size, double t, bool base);
     void drawBaseLayer(QPainter& painter, QSizeF size, double t, const QTransform& toDevice) const;

@@ -19,7 +19,13 @@ public:
 
 using TickerFactory = std::function<std::unique_ptr<Ticker>(Ticker::TickFn)>;
 
-// Tickers driven by the application's animation clock (the frame clock under Qt Quick).
+// Tickers driven by the application's animation clock (the frame clock under Qt Quick). A running one
+// keeps the window drawing a frame every refresh, whether or not anything changed.
 TickerFactory frameTickers();
+
+// Tickers that call back every `intervalMs` on the kit's timers (MotionTime), elapsed time from its
+// clock, all of one interval on one shared timer: for slow motion whose rate is capped anyway, so the
+// window draws one frame per step for all of them and none between.
+TickerFactory steppedTickers(qint64 intervalMs);
 
 }  // namespace orvel::design

@@ -1,5 +1,8 @@
 #include "design/swan/SwanDotsPainter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPainter>
 #include <numbers>
 
@@ -85,6 +88,20 @@ void paintSwanDots(QPainter& painter, QSizeF canvas, const SwanPaintArgs& args) 
         painter.drawEllipse(dot.centre, dot.radius, dot.radius);
     });
     painter.restore();
+}
+
+bool swanLooksTheSame(OrvelSwanMode mode, double from, double to) {
+    if (from == to || mode == OrvelSwanMode::still) return true;
+    if (mode != OrvelSwanMode::splash) return false;
+    constexpr double kCycle = 7;
+    static const double rest = [] {
+        // Every dot has popped in (0.3 s after its order, from 0.1 s) and the flap (1.3 s to 1.9 s) is over.
+        double lastDot = 0;
+        for (const SwanDot& dot : swanDots) lastDot = std::max(lastDot, dot.order + 0.1 + 0.3);
+        return std::max(lastDot, 1.9);
+    }();
+    if (std::floor(from / kCycle) != std::floor(to / kCycle)) return false;
+    return std::fmod(from, kCycle) >= rest && std::fmod(to, kCycle) >= rest;
 }
 
 }  // namespace orvel::design

@@ -70,4 +70,8 @@ void forEachSwanDot(QSizeF canvas, const SwanPaintArgs& args, Fn&& fn) {
 // Paints one frame of the swan into a canvas of the given size.
 void paintSwanDots(QPainter& painter, QSizeF canvas, const SwanPaintArgs& args);
 
+// Whether the figure of `mode` looks the same at times `from` and `to`: in splash mode the swan
+// rests, complete and with its wing still, from the end of its flap to the end of each 7-second cycle.
+bool swanLooksTheSame(OrvelSwanMode mode, double from, double to);
+
 }  // namespace orvel::design

@@ -9,12 +9,15 @@
 namespace orvel::design {
 
 SwanMascotItem::SwanMascotItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), clock_(std::make_unique<MotionClock>(kClockStyle)) {
+    : QQuickPaintedItem(parent),
+      clock_(std::make_unique<MotionClock>(kClockStyle, steppedTickers(kStepMs))),
+      exposure_(std::make_unique<ItemExposure>(this)) {
     setImplicitSize(size_, size_);
     bindClock();
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
             [this](bool reduced) { clock_->setReducedMotion(reduced); });
-    connect(this, &QQuickItem::visibleChanged, this, [this]() { clock_->setTickersEnabled(isVisible()); });
+    connect(exposure_.get(), &ItemExposure::shownChanged, this,
+            [this](bool shown) { clock_->setTickersEnabled(shown); });
     connect(OrvelTheme::instance(), &OrvelTheme::changed, this, [this]() {
         if (!colour_.isValid()) {
             update();
@@ -26,8 +29,9 @@ SwanMascotItem::SwanMascotItem(QQuickItem* parent)
 SwanMascotItem::~SwanMascotItem() = default;
 
 void SwanMascotItem::bindClock() {
-    connect(clock_.get(), &MotionClock::timeChanged, this, [this]() {
-        update();
+    // A step repaints only when the figure changes (the splash swan rests most of its cycle).
+    connect(clock_.get(), &MotionClock::timeChanged, this, [this](double t) {
+        if (!swanLooksTheSame(mode_, paintedTime_, t)) update();
         emit timeChanged();
     });
 }
@@ -36,7 +40,7 @@ void SwanMascotItem::setTickerFactory(TickerFactory tickers) {
     clock_ = std::make_unique<MotionClock>(kClockStyle, std::move(tickers));
     bindClock();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     gateClock();
 }
 
@@ -75,7 +79,7 @@ void SwanMascotItem::setModeIndex(int mode) {
 void SwanMascotItem::componentComplete() {
     QQuickPaintedItem::componentComplete();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
-    clock_->setTickersEnabled(isVisible());
+    clock_->setTickersEnabled(exposure_->shown());
     findScope();
 }
 
@@ -85,19 +89,15 @@ void SwanMascotItem::itemChange(ItemChange change, const ItemChangeData& data) {
 }
 
 void SwanMascotItem::findScope() {
-    SceneBackdrop* scope = SceneBackdrop::enclosing(this);
-    if (scope != scope_) {
-        disconnect(scopeConnection_);
-        scope_ = scope;
-        if (scope_)
-            scopeConnection_ =
-                connect(scope_, &SceneBackdrop::liveChanged, this, [this] { gateClock(); });
-    }
+    scope_ = SceneBackdrop::follow(this, scope_, scopeConnection_, [this]() { gateClock(); });
     gateClock();
 }
 
 SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{colour(), small(), mode_, clock_->time()}; }
 
-void SwanMascotItem::paint(QPainter* painter) { paintSwanDots(*painter, size(), paintArgs()); }
+void SwanMascotItem::paint(QPainter* painter) {
+    paintedTime_ = clock_->time();
+    paintSwanDots(*painter, size(), paintArgs());
+}
 
 }  // namespace orvel::design

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 
+#include "design/motion/ItemExposure.h"
 #include "design/motion/MotionClock.h"
 #include "design/swan/SwanDotsPainter.h"
 #include "design/swan/SwanMode.h"
@@ -40,8 +41,10 @@ public:
     bool small() const { return size_ <= 20; }
     SwanPaintArgs paintArgs() const;
 
-    // Outside a moving mode or a live backdrop the mascot shows its still moment.
+    // Outside a moving mode or a live backdrop the mascot shows its still moment. It moves at most 20
+    // times a second, on a timer, so the window draws no frame between its steps.
     static constexpr MotionClock::Style kClockStyle{.stillTime = 5.0, .minStepMicros = 0};
+    static constexpr qint64 kStepMs = 50;
 
     // Replaces the ticker source (tests drive the mascot by hand).
     void setTickerFactory(TickerFactory tickers);
@@ -67,6 +70,8 @@ private:
     QColor colour_;  // invalid: the theme's swan colour
     OrvelSwanMode mode_ = OrvelSwanMode::still;
     std::unique_ptr<MotionClock> clock_;
+    std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first
+    double paintedTime_ = 5.0;                // the moment on screen
     QPointer<SceneBackdrop> scope_;
     QMetaObject::Connection scopeConnection_;
 };

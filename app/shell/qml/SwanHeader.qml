@@ -7,7 +7,8 @@ Item {
     id: header
     property real screenHeight: Window.height
     readonly property real side: Shell.swanHeaderSide(screenHeight)
-    property real breath: 0
+    // Breathes below a live backdrop while it can be seen; stands at rest otherwise.
+    readonly property real breath: Shell.swanHeaderBreath(motion.time)
 
     width: side
     height: side
@@ -23,11 +24,8 @@ Item {
         opacity: 0.8 + 0.2 * header.breath
     }
 
-    SequentialAnimation on breath {
-        id: breathing
-        running: !Theme.reducedMotion
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 3200; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
-        NumberAnimation { from: 1; to: 0; duration: 3200; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
+    IdleMotion {
+        id: motion
+        objectName: "swanHeaderMotion"
     }
 }

@@ -90,6 +90,7 @@ QString AppShell::language() const { return AppStrings::current().localeName(); 
 
 
 int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHeaderSide(screenHeight); }
+double AppShell::swanHeaderBreath(double seconds) const { return orvel::swanHeaderBreath(seconds); }
 
 QString AppShell::placeholderTitle(const QString& screen) const { return orvel::placeholderTitle(screen); }
 QString AppShell::placeholderBody() const { return orvel::placeholderBody(); }

@@ -86,6 +86,7 @@ public:
 
     QString language() const;
     Q_INVOKABLE int swanHeaderSide(double screenHeight) const;
+    Q_INVOKABLE double swanHeaderBreath(double seconds) const;
     // What the page of a screen that is not built yet says: its own title and the notice.
     Q_INVOKABLE QString placeholderTitle(const QString& screen) const;
     Q_INVOKABLE QString placeholderBody() const;

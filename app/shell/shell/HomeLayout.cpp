@@ -1,6 +1,10 @@
 #include "shell/shell/HomeLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/navigation/RouteArgs.h"
+#include "design/motion/Curves.h"
 
 namespace orvel {
 
@@ -13,6 +17,12 @@ HomeLayout homeLayoutFor(double width, bool sidePanelOn, int currentTab, const s
     layout.chatPane = !openChatId ? ChatPane::Empty : assistantOpen ? ChatPane::Assistant : ChatPane::Chat;
     layout.sidePanel = width >= kSidePanelFrom && sidePanelOn && currentTab != TabAssistant && !assistantOpen;
     return layout;
+}
+
+double swanHeaderBreath(double seconds) {
+    constexpr double half = 3.2;
+    const double phase = std::fmod(std::max(seconds, 0.0), 2 * half) / half;
+    return design::cubicEase(0.42, 0, 0.58, 1, phase <= 1 ? phase : 2 - phase);
 }
 
 int swanHeaderSide(double screenHeight) {

@@ -33,6 +33,8 @@ HomeLayout homeLayoutFor(double width, bool sidePanelOn, int currentTab, const s
 
 // The side of the assistant's breathing header for a screen height.
 int swanHeaderSide(double screenHeight);
+// The header's breath (0..1) at `seconds` of its motion: 3.2 s in, 3.2 s out, eased in and out.
+double swanHeaderBreath(double seconds);
 
 // The theme kind to show: dark mode gives dark, light mode the light palette, system mode follows
 // whether the platform is dark.
