@@ -28,6 +28,7 @@
 #include "shell/ShellArea.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
+#include "social/SocialArea.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "orvel.startup")
 
@@ -43,6 +44,7 @@ AreaInstall installAreas() {
     media::installMediaArea(install);
     assistant::installAssistantArea(install);
     calls::installCallsArea(install);
+    social::installSocialArea(install);
     shell::installShellArea(install);
     return install;
 }

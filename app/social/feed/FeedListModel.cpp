@@ -231,7 +231,8 @@ QVariantMap FeedListModel::texts() const {
             {QStringLiteral("empty"), uiText(t::empty)},
             {QStringLiteral("caughtUp"), uiText(t::caughtUp)},
             {QStringLiteral("showMore"), uiText(t::showMore)},
-            {QStringLiteral("deletePost"), uiText(t::deletePost)}};
+            {QStringLiteral("deletePost"), uiText(t::deletePost)},
+            {QStringLiteral("comments"), uiText(t::comments)}};
 }
 
 }  // namespace orvel::social
