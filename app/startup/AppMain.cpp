@@ -29,6 +29,7 @@
 #include "shell/ShellArea.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
+#include "social/SocialArea.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "orvel.startup")
 
@@ -45,6 +46,7 @@ AreaInstall installAreas() {
     media::installMediaArea(install);
     assistant::installAssistantArea(install);
     calls::installCallsArea(install);
+    social::installSocialArea(install);
     shell::installShellArea(install);
     return install;
 }

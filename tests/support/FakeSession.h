@@ -13,7 +13,8 @@ public:
     explicit FakeSessionStore(std::optional<QString> token = std::nullopt) : token(std::move(token)) {}
     QCoro::Task<std::optional<QString>> readAccessToken() override {
         ++reads;
-        co_return token;
+        std::optional<QString> copy = token;  // GCC 12 moves a member named in co_return
+        co_return copy;
     }
     std::optional<QString> token;
     int reads = 0;

@@ -1,0 +1,3 @@
+#include "social/SocialLog.h"
+
+Q_LOGGING_CATEGORY(lcSocial, "orvel.social", QtInfoMsg)
