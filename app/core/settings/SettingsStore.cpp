@@ -59,8 +59,9 @@ std::optional<QStringList> SettingsStore::getStringList(const QString& key) cons
 QCoro::Task<> SettingsStore::write(QString key, QJsonValue value) {
     // The memory copy changes before the first suspension, so readers see it at once.
     cache_.insert(key, value);
+    const std::shared_ptr<WriteReports> reports = reports_;
     const bool ok = co_await preferences_->set(key, value);
-    noteWrite(ok);
+    reports->note(ok);
     if (!ok) throw SettingsWriteError(key);
 }
 
@@ -73,19 +74,20 @@ QCoro::Task<> SettingsStore::setStringList(QString key, QStringList value) {
 
 QCoro::Task<> SettingsStore::remove(QString key) {
     cache_.remove(key);
+    const std::shared_ptr<WriteReports> reports = reports_;
     const bool ok = co_await preferences_->remove(key);
-    noteWrite(ok);
+    reports->note(ok);
     if (!ok) throw SettingsWriteError(key);
 }
 
-void SettingsStore::noteWrite(bool ok) {
+void SettingsStore::WriteReports::note(bool ok) {
     if (ok) {
-        failureReported_ = false;
+        reported = false;
         return;
     }
-    if (failureReported_) return;
-    failureReported_ = true;
-    if (onWriteFailure_) onWriteFailure_();
+    if (reported) return;
+    reported = true;
+    if (listener) listener();
 }
 
 QCoro::Task<> SettingsStore::writeOrRemove(QString key, std::optional<QString> value) {

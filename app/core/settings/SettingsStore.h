@@ -41,7 +41,7 @@ public:
     // Writes fail with SettingsWriteError when the file write fails.
     // `listener` hears of a failed write once, and again only after a later write has succeeded, so
     // a folder that cannot be written is reported once and not on every change.
-    void setWriteFailureListener(std::function<void()> listener) { onWriteFailure_ = std::move(listener); }
+    void setWriteFailureListener(std::function<void()> listener) { reports_->listener = std::move(listener); }
     QCoro::Task<> setBool(QString key, bool value);
     QCoro::Task<> setInt(QString key, qint64 value);
     QCoro::Task<> setString(QString key, QString value);
@@ -96,12 +96,16 @@ private:
     QCoro::Task<> write(QString key, QJsonValue value);
     QCoro::Task<> writeOrRemove(QString key, std::optional<QString> value);
     QStringList listOrEmpty(const char* key) const;
-    void noteWrite(bool ok);
 
     std::shared_ptr<AsyncPreferences> preferences_;
     QHash<QString, QJsonValue> cache_;
-    std::function<void()> onWriteFailure_;
-    bool failureReported_ = false;
+    // Shared with the writes in flight: a write may finish after the store is gone.
+    struct WriteReports {
+        std::function<void()> listener;
+        bool reported = false;
+        void note(bool ok);
+    };
+    std::shared_ptr<WriteReports> reports_ = std::make_shared<WriteReports>();
 };
 
 }  // namespace orvel
