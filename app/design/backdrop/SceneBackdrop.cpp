@@ -116,7 +116,12 @@ SceneBackdrop* SceneBackdrop::enclosing(const QQuickItem* item) {
     return nullptr;
 }
 
-SceneBackdrop* SceneBackdrop::follow(QQuickItem* item, SceneBackdrop* current, QMetaObject::Connection& connection,
+bool SceneBackdrop::isLive(const QQuickItem* scope) {
+    const auto* backdrop = qobject_cast<const SceneBackdrop*>(scope);
+    return backdrop && backdrop->live();
+}
+
+SceneBackdrop* SceneBackdrop::follow(QQuickItem* item, const QObject* current, QMetaObject::Connection& connection,
                                      std::function<void()> onLive) {
     SceneBackdrop* scope = enclosing(item);
     if (scope != current) {

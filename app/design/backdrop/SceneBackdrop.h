@@ -48,9 +48,12 @@ public:
     // The nearest backdrop that encloses an item, or none.
     static SceneBackdrop* enclosing(const QQuickItem* item);
     // The enclosing backdrop of `item` after a move in the tree: when it is not `current`, `connection`
-    // is moved to its live flag, which calls `onLive`.
-    static SceneBackdrop* follow(QQuickItem* item, SceneBackdrop* current, QMetaObject::Connection& connection,
+    // is moved to its live flag, which calls `onLive`. `current` is only compared: it may be a backdrop
+    // in the middle of its destruction, which is no longer a backdrop.
+    static SceneBackdrop* follow(QQuickItem* item, const QObject* current, QMetaObject::Connection& connection,
                                  std::function<void()> onLive);
+    // Whether `scope` (a followed backdrop, or none) is live.
+    static bool isLive(const QQuickItem* scope);
 
 signals:
     void kindChanged();

@@ -27,12 +27,19 @@ void IdleMotion::componentComplete() {
 
 void IdleMotion::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
+    // Out of its window (also while an enclosing backdrop is destroyed): nothing to look up.
+    if (change == ItemSceneChange && !data.window) {
+        QObject::disconnect(scopeConnection_);
+        scope_ = nullptr;
+        clock_.setMayMove(false);
+        return;
+    }
     if (change == ItemParentHasChanged || change == ItemSceneChange) gate();
 }
 
 void IdleMotion::gate() {
-    scope_ = SceneBackdrop::follow(this, scope_, scopeConnection_, [this]() { gate(); });
-    clock_.setMayMove(scope_ && scope_->live());
+    scope_ = SceneBackdrop::follow(this, scope_.data(), scopeConnection_, [this]() { gate(); });
+    clock_.setMayMove(SceneBackdrop::isLive(scope_.data()));
 }
 
 }  // namespace orvel::design

@@ -41,7 +41,7 @@ private:
 
     MotionClock clock_;
     std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first
-    QPointer<SceneBackdrop> scope_;
+    QPointer<QQuickItem> scope_;  // a backdrop; held as an item, since it is told apart while it is destroyed
     QMetaObject::Connection scopeConnection_;
 };
 

@@ -44,7 +44,9 @@ void SwanMascotItem::setTickerFactory(TickerFactory tickers) {
     gateClock();
 }
 
-void SwanMascotItem::gateClock() { clock_->setMayMove(mode_ != OrvelSwanMode::still && scope_ && scope_->live()); }
+void SwanMascotItem::gateClock() {
+    clock_->setMayMove(mode_ != OrvelSwanMode::still && SceneBackdrop::isLive(scope_.data()));
+}
 
 void SwanMascotItem::setMascotSize(double size) {
     if (size == size_) return;
@@ -85,11 +87,18 @@ void SwanMascotItem::componentComplete() {
 
 void SwanMascotItem::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickPaintedItem::itemChange(change, data);
+    // Out of its window (also while an enclosing backdrop is destroyed): nothing to look up.
+    if (change == ItemSceneChange && !data.window) {
+        QObject::disconnect(scopeConnection_);
+        scope_ = nullptr;
+        gateClock();
+        return;
+    }
     if (change == ItemParentHasChanged || change == ItemSceneChange) findScope();
 }
 
 void SwanMascotItem::findScope() {
-    scope_ = SceneBackdrop::follow(this, scope_, scopeConnection_, [this]() { gateClock(); });
+    scope_ = SceneBackdrop::follow(this, scope_.data(), scopeConnection_, [this]() { gateClock(); });
     gateClock();
 }
 
