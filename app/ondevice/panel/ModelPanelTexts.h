@@ -11,7 +11,7 @@ namespace orvel::model_panel {
 // "1,2 ГБ" / "1,2 GB": GiB with one decimal and a comma in both languages.
 QString sizeText(qint64 bytes);
 QString sizeNumber(qint64 bytes);
-// The spec's name, else "Orvel " + the size in the id ("2b" → "Orvel 2B"), else "Orvel".
+// The model entry's name, else "Orvel " + the size in the id ("2b" → "Orvel 2B"), else "Orvel".
 QString displayName(const ModelSpec& spec);
 QString stateWord(OnDeviceState state);
 QString errorText(const ModelFailure& failure);
