@@ -211,33 +211,29 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
 
 QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString droppedPath,
                                                         ProgressCallback progress) {
-    QFile dropped(droppedPath);
     const qint64 length = QFileInfo(droppedPath).size();
     if (!QFileInfo(droppedPath).isFile() || length != spec.size)
         throw DownloadError(QStringLiteral("size"), QStringLiteral("размер файла не совпадает с моделью ") + spec.id);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    if (!dropped.open(QIODevice::ReadOnly) || !hashFile(dropped, digest, [&](qint64 done) {
-            if (progress) progress({done, length, QStringLiteral("verify")});
-        }))
-        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл не прочитан"));
-    dropped.close();
-    if (QString::fromLatin1(digest.result().toHex()) != spec.sha256)
-        throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — это не та модель"));
-
-    // The copy goes to a file of its own, so a download's part file is never touched, and is hashed
-    // again before it becomes the model.
+    // The copy goes to a file of its own, so a download's part file is never touched; the copy is
+    // what is hashed, once, before it becomes the model.
     QDir().mkpath(options_.directory);
     const QString importPath = pathOf(spec.file) + QStringLiteral(".import");
     QFile::remove(importPath);
     if (!QFile::copy(droppedPath, importPath))
         throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не скопирован"));
     QFile copy(importPath);
-    QCryptographicHash again(QCryptographicHash::Sha256);
-    const bool read = copy.open(QIODevice::ReadOnly) && hashFile(copy, again);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const bool read = copy.open(QIODevice::ReadOnly) && hashFile(copy, digest, [&](qint64 done) {
+                          if (progress) progress({done, length, QStringLiteral("verify")});
+                      });
     copy.close();
-    if (!read || copy.size() != spec.size || QString::fromLatin1(again.result().toHex()) != spec.sha256) {
+    if (!read || copy.size() != spec.size) {
         QFile::remove(importPath);
-        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл модели не прошёл проверку после копирования"));
+        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл не прочитан"));
+    }
+    if (QString::fromLatin1(digest.result().toHex()) != spec.sha256) {
+        QFile::remove(importPath);
+        throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — это не та модель"));
     }
     const QString path = pathOf(spec.file);
     QFile::remove(path + QStringLiteral(".sha256"));
