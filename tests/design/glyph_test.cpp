@@ -36,12 +36,12 @@ TEST(GlyphTables, NamesAndPathCountsAreThoseTheKitPromises) {
         EXPECT_EQ(dotTable[i].dots.size(), dotCounts[i].second * 3) << dotCounts[i].first;
     }
     const std::vector<std::pair<const char*, size_t>> pathCounts{
-        {"phone", 1}, {"video", 2}, {"mic", 3},    {"search", 2},  {"lock", 3},    {"shield", 2}, {"alert", 3},
-        {"cal", 4},   {"pin", 2},   {"send", 2},   {"plus", 2},    {"back", 1},    {"feed", 3},   {"bell", 2},
-        {"globe", 4}, {"users", 4}, {"clip", 1},   {"smile", 4},   {"vol", 3},     {"file", 2},   {"clock", 2},
-        {"monitor", 3}, {"mobile", 2}, {"key", 4}, {"mail", 2},    {"bag", 3},     {"translate", 6},
-        {"share", 3}, {"qr", 7},    {"card", 3},   {"heart", 1},   {"moon", 1},    {"x", 2},      {"edit", 2},
-        {"receipt", 3}, {"more2", 3}};
+        {"phone", 1},   {"video", 2},   {"mic", 3},   {"search", 2},  {"lock", 3},    {"shield", 2},    {"alert", 3},
+        {"cal", 4},     {"pin", 2},     {"send", 2},  {"plus", 2},    {"back", 1},    {"feed", 3},      {"bell", 2},
+        {"globe", 4},   {"users", 4},   {"clip", 1},  {"smile", 4},   {"vol", 3},     {"file", 2},      {"clock", 2},
+        {"monitor", 3}, {"mobile", 2},  {"key", 4},   {"mail", 2},    {"bag", 3},     {"translate", 6}, {"share", 3},
+        {"qr", 7},      {"card", 3},    {"heart", 1}, {"comment", 1}, {"refresh", 2}, {"moon", 1},      {"x", 2},
+        {"edit", 2},    {"receipt", 3}, {"more2", 3}};
     const auto& pathTable = pathGlyphTable();
     ASSERT_EQ(pathTable.size(), pathCounts.size());
     for (size_t i = 0; i < pathCounts.size(); ++i) {

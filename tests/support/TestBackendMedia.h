@@ -21,6 +21,8 @@ public:
     // Bodies go out in pieces of this size (64 KiB unless set).
     void setChunkSize(int bytes) { chunkSize_ = bytes; }
 
+    // A file already stored, as if uploaded earlier.
+    void addFile(const QString& id, QByteArray bytes) { files_.insert(id, std::move(bytes)); }
     bool holds(const QString& id) const { return files_.contains(id); }
     QByteArray file(const QString& id) const { return files_.value(id); }
     int uploads() const { return uploads_; }

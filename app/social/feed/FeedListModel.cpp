@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "account/session/ProfileProviders.h"
+#include "chats/conversation/ChatContacts.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/Providers.h"
@@ -104,17 +105,27 @@ struct FeedListSteps {
     }
 };
 
-FeedListModel::FeedListModel(QObject* parent) : ScopedViewModel(parent) {}
+FeedListModel::FeedListModel(QObject* parent) : ScopedViewModel(parent) {
+    connect(this, &FeedListModel::changed, this,
+            [this] { postsModel_.sync(loading_ || failed_ ? QVariantList{} : posts()); });
+}
 FeedListModel::~FeedListModel() = default;
 
 void FeedListModel::attached() {
     ProviderContainer* c = container();
     api_ = c->read(feedApiProvider);
-    names_ = std::make_shared<FeedNames>(FeedNames::Sources{{}, [c] {
-                                                                const account::SelfSummary self =
-                                                                    c->read(account::selfSummaryProvider);
-                                                                return std::pair{self.id, self.name};
-                                                            }});
+    contacts_ = c->listen(
+        chatContactsProvider, [](const auto&, const auto&) {}, false);
+    names_ = std::make_shared<FeedNames>(
+        FeedNames::Sources{[c] {
+                               const AsyncValue<std::vector<Contact>> contacts = c->read(chatContactsProvider);
+                               const std::vector<Contact>* list = contacts.valueOrNull();
+                               return list ? QList<Contact>(list->begin(), list->end()) : QList<Contact>{};
+                           },
+                           [c] {
+                               const account::SelfSummary self = c->read(account::selfSummaryProvider);
+                               return std::pair{self.id, self.name};
+                           }});
     emit changed();
     if (api_) spawn(loadFeedPage(false), kSpawnTag);
 }
@@ -154,6 +165,12 @@ void FeedListModel::toggleLike(const QString& postId) {
 void FeedListModel::removePost(const QString& postId) {
     if (!find(postId) || !api_) return;
     spawn(FeedListSteps::remove(QPointer<FeedListModel>(this), api_, postId), kSpawnTag);
+}
+
+int FeedListModel::commentCount(const QString& postId) const {
+    for (const FeedPost& p : posts_)
+        if (p.id == postId) return p.comments;
+    return -1;
 }
 
 void FeedListModel::setCommentCount(const QString& postId, int count) {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/providers/ProviderContainer.h"
 #include "core/providers/ScopedViewModel.h"
 #include "design/kit/forms/RefreshModel.h"
+#include "social/feed/FeedPostsModel.h"
 #include "social/feed/FeedRecords.h"
 
 namespace orvel::social {
@@ -25,6 +27,7 @@ class FeedListModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList posts READ posts NOTIFY changed)
+    Q_PROPERTY(orvel::social::FeedPostsModel* postsModel READ postsModel CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
@@ -38,6 +41,7 @@ public:
     ~FeedListModel() override;
 
     QVariantList posts() const;
+    FeedPostsModel* postsModel() { return &postsModel_; }
     bool loading() const { return loading_; }
     bool failed() const { return failed_; }
     bool hasMore() const { return nextBefore_.has_value(); }
@@ -47,6 +51,8 @@ public:
     QString selfId() const;
     QVariantMap texts() const;
     const std::vector<FeedPost>& postList() const { return posts_; }
+    // The post's comment count; -1 for a post not in the list.
+    int commentCount(const QString& postId) const;
     const std::shared_ptr<FeedApi>& api() const { return api_; }
     const std::shared_ptr<FeedNames>& names() const { return names_; }
 
@@ -87,6 +93,8 @@ private:
     // Bumped by every reload; a load that ends under another generation is dropped.
     quint64 generation_ = 0;
     bool moreRunning_ = false;
+    FeedPostsModel postsModel_;
+    ProviderSubscription contacts_;  // keeps the contacts current for the names
 };
 
 }  // namespace orvel::social

@@ -25,6 +25,22 @@ Item {
         PostComposerSheet {}
     }
 
+    Component {
+        id: commentsSheet
+        CommentsSheet {}
+    }
+
+    PointerMenu {
+        id: postMenu
+        property string postId
+        onChosen: (key) => { if (key === "delete") feed.removePost(postId) }
+    }
+
+    function openComments(postId) {
+        Kit.showSheet(view, commentsSheet, { fullHeight: true, showHandle: true,
+                                             properties: { feed: feed, postId: postId } })
+    }
+
     function openComposer() {
         const route = Kit.showSheet(view, composerSheet, { fullHeight: true, showHandle: true })
         if (route) route.finished.connect((answer) => { if (answer === true) feed.published() })
@@ -47,7 +63,7 @@ Item {
             objectName: "feed-posts"
             width: refresher.width
             height: refresher.height
-            model: feed.loading || feed.failed ? [] : feed.posts
+            model: feed.postsModel
             spacing: 12
             boundsBehavior: Flickable.DragAndOvershootBounds
             bottomMargin: Kit.bottomContentInset(view)
@@ -91,23 +107,9 @@ Item {
                     visible: feed.loading
                     width: parent.width
                     height: visible ? 80 : 0
-                    Rectangle {
+                    FeedSpinner {
                         objectName: "feed-loading"
                         anchors.centerIn: parent
-                        width: 28
-                        height: 28
-                        radius: 14
-                        color: "transparent"
-                        border.width: 3
-                        border.color: Theme.colors.accent
-                        Rectangle { width: 10; height: 10; color: Theme.colors.pageBackground }
-                        RotationAnimator on rotation {
-                            from: 0
-                            to: 360
-                            duration: 900
-                            loops: Animation.Infinite
-                            running: feed.loading
-                        }
                     }
                 }
                 FeedNote {
@@ -124,15 +126,18 @@ Item {
                 }
             }
             delegate: FeedPostCardView {
-                required property var modelData
-                objectName: "post-" + modelData.postId
+                required post
+                objectName: "post-" + post.postId
                 x: 16
                 width: list.width - 32
-                post: modelData
                 deleteLabel: feed.texts.deletePost
                 commentsLabel: feed.texts.comments
-                onLike: feed.toggleLike(modelData.postId)
-                onDeleteRequested: feed.removePost(modelData.postId)
+                onLike: feed.toggleLike(post.postId)
+                onComments: view.openComments(post.postId)
+                onMenuRequested: (item, x, y) => {
+                    postMenu.postId = post.postId
+                    postMenu.openAt(item, x, y, [{ key: "delete", title: feed.texts.deletePost, enabled: true }])
+                }
             }
             footer: Item {
                 width: list.width

@@ -1,15 +1,18 @@
 import QtQuick
 import Orvel.Design
 
-// One post of the feed: author and time, the text, the like and comment counts, and for the user's
-// own post the delete menu. Its actions belong to the post it was drawn for.
+// One post of the feed: author and time, the text, its photos in a pager, the like and comment
+// counts, and for the user's own post the menu with "delete". Its actions belong to the post it was
+// drawn for.
 Rectangle {
     id: card
     property var post: ({})
     property string deleteLabel
     property string commentsLabel
     signal like()
-    signal deleteRequested()
+    signal comments()
+    // The own post's menu button was pressed at (x, y) of `item`.
+    signal menuRequested(Item item, real x, real y)
     height: column.implicitHeight + 24
     radius: 22
     color: Theme.colors.cardSurface
@@ -47,14 +50,28 @@ Rectangle {
                     }
                 }
             }
-            LinkButton {
-                objectName: "delete-" + (card.post.postId || "")
+            Item {
+                id: menuButton
+                objectName: "post-menu-" + (card.post.postId || "")
                 visible: card.post.own === true
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                secondary: true
-                label: card.deleteLabel
-                action: () => card.deleteRequested()
+                width: 40
+                height: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: card.deleteLabel
+                GlyphIcon {
+                    anchors.centerIn: parent
+                    name: "more2"
+                    size: 22
+                    width: 22
+                    height: 22
+                    colour: Theme.colors.textMuted
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: (mouse) => card.menuRequested(menuButton, mouse.x, mouse.y)
+                }
             }
         }
         Text {
@@ -68,6 +85,28 @@ Rectangle {
             color: Theme.colors.textPrimary
             font.family: Theme.bodyFamily
             font.pixelSize: 16
+        }
+        ListView {
+            id: pager
+            objectName: "post-photos"
+            visible: (card.post.media || []).length > 0
+            width: parent.width
+            height: visible ? 280 : 0
+            orientation: ListView.Horizontal
+            snapMode: ListView.SnapOneItem
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            boundsBehavior: Flickable.StopAtBounds
+            highlightMoveDuration: 250
+            clip: true
+            model: card.post.media || []
+            delegate: FeedPhoto {
+                required property string modelData
+                required property int index
+                objectName: "post-photo-" + index
+                width: pager.width
+                height: pager.height
+                fileId: modelData
+            }
         }
         Row {
             spacing: 18
@@ -101,15 +140,36 @@ Rectangle {
                     onClicked: card.like()
                 }
             }
-            Text {
+            Item {
                 objectName: "comments-" + (card.post.postId || "")
+                width: commentRow.implicitWidth
                 height: 32
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                text: card.commentsLabel + ": " + String(card.post.comments)
-                color: Theme.colors.textMuted
-                font.family: Theme.bodyFamily
-                font.pixelSize: 15
+                Accessible.role: Accessible.Button
+                Accessible.name: card.commentsLabel
+                Row {
+                    id: commentRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    GlyphIcon {
+                        name: "comment"
+                        size: 18
+                        width: 18
+                        height: 18
+                        colour: Theme.colors.textMuted
+                    }
+                    Text {
+                        objectName: "comment-count"
+                        textFormat: Text.PlainText
+                        text: String(card.post.comments)
+                        color: Theme.colors.textMuted
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: 15
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: card.comments()
+                }
             }
         }
     }
