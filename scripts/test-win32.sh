@@ -24,8 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "win32: wine prefix"; date +%s; timeout 180 wineboot --init >/dev/null 2>&1
+timeout 180 wineboot --init >/dev/null 2>&1
 timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # The driver is read when the prefix's desktop starts: end the one wineboot started.
-wineserver -w
-date +%s; timeout 300 wine "$build/tests/win32_tests.exe" --gtest_brief=1 "$@"
+wineserver -k >/dev/null 2>&1 || true
+timeout 300 wine "$build/tests/win32_tests.exe" --gtest_brief=1 "$@"
