@@ -11,7 +11,7 @@ if [ "${CI:-}" = true ]; then werror=ON; fi
 cmake -S "$root/host/platform/win32" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DORVEL_WERROR="$werror" >/dev/null
-cmake --build "$build" -j "${ORVEL_BUILD_JOBS:-3}"
+cmake --build "$build" -j "${ORVEL_BUILD_JOBS:-$(nproc)}"
 
 prefix="$(mktemp -d)"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
