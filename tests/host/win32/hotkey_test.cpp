@@ -52,10 +52,12 @@ TEST_F(HotkeyTest, RefusedRegistrationLeavesNone) {
     }
 }
 
-TEST_F(HotkeyTest, CombinationHeldByAnotherWindowIsRefused) {
+TEST_F(HotkeyTest, CombinationHeldByAnotherWindowIsRefusedAndLeavesNone) {
     test::TestWindow other;
     ASSERT_TRUE(RegisterHotKey(other.handle(), 7, MOD_WIN | MOD_SHIFT | MOD_NOREPEAT, 'O'));
+    ASSERT_TRUE(hotkey_.grab('k', {.ctrl = true, .alt = true}));
     EXPECT_FALSE(hotkey_.grab('o', {.shift = true, .meta = true}));
+    EXPECT_TRUE(isFree(kCtrlAlt, 'K')) << "the old combination is gone after a refused one";
     UnregisterHotKey(other.handle(), 7);
     EXPECT_TRUE(hotkey_.grab('o', {.shift = true, .meta = true}));
 }
