@@ -22,6 +22,8 @@ trap cache_report EXIT
 
 "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
+# The Win32 layer, cross-compiled with mingw-w64 and run under wine.
+"$root/scripts/test-win32.sh"
 
 # Warnings are held to errors by the main build; this one looks for reports at run time.
 ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/build.sh" \
