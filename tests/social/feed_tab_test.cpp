@@ -218,6 +218,9 @@ TEST_F(FeedTabLiveTest, PhotosPageThroughThePostAndComeFromTheCacheOrTheService)
     qml.click(find(third, QStringLiteral("feed-photo-retry")));
     EXPECT_TRUE(find(third, QStringLiteral("feed-photo-loading")));
     EXPECT_FALSE(find(third, QStringLiteral("feed-photo-retry")));
+    // Nothing stays on its way past the test.
+    backend.http().releaseHeld();
+    EXPECT_TRUE(waitFor([&] { return find(third, QStringLiteral("feed-photo-retry")) != nullptr; }));
 }
 
 TEST_F(FeedTabLiveTest, ALikeKeepsTheListWhereTheUserScrolledTo) {
@@ -371,6 +374,8 @@ TEST_F(FeedTabLiveTest, TheComposerPublishesWhatWasTypedWithAPhoto) {
     const QString id = feed.posts()[0].id;
     ASSERT_TRUE(waitFor([&] { return item(QStringLiteral("post-") + id) != nullptr; }));
     EXPECT_EQ(textOf(item(QStringLiteral("post-") + id), QStringLiteral("post-text")), QStringLiteral("Первый снег"));
+    // The uploaded photo comes back from the service into the new card.
+    EXPECT_TRUE(waitFor([&] { return find(item(QStringLiteral("post-") + id), QStringLiteral("feed-photo-image")); }));
 }
 
 }  // namespace
