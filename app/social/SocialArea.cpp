@@ -11,6 +11,7 @@ void installSocialArea(AreaInstall&) {
     const QString module = QStringLiteral("Orvel.Social");
     screens.registerScreen(QStringLiteral("FeedTab"), {module, QStringLiteral("FeedTab")});
     screens.registerScreen(QStringLiteral("BookingsScreen"), {module, QStringLiteral("BookingsScreen")});
+    screens.registerScreen(QStringLiteral("LoyaltyCardsScreen"), {module, QStringLiteral("LoyaltyCardsScreen")});
     // The booking flow's dialogs, drawn by the assistant chat where it shows this slot.
     screens.registerScreen(QStringLiteral("AssistantBookingDialogs"), {module, QStringLiteral("BookingDialogsLayer")});
     assistant::installBookingFlow([](Ref& ref) -> assistant::BookingFlow {
