@@ -20,12 +20,14 @@ BookingsApi::BookingsApi(std::shared_ptr<ApiClient> catalog, std::shared_ptr<Api
 
 QCoro::Task<Json> BookingsApi::postCatalog(QString path, Json body, HttpHeaders headers) {
     std::shared_ptr<ApiClient> client = catalog_;
-    co_return co_await client->apiPost(path, std::move(body), std::move(headers));
+    QCoro::Task<Json> request = client->apiPost(path, std::move(body), std::move(headers));
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<Json> BookingsApi::postBookings(QString path, Json body, HttpHeaders headers) {
     std::shared_ptr<ApiClient> client = bookings_;
-    co_return co_await client->apiPost(path, std::move(body), std::move(headers));
+    QCoro::Task<Json> request = client->apiPost(path, std::move(body), std::move(headers));
+    co_return co_await std::move(request);
 }
 
 std::optional<QString> BookingsApi::unansweredKey(const QString& fingerprint) const {

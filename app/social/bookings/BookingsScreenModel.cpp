@@ -40,7 +40,9 @@ struct BookingsLoad {
         const QDateTime now = container->read(clockProvider)();
         try {
             const ApiQuery query{{QStringLiteral("status"), QStringLiteral("active")}};
-            const Json body = co_await client->apiGet(QStringLiteral("/bookings/v1/bookings"), {}, query);
+            const QString path = QStringLiteral("/bookings/v1/bookings");
+            QCoro::Task<Json> request = client->apiGet(path, HttpHeaders(), query);
+            const Json body = co_await std::move(request);
             ActiveBookings active = activeBookingsFromJson(body, now);
             if (!screen) co_return;
             screen->cancellable_ = std::move(active.cancellable);
@@ -63,7 +65,8 @@ struct BookingsLoad {
         }
         try {
             const QString path = bookingCancelPath(id);
-            co_await client->apiPost(path, Json::object());
+            QCoro::Task<Json> request = client->apiPost(path, Json::object());
+            co_await std::move(request);
         } catch (const ApiException& e) {
             if (screen) emit screen->notice(apiErrorText(e, language()));
             co_return;

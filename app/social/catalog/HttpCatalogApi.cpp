@@ -37,7 +37,9 @@ QCoro::Task<CatalogSearchResult> HttpCatalogApi::searchCatalog(std::optional<QSt
     body["online"] = onlineOnly;
     body["gold_only"] = goldOnly;
     body["sort"] = sort.toStdString();
-    const Json reply = co_await client->apiPost(QStringLiteral("/catalog/v1/biz/search"), std::move(body));
+    const QString path = QStringLiteral("/catalog/v1/biz/search");
+    QCoro::Task<Json> request = client->apiPost(path, std::move(body));
+    const Json reply = co_await std::move(request);
     co_return catalogSearchFromJson(reply);
 }
 
@@ -46,14 +48,19 @@ QCoro::Task<PlanOffer> HttpCatalogApi::fetchBizPlans(std::optional<QString> sect
     ApiQuery query;
     if (sector) query.append({QStringLiteral("sector"), *sector});
     if (form) query.append({QStringLiteral("form"), *form});
-    const Json reply = co_await client->apiGet(QStringLiteral("/catalog/v1/biz/plans"), {},
-                                               query.isEmpty() ? std::optional<ApiQuery>() : query);
+    const QString path = QStringLiteral("/catalog/v1/biz/plans");
+    std::optional<ApiQuery> asked;
+    if (!query.isEmpty()) asked = query;
+    QCoro::Task<Json> request = client->apiGet(path, HttpHeaders(), std::move(asked));
+    const Json reply = co_await std::move(request);
     co_return planOfferFromJson(reply);
 }
 
 QCoro::Task<BizVerification> HttpCatalogApi::fetchVerification() {
+    // The path outlives the request, which keeps a reference to it.
     std::shared_ptr<ApiClient> client = client_;
-    QCoro::Task<BizVerification> call = verificationCall(client->apiGet(QStringLiteral("/catalog/v1/biz/verify")));
+    const QString path = QStringLiteral("/catalog/v1/biz/verify");
+    QCoro::Task<BizVerification> call = verificationCall(client->apiGet(path));
     co_return co_await std::move(call);
 }
 
@@ -79,8 +86,8 @@ QCoro::Task<BizVerification> HttpCatalogApi::submitActivity(BizActivity activity
 
 QCoro::Task<BizVerification> HttpCatalogApi::postVerification(QString step, Json body) {
     std::shared_ptr<ApiClient> client = client_;
-    QCoro::Task<BizVerification> call =
-        verificationCall(client->apiPost(QStringLiteral("/catalog/v1/biz/verify/") + step, std::move(body)));
+    const QString path = QStringLiteral("/catalog/v1/biz/verify/") + step;
+    QCoro::Task<BizVerification> call = verificationCall(client->apiPost(path, std::move(body)));
     co_return co_await std::move(call);
 }
 
