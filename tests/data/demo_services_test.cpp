@@ -58,7 +58,7 @@ TEST(DemoRequests, ConfirmIdsAreDrawnFromTheGivenSource) {
     EXPECT_EQ(awaitTask(service.submit(request("x", {}), "k")).data["confirm_id"], "0123456789abcdef");
 }
 
-TEST(DemoCatalog, SearchFiltersBySectorTitleOfTheCurrentLanguage) {
+TEST(DemoCatalog, SearchFiltersBySectorInEitherLanguage) {
     QString language = "ru";
     DemoCatalogApi catalog([&language] { return language; });
     auto ids = [&](std::optional<QString> sector) {
@@ -74,7 +74,9 @@ TEST(DemoCatalog, SearchFiltersBySectorTitleOfTheCurrentLanguage) {
     EXPECT_EQ(ids(QStringLiteral("auto")), QStringList{});
     EXPECT_EQ(ids(QStringLiteral("nonsense")), QStringList{});
     language = "en";
-    EXPECT_EQ(ids(QStringLiteral("beauty")), QStringList{}) << "the samples carry Russian sector titles";
+    EXPECT_EQ(ids(QStringLiteral("beauty")), QStringList{"a"}) << "the sector matches under English too";
+    EXPECT_EQ(ids(QStringLiteral("education")), QStringList{"e"});
+    EXPECT_EQ(ids(QStringLiteral("auto")), QStringList{});
     EXPECT_EQ(ids(std::nullopt).size(), 3);
 
     const PlanOffer plans = awaitTask(catalog.fetchBizPlans(std::nullopt, std::nullopt));

@@ -14,8 +14,19 @@
 
 namespace orvel::assistant {
 
-const Provider<BookingFlow> bookingFlowProvider(QStringLiteral("bookingFlowProvider"),
-                                                [](Ref&) { return BookingFlow(); });
+namespace {
+std::function<BookingFlow(Ref&)>& installedBookingFlow() {
+    static std::function<BookingFlow(Ref&)> body;
+    return body;
+}
+}  // namespace
+
+void installBookingFlow(std::function<BookingFlow(Ref&)> body) { installedBookingFlow() = std::move(body); }
+
+const Provider<BookingFlow> bookingFlowProvider(QStringLiteral("bookingFlowProvider"), [](Ref& ref) {
+    const std::function<BookingFlow(Ref&)>& body = installedBookingFlow();
+    return body ? body(ref) : BookingFlow();
+});
 
 CardActionRunner::CardActionRunner(ProviderContainer* container, NoticeSink notice, ConfirmYesNo confirm,
                                    QObject* parent)

@@ -15,6 +15,8 @@ namespace orvel::assistant {
 // empty while no bookings service exists.
 using BookingFlow = std::function<QCoro::Task<QString>(nlohmann::ordered_json intent, std::optional<QString> question)>;
 extern const Provider<BookingFlow> bookingFlowProvider;
+// The bookings area's body of bookingFlowProvider, installed once before the first container reads it.
+void installBookingFlow(std::function<BookingFlow(Ref&)> body);
 
 // Runs the actions of the cards of one assistant screen, one at a time. An action without an intent
 // shows its coming-soon notice; a table booking goes to the booking flow when there is one; every

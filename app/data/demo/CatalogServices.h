@@ -114,8 +114,8 @@ std::vector<BizPlan> defaultBizPlans(const QString& languageCode);
 class DemoCatalogApi final : public CatalogApi {
 public:
     explicit DemoCatalogApi(LanguageSource language = russianLanguage()) : language_(std::move(language)) {}
-    // Keeps the sample entries whose sector title equals the requested sector's title in the current
-    // language; the other arguments are ignored.
+    // Keeps the sample entries of the requested sector, whichever language their title is in; the
+    // other arguments are ignored.
     QCoro::Task<CatalogSearchResult> searchCatalog(std::optional<QString> sector, QString text, bool onlineOnly,
                                                    bool goldOnly, QString sort) override;
     QCoro::Task<PlanOffer> fetchBizPlans(std::optional<QString> sector, std::optional<QString> form) override;

@@ -81,11 +81,16 @@ std::vector<CatalogEntry> DemoCatalogApi::sampleEntries() {
 
 QCoro::Task<CatalogSearchResult> DemoCatalogApi::searchCatalog(std::optional<QString> sector, QString, bool, bool,
                                                                QString) {
+    // The samples carry Russian titles; the key's title in either language matches them.
     CatalogSearchResult result;
-    std::optional<QString> title;
-    if (sector) title = catalogSectorTitle(*sector, lang());
+    std::optional<QString> russian, english;
+    if (sector) {
+        russian = catalogSectorTitle(*sector, QStringLiteral("ru"));
+        english = catalogSectorTitle(*sector, QStringLiteral("en"));
+    }
     for (CatalogEntry& entry : sampleEntries())
-        if (!sector || (title && entry.sectorTitle == *title)) result.items.push_back(std::move(entry));
+        if (!sector || (russian && (entry.sectorTitle == *russian || entry.sectorTitle == *english)))
+            result.items.push_back(std::move(entry));
     co_return result;
 }
 
