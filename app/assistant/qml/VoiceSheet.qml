@@ -8,6 +8,7 @@ Item {
     objectName: "voice-sheet"
     property bool onDeviceOnly: true
     implicitHeight: column.implicitHeight + 24
+    height: implicitHeight
 
     VoiceSheetModel {
         id: model
