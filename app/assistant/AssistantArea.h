@@ -4,7 +4,8 @@
 
 namespace orvel::assistant {
 
-// Registers the assistant area's screens; called once at start-up, before the first screen is built.
+// Registers the assistant area's screens and the voice strip, and plugs the hotkey and the app's
+// visibility into the voice controller; called once at start-up, before the first screen is built.
 void installAssistantArea(AreaInstall& install);
 
 }  // namespace orvel::assistant

@@ -1,5 +1,6 @@
 #include "calls/CallsArea.h"
 
+#include "assistant/voice/VoiceProviders.h"
 #include "calls/controller/CallProviders.h"
 #include "chats/conversation/CallAvailability.h"
 #include "core/screens/ScreenRegistry.h"
@@ -12,6 +13,11 @@ void installCallsArea(AreaInstall&) {
     screens.registerScreen(QStringLiteral("CallsTab"), {module, QStringLiteral("CallsTab")});
     screens.registerScreen(QStringLiteral("IncomingCallHost"), {module, QStringLiteral("IncomingCallHost")});
     installCallControllerAvailability([](Ref& ref) { return ref.watch(callControllerProvider) != nullptr; });
+    // The wake word stays off while a call rings or runs.
+    assistant::installInCallSource([](Ref& ref) {
+        const CallState state = ref.watch(callStateProvider);
+        return state != CallState::idle && state != CallState::ended;
+    });
 }
 
 }  // namespace orvel::calls

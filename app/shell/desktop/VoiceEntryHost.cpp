@@ -21,16 +21,6 @@ QCoro::Task<> registerQuietly(QPointer<GlobalHotkeyService> hotkeys) {
 
 }  // namespace
 
-void VoiceErrorTimer::stateChanged(bool isError) {
-    ++generation_;
-    timer_.reset();
-    if (!isError) return;
-    const quint64 errorState = generation_;
-    timer_ = timers_.singleShot(kClearAfterMs, [this, errorState]() {
-        if (generation_ == errorState && resetToIdle_) resetToIdle_();
-    });
-}
-
 VoiceEntryHost::VoiceEntryHost(GlobalHotkeyService* hotkeys, VoiceEntryHooks hooks, QObject* parent)
     : QObject(parent), hotkeys_(hotkeys), hooks_(std::move(hooks)) {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

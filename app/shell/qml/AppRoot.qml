@@ -60,6 +60,13 @@ Item {
                                     function onNotice(text) { Kit.showSnack(routerView, text) }
                                 }
                             }
+                            // The voice strip an area provides, over every page.
+                            Loader {
+                                objectName: "VoiceEntryStrip"
+                                anchors.fill: parent
+                                z: 1
+                                sourceComponent: Shell.screens.has("VoiceEntryStrip") ? Shell.screens.component("VoiceEntryStrip") : null
+                            }
                         }
                     }
                 }

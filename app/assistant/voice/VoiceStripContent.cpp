@@ -1,0 +1,61 @@
+#include "assistant/voice/VoiceStripContent.h"
+
+#include "assistant/voice/VoiceTexts.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel::assistant {
+
+namespace texts = voice_texts;
+
+namespace {
+
+QString errorText(const QString& code) {
+    if (code == QLatin1String("empty")) return uiText(texts::sayWhatToDo);
+    if (code == QLatin1String("no_match")) return uiText(texts::didNotCatch);
+    if (code == QLatin1String("no_permission")) return uiText(texts::microphoneNeeded);
+    return uiText(texts::typeInstead);
+}
+
+}  // namespace
+
+VoiceStripContent voiceStripContent(const VoiceState& state) {
+    VoiceStripContent content;
+    switch (state.phase) {
+        case VoicePhase::cue:
+        case VoicePhase::listening:
+        case VoicePhase::thinking:
+            content.visible = true;
+            break;
+        case VoicePhase::error:
+            content.visible = state.errorCode.has_value();
+            break;
+        case VoicePhase::idle:
+        case VoicePhase::done:
+            break;
+    }
+    if (!content.visible) return content;
+    if (state.phase == VoicePhase::error) {
+        content.error = true;
+        content.text = errorText(*state.errorCode);
+        content.button =
+            *state.errorCode == QLatin1String("not_available") ? VoiceStripButton::typeInstead : VoiceStripButton::none;
+        return content;
+    }
+    content.text = state.text.isEmpty() && state.phase != VoicePhase::thinking ? uiText(texts::listening) : state.text;
+    content.button = VoiceStripButton::cancel;
+    return content;
+}
+
+QString voiceStripButtonLabel(VoiceStripButton button) {
+    switch (button) {
+        case VoiceStripButton::cancel:
+            return uiText(texts::cancel);
+        case VoiceStripButton::typeInstead:
+            return uiText(texts::type);
+        case VoiceStripButton::none:
+            return {};
+    }
+    return {};
+}
+
+}  // namespace orvel::assistant
