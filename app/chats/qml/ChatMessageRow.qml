@@ -3,8 +3,8 @@ import Orvel.Design
 import Orvel.Chats
 
 // One row of the message list: the day divider, the unread divider, the attachment, the message
-// bubble with its author, avatar, time, mark and retry (swiped to reply), and the translate toggle
-// under foreign incoming texts.
+// bubble with its author, avatar, time, mark and retry (swiped to reply), the translate toggle
+// under foreign incoming texts and the scam warning under incoming texts.
 Column {
     id: row
     required property int index
@@ -27,6 +27,11 @@ Column {
     required property string attachmentName
     required property bool showsBubble
     required property bool foreign
+    required property bool scamCheck
+    required property bool firstMessage
+    required property bool inContacts
+    required property bool verifiedSender
+    required property string senderName
     property var screen
     property real sideSpacing: 14
     // A right-click on the message: its menu at (x, y) of `item`.
@@ -178,6 +183,8 @@ Column {
             authorColour: row.authorColor
             authorAvatar: row.avatarName !== "" ? authorFace : null
             entityAction: row.entityAction
+            // A red link under a fraud card asks before it opens.
+            fraudWarning: scamWarning.item !== null && scamWarning.item.fraud
         }
     }
     Component {
@@ -187,6 +194,24 @@ Column {
             size: 32
             name: row.avatarName
             avatarId: row.authorId
+        }
+    }
+    Loader {
+        id: scamWarning
+        active: row.scamCheck
+        visible: active
+        x: row.avatarName !== "" ? 44 : 0
+        width: Math.min(row.width - x, 420)
+        sourceComponent: ScamWarning {
+            messageId: row.messageId
+            chatId: row.screen ? row.screen.chatId : ""
+            authorId: row.authorId
+            senderName: row.senderName
+            text: row.body
+            firstMessage: row.firstMessage
+            group: row.screen ? row.screen.groupKind : false
+            inContacts: row.inContacts
+            verifiedBusiness: row.verifiedSender
         }
     }
     Loader {
