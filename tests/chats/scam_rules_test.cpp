@@ -200,6 +200,9 @@ TEST(ScamRules, AdversarialTextFinishes) {
         fill("", "_ß"),
         fill("", "пришлите "),
         fill("", "инвестиции "),
+        fill("", "і"),
+        fill("", "é"),
+        fill("", "x") + QStringLiteral("@"),
     };
     for (const QString& input : inputs) {
         QElapsedTimer timer;
