@@ -60,61 +60,17 @@ Column {
             font.pixelSize: 13
         }
     }
-    Rectangle {
+    AssistantCardView {
         id: away
         objectName: "away-card"
-        readonly property var card: row.unreadDivider && row.screen && row.screen.awayCard ? row.screen.awayCard : null
-        visible: card !== null
+        readonly property var model: row.unreadDivider && row.screen && row.screen.awayCard ? row.screen.awayCard : null
+        visible: model !== null
         width: Math.min(row.width, 420)
-        height: visible ? awayColumn.implicitHeight + 24 : 0
-        radius: 18
-        color: Theme.colors.cardSurface
-        Column {
-            id: awayColumn
-            x: 14
-            y: 12
-            width: parent.width - 28
-            spacing: 6
-            Text {
-                width: parent.width
-                text: away.card ? away.card.title : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.colors.textPrimary
-                font.family: Theme.bodyFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-            }
-            Repeater {
-                model: away.card ? away.card.sections : []
-                delegate: Column {
-                    required property var modelData
-                    width: awayColumn.width
-                    Text {
-                        width: parent.width
-                        text: modelData.heading || ""
-                        visible: text !== ""
-                        textFormat: Text.PlainText
-                        color: Theme.colors.textMuted
-                        font.family: Theme.bodyFamily
-                        font.pixelSize: 12
-                    }
-                    Repeater {
-                        model: modelData.lines || []
-                        delegate: Text {
-                            required property var modelData
-                            width: awayColumn.width
-                            text: modelData.text
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Theme.colors.textPrimary
-                            font.family: Theme.bodyFamily
-                            font.pixelSize: 14
-                        }
-                    }
-                }
-            }
-        }
+        height: visible ? implicitHeight : 0
+        card: model ? model.cardData : ({})
+        now: model ? model.time : new Date()
+        linkEnabled: false
+        onActionTapped: (actionId) => { if (away.model) away.model.activate(actionId) }
     }
     Item {
         visible: row.unreadDivider
