@@ -15,6 +15,7 @@ Item {
     property bool group
     property bool inContacts
     property bool verifiedBusiness
+    property date now: new Date()
     readonly property bool fraud: warning.shows === "card"
 
     implicitWidth: 420
@@ -51,13 +52,14 @@ Item {
         lineHeight: 1.35
     }
 
-    FraudCard {
+    AssistantCardView {
         id: card
         objectName: "fraud-card-" + root.messageId
         visible: root.fraud
         y: 6
         width: root.width
         card: warning.card
+        now: root.now
         onActionTapped: (actionId) => warning.act(card, actionId)
     }
 }

@@ -5,6 +5,7 @@
 #include "chats/scam/ScamCardActions.h"
 #include "chats/scam/ScamWarnings.h"
 #include "core/async/Spawn.h"
+#include "data/cards/CardVariant.h"
 
 namespace orvel::chats {
 

@@ -29,7 +29,7 @@ class ScamWarningModel : public ScopedViewModel {
     // "none", "hint" or "card".
     Q_PROPERTY(QString shows READ shows NOTIFY changed)
     Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
-    // The card as the view draws it: title, body, source, tone and actions ({id, text, primary}).
+    // The card as AssistantCardView draws it (cardVariant).
     Q_PROPERTY(QVariantMap card READ card NOTIFY changed)
 public:
     explicit ScamWarningModel(QObject* parent = nullptr);
