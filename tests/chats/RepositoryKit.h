@@ -37,9 +37,9 @@ struct RepositoryKit {
     }
     void addContact(const QString& id, const QString& name) { awaitTask(repo->upsertContact(Contact{id, name, std::nullopt, std::nullopt, false, false})); }
     void addMessage(const QString& id, const QString& chatId, const QString& author, MessageStatus status,
-                    qint64 atMs = 1'700'000'000'000) {
+                    qint64 atMs = 1'700'000'000'000, std::optional<QString> body = std::nullopt) {
         AppDatabase& d = db();
-        const auto row = messagesCompanionForInsert(id, chatId, author, QStringLiteral("текст ") + id,
+        const auto row = messagesCompanionForInsert(id, chatId, author, body.value_or(QStringLiteral("текст ") + id),
                                                     DbDateTime::fromMillis(atMs, false), status);
         awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.messages, row); }));
     }

@@ -183,5 +183,28 @@ TEST_F(ChatScreenQml, CallsAndAskOrvelSayTheyAreNotThereYet) {
     EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "no empty page opened";
 }
 
+TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotThereYet) {
+    kit.addChat(QStringLiteral("family"), QStringLiteral("Семья"), std::nullopt, 12, ChatKind::group);
+    for (int i = 0; i < 12; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i), QStringLiteral("family"), QStringLiteral("ira"),
+                       MessageStatus::delivered, localMs(3, 10, i));
+    show(QStringLiteral("family"));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return visible("away-card") != nullptr;
+    }));
+    QQuickItem* card = visible("away-card");
+    // A summary card: its sup is the tag at the heading's right.
+    EXPECT_EQ(visible("infoCardHeading", card)->property("text").toString(), QStringLiteral("Пока вас не было"));
+    EXPECT_EQ(visible("infoCardNote", card)->property("text").toString(), QStringLiteral("12 сообщений"));
+    EXPECT_EQ(allVisible(card, QStringLiteral("card-bullet")).size(), 4);
+    tap("card-action-all");
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return item("snackText") != nullptr;
+    }));
+    EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Читать всё» — в следующей версии"));
+}
+
 }  // namespace
 }  // namespace orvel

@@ -161,6 +161,42 @@ TEST_F(EntityTaps, ALinkTheHostCannotOpenIsCopied) {
     EXPECT_EQ(screen->snacks.last(), QStringLiteral("Link copied"));
 }
 
+TEST_F(EntityTaps, ALookAlikeLinkUnderAFraudWarningAsksBeforeItOpens) {
+    host.on(QStringLiteral("open"), Answer::of(EncodableValue(true)));
+    const struct {
+        const char* name;
+        const char* text;
+        bool underWarning;
+        std::optional<int> answer;
+        int sheets;
+        bool opened;
+        const char* clipboard;
+    } cases[] = {
+        {"open anyway", "sb3rbank.ru/login", true, 0, 1, true, "before"},
+        {"copy", "sb3rbank.ru/login", true, 1, 1, false, "sb3rbank.ru/login"},
+        {"dismissed", "sb3rbank.ru/login", true, std::nullopt, 1, false, "before"},
+        {"no warning", "sb3rbank.ru/login", false, std::nullopt, 0, true, "before"},
+        {"an official link under a warning", "sberbank.ru", true, std::nullopt, 0, true, "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype callsBefore = host.calls().size();
+        *screen = FakeEntityScreen();
+        screen->answer = c.answer;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        awaitTask(entityActions(screen, files, only(c.text), time, c.underWarning));
+        EXPECT_EQ(screen->sheets, c.sheets);
+        EXPECT_EQ(host.calls().size() > callsBefore, c.opened);
+        EXPECT_EQ(clipboard(), QString::fromUtf8(c.clipboard));
+        if (c.sheets) {
+            EXPECT_EQ(screen->title,
+                      QStringLiteral("Ссылка подделывает официальный сайт: ") + QString::fromUtf8(c.text));
+            EXPECT_EQ(screen->labels(),
+                      (QStringList{QStringLiteral("Всё равно открыть"), QStringLiteral("Копировать")}));
+        }
+    }
+}
+
 TEST_F(EntityTaps, EveryOtherKindOffersItsActionThenCopy) {
     struct Case {
         const char* text;

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <nlohmann/json.hpp>
 
+#include "FakeLlmRuntime.h"
 #include "chats/scam/ScamCheck.h"
 #include "core/settings/SettingsStore.h"
 #include "support/AwaitTask.h"
@@ -11,45 +12,11 @@
 
 using namespace orvel;
 using namespace orvel::chats;
+using orvel::test::FakeLlmRuntime;
 using orvel::test::FakeTime;
 using orvel::test::Watched;
 
 namespace {
-
-// A runtime that answers from a script; a generation can be held open until released.
-class FakeLlmRuntime : public LlmRuntime {
-public:
-    bool loaded = true;
-    GenerationResult answer{R"({"verdict": "fraud"})", false};
-    std::optional<OnDeviceError> failure;
-    bool hold = false;
-    std::vector<GenerationRequest> requests;
-
-    bool isLoaded() const override { return loaded; }
-    QCoro::Task<> load(QString, PromptFormat, std::optional<QString>, LoadOptions) override { co_return; }
-    QCoro::Task<> warm(QString) override { co_return; }
-    QCoro::Task<> free() override { co_return; }
-    QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
-        requests.push_back(request);
-        if (hold) co_await waitForRelease();
-        if (failure) throw *failure;
-        co_return answer;
-    }
-    void release() {
-        hold = false;
-        if (auto h = std::exchange(waiter_, {})) h.resume();
-    }
-
-private:
-    struct Release {
-        FakeLlmRuntime* self;
-        bool await_ready() const { return !self->hold; }
-        void await_suspend(std::coroutine_handle<> h) { self->waiter_ = h; }
-        void await_resume() {}
-    };
-    Release waitForRelease() { return {this}; }
-    std::coroutine_handle<> waiter_;
-};
 
 // A promised payout (3) that is urgent (1): suspicious from a stranger. A greeting fires nothing.
 const char* kSuspicious = "Вам положена выплата, срочно";

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "HostileTexts.h"
 #include "chats/scam/ScamRules.h"
 
 using namespace orvel::chats;
@@ -173,34 +174,7 @@ TEST(ScamRules, SenderJsonKeepsKeyOrder) {
 
 // Long hostile texts must finish quickly with the interpreter alone: each one aims at a pattern's repeats.
 TEST(ScamRules, AdversarialTextFinishes) {
-    const auto fill = [](const QString& head, const QString& unit) {
-        QString s = head;
-        while (s.size() + unit.size() <= 4096) s += unit;
-        return s;
-    };
-    const QString inputs[] = {
-        fill("назови ", "ß "),
-        fill("назови", "ß_"),
-        fill("назови ", "жß"),
-        fill("назови ", "ж ж"),
-        fill("", "назови "),
-        fill("", "не назови код от "),
-        fill("код, который ", "придет "),
-        fill("отправь ", "1 "),
-        fill("отправь ", "1\u00a0"),
-        fill("", "приз "),
-        fill("демонстрация ", "к"),
-        fill("", "архив "),
-        fill("", "пароль "),
-        fill("", "a."),
-        fill("", "пришел код "),
-        fill("", "ab"),
-        fill("", "1"),
-        fill("", "\u3000"),
-        fill("", "_ß"),
-        fill("", "пришлите "),
-        fill("", "инвестиции "),
-    };
+    const std::vector<QString> inputs = orvel::test::hostileRuleTexts();
     for (const QString& input : inputs) {
         QElapsedTimer timer;
         timer.start();

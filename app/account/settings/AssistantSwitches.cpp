@@ -2,33 +2,24 @@
 
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
-#include "ondevice/controller/OnDeviceModelController.h"
+#include "ondevice/mode/AiModeController.h"
 
 namespace orvel::account {
 
 const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider(QStringLiteral("assistantSwitchesProvider"));
 
-const Provider<std::function<QCoro::Task<>(bool)>> onDeviceModelSwitchProvider(
-    QStringLiteral("onDeviceModelSwitchProvider"), [](Ref& ref) {
-        ProviderContainer* container = &ref.container();
-        return std::function<QCoro::Task<>(bool)>(
-            [container](bool on) { return switchOnDeviceModel(container->read(onDeviceModelProvider), on); });
-    });
-
 AssistantSwitchState AssistantSwitchesNotifier::build(Ref& ref) {
     store_ = ref.read(settingsStoreProvider);
-    return {store_->onDeviceAiEnabled(), store_->cloudFallbackEnabled(), store_->wakeWordEnabled(),
-            store_->wakeWordInBackground()};
+    const AiModeState mode = ref.watch(aiModeProvider);
+    return {mode.onDevice, mode.cloudFallback, store_->wakeWordEnabled(), store_->wakeWordInBackground()};
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setOnDeviceAi(bool on) {
-    const std::function<QCoro::Task<>(bool)> model = ref().read(onDeviceModelSwitchProvider);
-    co_await setSwitch(&AssistantSwitchState::onDeviceAi, on, &SettingsStore::saveOnDeviceAi);
-    if (model) co_await model(on);
+    return ref().notifier(aiModeProvider).setOnDevice(on);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setCloudFallback(bool on) {
-    return setSwitch(&AssistantSwitchState::cloudFallback, on, &SettingsStore::saveCloudFallback);
+    return ref().notifier(aiModeProvider).setCloudFallback(on);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setWakeWord(bool on) {

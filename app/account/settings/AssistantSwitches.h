@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <functional>
 #include <memory>
 
 #include "core/providers/Providers.h"
@@ -21,8 +20,8 @@ struct AssistantSwitchState {
     friend bool operator==(const AssistantSwitchState&, const AssistantSwitchState&) = default;
 };
 
-// Sets a field at once (watchers rebuild), then writes its key; a turn of the on-device switch then
-// runs the model hook (load when on, free when off) once the write is done.
+// Sets a field at once (watchers rebuild), then writes its key. The two model switches are the AI mode
+// of the on-device area (aiModeProvider), which also loads or frees the model.
 class AssistantSwitchesNotifier : public Notifier<AssistantSwitchState> {
 public:
     AssistantSwitchState build(Ref& ref) override;
@@ -40,9 +39,5 @@ private:
 };
 
 extern const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider;
-
-// What the on-device model area does when the on-device switch turns: on fetches the manifest and
-// starts the model, off stops a download and frees it.
-extern const Provider<std::function<QCoro::Task<>(bool on)>> onDeviceModelSwitchProvider;
 
 }  // namespace orvel::account

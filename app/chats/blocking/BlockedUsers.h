@@ -12,8 +12,9 @@ namespace orvel {
 
 class ApiClient;
 
-// The outcome of a report to the messages service.
-enum class ReportResult { sent, savedOffline };
+// The outcome of a report to the messages service: sent, or not sent because no server is configured
+// (nothing is kept for a later send).
+enum class ReportResult { sent, notSent };
 
 // Whether a user id may go into a block path ("^[A-Za-z0-9_-]{1,64}$").
 inline bool isBlockableUserId(const QString& userId) { return isSafeId(userId); }

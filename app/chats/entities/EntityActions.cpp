@@ -6,6 +6,7 @@
 #include "chats/conversation/AttachmentSource.h"
 #include "chats/entities/EntityTexts.h"
 #include "chats/entities/IcsEvent.h"
+#include "chats/scam/LinkAnalysis.h"
 #include "core/async/Clock.h"
 #include "core/text/AppStrings.h"
 
@@ -87,10 +88,21 @@ void copyEntityText(EntityActionScreen& screen, const QString& text, const QStri
 }
 
 QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,
-                            MessageEntity entity, const Clock& clock) {
+                            MessageEntity entity, const Clock& clock, bool underFraudWarning) {
     if (!screen) co_return;
     if (entity.kind == MessageEntityKind::url) {
-        co_await openOrCopy(screen, files, entity, uiText(texts::linkLabel));
+        const QString label = uiText(texts::linkLabel);
+        if (underFraudWarning && chats::analyzeLink(entity.text).level == chats::LinkLevel::red) {
+            const QVariantList rows{
+                QVariantMap{{QStringLiteral("label"), uiText(texts::openAnyway)}, {QStringLiteral("icon"), QString()}},
+                QVariantMap{{QStringLiteral("label"), uiText(texts::copy)},
+                            {QStringLiteral("icon"), QString::fromLatin1(kCopyGlyph)}}};
+            QString title = uiText(texts::riskyLinkTitle) + entity.text;
+            const std::optional<int> chosen = co_await screen->chooseAction(std::move(title), rows);
+            if (chosen == 1) copyEntityText(*screen, entity.text, label);
+            if (chosen != 0) co_return;
+        }
+        co_await openOrCopy(screen, files, entity, label);
         co_return;
     }
     const KindRow* row = rowOf(entity.kind);

@@ -39,11 +39,12 @@ public:
 void copyEntityText(EntityActionScreen& screen, const QString& text, const QString& label);
 
 // A link opens at once (copied when it cannot be opened); every other kind shows its own action and
-// Copy in a sheet, and the chosen one runs. Completes when the chosen action has finished.
+// Copy in a sheet, and the chosen one runs. Under a fraud warning a link that imitates an official site
+// first shows a sheet with "open anyway" and Copy. Completes when the chosen action has finished.
 QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,
-                            MessageEntity entity, const Clock& clock);
+                            MessageEntity entity, const Clock& clock, bool underFraudWarning = false);
 // The same from a tapped message text: the sheet and notices around `context`, the file service of
 // the provider container above it.
-QCoro::Task<> entityActions(QQuickItem* context, MessageEntity entity);
+QCoro::Task<> entityActions(QQuickItem* context, MessageEntity entity, bool underFraudWarning = false);
 
 }  // namespace orvel

@@ -28,17 +28,17 @@ void QuickEntityScreen::showSnack(const QString& text) {
     if (design::SnackScope* scope = design::SnackScope::nearest(context_)) scope->queue()->show(text);
 }
 
-QCoro::Task<> entityActions(QQuickItem* context, MessageEntity entity) {
+QCoro::Task<> entityActions(QQuickItem* context, MessageEntity entity, bool underFraudWarning) {
     std::shared_ptr<AttachmentSource> files;
     if (ProviderScope* scope = ProviderScope::of(context)) files = scope->container().read(attachmentSourceProvider);
     co_await entityActions(std::make_shared<QuickEntityScreen>(context), std::move(files), std::move(entity),
-                           systemClock());
+                           systemClock(), underFraudWarning);
 }
 
-void EntityActionsQml::run(QQuickItem* context, const QVariantMap& entity) const {
+void EntityActionsQml::run(QQuickItem* context, const QVariantMap& entity, bool underFraudWarning) const {
     std::optional<MessageEntity> tapped = messageEntityFromVariant(entity);
     if (!tapped || !context) return;
-    spawn(entityActions(context, std::move(*tapped)), QStringLiteral("entity actions"));
+    spawn(entityActions(context, std::move(*tapped), underFraudWarning), QStringLiteral("entity actions"));
 }
 
 bool EntityActionsQml::choose(QQuickItem* sheet, int index) const { return design::popWithResult(sheet, index); }

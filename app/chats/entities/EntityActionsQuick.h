@@ -31,7 +31,7 @@ class EntityActionsQml : public QObject {
 public:
     using QObject::QObject;
     // Runs the entity actions for an entity as the message text hands it over.
-    Q_INVOKABLE void run(QQuickItem* context, const QVariantMap& entity) const;
+    Q_INVOKABLE void run(QQuickItem* context, const QVariantMap& entity, bool underFraudWarning = false) const;
     // Closes the sheet around `sheet` with the row's index.
     Q_INVOKABLE bool choose(QQuickItem* sheet, int index) const;
 };

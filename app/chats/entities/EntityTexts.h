@@ -10,6 +10,10 @@ inline constexpr TextPair sendEmail{u"Написать письмо", u"Send ema
 inline constexpr TextPair openInMaps{u"Открыть на карте", u"Open in Maps"};
 inline constexpr TextPair addToCalendar{u"В календарь", u"Add to calendar"};
 inline constexpr TextPair copy{u"Копировать", u"Copy"};
+// The sheet of a look-alike link under a fraud warning; the link follows the title.
+inline constexpr TextPair riskyLinkTitle{u"Ссылка подделывает официальный сайт: ",
+                                         u"This link imitates an official site: "};
+inline constexpr TextPair openAnyway{u"Всё равно открыть", u"Open anyway"};
 
 // What a copy puts on the clipboard, named in its notice.
 inline constexpr TextPair linkLabel{u"Ссылка", u"Link"};

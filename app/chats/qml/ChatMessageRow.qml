@@ -3,8 +3,8 @@ import Orvel.Design
 import Orvel.Chats
 
 // One row of the message list: the day divider, the unread divider, the attachment, the message
-// bubble with its author, avatar, time, mark and retry (swiped to reply), and the translate toggle
-// under foreign incoming texts.
+// bubble with its author, avatar, time, mark and retry (swiped to reply), the translate toggle
+// under foreign incoming texts and the scam warning under incoming texts.
 Column {
     id: row
     required property int index
@@ -27,6 +27,11 @@ Column {
     required property string attachmentName
     required property bool showsBubble
     required property bool foreign
+    required property bool scamCheck
+    required property bool firstMessage
+    required property bool inContacts
+    required property bool verifiedSender
+    required property string senderName
     property var screen
     property real sideSpacing: 14
     // A right-click on the message: its menu at (x, y) of `item`.
@@ -55,61 +60,17 @@ Column {
             font.pixelSize: 13
         }
     }
-    Rectangle {
+    AssistantCardView {
         id: away
         objectName: "away-card"
-        readonly property var card: row.unreadDivider && row.screen && row.screen.awayCard ? row.screen.awayCard : null
-        visible: card !== null
+        readonly property var model: row.unreadDivider && row.screen && row.screen.awayCard ? row.screen.awayCard : null
+        visible: model !== null
         width: Math.min(row.width, 420)
-        height: visible ? awayColumn.implicitHeight + 24 : 0
-        radius: 18
-        color: Theme.colors.cardSurface
-        Column {
-            id: awayColumn
-            x: 14
-            y: 12
-            width: parent.width - 28
-            spacing: 6
-            Text {
-                width: parent.width
-                text: away.card ? away.card.title : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.colors.textPrimary
-                font.family: Theme.bodyFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-            }
-            Repeater {
-                model: away.card ? away.card.sections : []
-                delegate: Column {
-                    required property var modelData
-                    width: awayColumn.width
-                    Text {
-                        width: parent.width
-                        text: modelData.heading || ""
-                        visible: text !== ""
-                        textFormat: Text.PlainText
-                        color: Theme.colors.textMuted
-                        font.family: Theme.bodyFamily
-                        font.pixelSize: 12
-                    }
-                    Repeater {
-                        model: modelData.lines || []
-                        delegate: Text {
-                            required property var modelData
-                            width: awayColumn.width
-                            text: modelData.text
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: Theme.colors.textPrimary
-                            font.family: Theme.bodyFamily
-                            font.pixelSize: 14
-                        }
-                    }
-                }
-            }
-        }
+        height: visible ? implicitHeight : 0
+        card: model ? model.cardData : ({})
+        now: model ? model.time : new Date()
+        linkEnabled: false
+        onActionTapped: (actionId) => { if (away.model) away.model.activate(actionId) }
     }
     Item {
         visible: row.unreadDivider
@@ -178,6 +139,8 @@ Column {
             authorColour: row.authorColor
             authorAvatar: row.avatarName !== "" ? authorFace : null
             entityAction: row.entityAction
+            // A red link under a fraud card asks before it opens.
+            fraudWarning: scamWarning.item !== null && scamWarning.item.fraud
         }
     }
     Component {
@@ -187,6 +150,24 @@ Column {
             size: 32
             name: row.avatarName
             avatarId: row.authorId
+        }
+    }
+    Loader {
+        id: scamWarning
+        active: row.scamCheck
+        visible: active
+        x: row.avatarName !== "" ? 44 : 0
+        width: Math.min(row.width - x, 420)
+        sourceComponent: ScamWarning {
+            messageId: row.messageId
+            chatId: row.screen ? row.screen.chatId : ""
+            authorId: row.authorId
+            senderName: row.senderName
+            text: row.body
+            firstMessage: row.firstMessage
+            group: row.screen ? row.screen.groupKind : false
+            inContacts: row.inContacts
+            verifiedBusiness: row.verifiedSender
         }
     }
     Loader {

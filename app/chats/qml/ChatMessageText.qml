@@ -11,6 +11,7 @@ TextEdit {
     property alias body: linkified.text
     property alias linksEnabled: linkified.linksEnabled
     property alias trailingRoom: linkified.trailingRoom
+    property bool fraudWarning: false  // red links ask before they open
     signal entityTapped(var entity)
 
     LinkifiedTextModel {
@@ -18,7 +19,7 @@ TextEdit {
         accent: Theme.colors.accent
         onEntityTapped: (entity) => {
             field.entityTapped(entity)
-            EntityActions.run(field, entity)
+            EntityActions.run(field, entity, field.fraudWarning)
         }
     }
 

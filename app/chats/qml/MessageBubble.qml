@@ -17,6 +17,7 @@ Item {
     property var authorColour  // optional colour
     property Component authorAvatar  // optional
     property var entityAction  // function(entity), handed to the message text; none: no entities
+    property bool fraudWarning: false  // a fraud card stands under the message
     // Off for a bubble that another bubble of the same message follows with the meta.
     property bool showsMeta: true
 
@@ -94,6 +95,7 @@ Item {
             width: root.laidOut ? Math.min(implicitWidth, root.maxTextWidth) : implicitWidth
             body: root.text
             linksEnabled: typeof root.entityAction === "function"
+            fraudWarning: root.fraudWarning
             font.pixelSize: 17
             onEntityTapped: (entity) => { if (typeof root.entityAction === "function") root.entityAction(entity) }
             onContentWidthChanged: root.measureLastLine()

@@ -63,12 +63,16 @@ QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntim
     co_return parseModelVerdict(result->text);
 }
 
-ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<LlmRuntime> runtime,
-                                TimerFactory& timers) {
+ScamCheckConfig scamCheckConfig(bool onDeviceAi, std::shared_ptr<LlmRuntime> runtime, TimerFactory& timers) {
     ScamCheckConfig config;
-    if (settings.onDeviceAiEnabled()) config.runtime = std::move(runtime);
+    if (onDeviceAi) config.runtime = std::move(runtime);
     config.timers = &timers;
     return config;
+}
+
+ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<LlmRuntime> runtime,
+                                TimerFactory& timers) {
+    return scamCheckConfig(settings.onDeviceAiEnabled(), std::move(runtime), timers);
 }
 
 QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender) {

@@ -25,6 +25,7 @@ struct ScamCheckConfig {
 // The check configuration for the current settings: the runtime only while on-device AI is on.
 ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<LlmRuntime> runtime,
                                 TimerFactory& timers = systemTimers());
+ScamCheckConfig scamCheckConfig(bool onDeviceAi, std::shared_ptr<LlmRuntime> runtime, TimerFactory& timers);
 
 // The rule verdict, raised (never lowered) by the on-device model's second opinion.
 QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender);

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "data/cards/CardVariant.h"
 #include "data/net/Language.h"
 
 namespace orvel {
@@ -108,6 +109,8 @@ QVariantList AwayCard::actions() const {
                            {QStringLiteral("primary"), action.primary}};
     return out;
 }
+
+QVariantMap AwayCard::cardData() const { return cardVariant(card_); }
 
 void AwayCard::activate(const QString& actionId) {
     for (const CardAction& action : card_.actions)

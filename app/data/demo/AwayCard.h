@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "data/cards/AssistantCard.h"
 
@@ -32,6 +33,8 @@ class AwayCard : public QObject {
     Q_PROPERTY(QString sup READ sup NOTIFY changed)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     Q_PROPERTY(QVariantList actions READ actions NOTIFY changed)
+    // The whole card for AssistantCardView.
+    Q_PROPERTY(QVariantMap cardData READ cardData NOTIFY changed)
     Q_PROPERTY(QString listKey READ listKey CONSTANT)
     Q_PROPERTY(int bottomGap READ bottomGap CONSTANT)
 public:
@@ -55,6 +58,7 @@ public:
     QVariantList sections() const;
     // [{id, text, primary}]
     QVariantList actions() const;
+    QVariantMap cardData() const;
     QString listKey() const { return QStringLiteral("away-card"); }
     int bottomGap() const { return 4; }
 

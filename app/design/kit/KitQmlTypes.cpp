@@ -9,6 +9,7 @@
 #include "design/kit/avatar/AvatarFill.h"
 #include "design/kit/buttons/BusyRing.h"
 #include "design/kit/buttons/Pressable.h"
+#include "design/kit/cards/AssistantCardModel.h"
 #include "design/kit/cards/DividedColumn.h"
 #include "design/kit/forms/ContentInsetScope.h"
 #include "design/kit/forms/PasteOverride.h"
@@ -28,6 +29,7 @@ void registerKitQmlTypes(const char* uri) {
     qmlRegisterTypesAndRevisions<Pressable, BusyRing, ChevronPainter, TickPainter, DividedColumn, AvatarFill>(uri, 1);
     qmlRegisterTypesAndRevisions<ContentInsetScope, PasteOverride, RefreshArea, RefreshModel, DraggableSheetArea,
                                  SnackScope, SnackQueue, Kit>(uri, 1);
+    qmlRegisterTypesAndRevisions<AssistantCardModel>(uri, 1);
 }
 
 }  // namespace orvel::design

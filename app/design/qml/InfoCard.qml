@@ -17,7 +17,12 @@ Item {
     property color textSecondary: Theme.colors.textSecondary
     property color textMuted: Theme.colors.textMuted
     property string fontFamily: Theme.bodyFamily
-    readonly property bool hasActions: actionRow.children.length > 0
+    // A repeater among the actions takes no width, so the row shows only for real buttons.
+    readonly property bool hasActions: {
+        for (let i = 0; i < actionRow.children.length; ++i)
+            if (actionRow.children[i].implicitWidth > 0) return true
+        return false
+    }
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: 360

@@ -1,0 +1,41 @@
+#include "chats/scam/ScamProviders.h"
+
+#include <QDebug>
+
+#include "core/providers/AppProviders.h"
+#include "ondevice/mode/AiModeController.h"
+
+namespace orvel::chats {
+
+std::strong_ordering operator<=>(const ScamCheckKey& a, const ScamCheckKey& b) {
+    if (auto c = a.messageId.compare(b.messageId) <=> 0; c != 0) return c;
+    if (auto c = a.text.compare(b.text) <=> 0; c != 0) return c;
+    return std::tie(a.firstMessage, a.group, a.inContacts, a.verifiedBusiness) <=>
+           std::tie(b.firstMessage, b.group, b.inContacts, b.verifiedBusiness);
+}
+
+QDebug operator<<(QDebug debug, const ScamCheckKey& key) {
+    QDebugStateSaver saver(debug);
+    debug.nospace().noquote() << "message " << key.messageId;
+    return debug;
+}
+
+namespace {
+
+// Only the on-device switch matters here: the cloud switch rebuilds no verdict.
+const Provider<bool> onDeviceModeProvider(QStringLiteral("scamOnDeviceModeProvider"),
+                                          [](Ref& ref) { return ref.watch(aiModeProvider).onDevice; });
+
+}  // namespace
+
+const Provider<ScamCheckConfig> scamCheckConfigProvider(QStringLiteral("scamCheckConfigProvider"), [](Ref& ref) {
+    return scamCheckConfig(ref.watch(onDeviceModeProvider), ref.watch(llmRuntimeProvider), *ref.watch(timersProvider));
+});
+
+const FutureProviderFamily<FraudVerdict, ScamCheckKey> scamVerdictProvider =
+    FutureProviderFamily<FraudVerdict,
+                         ScamCheckKey>(QStringLiteral("scamVerdictProvider"), [](Ref& ref, const ScamCheckKey& key) {
+        return checkMessage(ref.watch(scamCheckConfigProvider), key.text, key.sender());
+    }).autoDispose();
+
+}  // namespace orvel::chats
