@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "DesktopIntegration.h"
 #include "HostLog.h"
+#include "VoicePlayer.h"
 #include "orvel/engine/Engine.h"
 #include "orvel/engine/Plugin.h"
 #include "orvel/engine/ViewController.h"
@@ -19,8 +20,9 @@ HostWindow::HostWindow(QStringList entryArguments, QObject* parent)
     : QObject(parent), arguments_(std::move(entryArguments)) {}
 
 HostWindow::~HostWindow() {
-    // The desktop channel goes first; the view goes before the engine that owns the QML engine it
+    // The voice and desktop channels go first; the view goes before the engine that owns the QML engine it
     // was built with.
+    voice_.reset();
     desktop_.reset();
     view_.reset();
     engine_.reset();
@@ -44,6 +46,8 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
                                                         Close();
                                                         QCoreApplication::quit();
                                                     });
+
+    voice_ = std::make_unique<VoicePlayer>(engine_->messenger()->hostSide());
 
     QString error;
     if (!engine_->runApplication(QCoreApplication::applicationDirPath(), &error)) {

@@ -12,6 +12,7 @@ class ViewController;
 namespace orvel::host {
 
 class DesktopIntegration;
+class VoicePlayer;
 
 // The main window: starts the engine with the application, registers the plug-ins and shows the
 // window once the content is in place (unless started minimized and the tray icon can bring it back).
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::ViewController> view_;
     std::unique_ptr<DesktopIntegration> desktop_;
+    std::unique_ptr<VoicePlayer> voice_;
     qint64 framesDrawn_ = 0;
 };
 

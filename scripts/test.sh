@@ -18,7 +18,36 @@ cache_report() {
   fi
   rm -f "$stats_log"
 }
-trap cache_report EXIT
+
+# A sound server of this run's own with a null output, so voice playback runs through Qt Multimedia
+# to its end. It runs as the calling user (root in CI too) in a private runtime folder and stops with
+# the run.
+sound_dir="$(mktemp -d)"
+sound_pid=""
+start_sound_server() {
+  command -v pulseaudio >/dev/null 2>&1 || return 0
+  chmod 700 "$sound_dir"
+  XDG_RUNTIME_DIR="$sound_dir" HOME="$sound_dir" pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    --disallow-exit --log-level=error --load="module-null-sink sink_name=orvel_null" \
+    --load="module-native-protocol-unix" &
+  sound_pid=$!
+  for _ in $(seq 1 100); do
+    [ -S "$sound_dir/pulse/native" ] && break
+    kill -0 "$sound_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -S "$sound_dir/pulse/native" ]; then export PULSE_SERVER="unix:$sound_dir/pulse/native"; fi
+}
+stop_sound_server() {
+  if [ -n "$sound_pid" ]; then kill "$sound_pid" 2>/dev/null || true; wait "$sound_pid" 2>/dev/null || true; fi
+  rm -rf "$sound_dir"
+}
+finish() {
+  stop_sound_server
+  cache_report
+}
+trap finish EXIT
+start_sound_server
 
 "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)

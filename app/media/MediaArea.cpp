@@ -3,6 +3,7 @@
 #include "chats/conversation/AttachmentSource.h"
 #include "chats/conversation/FileHandoff.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "core/screens/ScreenRegistry.h"
 #include "media/api/MediaProviders.h"
 #include "media/cache/MediaCacheStore.h"
 #include "media/send/MediaFileSender.h"
@@ -10,6 +11,12 @@
 namespace orvel::media {
 
 void installMediaArea(AreaInstall&) {
+    // What the chats' message rows show for an attachment.
+    ScreenRegistry::instance().registerScreen(QStringLiteral("MessageAttachmentView"),
+                                              {QStringLiteral("Orvel.Media"), QStringLiteral("MessageAttachmentView")});
+    // The tiles of the files the send sheet confirms.
+    ScreenRegistry::instance().registerScreen(QStringLiteral("PickedFileTile"),
+                                              {QStringLiteral("Orvel.Media"), QStringLiteral("PickedFileTile")});
     installChatFileSender([](Ref& ref) -> std::shared_ptr<ChatFileSender> {
         ProviderContainer* container = &ref.container();
         MediaFileSender::Services services;

@@ -15,7 +15,9 @@ QString AttachConfirmModel::title() const { return formatAttachmentCount(int(req
 QVariantList AttachConfirmModel::files() const {
     QVariantList out;
     for (const PickedFile& f : request_.files)
-        out << QVariantMap{{QStringLiteral("name"), f.name}, {QStringLiteral("kind"), fileKindOf(f.name)}};
+        out << QVariantMap{{QStringLiteral("name"), f.name},
+                           {QStringLiteral("kind"), fileKindOf(f.name)},
+                           {QStringLiteral("bytes"), f.bytes}};
     return out;
 }
 

@@ -1,7 +1,8 @@
 #include "chats/conversation/MessageListModel.h"
 
-#include "chats/conversation/MessageTextRules.h"
 #include "chats/bubble/BubbleRules.h"
+#include "chats/conversation/MessageTextRules.h"
+#include "chats/payload/AttachmentVariant.h"
 #include "core/text/Formatters.h"
 
 namespace orvel {
@@ -89,6 +90,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     case HasAttachmentRole: return m.attachment.has_value();
     case AttachmentNameRole: return m.attachment ? m.attachment->name : QString();
     case AttachmentKindRole: return m.attachment ? m.attachment->kind : QString();
+    case AttachmentRole:
+        return m.attachment ? attachmentToVariant(*m.attachment) : QVariantMap();
     case ShowsBubbleRole: return !m.attachment || !m.body.isEmpty();
     default: break;
     }
@@ -134,6 +137,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
             {HasAttachmentRole, "hasAttachment"},
             {AttachmentNameRole, "attachmentName"},
             {AttachmentKindRole, "attachmentKind"},
+            {AttachmentRole, "attachment"},
             {ShowsBubbleRole, "showsBubble"},
             {ForeignRole, "foreign"},
             {ScamCheckRole, "scamCheck"},

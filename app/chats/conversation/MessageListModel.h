@@ -39,6 +39,7 @@ public:
         HasAttachmentRole,
         AttachmentNameRole,
         AttachmentKindRole,
+        AttachmentRole,  // the record's fields, for the attachment slot
         ShowsBubbleRole,
         ForeignRole,
         ScamCheckRole,  // the scam warning applies to this row

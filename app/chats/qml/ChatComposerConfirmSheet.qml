@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Core
 import Orvel.Design
 import Orvel.Chats
 
@@ -26,8 +27,24 @@ Column {
         orientation: ListView.Horizontal
         spacing: 8
         model: sheet.model ? sheet.model.files : []
-        delegate: Rectangle {
+        delegate: Loader {
+            id: tile
             required property var modelData
+            width: 76
+            height: 76
+            // The media area's tile with the picture or kind icon; the name alone without it.
+            sourceComponent: Slots.has("PickedFileTile") ? Slots.component("PickedFileTile") : nameTile
+            onLoaded: {
+                if (item.name === undefined) return
+                item.name = Qt.binding(() => tile.modelData.name)
+                item.bytes = Qt.binding(() => tile.modelData.bytes)
+            }
+        }
+    }
+    Component {
+        id: nameTile
+        Rectangle {
+            readonly property var modelData: parent ? parent.modelData : ({})
             width: 76
             height: 76
             radius: 12
@@ -35,7 +52,7 @@ Column {
             Text {
                 anchors.fill: parent
                 anchors.margins: 6
-                text: modelData.name
+                text: parent.modelData ? parent.modelData.name : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 elide: Text.ElideRight

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Core
 import Orvel.Design
 import Orvel.Chats
 
@@ -25,6 +26,7 @@ Column {
     required property bool firstOfRun
     required property bool hasAttachment
     required property string attachmentName
+    required property var attachment
     required property bool showsBubble
     required property bool foreign
     required property bool scamCheck
@@ -95,12 +97,27 @@ Column {
             }
         }
     }
-    // The attachment's placeholder, in the bubble's shape; it carries the time and mark itself when
-    // no caption follows. It cannot be swiped to reply.
+    // The attachment as the media area shows it; without that area, its name in the bubble's shape,
+    // carrying the time and mark itself when no caption follows. It cannot be swiped to reply.
     Item { width: 1; height: row.hasAttachment ? (row.firstOfRun ? 8 : 2) : 0 }
+    Loader {
+        id: attachmentView
+        active: row.hasAttachment && Slots.has("MessageAttachmentView")
+        visible: active
+        width: row.width
+        sourceComponent: active ? Slots.component("MessageAttachmentView") : null
+        onLoaded: {
+            item.width = Qt.binding(() => attachmentView.width)
+            item.attachment = Qt.binding(() => row.attachment)
+            item.mine = Qt.binding(() => row.mine)
+            item.chatId = Qt.binding(() => row.screen && row.screen.chatId !== undefined ? row.screen.chatId : "")
+            item.messageId = Qt.binding(() => row.messageId)
+            item.authorId = Qt.binding(() => row.authorId)
+        }
+    }
     MessageBubble {
         objectName: "attachment"
-        visible: row.hasAttachment
+        visible: row.hasAttachment && !attachmentView.active
         width: row.width
         height: visible ? implicitHeight : 0
         text: row.attachmentName

@@ -20,7 +20,13 @@ QString pick(const char* ru, const char* en) { return QString::fromUtf8(english(
 
 struct AttachmentDownloadState::Run {
     static QCoro::Task<> go(QPointer<AttachmentDownloadState> self, std::weak_ptr<bool> alive,
-                            std::shared_ptr<MediaApi> api, Attachment attachment, std::shared_ptr<QByteArray> buffer) {
+                            std::shared_ptr<MediaApi> api, Attachment attachment, std::shared_ptr<QByteArray> buffer,
+                            std::shared_ptr<bool> running) {
+        struct Running {
+            std::shared_ptr<bool> flag;
+            ~Running() { *flag = false; }
+        } mark{running};
+        *running = true;
         auto gone = [&] { return alive.expired() || !self || self->disposed_; };
         try {
             DownloadProgress onProgress = [&](qint64 received, qint64) {
@@ -66,6 +72,13 @@ void AttachmentDownloadState::set(LoadPhase phase, QString text) {
 
 void AttachmentDownloadState::dispose() { disposed_ = true; }
 
+void AttachmentDownloadState::adoptCached(std::optional<QByteArray> bytes) {
+    if (!bytes || phase_ != LoadPhase::idle) return;
+    received_ = bytes->size();
+    bytes_ = std::move(bytes);
+    set(LoadPhase::done);
+}
+
 void AttachmentDownloadState::start() {
     if (disposed_ || phase_ == LoadPhase::loading || phase_ == LoadPhase::done) return;
     if (!api_) {
@@ -76,7 +89,7 @@ void AttachmentDownloadState::start() {
     cancelled_ = false;
     received_ = buffer_->size();
     set(LoadPhase::loading);
-    spawn(Run::go(QPointer<AttachmentDownloadState>(this), alive_, api_, attachment_, buffer_),
+    spawn(Run::go(QPointer<AttachmentDownloadState>(this), alive_, api_, attachment_, buffer_, running_),
           QStringLiteral("attachment download"));
 }
 

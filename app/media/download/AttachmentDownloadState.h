@@ -31,7 +31,11 @@ public:
     qint64 received() const { return received_; }
     const QString& errorText() const { return errorText_; }
     bool cancelled() const { return cancelled_; }
+    // A fetch is under way (also after dispose, until it stops at its next chunk).
+    bool running() const { return *running_; }
 
+    // Bytes already at hand (the bytes cache): the download is done before it starts.
+    void adoptCached(std::optional<QByteArray> bytes);
     void start();
     void cancel() { cancelled_ = true; }
     // The viewer lets go: nothing more is announced and the running download stops at its next chunk.
@@ -49,6 +53,7 @@ private:
     std::shared_ptr<MediaBytesCache> cache_;
     std::shared_ptr<QByteArray> buffer_ = std::make_shared<QByteArray>();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
     LoadPhase phase_ = LoadPhase::idle;
     std::optional<QByteArray> bytes_;
     qint64 received_ = 0;

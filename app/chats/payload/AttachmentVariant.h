@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QVariantMap>
+#include <optional>
+
+#include "data/store/Attachment.h"
+
+namespace orvel {
+
+// An attachment as QML carries it: the fields of its stored JSON record.
+QVariantMap attachmentToVariant(const Attachment& attachment);
+// None for a map the record refuses.
+std::optional<Attachment> attachmentFromVariant(const QVariantMap& map);
+
+}  // namespace orvel

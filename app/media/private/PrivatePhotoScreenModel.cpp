@@ -1,0 +1,167 @@
+#include "media/private/PrivatePhotoScreenModel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <cmath>
+
+#include "account/session/ProfileProviders.h"
+#include "chats/repository/ChatRepository.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "core/async/Spawn.h"
+#include "core/providers/ProviderContainer.h"
+#include "media/MediaLog.h"
+#include "media/MediaTexts.h"
+#include "media/private/PrivateMediaApi.h"
+#include "media/private/PrivatePhotoState.h"
+#include "media/private/WipeableBytes.h"
+
+namespace orvel::media {
+
+std::vector<QPointF> watermarkOrigins(double width, double height, double textWidth, double textHeight) {
+    std::vector<QPointF> origins;
+    const double d = std::sqrt(width * width + height * height);
+    const double rowStep = textHeight + 56;
+    const double columnStep = textWidth + 48;
+    if (rowStep <= 0 || columnStep <= 0) return origins;
+    for (double y = -d / 2; y < d / 2; y += rowStep) {
+        const long k = std::lround(y / rowStep);
+        const double start = -d / 2 - (k % 2 != 0 ? columnStep / 2 : 0);
+        for (double x = start; x < d / 2; x += columnStep) origins.emplace_back(x, y);
+    }
+    return origins;
+}
+
+PrivatePhotoScreenModel::PrivatePhotoScreenModel(std::unique_ptr<PrivatePhotoState> state, QObject* parent)
+    : QObject(parent), state_(std::move(state)) {
+    connect(state_.get(), &PrivatePhotoState::changed, this, &PrivatePhotoScreenModel::changed);
+    connect(state_.get(), &PrivatePhotoState::expired, this, &PrivatePhotoScreenModel::close);
+}
+
+PrivatePhotoScreenModel::~PrivatePhotoScreenModel() { state_->end(); }
+
+QString PrivatePhotoScreenModel::title() const { return state_->title(); }
+bool PrivatePhotoScreenModel::hidden() const { return state_->hidden(); }
+QString PrivatePhotoScreenModel::hiddenText() const { return state_->hiddenText(); }
+bool PrivatePhotoScreenModel::photo() const { return state_->isPhoto(); }
+QString PrivatePhotoScreenModel::watermark() const { return state_->watermarkText(); }
+
+QString PrivatePhotoScreenModel::otherKindText() const {
+    return ruEn("Видео и голосовые с защитой — в следующей сборке плеера",
+                "Protected videos and voice messages are coming in the next player build");
+}
+
+void PrivatePhotoScreenModel::setHolding(bool holding) { state_->setHolding(holding); }
+
+void PrivatePhotoScreenModel::close() {
+    state_->end();
+    emit changed();
+    if (screen_) screen_->deleteLater();
+}
+
+PrivateImage::PrivateImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void PrivateImage::setScreen(PrivatePhotoScreenModel* screen) {
+    if (screen_) disconnect(screen_, nullptr, this, nullptr);
+    screen_ = screen;
+    if (screen_) connect(screen_, &PrivatePhotoScreenModel::changed, this, [this] { update(); });
+    emit screenChanged();
+    update();
+}
+
+void PrivateImage::paint(QPainter* painter) {
+    if (!screen_ || screen_->hidden() || !screen_->state().holder()) return;
+    const QImage& image = screen_->state().holder()->image();
+    if (image.isNull()) return;
+    const QSizeF scaled = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
+    const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                        scaled.height());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(target, image);
+}
+
+PrivateWatermarkPainter::PrivateWatermarkPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void PrivateWatermarkPainter::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    emit textChanged();
+    update();
+}
+
+void PrivateWatermarkPainter::paint(QPainter* painter) {
+    if (text_.isEmpty()) return;
+    QFont font = painter->font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    painter->setPen(QColor(255, 255, 255, 64));
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text_);
+    const double h = metrics.height();
+    painter->save();
+    painter->translate(width() / 2, height() / 2);
+    painter->rotate(-30);
+    for (const QPointF& origin : watermarkOrigins(width(), height(), w, h))
+        painter->drawText(QRectF(origin, QSizeF(w + 1, h)), Qt::AlignLeft | Qt::AlignTop, text_);
+    painter->restore();
+}
+
+void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std::shared_ptr<WipeableBytes> holder,
+                            Attachment attachment, QString chatId, QString messageId, bool mine) {
+    QQuickWindow* window = from ? from->window() : nullptr;
+    QQmlEngine* engine = from ? qmlEngine(from) : nullptr;
+    if (!window || !engine) {
+        holder->wipeBytes();
+        return;
+    }
+    ProviderContainer* scope = &container;
+    PrivatePhotoState::Services services;
+    services.guard = container.read(screenGuardProvider);
+    services.markViewed = [scope](QString chat, QString message) {
+        spawn(markPrivateViewedBestEffort(*scope, chat, message), QStringLiteral("private viewed"));
+    };
+    services.reportCaptured = [scope](QString chat, QString message, bool recording) {
+        spawn(reportPrivateCapturedBestEffort(*scope, chat, message, recording), QStringLiteral("private captured"));
+    };
+    services.deleteMessage = [scope](QString chat, QString message) {
+        spawn(
+            [](ProviderContainer* c, QString chatId, QString messageId) -> QCoro::Task<> {
+                std::shared_ptr<ChatRepository> repository = co_await c->readFuture(chatRepositoryProvider);
+                QStringList ids;
+                ids.append(messageId);
+                co_await repository->deleteMessagesByClientIds(chatId, ids);
+            }(scope, chat, message),
+            QStringLiteral("private delete"));
+    };
+    const account::SelfSummary self = container.read(account::selfSummaryProvider);
+    services.selfName = self.name;
+    services.selfHandle = self.handle;
+    auto state = std::make_unique<PrivatePhotoState>(std::move(holder), std::move(attachment), std::move(chatId),
+                                                     std::move(messageId), mine, std::move(services));
+    PrivatePhotoState* raw = state.get();
+    auto* model = new PrivatePhotoScreenModel(std::move(state));
+
+    QQmlComponent component(engine);
+    component.setData("import Orvel.Media\nPrivatePhotoScreen {}\n",
+                      QUrl(QStringLiteral("qrc:/orvel/media/OpenPrivatePhoto.qml")));
+    QObject* object = component.beginCreate(qmlContext(from));
+    auto* screen = qobject_cast<QQuickItem*>(object);
+    if (!screen) {
+        qCWarning(lcMedia) << "private screen could not be built:" << component.errorString();
+        delete object;
+        delete model;
+        return;
+    }
+    model->setParent(screen);
+    model->setScreen(screen);
+    screen->setProperty("screen", QVariant::fromValue(model));
+    screen->setParentItem(window->contentItem());
+    component.completeCreate();
+    screen->forceActiveFocus();
+    raw->start();
+}
+
+}  // namespace orvel::media

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <stdexcept>
+
+namespace orvel::media {
+
+// The bytes of a private file in one buffer of their own, and the picture decoded from them; both
+// are overwritten with zeros when wiped.
+class WipeableBytes {
+public:
+    WipeableBytes() = default;
+    WipeableBytes(const WipeableBytes&) = delete;
+    WipeableBytes& operator=(const WipeableBytes&) = delete;
+    ~WipeableBytes() { wipeBytes(); }
+
+    // Takes the bytes into a buffer no one else shares.
+    void set(QByteArray bytes);
+    bool hasBytes() const { return held_; }
+    // Throws std::logic_error "wiped" once wiped (or before any bytes).
+    const QByteArray& readWipeableBytes() const;
+    // Decoded once; a null image for bytes that are not a picture.
+    const QImage& image();
+    void wipeBytes();
+    // For checks: the buffer as it stands, zeros once wiped.
+    const char* rawData() const { return buffer_.constData(); }
+    qsizetype rawSize() const { return buffer_.size(); }
+
+private:
+    QByteArray buffer_;
+    QImage image_;
+    bool held_ = false;
+    bool decoded_ = false;
+};
+
+}  // namespace orvel::media

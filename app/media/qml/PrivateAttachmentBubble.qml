@@ -1,0 +1,52 @@
+import QtQuick
+import Orvel.Design
+
+// The chip of a private attachment: a flame for view-once or timed ones, else a padlock, and its
+// label. The picture itself never shows in the chat.
+Rectangle {
+    id: chip
+    required property var model
+    signal open()
+
+    objectName: "private-" + model.attachmentId
+    width: row.implicitWidth + 24
+    height: 40
+    radius: 20
+    color: Theme.colors.accentTint
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+        GlyphIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: chip.model.privateFlame ? "alarm" : "lock"
+            size: 18
+            colour: Theme.colors.accent
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.model.privateLabel
+            textFormat: Text.PlainText
+            color: Theme.colors.textPrimary
+            font.family: Theme.bodyFamily
+            font.pixelSize: 14
+        }
+        Rectangle {
+            visible: chip.model.privateBusy
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            radius: 8
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.colors.accent
+            RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: chip.model.privateBusy }
+            Rectangle { width: 6; height: 6; color: Theme.colors.accentTint; anchors.top: parent.top }
+        }
+    }
+    TapHandler {
+        enabled: chip.model.privateOpens
+        onTapped: chip.open()
+    }
+}

@@ -1,0 +1,185 @@
+#include "media/viewer/MediaViewerModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "chats/conversation/AttachmentSource.h"
+#include "core/async/Spawn.h"
+#include "core/providers/ProviderContainer.h"
+#include "core/text/Formatters.h"
+#include "design/theme/OrvelTheme.h"
+#include "media/MediaLog.h"
+#include "media/MediaTexts.h"
+#include "media/api/MediaProviders.h"
+#include "media/cache/MediaBytesCache.h"
+#include "media/download/AttachmentDownloadState.h"
+#include "media/download/ViewerActions.h"
+#include "media/viewer/ViewerPageModel.h"
+
+namespace orvel::media {
+
+MediaViewerModel::MediaViewerModel(Gallery gallery, Services services, QObject* parent)
+    : QObject(parent), items_(std::move(gallery.items)), services_(std::move(services)) {
+    if (items_.empty()) items_.push_back(ViewerItem{});
+    if (!services_.clock) services_.clock = &systemClock();
+    index_ = std::clamp(gallery.index, 0, count() - 1);
+}
+
+MediaViewerModel::~MediaViewerModel() { closeMediaViewer(); }
+
+QString MediaViewerModel::title() const {
+    const ViewerItem& item = items_[static_cast<size_t>(index_)];
+    return item.authorLabel.isEmpty() ? item.attachment.name : item.authorLabel;
+}
+
+QString MediaViewerModel::subtitle() const {
+    const ViewerItem& item = items_[static_cast<size_t>(index_)];
+    if (!item.sentAt) return {};
+    return formatDayHeader(*item.sentAt, services_.clock->now()) + QStringLiteral(", ") + formatClockTime(*item.sentAt);
+}
+
+QString MediaViewerModel::counter() const {
+    if (count() < 2) return {};
+    return QString::number(index_ + 1) + ruEn(" из ", " of ") + QString::number(count());
+}
+
+QString MediaViewerModel::caption() const { return items_[static_cast<size_t>(index_)].caption; }
+
+QVariantMap MediaViewerModel::texts() const {
+    return {{QStringLiteral("close"), ruEn("Закрыть", "Close")},
+            {QStringLiteral("save"), ruEn("Сохранить", "Save")},
+            {QStringLiteral("forward"), ruEn("Переслать", "Forward")},
+            {QStringLiteral("open"), ruEn("Открыть в…", "Open in…")},
+            {QStringLiteral("previous"), ruEn("Предыдущее", "Previous")},
+            {QStringLiteral("next"), ruEn("Следующее", "Next")}};
+}
+
+std::shared_ptr<AttachmentDownloadState> MediaViewerModel::downloadStateFor(const ViewerItem& item) {
+    auto it = downloads_.constFind(item.attachment.id);
+    if (it != downloads_.constEnd()) return *it;
+    auto state = std::make_shared<AttachmentDownloadState>(item.attachment, services_.api, services_.cache);
+    if (services_.cache) state->adoptCached(services_.cache->lookup(item.attachment.id));
+    downloads_.insert(item.attachment.id, state);
+    std::weak_ptr<AttachmentDownloadState> weak = state;
+    QMetaObject::invokeMethod(
+        this,
+        [weak] {
+            if (auto s = weak.lock()) s->start();
+        },
+        Qt::QueuedConnection);
+    return state;
+}
+
+ViewerPageModel* MediaViewerModel::page(int index) {
+    if (index < 0 || index >= count() || closed_) return nullptr;
+    if (ViewerPageModel* existing = pages_.value(index)) return existing;
+    const ViewerItem& item = items_[static_cast<size_t>(index)];
+    auto* model = new ViewerPageModel(item, downloadStateFor(item), services_.themeKind, this);
+    pages_.insert(index, model);
+    return model;
+}
+
+void MediaViewerModel::stepViewer(int delta) {
+    const int target = index_ + delta;
+    if (target < 0 || target >= count()) return;
+    emit stepTo(target);
+}
+
+void MediaViewerModel::setCurrent(int index) {
+    if (index < 0 || index >= count() || index == index_) return;
+    index_ = index;
+    zoomed_ = false;
+    emit changed();
+}
+
+void MediaViewerModel::toggleChrome() {
+    chromeVisible_ = !chromeVisible_;
+    emit changed();
+}
+
+void MediaViewerModel::setZoomed(bool zoomed) {
+    if (zoomed == zoomed_) return;
+    zoomed_ = zoomed;
+    emit changed();
+}
+
+void MediaViewerModel::closeMediaViewer() {
+    if (closed_) return;
+    closed_ = true;
+    for (const auto& state : std::as_const(downloads_)) {
+        state->cancel();
+        state->dispose();
+    }
+    downloads_.clear();
+    emit closing();
+    if (viewer_) viewer_->deleteLater();
+}
+
+struct MediaViewerModel::Context {
+    ViewerContext viewer;
+    ProviderContainer* container = nullptr;
+};
+
+MediaViewerModel::Context MediaViewerModel::context() const {
+    Context c;
+    const ViewerItem& item = items_[static_cast<size_t>(index_)];
+    c.viewer.download = downloads_.value(item.attachment.id);
+    c.viewer.viewer = viewer_;
+    QPointer<const MediaViewerModel> self(this);
+    c.viewer.showViewerSnack = [self](const QString& text) {
+        if (self && !self->closed_) emit const_cast<MediaViewerModel*>(self.data())->snack(text);
+    };
+    c.viewer.chatId = item.chatId;
+    c.container = services_.container;
+    return c;
+}
+
+void MediaViewerModel::save() {
+    Context c = context();
+    if (!c.viewer.download || !c.container) return;
+    spawn(saveFromViewer(c.viewer, c.container->read(attachmentSourceProvider)), QStringLiteral("viewer save"));
+}
+
+void MediaViewerModel::forward() {
+    Context c = context();
+    if (!c.viewer.download || !c.container) return;
+    spawn(forwardFromViewer(c.viewer, *c.container), QStringLiteral("viewer forward"));
+}
+
+void MediaViewerModel::openElsewhere() {
+    Context c = context();
+    if (!c.viewer.download || !c.container) return;
+    spawn(openInOtherApp(c.viewer, c.container->read(attachmentSourceProvider)), QStringLiteral("viewer open"));
+}
+
+void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gallery) {
+    QQuickWindow* window = from ? from->window() : nullptr;
+    QQmlEngine* engine = from ? qmlEngine(from) : nullptr;
+    if (!window || !engine) return;
+    MediaViewerModel::Services services;
+    services.api = container.read(mediaApiProvider);
+    services.cache = container.read(mediaBytesCacheProvider);
+    services.container = &container;
+    services.themeKind = static_cast<int>(design::OrvelTheme::instance()->kind());
+    auto* model = new MediaViewerModel(std::move(gallery), std::move(services));
+
+    QQmlComponent component(engine);
+    component.setData("import Orvel.Media\nMediaViewer {}\n", QUrl(QStringLiteral("qrc:/orvel/media/OpenViewer.qml")));
+    QObject* object = component.beginCreate(qmlContext(from));
+    auto* viewer = qobject_cast<QQuickItem*>(object);
+    if (!viewer) {
+        qCWarning(lcMedia) << "viewer could not be built:" << component.errorString();
+        delete object;
+        delete model;
+        return;
+    }
+    model->setParent(viewer);
+    model->setViewer(viewer);
+    viewer->setProperty("viewer", QVariant::fromValue(model));
+    viewer->setParentItem(window->contentItem());
+    component.completeCreate();
+    viewer->forceActiveFocus();
+}
+
+}  // namespace orvel::media

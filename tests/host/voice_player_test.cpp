@@ -1,0 +1,122 @@
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "VoicePlayer.h"
+#include "orvel/engine/BinaryMessenger.h"
+#include "orvel/engine/MethodChannel.h"
+#include "support/ChannelCall.h"
+#include "support/FakeTime.h"
+#include "support/SoundServer.h"
+
+namespace {
+
+using namespace orvel::engine;
+using orvel::host::VoicePlayer;
+using orvel::test::callChannel;
+
+// A mono 16-bit PCM WAV file of a 440 Hz tone.
+QByteArray toneWav(int milliseconds) {
+    constexpr int rate = 8000;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    for (int i = 0; i < samples; ++i) out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    return data;
+}
+
+EncodableValue playArguments(const QString& path) {
+    return EncodableMap{{EncodableValue("path"), EncodableValue(path)},
+                        {EncodableValue("from"), EncodableValue(int64_t(0))},
+                        {EncodableValue("speed"), EncodableValue(1.0)}};
+}
+
+class VoicePlayerTest : public ::testing::Test {
+protected:
+    // One server for the suite, started before any player reaches it.
+    static void SetUpTestSuite() { sound = new orvel::test::SoundServer; }
+    static void TearDownTestSuite() {
+        delete sound;
+        sound = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_FALSE(sound->address().isEmpty()) << "no sound server: install pulseaudio";
+        app.setMethodCallHandler([this](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+            if (call.method == QLatin1String("playDone")) ++playDone;
+            result->success();
+        });
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static inline orvel::test::SoundServer* sound = nullptr;
+    QTemporaryDir folder;
+    EngineMessenger messenger;
+    std::unique_ptr<VoicePlayer> player = std::make_unique<VoicePlayer>(messenger.hostSide());
+    MethodChannel app{messenger.appSide(), QString::fromLatin1(VoicePlayer::kChannel)};
+    int playDone = 0;
+};
+
+TEST_F(VoicePlayerTest, PlaysAOneSecondFileToItsEndAndSaysSo) {
+    const QString path = writeFile(QStringLiteral("play-tone.m4a"), toneWav(1000));
+    const auto started = callChannel(app, QStringLiteral("play"), playArguments(path));
+    ASSERT_TRUE(started.failure.isEmpty()) << started.failure.toStdString();
+    ASSERT_EQ(started.value, EncodableValue(true));
+
+    const auto position = callChannel(app, QStringLiteral("position"));
+    ASSERT_NE(position.value.find("playing"), nullptr);
+    EXPECT_EQ(*position.value.find("playing"), EncodableValue(true));
+
+    ASSERT_TRUE(orvel::test::spinUntil([this] { return playDone > 0; }, 15000));
+    EXPECT_EQ(playDone, 1);
+    const auto after = callChannel(app, QStringLiteral("position"));
+    EXPECT_EQ(*after.value.find("playing"), EncodableValue(false));
+    EXPECT_EQ(after.value.find("total")->asInt().value_or(0) / 100, 10);  // about 1000 ms
+}
+
+TEST_F(VoicePlayerTest, PauseStopsTheSoundWithoutSayingItEnded) {
+    const QString path = writeFile(QStringLiteral("play-long.m4a"), toneWav(3000));
+    ASSERT_EQ(callChannel(app, QStringLiteral("play"), playArguments(path)).value, EncodableValue(true));
+    callChannel(app, QStringLiteral("pause"));
+    const auto position = callChannel(app, QStringLiteral("position"));
+    EXPECT_EQ(*position.value.find("playing"), EncodableValue(false));
+    EXPECT_EQ(playDone, 0);
+}
+
+TEST_F(VoicePlayerTest, FilesThatCannotPlayAnswerFalse) {
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919) & 0xff);
+    const Case cases[] = {
+        {"missing file", folder.filePath(QStringLiteral("play-absent.m4a"))},
+        {"garbage file", writeFile(QStringLiteral("play-garbage.m4a"), garbage)},
+        {"empty path", QString()},
+    };
+    for (const Case& c : cases) {
+        const auto answer = callChannel(app, QStringLiteral("play"), playArguments(c.path));
+        EXPECT_EQ(answer.answers, 1) << c.name;
+        EXPECT_EQ(answer.value, EncodableValue(false)) << c.name;
+    }
+    EXPECT_EQ(playDone, 0);
+}
+
+}  // namespace
