@@ -11,6 +11,7 @@ void installCallsArea(AreaInstall&) {
     ScreenRegistry& screens = ScreenRegistry::instance();
     screens.registerScreen(QStringLiteral("CallsTab"), {module, QStringLiteral("CallsTab")});
     screens.registerScreen(QStringLiteral("IncomingCallHost"), {module, QStringLiteral("IncomingCallHost")});
+    screens.registerScreen(QStringLiteral("CallScreen"), {module, QStringLiteral("CallScreen")});
     installCallControllerAvailability([](Ref& ref) { return ref.watch(callControllerProvider) != nullptr; });
 }
 
