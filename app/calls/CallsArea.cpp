@@ -12,6 +12,7 @@ void installCallsArea(AreaInstall&) {
     screens.registerScreen(QStringLiteral("CallsTab"), {module, QStringLiteral("CallsTab")});
     screens.registerScreen(QStringLiteral("IncomingCallHost"), {module, QStringLiteral("IncomingCallHost")});
     screens.registerScreen(QStringLiteral("CallScreen"), {module, QStringLiteral("CallScreen")});
+    screens.registerScreen(QStringLiteral("ReceptionistSettingsScreen"), {module, QStringLiteral("SecretaryScreen")});
     installCallControllerAvailability([](Ref& ref) { return ref.watch(callControllerProvider) != nullptr; });
 }
 

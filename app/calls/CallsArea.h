@@ -4,7 +4,7 @@
 
 namespace orvel::calls {
 
-// Registers what the calls area owns: the calls tab, the call screen, the incoming-call host of the
+// Registers what the calls area owns: the calls tab, the call and receptionist screens, the incoming-call host of the
 // root, and the chats' knowledge of whether a call controller exists. Call once at start-up, before
 // the first container reads them.
 void installCallsArea(AreaInstall& install);

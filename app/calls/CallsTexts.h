@@ -85,3 +85,55 @@ inline constexpr TextPair replyHint{u"Ответьте Орвел текстом
 inline constexpr TextPair send{u"Отправить", u"Send"};
 
 }  // namespace orvel::call_screen_texts
+
+// The receptionist screen.
+namespace orvel::secretary_screen_texts {
+
+inline constexpr TextPair back{u"Звонки", u"Calls"};
+inline constexpr TextPair title{u"ИИ-секретарь", u"AI receptionist"};
+inline constexpr TextPair intro{
+    u"Когда вы не берёте трубку, Орвел отвечает сам: честно говорит, что это ИИ-ассистент, спрашивает, кто и зачем, и "
+    u"присылает вам карточку. Перезванивать или нет — решаете вы. Голос не записывается.",
+    u"When you don't pick up, Orvel answers for you: it's upfront that it's an AI assistant, asks who's calling and "
+    u"why, and sends you a card. Whether to call back is up to you. Your voice isn't recorded."};
+inline constexpr TextPair whoCalled{u"Кто звонил", u"Who called"};
+inline constexpr TextPair noCards{u"Пока никто. Здесь появятся сообщения, которые принял Орвел.",
+                                  u"No one yet. Messages Orvel takes will show up here."};
+inline constexpr TextPair whenHeading{u"Когда Орвел берёт трубку", u"When Orvel picks up"};
+inline constexpr TextPair dnd{u"Не беспокоить", u"Do not disturb"};
+inline constexpr TextPair dndSub{u"Телефон не звонит — сразу Орвел",
+                                 u"Your phone won't ring — Orvel answers right away"};
+inline constexpr TextPair noAnswer{u"Не ответил за %1 с", u"No answer after %1 s"};
+inline constexpr TextPair noAnswerSub{u"Звонок идёт, вы не берёте — отвечает Орвел",
+                                      u"The phone rings, you don't pick up — Orvel answers"};
+inline constexpr TextPair seconds{u"%1 с", u"%1 s"};
+inline constexpr TextPair busy{u"Занят другим звонком", u"Busy on another call"};
+inline constexpr TextPair busySub{u"Вы уже говорите — второй звонок примет Орвел",
+                                  u"You're already talking — Orvel takes the second call"};
+inline constexpr TextPair transcript{u"Дословный текст в карточке", u"Word-for-word text in the card"};
+inline constexpr TextPair transcriptSub{u"Выключено — только суть: кто, зачем, срочно ли",
+                                        u"Off — just the gist: who, why, how urgent"};
+inline constexpr TextPair greeting{u"Приветствие", u"Greeting"};
+inline constexpr TextPair greetingHint{
+    u"Своими словами: например, «Это Анна, я на совещании до 16:00»",
+    u"In your own words: for example, \"This is Anna, I'm in a meeting until 4 pm\""};
+inline constexpr TextPair saveGreeting{u"Сохранить приветствие", u"Save greeting"};
+inline constexpr TextPair preview{u"Так услышит звонящий", u"What the caller will hear"};
+inline constexpr TextPair loadFailed{u"Не удалось загрузить настройки — нет связи с сервером.",
+                                     u"Couldn't load settings — can't reach the server."};
+inline constexpr TextPair demo{u"Показательный режим: настройки не сохраняются.", u"Demo mode: settings aren't saved."};
+inline constexpr TextPair saved{u"Сохранено", u"Saved"};
+inline constexpr TextPair notSaved{u"Не сохранилось — проверьте связь.", u"Not saved — check your connection."};
+inline constexpr TextPair called{u"Звонил(а) %1", u"%1 called"};
+inline constexpr TextPair contact{u"Контакт", u"Contact"};
+inline constexpr TextPair later{u" · позже", u" · later"};
+inline constexpr TextPair done{u" · готово", u" · done"};
+inline constexpr TextPair noMessage{u"Сообщение оставлять не стал(а)", u"Didn't leave a message"};
+inline constexpr TextPair urgent{u"Срочно", u"Urgent"};
+inline constexpr TextPair urgency{u"Срочность: ", u"Urgency: "};
+inline constexpr TextPair callBack{u"Перезвонить: ", u"Call back: "};
+inline constexpr TextPair callBackAction{u"Перезвонить", u"Call back"};
+inline constexpr TextPair write{u"Написать", u"Message"};
+inline constexpr TextPair laterAction{u"Позже", u"Later"};
+
+}  // namespace orvel::secretary_screen_texts
