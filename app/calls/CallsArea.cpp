@@ -12,6 +12,8 @@ void installCallsArea(AreaInstall&) {
     ScreenRegistry& screens = ScreenRegistry::instance();
     screens.registerScreen(QStringLiteral("CallsTab"), {module, QStringLiteral("CallsTab")});
     screens.registerScreen(QStringLiteral("IncomingCallHost"), {module, QStringLiteral("IncomingCallHost")});
+    screens.registerScreen(QStringLiteral("CallScreen"), {module, QStringLiteral("CallScreen")});
+    screens.registerScreen(QStringLiteral("ReceptionistSettingsScreen"), {module, QStringLiteral("SecretaryScreen")});
     installCallControllerAvailability([](Ref& ref) { return ref.watch(callControllerProvider) != nullptr; });
     // The wake word stays off while a call rings or runs.
     assistant::installInCallSource([](Ref& ref) {

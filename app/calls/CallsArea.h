@@ -4,9 +4,9 @@
 
 namespace orvel::calls {
 
-// Registers what the calls area owns: the calls tab, the incoming-call host of the root, and the
-// chats' knowledge of whether a call controller exists. Call once at start-up, before the first
-// container reads them.
+// Registers what the calls area owns: the calls tab, the call and receptionist screens, the incoming-call host of the
+// root, and the chats' knowledge of whether a call controller exists. Call once at start-up, before
+// the first container reads them.
 void installCallsArea(AreaInstall& install);
 
 }  // namespace orvel::calls

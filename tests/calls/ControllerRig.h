@@ -41,9 +41,12 @@ struct RecordingScreenChannel final : CallScreenChannel {
 
 // One controller over the in-memory calls service, fake rooms, a fake receptionist and fake time.
 struct ControllerRig {
-    explicit ControllerRig(QString me = QStringLiteral("alice"), bool withSecretary = true) : myId(std::move(me)) {
+    // A receptionist of the test's own replaces the fake one when given.
+    explicit ControllerRig(QString me = QStringLiteral("alice"), bool withSecretary = true,
+                           std::shared_ptr<SecretaryService> ownSecretary = nullptr)
+        : myId(std::move(me)) {
         session = std::make_shared<CallSession>(rooms.factory());
-        if (withSecretary) secretary = std::make_shared<FakeSecretaryService>();
+        if (withSecretary && !ownSecretary) secretary = std::make_shared<FakeSecretaryService>();
         CallController::Deps deps;
         deps.api = std::make_shared<CallsApi>(QUrl(QStringLiteral("https://calls.test/")),
                                               []() -> QCoro::Task<QString> { co_return QStringLiteral("tok"); },
@@ -55,7 +58,7 @@ struct ControllerRig {
             if (sendFailure) std::rethrow_exception(sendFailure);
             co_return;
         };
-        deps.secretary = secretary;
+        deps.secretary = ownSecretary ? ownSecretary : std::shared_ptr<SecretaryService>(secretary);
         deps.screenChannel = screen;
         deps.timers = &time;
         controller = CallController::create(std::move(deps));

@@ -102,8 +102,9 @@ TEST(SecretarySettingsJson, ReadingSkipsUnknownModesAndHoldsTheDelayInRange) {
         const char* json;
         int afterSec;
     };
-    for (const Delay& d : {Delay{R"({"after_sec":12.9})", 12}, Delay{R"({"after_sec":1e300})", SecretarySettings::kMaxAfterSec},
-                           Delay{R"({"after_sec":-5})", 0}, Delay{R"({"after_sec":null})", 20}})
+    for (const Delay& d :
+         {Delay{R"({"after_sec":12.9})", 12}, Delay{R"({"after_sec":1e300})", SecretarySettings::kMaxAfterSec},
+          Delay{R"({"after_sec":-5})", 20}, Delay{R"({"after_sec":0})", 0}, Delay{R"({"after_sec":null})", 20}})
         EXPECT_EQ(parseSecretarySettings(Json::parse(d.json)).afterSec, d.afterSec) << d.json;
     for (const char* bad : {R"({"modes":"dnd"})", R"({"after_sec":"20"})", R"({"greeting":5})", R"({"owner_name":[]})"})
         EXPECT_THROW(parseSecretarySettings(Json::parse(bad)), CallTypeError) << bad;

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "calls/FakeSecretaryService.h"
-#include "chats/RelayInstallation.h"
 #include "calls/controller/CallController.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/host/CallHost.h"
 #include "calls/room/LoopbackCallRoom.h"
+#include "calls/secretary/LiveSecretaryService.h"
+#include "calls/secretary/SecretaryInbox.h"
+#include "chats/RelayInstallation.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "chats/repository/RepositoryActions.h"
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/tls/NetPolicy.h"
 #include "data/transport/EnqueueSignal.h"
+#include "support/StoreTesting.h"
 
 namespace orvel {
 namespace {
@@ -69,7 +73,7 @@ struct CallsService {
 // shared loopback rooms, and its call host in a provider container of its own.
 struct Device : test::RelayInstallation {
     Device(test::TestBackend& backend, test::FakeTime& time, std::shared_ptr<LoopbackRoomRegistry> rooms, QString user,
-           std::shared_ptr<SecretaryService> secretary = nullptr)
+           std::shared_ptr<SecretaryService> secretary = nullptr, std::vector<ProviderOverride> extra = {})
         : RelayInstallation(backend, time, user, user + QStringLiteral("-dev")) {
         session = std::make_shared<CallSession>(rooms->factory());
         CallController::Deps deps;
@@ -83,9 +87,11 @@ struct Device : test::RelayInstallation {
         deps.secretary = std::move(secretary);
         deps.timers = &time;
         controller = CallController::create(std::move(deps));
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            callControllerProvider.overrideWithValue(controller), chatRepositoryProvider.overrideWithValue(repo),
-            confirmKeyProvider.overrideWithValue(std::optional<ConfirmKey>())});
+        std::vector<ProviderOverride> overrides{callControllerProvider.overrideWithValue(controller),
+                                                chatRepositoryProvider.overrideWithValue(repo),
+                                                confirmKeyProvider.overrideWithValue(std::optional<ConfirmKey>())};
+        for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
         host = std::make_unique<CallHost>(*container, [this](const QString& location) { opened << location; });
     }
     ~Device() {
@@ -161,6 +167,67 @@ TEST_F(TwoDevices, ADeclineHandsTheCallerToTheReceptionist) {
     secretary->finish();
     ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ended; }));
     EXPECT_EQ(alice.controller->endReason(), CallEndReason::secretary);
+}
+
+// The receptionist end to end: bob does not answer, alice's receptionist takes over after bob's
+// delay and alice types; bob's chat gets the summary and his inbox the card.
+TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReachesTheCallee) {
+    calls.calleeSecretary = Json::parse(R"({"modes":["no_answer"],"after_sec":20,"owner_name":"Боб"})");
+    auto transcript = std::make_shared<SecretaryTranscript>(&time);
+    ProviderContainer* aliceContainer = nullptr;
+    LiveSecretaryService::Deps deps;
+    deps.transcript = transcript;
+    deps.myUserId = QStringLiteral("alice");
+    deps.myName = [] { return QStringLiteral("Алиса"); };
+    deps.sendCard = [&aliceContainer](SecretaryCard card) {
+        return deliverSecretaryCard(*aliceContainer, card.conversationId, secretaryCardText(card),
+                                    secretaryCardToJson(card));
+    };
+    const std::shared_ptr<LiveSecretaryService> receptionist = LiveSecretaryService::create(std::move(deps));
+    Device alice(backend, time, rooms, QStringLiteral("alice"), receptionist);
+    aliceContainer = alice.container.get();
+    auto bobsStore = std::make_shared<test::InMemorySecureStore>();
+    auto bobsInbox = std::make_shared<SecretaryInbox>(bobsStore, secretaryInboxKey(QStringLiteral("bob")));
+    Device bob(backend, time, rooms, QStringLiteral("bob"), nullptr,
+               {secretaryInboxProvider.overrideWithValue(bobsInbox)});
+    connect(alice, bob);
+    awaitTask(alice.repo->upsertContact(
+        Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+    awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
+
+    test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
+    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ringing && bob.state() == CallState::ringing; }));
+    time.advance(19'999);
+    EXPECT_EQ(alice.state(), CallState::ringing);
+    time.advance(1);
+    ASSERT_TRUE(spinUntil([&] { return transcript->isWaitingForTypedReply(); }));
+    EXPECT_EQ(alice.state(), CallState::secretary);
+    EXPECT_TRUE(transcript->typedMode());
+    EXPECT_TRUE(transcript->lines()[0].text.contains(QStringLiteral("помощник Боб")));
+    ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ended; })) << "bob's phone stops ringing";
+
+    transcript->submitTypedReply(QStringLiteral("Насчёт ремонта, срочно"));
+    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ended; }));
+    EXPECT_EQ(alice.controller->endReason(), CallEndReason::secretary);
+
+    const QString summary =
+        QStringLiteral("📞 Орвел, ИИ-секретарь: Звонил(а) Алиса.\nВопрос: Ремонта, срочно\nСрочность: срочно");
+    auto bobsMessages = [&] {
+        QStringList bodies;
+        for (const MessageRow& m : test::messageRows(bob.repo->database(), QStringLiteral("dm:alice:bob")))
+            bodies << m.body;
+        return bodies;
+    };
+    ASSERT_TRUE(spinUntil([&] { return bobsMessages().contains(summary); }))
+        << bobsMessages().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(spinUntil([&] { return bobsInbox->items().size() == 1; }));
+    const SecretaryInboxItem& item = bobsInbox->items().front();
+    EXPECT_EQ(item.card.callId, QStringLiteral("ca11-0001"));
+    EXPECT_EQ(item.card.fromUserId, QStringLiteral("alice"));
+    EXPECT_EQ(item.card.callerName, QStringLiteral("Алиса"));
+    EXPECT_EQ(item.card.urgency, SecretaryUrgency::urgent);
+    EXPECT_EQ(item.state, SecretaryCardState::fresh);
+    ASSERT_TRUE(spinUntil([&] { return bobsStore->entries.contains(secretaryInboxKey(QStringLiteral("bob"))); }));
 }
 
 }  // namespace

@@ -43,9 +43,6 @@ const Provider<std::shared_ptr<CallSession>> callSessionProvider(QStringLiteral(
     return session;
 });
 
-const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider(
-    QStringLiteral("secretaryServiceProvider"), [](Ref&) { return std::shared_ptr<SecretaryService>(); });
-
 const Provider<std::shared_ptr<CallScreenChannel>> callScreenChannelProvider(
     QStringLiteral("callScreenChannelProvider"), [](Ref&) { return hostCallScreenChannel(appMessenger()); });
 

@@ -15,7 +15,7 @@ namespace orvel {
 extern const Provider<CallRoomFactory> callRoomFactoryProvider;
 // The app's one media session, shared by the controller and the call screen; closed when disposed.
 extern const Provider<std::shared_ptr<CallSession>> callSessionProvider;
-// The receptionist; none until one is installed here.
+// The receptionist of the signed-in user; none without an identity.
 extern const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider;
 extern const Provider<std::shared_ptr<CallScreenChannel>> callScreenChannelProvider;
 

@@ -38,9 +38,6 @@ bool isPersonOfDirect(const QString& conversationId, const QString& userId) {
 
 }  // namespace
 
-const Provider<SecretaryCardReceiver> secretaryCardReceiverProvider(QStringLiteral("secretaryCardReceiverProvider"),
-                                                                    [](Ref&) { return SecretaryCardReceiver(); });
-
 CallHost::CallHost(ProviderContainer& container, RouteOpener openRoute)
     : container_(container), openRoute_(std::move(openRoute)) {
     if (!openRoute_)

@@ -14,7 +14,7 @@
 namespace orvel {
 
 // Takes a receptionist card that arrived in a direct conversation from one of its two people;
-// answers whether it was read and filed. Empty until the receptionist inbox installs itself.
+// answers whether it was read and filed into the receptionist inbox. Empty without an inbox.
 using SecretaryCardReceiver =
     std::function<bool(const nlohmann::ordered_json& card, const QString& conversationId, const QString& senderId)>;
 extern const Provider<SecretaryCardReceiver> secretaryCardReceiverProvider;

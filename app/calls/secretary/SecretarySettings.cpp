@@ -55,7 +55,10 @@ SecretarySettings parseSecretarySettings(const Json& map) {
         const Json& after = map.at("after_sec");
         if (!after.is_number()) throw CallTypeError(QStringLiteral("\"after_sec\" must be a number"));
         const double value = std::trunc(after.get<double>());
-        settings.afterSec = value <= 0 ? 0 : value >= SecretarySettings::kMaxAfterSec ? SecretarySettings::kMaxAfterSec : int(value);
+        // A negative delay is not read as "at once".
+        settings.afterSec = !(value >= 0)                              ? SecretarySettings::kDefaultAfterSec
+                            : value >= SecretarySettings::kMaxAfterSec ? SecretarySettings::kMaxAfterSec
+                                                                       : int(value);
     }
     settings.greeting = calljson::optionalString(map, "greeting").value_or(QString());
     settings.ownerName = calljson::optionalString(map, "owner_name").value_or(QString());

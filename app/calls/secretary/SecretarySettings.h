@@ -49,8 +49,8 @@ struct SecretarySettings {
 // {"modes", "after_sec", "greeting" (when not empty), "owner_name" (when not empty), "transcript"}.
 nlohmann::ordered_json secretarySettingsToJson(const SecretarySettings& settings);
 // Unknown modes are skipped; after_sec is the integer part of a number (missing or null: 20), held to
-// 0…kMaxAfterSec; "transcript" is true only for exactly true. A wrong type for "modes", "after_sec",
-// "greeting" or "owner_name" throws CallTypeError.
+// 0…kMaxAfterSec (a negative one reads as 20); "transcript" is true only for exactly true. A wrong type for "modes",
+// "after_sec", "greeting" or "owner_name" throws CallTypeError.
 SecretarySettings parseSecretarySettings(const nlohmann::ordered_json& map);
 
 struct SecretarySettingsChange {

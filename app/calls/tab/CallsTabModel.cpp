@@ -1,22 +1,41 @@
 #include "calls/tab/CallsTabModel.h"
 
 #include "calls/CallsTexts.h"
+#include "calls/secretary/SecretaryInbox.h"
+#include "core/navigation/Navigator.h"
+#include "core/providers/ProviderScope.h"
+#include "core/text/AppStrings.h"
 #include "data/net/ApiClients.h"
 #include "data/net/NetProviders.h"
 #include "design/kit/forms/RefreshModel.h"
-#include "core/providers/ProviderScope.h"
-#include "core/navigation/Navigator.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel {
 
 namespace {
 bool isDemo(const ServerConfig& config) { return !callsBaseUrl(config).has_value(); }
+QCoro::Task<> reloadInbox(std::shared_ptr<SecretaryInbox> inbox) { co_await inbox->load(); }
 }  // namespace
 
-const Provider<int> freshSecretaryCardCountProvider(QStringLiteral("freshSecretaryCardCountProvider"), [](Ref&) { return 0; });
+int FreshCardCountNotifier::build(Ref& ref) {
+    QObject::disconnect(connection_);
+    const std::shared_ptr<SecretaryInbox> inbox = ref.watch(secretaryInboxProvider);
+    if (!inbox) return 0;
+    connection_ = QObject::connect(inbox.get(), &SecretaryInbox::changed, inbox.get(), [this, raw = inbox.get()] {
+        if (mounted()) setState(raw->freshCount());
+    });
+    ref.onDispose([this] { QObject::disconnect(connection_); });
+    return inbox->freshCount();
+}
+
+const NotifierProvider<FreshCardCountNotifier> freshSecretaryCardCountProvider(
+    QStringLiteral("freshSecretaryCardCountProvider"));
+
 const Provider<std::function<QCoro::Task<>()>> secretaryInboxReloadProvider(
-    QStringLiteral("secretaryInboxReloadProvider"), [](Ref&) { return std::function<QCoro::Task<>()>(); });
+    QStringLiteral("secretaryInboxReloadProvider"), [](Ref& ref) -> std::function<QCoro::Task<>()> {
+        const std::shared_ptr<SecretaryInbox> inbox = ref.watch(secretaryInboxProvider);
+        if (!inbox) return {};
+        return [inbox]() -> QCoro::Task<> { return reloadInbox(inbox); };
+    });
 
 CallsTabModel::CallsTabModel(QObject* parent) : QAbstractListModel(parent) { rebuild(); }
 CallsTabModel::~CallsTabModel() = default;

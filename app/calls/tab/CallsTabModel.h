@@ -16,9 +16,15 @@
 
 namespace orvel {
 
-// How many receptionist cards are still fresh, and how the inbox is reloaded; filled in by the
-// receptionist inbox (0 and nothing to reload until then).
-extern const Provider<int> freshSecretaryCardCountProvider;
+// How many receptionist cards are still fresh (0 without an inbox), and how the inbox is reloaded.
+class FreshCardCountNotifier : public Notifier<int> {
+public:
+    int build(Ref& ref) override;
+
+private:
+    QMetaObject::Connection connection_;
+};
+extern const NotifierProvider<FreshCardCountNotifier> freshSecretaryCardCountProvider;
 extern const Provider<std::function<QCoro::Task<>()>> secretaryInboxReloadProvider;
 
 // The calls tab: its texts, the receptionist row's count, the all/missed filter and the history

@@ -1,0 +1,338 @@
+#include "calls/screen/CallScreenModel.h"
+
+#include "calls/CallsTexts.h"
+#include "calls/controller/CallProviders.h"
+#include "calls/screen/CallScreenRules.h"
+#include "chats/conversation/ChatContacts.h"
+#include "chats/listing/ChatListProviders.h"
+#include "core/async/Spawn.h"
+#include "core/navigation/Navigator.h"
+#include "core/providers/AppProviders.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel {
+
+namespace t = call_screen_texts;
+
+namespace {
+
+// The demonstration's first sample contact, for whom a note is shown while the call rings.
+const QString kSampleContact = QStringLiteral("lena");
+
+QVariantMap button(const char* key, const char* icon, const QString& label, bool on, bool endStyle = false) {
+    return {{QStringLiteral("key"), QString::fromLatin1(key)},
+            {QStringLiteral("icon"), QString::fromLatin1(icon)},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("on"), on},
+            {QStringLiteral("end"), endStyle}};
+}
+
+QCoro::Task<> quietly(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {}
+}
+
+}  // namespace
+
+CallScreenModel::CallScreenModel(QObject* parent) : ScopedViewModel(parent) {}
+
+CallScreenModel::~CallScreenModel() {
+    tick_.reset();
+    closeTimer_.reset();
+    noticeTimer_.reset();
+    states_.cancel();
+    notices_.cancel();
+    if (controller_) {
+        const CallState s = controller_->state();
+        if (s != CallState::idle && s != CallState::ended) startQuietly(controller_->hangUpCall(callId_));
+    }
+}
+
+void CallScreenModel::setArguments(const QVariantMap& arguments) {
+    if (started_) return;
+    arguments_ = arguments;
+    peer_ = arguments.value(QStringLiteral("peer")).toString();
+    const QVariant chat = arguments.value(QStringLiteral("chat"));
+    chat_ = chat.isValid() && !chat.isNull() && !chat.toString().isEmpty() ? std::optional<QString>(chat.toString())
+                                                                           : std::nullopt;
+    video_ = arguments.value(QStringLiteral("video")).toBool();
+    incoming_ = arguments.value(QStringLiteral("incoming")).toBool();
+    const QVariant members = arguments.value(QStringLiteral("members"));
+    members_ =
+        members.isValid() && !members.isNull() ? std::optional<QStringList>(members.toStringList()) : std::nullopt;
+    const QVariant title = arguments.value(QStringLiteral("title"));
+    titleArg_ = title.isValid() && !title.isNull() && !title.toString().isEmpty()
+                    ? std::optional<QString>(title.toString())
+                    : std::nullopt;
+    emit changed();
+}
+
+void CallScreenModel::setWindowWidth(qreal width) {
+    if (qFuzzyCompare(width, windowWidth_)) return;
+    windowWidth_ = width;
+    emit changed();
+}
+
+void CallScreenModel::startQuietly(QCoro::Task<> task) {
+    spawn(quietly(std::move(task)), QStringLiteral("call_screen"));
+}
+
+void CallScreenModel::attached() {
+    started_ = true;
+    ProviderContainer* scope = container();
+    timers_ = scope->read(timersProvider);
+    now_ = scope->read(clockProvider);
+    cameraOn_ = speakerOn_ = video_;
+    if (chat_) controller_ = scope->read(callControllerProvider);
+
+    watches_.push_back(scope->listen(
+        chatContactsProvider,
+        [this](const auto&, const AsyncValue<std::vector<Contact>>& value) {
+            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<Contact>{};
+            emit changed();
+        },
+        true));
+    watches_.push_back(scope->listen(
+        chatListStreamProvider,
+        [this](const auto&, const AsyncValue<std::vector<ChatSummary>>& value) {
+            chatKind_.reset();
+            chatTitle_.clear();
+            if (const std::vector<ChatSummary>* chats = value.valueOrNull()) {
+                const ChatSummary* found = nullptr;
+                for (const ChatSummary& c : *chats)
+                    if (chat_ && c.id == *chat_) found = &c;
+                if (!found)
+                    for (const ChatSummary& c : *chats)
+                        if (c.id == peer_ || c.peerId == peer_) found = &c;
+                if (found) {
+                    chatKind_ = found->kind;
+                    chatTitle_ = found->title;
+                }
+            }
+            emit changed();
+        },
+        true));
+
+    if (!controller_) {
+        if (!incoming_ && members_ && !members_->isEmpty()) demoJoined_ = true;
+        emit changed();
+        return;
+    }
+    const std::weak_ptr<const bool> alive = this->alive();
+    states_ = controller_->states().listen([this, alive](const CallState& s) {
+        if (!alive.expired()) onState(s);
+    });
+    notices_ = controller_->notices().listen([this, alive](const CallNotice&) {
+        if (alive.expired()) return;
+        microphoneOn_ = false;
+        showNotice(uiText(t::adminMuted));
+    });
+    if (controller_->currentCall()) callId_ = controller_->currentCall()->callId;
+    if (!incoming_) spawn(place(), QStringLiteral("call_screen"));
+    onState(controller_->state());
+}
+
+QCoro::Task<> CallScreenModel::place() {
+    const std::weak_ptr<const bool> alive = this->alive();
+    const std::shared_ptr<CallController> controller = controller_;
+    try {
+        co_await controller->startCall(*chat_, video_ ? CallKind::video : CallKind::audio, members_);
+    } catch (...) {
+        if (alive.expired()) co_return;
+        errorText_ = startCallErrorText(std::current_exception());
+        emit changed();
+        co_return;
+    }
+    if (alive.expired()) co_return;
+    if (controller->currentCall()) callId_ = controller->currentCall()->callId;
+    emit changed();
+}
+
+void CallScreenModel::onState(CallState s) {
+    if (controller_ && controller_->currentCall() && !callId_) callId_ = controller_->currentCall()->callId;
+    if (s == CallState::active && !activeSince_) {
+        activeSince_ = now_();
+        tickLater();
+    }
+    if (s == CallState::ended) {
+        tick_.reset();
+        if (!closeTimer_) closeTimer_ = timers_->singleShot(kCloseDelayMs, [this] { close(); });
+    }
+    emit changed();
+}
+
+void CallScreenModel::tickLater() {
+    tick_ = timers_->singleShot(1000, [this] {
+        emit changed();
+        tickLater();
+    });
+}
+
+void CallScreenModel::showNotice(const QString& text) {
+    notice_ = text;
+    noticeTimer_ = timers_->singleShot(kNoticeMs, [this] {
+        notice_.clear();
+        emit changed();
+    });
+    emit changed();
+}
+
+void CallScreenModel::close() {
+    if (closed_) return;
+    closed_ = true;
+    tick_.reset();
+    emit changed();
+    if (!container()) return;
+    if (const std::shared_ptr<Navigator> navigator = container()->read(navigatorProvider))
+        if (navigator->currentLocation().startsWith(QStringLiteral("/call/"))) navigator->pop();
+}
+
+std::optional<CallState> CallScreenModel::state() const {
+    if (!controller_) return std::nullopt;
+    return controller_->state();
+}
+
+bool CallScreenModel::group() const {
+    if (members_) return true;
+    if (chatKind_) return *chatKind_ == ChatKind::group || *chatKind_ == ChatKind::work;
+    return chat_ && !chat_->startsWith(QStringLiteral("dm:"));
+}
+
+bool CallScreenModel::dropIn() const {
+    return controller_ && controller_->currentCall() && controller_->currentCall()->isDropIn();
+}
+
+std::optional<Contact> CallScreenModel::contactOf(const QString& id) const {
+    for (const Contact& c : contacts_)
+        if (c.id == id) return c;
+    return std::nullopt;
+}
+
+QString CallScreenModel::title() const {
+    if (titleArg_) return *titleArg_;
+    if (group() && !chatTitle_.isEmpty()) return chatTitle_;
+    if (!group())
+        if (const std::optional<Contact> contact = contactOf(peer_); contact && !contact->name.isEmpty())
+            return contact->name;
+    if (peer_ == QLatin1String("bar")) return uiText(t::sampleBar);
+    return uiText(group() ? t::groupTitle : t::contactTitle);
+}
+
+bool CallScreenModel::answering() const {
+    if (live()) return incoming_ && state() == CallState::ringing;
+    return !demoJoined_;
+}
+
+bool CallScreenModel::videoLayout() const {
+    const std::optional<CallState> s = state();
+    return live() && video_ && (s == CallState::active || s == CallState::reconnecting);
+}
+
+QString CallScreenModel::status() const {
+    if (errorText_) return *errorText_;
+    CallStatusInput in;
+    in.live = live();
+    in.state = state();
+    in.demoJoined = demoJoined_;
+    in.group = group();
+    in.incoming = incoming_;
+    in.memberCount = members_ ? int(members_->size()) : 0;
+    if (!group())
+        if (const std::optional<Contact> contact = contactOf(peer_); contact && contact->handle)
+            in.contactHandle = *contact->handle;
+    if (activeSince_ && now_)
+        in.elapsed = elapsedText(activeSince_->msecsTo(now_()));
+    else
+        in.elapsed = elapsedText(0);
+    if (controller_) in.outcome = callOutcomeText(controller_->endReason(), !incoming_);
+    return callStatusLine(in);
+}
+
+QString CallScreenModel::headerLabel() const { return callHeaderLabel(group(), video_, answering()); }
+
+bool CallScreenModel::showReplyPanel() const {
+    if (!controller_) return false;
+    const CallState s = controller_->state();
+    return s == CallState::secretary ||
+           (s == CallState::ended && controller_->endReason() == CallEndReason::secretary && !incoming_);
+}
+
+QStringList CallScreenModel::memberNames() const {
+    QStringList names;
+    if (!members_) return names;
+    for (const QString& id : *members_) {
+        const std::optional<Contact> contact = contactOf(id);
+        names << (contact && !contact->name.isEmpty() ? contact->name : uiText(t::participant));
+    }
+    return names;
+}
+
+bool CallScreenModel::showBeforeCall() const { return !live() && answering() && !group() && peer_ == kSampleContact; }
+
+QVariantList CallScreenModel::controls() const {
+    QVariantList out;
+    out << button("mic", "mic", uiText(microphoneOn_ ? t::microphone : t::muted), microphoneOn_);
+    out << button("video", "video", uiText(t::camera), cameraOn_);
+    if (!(dropIn() && windowWidth_ < kNarrowWidth)) out << button("vol", "vol", uiText(t::speaker), speakerOn_);
+    out << button("hang-up", "phone", uiText(dropIn() ? t::leave : t::end), false, true);
+    return out;
+}
+
+QVariantMap CallScreenModel::texts() const {
+    return {{QStringLiteral("decline"), uiText(t::decline)},
+            {QStringLiteral("toSecretary"), uiText(t::toSecretary)},
+            {QStringLiteral("accept"), uiText(t::accept)},
+            {QStringLiteral("beforeCall"), uiText(t::beforeCall)},
+            {QStringLiteral("beforeCallNote"), uiText(t::beforeCallNote)}};
+}
+
+void CallScreenModel::decline() {
+    if (controller_) startQuietly(controller_->declineCall());
+    close();
+}
+
+void CallScreenModel::toSecretary() {
+    if (controller_) startQuietly(controller_->handOverToSecretary());
+}
+
+QCoro::Task<> CallScreenModel::acceptLive() {
+    const std::weak_ptr<const bool> alive = this->alive();
+    const std::shared_ptr<CallController> controller = controller_;
+    try {
+        co_await controller->acceptCall();
+    } catch (...) {
+        if (alive.expired()) co_return;
+        errorText_ = uiText(t::couldNotConnect);
+        emit changed();
+    }
+}
+
+void CallScreenModel::accept() {
+    if (!controller_) {
+        demoJoined_ = true;
+        emit changed();
+        return;
+    }
+    spawn(acceptLive(), QStringLiteral("call_screen"));
+}
+
+void CallScreenModel::press(const QString& key) {
+    if (key == QLatin1String("mic")) {
+        microphoneOn_ = !microphoneOn_;
+        if (controller_) startQuietly(controller_->setMicrophone(microphoneOn_));
+    } else if (key == QLatin1String("video")) {
+        cameraOn_ = !cameraOn_;
+        if (controller_) startQuietly(controller_->setCamera(cameraOn_));
+    } else if (key == QLatin1String("vol")) {
+        // Only mobile platforms route audio to the loudspeaker; here only the button changes.
+        speakerOn_ = !speakerOn_;
+    } else if (key == QLatin1String("hang-up")) {
+        if (controller_ && controller_->state() != CallState::ended) startQuietly(controller_->hangUpCall(callId_));
+        close();
+        return;
+    }
+    emit changed();
+}
+
+}  // namespace orvel

@@ -1,0 +1,88 @@
+#include "calls/screen/CallScreenRules.h"
+
+#include "calls/CallsTexts.h"
+#include "calls/api/CallsApiException.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel {
+
+namespace t = call_screen_texts;
+
+QString memberCountText(int count) {
+    if (count <= 0) return uiText(t::group);
+    return AppStrings::current().count(t::participants, count);
+}
+
+QString elapsedText(qint64 ms) {
+    const qint64 seconds = std::max<qint64>(0, ms / 1000);
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString callOutcomeText(std::optional<CallEndReason> reason, bool outgoing) {
+    if (!reason) return uiText(t::ended);
+    switch (*reason) {
+        case CallEndReason::declined:
+            return uiText(t::declined);
+        case CallEndReason::missed:
+            return uiText(t::missed);
+        case CallEndReason::failed:
+            return uiText(t::failed);
+        case CallEndReason::remoteEnded:
+            return uiText(t::remoteEnded);
+        case CallEndReason::removed:
+            return uiText(t::removed);
+        case CallEndReason::secretary:
+            return uiText(outgoing ? t::secretaryOutgoing : t::secretaryIncoming);
+        case CallEndReason::hangUp:
+            break;
+    }
+    return uiText(t::ended);
+}
+
+QString callStatusLine(const CallStatusInput& in) {
+    if (!in.live) {
+        if (in.demoJoined) return uiText(t::connectingServer);
+        return in.group ? memberCountText(in.memberCount) : in.contactHandle;
+    }
+    switch (in.state.value_or(CallState::idle)) {
+        case CallState::ringing:
+            if (in.incoming) return in.contactHandle;
+            return in.group ? uiText(t::callingMembers) + memberCountText(in.memberCount) : uiText(t::calling);
+        case CallState::idle:
+        case CallState::connecting:
+            return uiText(t::connecting);
+        case CallState::reconnecting:
+            return uiText(t::reconnecting);
+        case CallState::active:
+            return in.elapsed;
+        case CallState::secretary:
+            return uiText(t::secretaryAnswering);
+        case CallState::ended:
+            return in.outcome;
+    }
+    return {};
+}
+
+QString callHeaderLabel(bool group, bool video, bool answering) {
+    if (group) return uiText(video ? t::headerGroupVideo : t::headerGroup);
+    if (video) return uiText(answering ? t::headerIncomingVideo : t::headerVideo);
+    return uiText(answering ? t::headerIncoming : t::headerCall);
+}
+
+QString startCallErrorText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CallsApiException& e) {
+        const QString message = e.message();
+        if (message == QLatin1String("only_admins")) return uiText(t::onlyAdmins);
+        if (message == QLatin1String("call_full")) return uiText(t::callFull);
+        if (message == QLatin1String("removed")) return uiText(t::removedStart);
+        return uiText(t::serverRefused);
+    } catch (...) {
+        return uiText(t::couldNotCall);
+    }
+}
+
+}  // namespace orvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <optional>
+
+#include "calls/controller/CallStates.h"
+
+namespace orvel {
+
+// What the status line is drawn from.
+struct CallStatusInput {
+    bool live = false;
+    std::optional<CallState> state;  // live only
+    bool demoJoined = false;
+    bool group = false;
+    bool incoming = false;
+    int memberCount = 0;
+    QString contactHandle;
+    QString elapsed;
+    QString outcome;
+};
+
+// The line under the title: progress, elapsed time or the outcome.
+QString callStatusLine(const CallStatusInput& in);
+// The end reason as the caller or the callee reads it.
+QString callOutcomeText(std::optional<CallEndReason> reason, bool outgoing);
+// "группа" without members, else "3 участника".
+QString memberCountText(int count);
+// Minutes (at least two digits, never wrapped into hours) and seconds: "75:03".
+QString elapsedText(qint64 ms);
+QString callHeaderLabel(bool group, bool video, bool answering);
+// The text a failed start leaves on the screen.
+QString startCallErrorText(std::exception_ptr failure);
+
+}  // namespace orvel

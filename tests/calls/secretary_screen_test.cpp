@@ -1,0 +1,170 @@
+// The receptionist screen in a real window: the settings load from and save to the calls service of
+// the TLS test backend, the demonstration says it saves nothing, and the cards change state by taps.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "account/session/ProfileProviders.h"
+#include "calls/FakeCallRoom.h"
+#include "calls/controller/CallProviders.h"
+#include "calls/screen/SecretaryScreenModel.h"
+#include "calls/secretary/SecretaryInbox.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "data/tls/NetPolicy.h"
+#include "design/DesignQmlTypes.h"
+#include "support/AwaitTask.h"
+#include "support/BackendPins.h"
+#include "support/InMemorySecureStore.h"
+#include "support/QmlHarness.h"
+#include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
+#include "support/TestBackend.h"
+
+void qml_register_types_Orvel_Calls();
+void qml_register_types_Orvel_Core();
+
+namespace orvel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using test::spinUntil;
+
+class SecretaryScreenQml : public ::testing::Test, public test::QmlHarness {
+protected:
+    SecretaryScreenQml() {
+        [[maybe_unused]] volatile auto calls = &qml_register_types_Orvel_Calls;
+        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
+        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Core;
+    }
+    void TearDown() override {
+        close();
+        scope.reset();
+        if (controller) controller->dispose();
+    }
+    // With a backend, the calls client of a controller reaches its calls service.
+    void open(test::TestBackend* backend) {
+        if (backend) {
+            CallController::Deps deps;
+            deps.api = std::make_shared<CallsApi>(
+                backend->httpsOrigin(), []() -> QCoro::Task<QString> { co_return QStringLiteral("tok-bob"); },
+                std::shared_ptr<HttpClient>(httpClientForPolicy(test::backendPins(), backend->httpsOrigin(), time)));
+            deps.session = std::make_shared<CallSession>(rooms.factory());
+            deps.myUserId = QStringLiteral("bob");
+            deps.timers = &time;
+            controller = CallController::create(std::move(deps));
+        }
+        scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+            settings.override(), callControllerProvider.overrideWithValue(controller),
+            secretaryInboxProvider.overrideWithValue(inbox), timersProvider.overrideWithValue(&time),
+            account::selfSummaryProvider.overrideWithValue(
+                account::SelfSummary{{}, QStringLiteral("bob"), QStringLiteral("Боб"), {}})});
+        scope->attachTo(qml().rootContext());
+        ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nSecretaryScreen {}\n"));
+        ASSERT_TRUE(show({420, 2400}));
+        ASSERT_TRUE(spinUntil([&] { return model()->loaded(); }));
+        settle();
+    }
+    SecretaryScreenModel* model() { return root->property("model").value<SecretaryScreenModel*>(); }
+    void tap(const QString& name) {
+        QQuickItem* i = visible(name);
+        ASSERT_TRUE(i) << name.toStdString();
+        click(i);
+    }
+    bool switchOn(const char* key) { return visible(key) && visible(key)->property("checked").toBool(); }
+    QString text(const char* name) {
+        QQuickItem* i = visible(name);
+        return i ? i->property("text").toString() : QStringLiteral("<hidden>");
+    }
+
+    test::FakeTime time;
+    test::FakeRooms rooms;
+    test::SettingsKit settings;
+    std::shared_ptr<test::InMemorySecureStore> store = std::make_shared<test::InMemorySecureStore>();
+    std::shared_ptr<SecretaryInbox> inbox =
+        std::make_shared<SecretaryInbox>(store, secretaryInboxKey(QStringLiteral("bob")));
+    std::shared_ptr<CallController> controller;
+    std::unique_ptr<ProviderScope> scope;
+};
+
+TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWithTheTypedGreeting) {
+    test::TestBackend backend;
+    Json stored = Json::parse(R"({"modes":["dnd"],"after_sec":30,"greeting":"Я на встрече","transcript":false})");
+    QList<Json> puts;
+    backend.http().route("GET", "/calls/v1/secretary",
+                         [&](const test::RecordedRequest&) { return test::TestResponse::json(200, stored); });
+    backend.http().route("PUT", "/calls/v1/secretary", [&](const test::RecordedRequest& r) {
+        puts << r.json();
+        stored = r.json();
+        return test::TestResponse::json(200, stored);
+    });
+    open(&backend);
+    EXPECT_TRUE(switchOn("sec-dnd"));
+    EXPECT_FALSE(switchOn("sec-busy"));
+    EXPECT_FALSE(visible("sec-delay")) << "the delay shows only with the no-answer mode";
+    EXPECT_EQ(text("sec-greeting"), QStringLiteral("Я на встрече"));
+    EXPECT_EQ(text("sec-preview"),
+              QStringLiteral("Здравствуйте! Это Орвел, ИИ-ассистент. Я на встрече Я передам ваше сообщение текстом, "
+                             "голос не записывается. Скажите, по какому вопросу вы звоните?"));
+
+    click(visible("sec-greeting"));
+    QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_unknown, QStringLiteral("!"), Qt::NoModifier);
+    settle();
+    EXPECT_TRUE(text("sec-preview").contains(QStringLiteral("Я на встрече!")));
+    tap(QStringLiteral("sec-busy"));
+    ASSERT_TRUE(spinUntil([&] { return puts.size() == 1 && !model()->saving(); }));
+    settle();
+    EXPECT_EQ(
+        puts[0].dump(),
+        R"({"modes":["dnd","busy"],"after_sec":30,"greeting":"Я на встрече!","owner_name":"Боб","transcript":false})")
+        << "the typed greeting and the profile name go with the switch";
+    EXPECT_TRUE(switchOn("sec-busy"));
+    EXPECT_EQ(text("sec-note"), QStringLiteral("Сохранено"));
+
+    tap(QStringLiteral("sec-no-answer"));
+    ASSERT_TRUE(spinUntil([&] { return puts.size() == 2 && !model()->saving(); }));
+    settle();
+    EXPECT_TRUE(visible("sec-delay"));
+    EXPECT_EQ(text("sec-note"), QStringLiteral("Сохранено"));
+}
+
+TEST_F(SecretaryScreenQml, TheDemonstrationMovesTheSwitchButSaysNothingIsSaved) {
+    open(nullptr);
+    EXPECT_FALSE(switchOn("sec-dnd"));
+    tap(QStringLiteral("sec-dnd"));
+    EXPECT_TRUE(switchOn("sec-dnd"));
+    EXPECT_EQ(text("sec-note"), QStringLiteral("Показательный режим: настройки не сохраняются."));
+}
+
+TEST_F(SecretaryScreenQml, CardsShowWhoCalledAndTapsMarkThemLaterAndDone) {
+    SecretaryCard card;
+    card.callId = QStringLiteral("c-1");
+    card.conversationId = QStringLiteral("dm:alice:bob");
+    card.fromUserId = QStringLiteral("alice");
+    card.at = QDateTime(QDate(2026, 3, 1), QTime(9, 5));
+    card.callerName = QStringLiteral("Вера");
+    card.topic = QStringLiteral("Трубы");
+    card.urgency = SecretaryUrgency::urgent;
+    card.leftMessage = true;
+    test::awaitTask(inbox->add(card));
+    open(nullptr);
+    EXPECT_FALSE(visible("sec-empty"));
+    QQuickItem* tile = visible("sec-card-c-1");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->property("heading").toString(), QStringLiteral("Звонил(а) Вера"));
+    EXPECT_EQ(tile->property("note").toString(), QStringLiteral("09:05"));
+    tap(QStringLiteral("sec-later-c-1"));
+    ASSERT_TRUE(spinUntil([&] { return inbox->items()[0].state == SecretaryCardState::later; }));
+    settle();
+    EXPECT_EQ(visible("sec-card-c-1")->property("note").toString(), QStringLiteral("09:05 · позже"));
+    tap(QStringLiteral("sec-call-c-1"));
+    ASSERT_TRUE(spinUntil([&] { return inbox->items()[0].state == SecretaryCardState::done; }));
+    settle();
+    EXPECT_EQ(visible("sec-card-c-1")->property("note").toString(), QStringLiteral("09:05 · готово"));
+    EXPECT_TRUE(visible("sec-card-c-1")->property("highlight").toBool());
+}
+
+}  // namespace
+}  // namespace orvel
