@@ -1,9 +1,9 @@
 #include "assistant/AssistantArea.h"
 
+#include "assistant/chat/PendingAssistantPrompt.h"
 #include "assistant/organiser/OrganiserScreens.h"
 #include "assistant/voice/AskAssistant.h"
 #include "assistant/voice/VoiceProviders.h"
-#include "core/async/Spawn.h"
 #include "core/hooks/ShellHooks.h"
 #include "core/screens/ScreenRegistry.h"
 
@@ -12,11 +12,7 @@ namespace orvel::assistant {
 namespace {
 
 void plugVoiceEntry(ProviderContainer& container) {
-    const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
-    hooks->askAssistantFromHotkey = [scope = &container]() {
-        spawn(askAssistant(*scope, std::nullopt, VoiceEntrySource::hotkey), QStringLiteral("voice.hotkey"));
-    };
-    hooks->visibilityChanged = [scope = &container](AppVisibility visibility) {
+    container.read(shellHooksProvider)->visibilityChanged = [scope = &container](AppVisibility visibility) {
         scope->notifier(appVisibilityProvider).set(visibility);
     };
 }
@@ -25,9 +21,15 @@ void plugVoiceEntry(ProviderContainer& container) {
 
 void installAssistantArea(AreaInstall& install) {
     organiser::registerOrganiserScreens();
+    const QString module = QStringLiteral("Orvel.Assistant");
+    ScreenRegistry::instance().registerScreen(QStringLiteral("AssistantChatScreen"),
+                                              {module, QStringLiteral("AssistantChatScreen")});
     ScreenRegistry::instance().registerScreen(QStringLiteral("VoiceEntryStrip"),
-                                              {QStringLiteral("Orvel.Assistant"), QStringLiteral("VoiceEntryOverlay")});
-    install.withContainer.push_back(plugVoiceEntry);
+                                              {module, QStringLiteral("VoiceEntryOverlay")});
+    install.withContainer.push_back([](ProviderContainer& container) {
+        plugAssistantHooks(container);
+        plugVoiceEntry(container);
+    });
 }
 
 }  // namespace orvel::assistant

@@ -11,71 +11,34 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "OrganiserWorld.h"
+#include "ScreenWindow.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "design/theme/OrvelTheme.h"
 #include "support/PointerDriver.h"
 #include "support/QuickFinders.h"
 
-void qml_register_types_Orvel_Assistant();
-void qml_register_types_Orvel_Design();
-
 namespace orvel::test {
 
 // An organiser page in a real QML engine and window on the offscreen platform, as the first page of
 // a page stack (so its dialogs have a navigator), under a notice scope.
-class OrganiserScreens : public OrganiserWorld {
+class OrganiserScreens : public OrganiserWorld, protected ScreenWindow {
 protected:
     void SetUp() override {
         OrganiserWorld::SetUp();
-        [[maybe_unused]] volatile auto assistant = &qml_register_types_Orvel_Assistant;
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] static const bool software = [] {
-            if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-                QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
+        prepareScenes();
     }
     void TearDown() override {
         close();
         OrganiserWorld::TearDown();
     }
-    void close() {
-        delete root;
-        root = nullptr;
-        window.reset();
-        engine.reset();
-    }
 
     void show(const char* type) {
         if (!scope) startScope();
-        close();
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        scope->attachTo(engine->rootContext());
-        const QByteArray body = QByteArray("SnackScope { PageStackView { anchors.fill: parent\n initialPage: Component { ") + type +
-                                " { objectName: \"screen\" } } } }\n";
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Orvel.Design\nimport Orvel.Assistant\n" + body,
-                          QUrl(QStringLiteral("qrc:/test/Screen.qml")));
-        root = qobject_cast<QQuickItem*>(component.create());
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(420, 900);
-        root->setSize(QSizeF(420, 900));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<PointerDriver>(window.get());
+        open(*scope, QByteArray(type) + " { objectName: \"screen\" }");
+        ASSERT_TRUE(root);
         ASSERT_TRUE(spinUntil([&] { return item("myday-loading") == nullptr; }));
         settle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        if (window && window->isExposed()) {
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-        }
     }
     QString snackText() {
         auto* snacks = qobject_cast<design::SnackScope*>(root);
@@ -132,11 +95,6 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; }));
         settle();
     }
-
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<PointerDriver> pointer;
-    QQuickItem* root = nullptr;
 };
 
 }  // namespace orvel::test

@@ -5,15 +5,16 @@
 
 #include "ChatListScene.h"
 #include "RepositoryKit.h"
-#include "support/SettingsKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/conversation/ConversationShell.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/hooks/ShellInputs.h"
+#include "core/providers/ProviderScope.h"
 #include "core/screens/ScreenRegistry.h"
 #include "shell/routing/RouterProvider.h"
-#include "chats/repository/ChatRepositoryProviders.h"
-#include "core/providers/ProviderScope.h"
-#include "core/hooks/ShellInputs.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
 
 namespace orvel {
 namespace {
@@ -181,6 +182,18 @@ TEST_F(ChatScreenQml, CallsAndAskOrvelSayTheyAreNotThereYet) {
     EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Позвонить» — в следующей версии"));
     tap("call-orvel");
     EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "no empty page opened";
+}
+
+TEST_F(ChatScreenQml, AskOrvelGoesThroughTheAssistantsHookWhenItHasOne) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    show(QStringLiteral("dm:ann:me"), false, 420);
+    int asked = 0;
+    scope->container().read(shellHooksProvider)->askAssistantFromHotkey = [&] { ++asked; };
+    const QString before = scope->container().read(routerProvider)->currentLocation();
+    tap("call-orvel");
+    tap("call-orvel");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "the hook decides what opens";
 }
 
 TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotThereYet) {

@@ -1,6 +1,7 @@
 #include "assistant/voice/AskAssistant.h"
 
 #include "account/settings/AssistantSwitches.h"
+#include "assistant/chat/PendingAssistantPrompt.h"
 #include "assistant/voice/VoiceProviders.h"
 #include "core/navigation/Navigator.h"
 #include "core/navigation/RouteArgs.h"
@@ -17,19 +18,16 @@ void pushAssistantChat(const std::shared_ptr<Navigator>& navigator) {
 
 }  // namespace
 
-void openAssistantChat(ProviderContainer& container) { pushAssistantChat(container.read(navigatorProvider)); }
+void openAssistantChat(ProviderContainer& container) { openAssistantTab(container); }
 
-void openAssistantWithPrompt(ProviderContainer& container, const QString&) { openAssistantChat(container); }
+void openAssistantWithPrompt(ProviderContainer& container, const QString& prompt) { openAssistantTab(container, prompt); }
 
 QCoro::Task<> askAssistant(ProviderContainer& container, std::optional<QString> prompt, VoiceEntrySource source) {
     // Everything the request needs is taken now: the container may be gone once a call returns.
     const std::shared_ptr<VoiceController> controller = container.read(voiceControllerProvider);
     const std::shared_ptr<Navigator> navigator = container.read(navigatorProvider);
     if (!controller) {
-        if (prompt)
-            openAssistantWithPrompt(container, *prompt);
-        else
-            pushAssistantChat(navigator);
+        openAssistantTab(container, prompt.value_or(QString()));
         co_return;
     }
     if (prompt) {

@@ -15,19 +15,20 @@
 #include "chats/conversation/QuickConversationUi.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatErrors.h"
-#include "chats/repository/IncomingEvents.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "chats/repository/IncomingEvents.h"
 #include "chats/repository/RepositoryActions.h"
-#include "data/demo/AwayCard.h"
-#include "data/net/NetProviders.h"
-#include "data/session/SessionProviders.h"
-#include "design/gestures/Haptics.h"
-#include "core/text/ComingSoon.h"
 #include "core/async/Spawn.h"
+#include "core/hooks/ShellHooks.h"
 #include "core/host/DesktopProviders.h"
 #include "core/navigation/Navigator.h"
 #include "core/navigation/RouteArgs.h"
 #include "core/text/AppStrings.h"
+#include "core/text/ComingSoon.h"
+#include "data/demo/AwayCard.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
+#include "design/gestures/Haptics.h"
 
 namespace orvel {
 
@@ -395,6 +396,12 @@ void ChatScreenModel::search() { notice(comingSoonText(uiText(texts::searchInCha
 
 void ChatScreenModel::askAssistant() {
     if (!container()) return;
+    // The assistant area's way in, so repeated taps never stack assistant pages.
+    const std::shared_ptr<ShellHooks> hooks = container()->read(shellHooksProvider);
+    if (hooks && hooks->askAssistantFromHotkey) {
+        hooks->askAssistantFromHotkey();
+        return;
+    }
     const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
     if (!hasScreen(route)) {
         notice(comingSoonQuotedText(uiText(texts::askOrvel)));

@@ -10,6 +10,9 @@ Column {
     property alias field: input
     readonly property alias menu: menu
     property Component topBar
+    // Off: no attach or emoji control (the assistant's composer).
+    property bool extras: true
+    property string fieldKey: "composer"
     // The emoji button; the screen answers it.
     signal emojiRequested()
     spacing: 0
@@ -28,10 +31,11 @@ Column {
         SlideHandle {
             id: attach
             objectName: "attach"
+            visible: root.extras
             x: 6
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 6
-            width: 44
+            width: root.extras ? 44 : 10
             height: 44
             travel: 56
             gestureEnabled: root.model && root.model.canAttach
@@ -80,7 +84,7 @@ Column {
 
                 TextEdit {
                     id: input
-                    objectName: "composer"
+                    objectName: root.fieldKey
                     width: scroller.width
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
@@ -155,6 +159,8 @@ Column {
             GlyphIcon {
                 id: smile
                 objectName: "emoji"
+                visible: root.extras
+                width: root.extras ? implicitWidth : 0
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 name: "smile"

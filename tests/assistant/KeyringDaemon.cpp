@@ -1,0 +1,61 @@
+#include "KeyringDaemon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <csignal>
+#include <sys/prctl.h>
+
+#include "support/PrivateBus.h"
+
+namespace orvel::assistant::test {
+
+KeyringDaemon::KeyringDaemon() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (program.isEmpty()) {
+        problem_ = QStringLiteral("gnome-keyring-daemon is not installed");
+        return;
+    }
+    const QString bus = orvel::test::sharedPrivateBus().address();
+    if (bus.isEmpty()) {
+        problem_ = QStringLiteral("no private message bus");
+        return;
+    }
+    const QString keyrings = home_.filePath(QStringLiteral("share/keyrings"));
+    QDir().mkpath(keyrings);
+    QFile::setPermissions(keyrings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile pointer(keyrings + QStringLiteral("/default"));
+    QFile login(keyrings + QStringLiteral("/login.keyring"));
+    if (!pointer.open(QIODevice::WriteOnly) || !login.open(QIODevice::WriteOnly)) {
+        problem_ = QStringLiteral("cannot write the keyring files");
+        return;
+    }
+    pointer.write("login");
+    login.write("[keyring]\ndisplay-name=login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n");
+    pointer.close();
+    login.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("share")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    daemon_.setProcessEnvironment(env);
+    daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.start(program, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+    if (!daemon_.waitForStarted(5000)) {
+        problem_ = QStringLiteral("gnome-keyring-daemon did not start");
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+}
+
+KeyringDaemon::~KeyringDaemon() {
+    if (daemon_.state() == QProcess::NotRunning) return;
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(5000)) daemon_.kill();
+    daemon_.waitForFinished(1000);
+}
+
+}  // namespace orvel::assistant::test
