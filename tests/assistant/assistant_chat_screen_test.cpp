@@ -67,6 +67,16 @@ TEST_F(AssistantChat, ANewConversationShowsTheHintThenTheRequestTheThinkingLineA
     EXPECT_GT(sceneY("ask-reply"), sceneY("ask-user"));
 }
 
+// Without a speech engine on this computer, the microphone says to type instead.
+TEST_F(AssistantChat, TheMicrophoneWithoutSpeechAsksToType) {
+    showChat();
+    tap("send");
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return snackText() == "Голосом — в приложении на телефоне. Здесь напишите словами.";
+    }));
+}
+
 TEST_F(AssistantChat, AReplyWithACardShowsTheCardAndNotItsText) {
     backend->reply = {QStringLiteral("текст под карточкой"), linkCard()};
     useBackend();

@@ -219,6 +219,7 @@ TEST_F(FeedTabLiveTest, PhotosPageThroughThePostAndComeFromTheCacheOrTheService)
     EXPECT_TRUE(find(third, QStringLiteral("feed-photo-loading")));
     EXPECT_FALSE(find(third, QStringLiteral("feed-photo-retry")));
     // Nothing stays on its way past the test.
+    ASSERT_TRUE(waitFor([&] { return backend.http().requestsTo("/media/v1/files/f-3").size() == 2; }));
     backend.http().releaseHeld();
     EXPECT_TRUE(waitFor([&] { return find(third, QStringLiteral("feed-photo-retry")) != nullptr; }));
 }
@@ -307,6 +308,7 @@ TEST_F(FeedCommentsTest, ClosedBeforeTheyArriveOrAfterAFailedLoadThePostKeepsIts
     EXPECT_TRUE(find(sheet(), QStringLiteral("comments-loading")));
     closeSheet();
     EXPECT_EQ(countOn(post), QStringLiteral("3"));
+    ASSERT_TRUE(waitFor([&] { return backend.http().requestsTo(path).size() == 1; }));
     backend.http().releaseHeld();
 
     backend.http().route("GET", path, orvel::test::TestResponse::json(500, {{"error", "internal"}}));

@@ -46,6 +46,7 @@ QCoro::Task<> askAndAppend(std::shared_ptr<AssistantBackend> backend,
 AssistantScreenModel::AssistantScreenModel(QObject* parent)
     : ScopedViewModel(parent), composer_(new MessageComposerModel(this)) {
     composer_->setHint(uiText(texts::askHint));
+    composer_->setHasVoice(true);  // the microphone asks by voice, or says how to type instead
     connect(composer_, &MessageComposerModel::submitted, this, &AssistantScreenModel::sendAssistantRequest);
 }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Core
 import Orvel.Design
 import Orvel.Chats
 import Orvel.Assistant
@@ -166,6 +167,24 @@ SnackHost {
                 font.pixelSize: 14
             }
         }
+    }
+
+    VoiceInput {
+        id: voice
+        sheet: Component { VoiceSheet {} }
+        onHeard: (text) => assistant.sendAssistantRequest(text)
+    }
+    Connections {
+        target: assistant.composer
+        function onVoiceRequested() { voice.ask(screen) }
+    }
+
+    // The booking flow's venue choice and contact consent, from the area that books.
+    Loader {
+        anchors.fill: parent
+        z: 10
+        active: Slots.has("AssistantBookingDialogs")
+        sourceComponent: active ? Slots.component("AssistantBookingDialogs") : null
     }
 
     ChatComposer {

@@ -20,7 +20,9 @@ void pushAssistantChat(const std::shared_ptr<Navigator>& navigator) {
 
 void openAssistantChat(ProviderContainer& container) { openAssistantTab(container); }
 
-void openAssistantWithPrompt(ProviderContainer& container, const QString& prompt) { openAssistantTab(container, prompt); }
+void openAssistantWithPrompt(ProviderContainer& container, const QString& prompt) {
+    openAssistantTab(container, prompt);
+}
 
 QCoro::Task<> askAssistant(ProviderContainer& container, std::optional<QString> prompt, VoiceEntrySource source) {
     // Everything the request needs is taken now: the container may be gone once a call returns.
