@@ -84,7 +84,21 @@ TEST_F(BookingRoad, ACardActionGoesThroughConsentAndTheDuplicateRetryToTheList) 
     EXPECT_EQ(textOf("booking-time", card), QStringLiteral("21:00"));
     EXPECT_EQ(textOf("booking-place", card), QStringLiteral("Сегодня · Ракушка, Садовая 18"));
     EXPECT_EQ(textOf("booking-guests", card), QStringLiteral("2 гостя"));
-    tap("booking-cancel", item("bk-1"));
+    // The list may still be settling after its load: the button is pressed once it stays put.
+    QQuickItem* cancel = nullptr;
+    QRectF last;
+    int still = 0;
+    ASSERT_TRUE(orvel::test::spinUntil(
+        [&] {
+            cancel = item("booking-cancel", item("bk-1"));
+            if (!cancel) return false;
+            const QRectF at = orvel::test::QmlHarness::sceneRect(cancel);
+            still = at == last ? still + 1 : 0;
+            last = at;
+            return still >= 3;
+        },
+        10000));
+    qml.click(cancel);
     ASSERT_TRUE(orvel::test::spinUntil([&] { return !item("bk-1"); }, 10000));
     EXPECT_TRUE(item("bk-2"));
     EXPECT_EQ(service.bookings()[0].status, QStringLiteral("cancelled_user"));
