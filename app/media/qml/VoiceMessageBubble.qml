@@ -46,7 +46,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: voice.playAccessible
             Rectangle {
-                // Loading: a turning arc stand-in, a ring with a gap.
+                // Loading: a turning ring with a gap.
                 visible: voice.loading
                 anchors.centerIn: parent
                 width: 22
