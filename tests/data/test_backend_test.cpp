@@ -69,6 +69,8 @@ TEST(TestBackendWss, ScriptRunsFrameByFrame) {
     EXPECT_EQ(device.body(2, "deliver")["seq"], 3);
     device.send({{"id", device.nextId()}, {"ack", {{"up_to_seq", 3}}}});
     device.send(sendFrame(device.nextId(), "m-1", WsJson::array({to("bob", "b1")})));
+    // Release only once the script stands at its hold, or the release comes before it.
+    ASSERT_TRUE(test::spinUntil([&] { return backend.wss().connection(0).framesOf("send").size() == 1; }));
     test::spinUntil([] { return false; }, 50);
     EXPECT_EQ(device.frames.size(), 3) << "the acknowledgement is held back";
     backend.wss().releaseHeld();
