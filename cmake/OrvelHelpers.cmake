@@ -94,11 +94,42 @@ function(orvel_test_suite name)
   target_link_libraries(${name}_tests PRIVATE orvel_test_support ${A_LIBS} GTest::gmock)
   _orvel_pch(${name}_tests ${ORVEL_TEST_PCH_HEADERS})
   add_dependencies(orvel_tests ${name}_tests)
-  include(GoogleTest)
-  gtest_discover_tests(${name}_tests
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}" TIMEOUT 120)
+  set(env "QT_QPA_PLATFORM=offscreen;${A_ENV}")
+  if(NOT ORVEL_CTEST_PER_FILE)
+    include(GoogleTest)
+    gtest_discover_tests(${name}_tests
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    return()
+  endif()
+  # One process per source file: its suites, found in its TEST lines. A last entry runs whatever
+  # no file claimed, so a suite the pattern misses still runs.
+  set(claimed)
+  foreach(src ${srcs})
+    file(STRINGS ${src} lines REGEX "^TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *,")
+    set(filter)
+    foreach(line ${lines})
+      string(REGEX REPLACE "^TEST(_F|_P)?\\( *([A-Za-z0-9_]+) *,.*" "\\2" suite "${line}")
+      if(NOT suite IN_LIST claimed)
+        list(APPEND claimed ${suite})
+        list(APPEND filter "${suite}.*" "*/${suite}.*")
+      endif()
+    endforeach()
+    if(filter)
+      get_filename_component(stem ${src} NAME_WE)
+      list(JOIN filter ":" joined)
+      add_test(NAME ${name}.${stem} COMMAND ${name}_tests --gtest_brief=1 "--gtest_filter=${joined}")
+      set_tests_properties(${name}.${stem} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${name})
+    endif()
+  endforeach()
+  set(rest)
+  foreach(suite ${claimed})
+    list(APPEND rest "${suite}.*" "*/${suite}.*")
+  endforeach()
+  list(JOIN rest ":" joined)
+  add_test(NAME ${name}.unclaimed COMMAND ${name}_tests --gtest_brief=1 "--gtest_filter=-${joined}")
+  set_tests_properties(${name}.unclaimed PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${name})
 endfunction()
 
 # orvel_check_ladder(<areas lowest first>): fails the configure step when an area links against,
