@@ -41,7 +41,7 @@ TEST(GlyphTables, NamesAndPathCountsAreThoseTheKitPromises) {
         {"globe", 4},   {"users", 4},   {"clip", 1},  {"smile", 4},   {"vol", 3},     {"file", 2},      {"clock", 2},
         {"monitor", 3}, {"mobile", 2},  {"key", 4},   {"mail", 2},    {"bag", 3},     {"translate", 6}, {"share", 3},
         {"qr", 7},      {"card", 3},    {"heart", 1}, {"comment", 1}, {"refresh", 2}, {"moon", 1},      {"x", 2},
-        {"edit", 2},    {"receipt", 3}, {"more2", 3}};
+        {"edit", 2},    {"receipt", 3}, {"more2", 3}, {"flag", 2}};
     const auto& pathTable = pathGlyphTable();
     ASSERT_EQ(pathTable.size(), pathCounts.size());
     for (size_t i = 0; i < pathCounts.size(); ++i) {

@@ -189,7 +189,7 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
     emit changed();
     spawn(
         [](QPointer<MessageAttachmentModel> self, QPointer<QQuickItem> item, ProviderContainer* container,
-           std::shared_ptr<MediaApi> api, Attachment attachment, QString chatId, QString messageId,
+           std::shared_ptr<MediaApi> api, Attachment attachment, QString chatId, QString messageId, QString authorId,
            bool mine) -> QCoro::Task<> {
             auto holder = std::make_shared<WipeableBytes>();
             bool fetched = false;
@@ -207,9 +207,9 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
                 emit self->notice(ruEn("Фото уже недоступно", "The photo is no longer available"));
                 co_return;
             }
-            openPrivatePhotoScreen(item, *container, holder, attachment, chatId, messageId, mine);
+            openPrivatePhotoScreen(item, *container, holder, attachment, chatId, messageId, authorId, mine);
         }(QPointer<MessageAttachmentModel>(this), QPointer<QQuickItem>(from), container, services_.api, attachment_,
-                      chatId_, messageId_, mine_),
+                      chatId_, messageId_, authorId_, mine_),
         QStringLiteral("private open"));
 }
 

@@ -14,6 +14,7 @@
 #include "core/providers/ProviderContainer.h"
 #include "media/MediaLog.h"
 #include "media/MediaTexts.h"
+#include "media/private/PhotoReport.h"
 #include "media/private/PrivateMediaApi.h"
 #include "media/private/PrivatePhotoState.h"
 #include "media/private/WipeableBytes.h"
@@ -34,8 +35,9 @@ std::vector<QPointF> watermarkOrigins(double width, double height, double textWi
     return origins;
 }
 
-PrivatePhotoScreenModel::PrivatePhotoScreenModel(std::unique_ptr<PrivatePhotoState> state, QObject* parent)
-    : QObject(parent), state_(std::move(state)) {
+PrivatePhotoScreenModel::PrivatePhotoScreenModel(std::unique_ptr<PrivatePhotoState> state, Reporter reporter,
+                                                 QObject* parent)
+    : QObject(parent), state_(std::move(state)), reporter_(std::move(reporter)) {
     connect(state_.get(), &PrivatePhotoState::changed, this, &PrivatePhotoScreenModel::changed);
     connect(state_.get(), &PrivatePhotoState::expired, this, &PrivatePhotoScreenModel::close);
 }
@@ -56,9 +58,55 @@ QString PrivatePhotoScreenModel::otherKindText() const {
 void PrivatePhotoScreenModel::setHolding(bool holding) { state_->setHolding(holding); }
 
 void PrivatePhotoScreenModel::close() {
+    reportAsked_ = false;
     state_->end();
     emit changed();
     if (screen_) screen_->deleteLater();
+}
+
+bool PrivatePhotoScreenModel::reportable() const { return !state_->mine() && reporter_ != nullptr; }
+
+QVariantMap PrivatePhotoScreenModel::reportTexts() const {
+    const PhotoReportDialog dialog = photoReportDialog();
+    return {{QStringLiteral("action"), ruEn("Пожаловаться", "Report")},
+            {QStringLiteral("title"), dialog.title},
+            {QStringLiteral("text"), dialog.text},
+            {QStringLiteral("withoutPhoto"), dialog.withoutPhotoLabel},
+            {QStringLiteral("attach"), dialog.attachLabel}};
+}
+
+void PrivatePhotoScreenModel::confirmAndReportPhoto() {
+    if (!reportable() || state_->ended() || reportAsked_ || reporting_) return;
+    reportAsked_ = true;
+    emit changed();
+}
+
+void PrivatePhotoScreenModel::dismissReport() {
+    if (!reportAsked_) return;
+    reportAsked_ = false;
+    emit changed();
+}
+
+void PrivatePhotoScreenModel::answerReport(bool attachPhoto) {
+    if (!reportAsked_ || state_->ended()) return;
+    reportAsked_ = false;
+    reporting_ = true;
+    emit changed();
+    QCoro::Task<QString> report = reporter_(attachPhoto ? state_->holder() : nullptr);
+    spawn(
+        [](QPointer<PrivatePhotoScreenModel> self, QCoro::Task<QString> report) -> QCoro::Task<> {
+            QString text;
+            try {
+                text = co_await std::move(report);
+            } catch (...) {
+                if (self) self->reporting_ = false;
+                throw;
+            }
+            if (!self) co_return;
+            self->reporting_ = false;
+            if (!self->state_->ended()) emit self->snack(text);
+        }(QPointer<PrivatePhotoScreenModel>(this), std::move(report)),
+        QStringLiteral("photo report"));
 }
 
 PrivateImage::PrivateImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
@@ -110,7 +158,7 @@ void PrivateWatermarkPainter::paint(QPainter* painter) {
 }
 
 void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std::shared_ptr<WipeableBytes> holder,
-                            Attachment attachment, QString chatId, QString messageId, bool mine) {
+                            Attachment attachment, QString chatId, QString messageId, QString authorId, bool mine) {
     QQuickWindow* window = from ? from->window() : nullptr;
     QQmlEngine* engine = from ? qmlEngine(from) : nullptr;
     if (!window || !engine) {
@@ -139,10 +187,14 @@ void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std:
     const account::SelfSummary self = container.read(account::selfSummaryProvider);
     services.selfName = self.name;
     services.selfHandle = self.handle;
+    PrivatePhotoScreenModel::Reporter reporter = [scope, attachment, chatId, messageId,
+                                                  authorId](std::shared_ptr<WipeableBytes> photo) {
+        return reportMessage(*scope, chatId, std::move(photo), attachment, messageId, authorId);
+    };
     auto state = std::make_unique<PrivatePhotoState>(std::move(holder), std::move(attachment), std::move(chatId),
                                                      std::move(messageId), mine, std::move(services));
     PrivatePhotoState* raw = state.get();
-    auto* model = new PrivatePhotoScreenModel(std::move(state));
+    auto* model = new PrivatePhotoScreenModel(std::move(state), std::move(reporter));
 
     QQmlComponent component(engine);
     component.setData("import Orvel.Media\nPrivatePhotoScreen {}\n",

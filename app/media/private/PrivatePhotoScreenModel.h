@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 #include "data/store/Attachment.h"
@@ -33,8 +36,16 @@ class PrivatePhotoScreenModel : public QObject {
     Q_PROPERTY(bool photo READ photo CONSTANT)
     Q_PROPERTY(QString otherKindText READ otherKindText CONSTANT)
     Q_PROPERTY(QString watermark READ watermark NOTIFY changed)
+    // Only others' photos can be reported; the question shows while it waits for an answer.
+    Q_PROPERTY(bool reportable READ reportable CONSTANT)
+    Q_PROPERTY(bool reportAsked READ reportAsked NOTIFY changed)
+    Q_PROPERTY(QVariantMap reportTexts READ reportTexts CONSTANT)
 public:
-    PrivatePhotoScreenModel(std::unique_ptr<PrivatePhotoState> state, QObject* parent = nullptr);
+    // Sends the report, with the photo when given, and answers the text to show.
+    using Reporter = std::function<QCoro::Task<QString>(std::shared_ptr<WipeableBytes> photo)>;
+
+    PrivatePhotoScreenModel(std::unique_ptr<PrivatePhotoState> state, Reporter reporter = {},
+                            QObject* parent = nullptr);
     ~PrivatePhotoScreenModel() override;
 
     QString title() const;
@@ -43,18 +54,30 @@ public:
     bool photo() const;
     QString otherKindText() const;
     QString watermark() const;
+    bool reportable() const;
+    bool reportAsked() const { return reportAsked_; }
+    QVariantMap reportTexts() const;
     PrivatePhotoState& state() const { return *state_; }
 
     Q_INVOKABLE void setHolding(bool holding);
     Q_INVOKABLE void close();
+    // The report action: asks whether to attach the photo, then reports and says how it went.
+    Q_INVOKABLE void confirmAndReportPhoto();
+    Q_INVOKABLE void answerReport(bool attachPhoto);
+    // The question closed without an answer: nothing is reported.
+    Q_INVOKABLE void dismissReport();
     void setScreen(QQuickItem* screen) { screen_ = screen; }
 
 signals:
     void changed();
+    void snack(const QString& text);
 
 private:
     std::unique_ptr<PrivatePhotoState> state_;
+    Reporter reporter_;
     QPointer<QQuickItem> screen_;
+    bool reportAsked_ = false;
+    bool reporting_ = false;
 };
 
 // The private picture, drawn straight from its wipeable buffer.
@@ -94,6 +117,6 @@ private:
 // Fetches the private file into a wipeable buffer and opens its protected screen over the window of
 // `from`; the bytes never enter the bytes cache.
 void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std::shared_ptr<WipeableBytes> holder,
-                            Attachment attachment, QString chatId, QString messageId, bool mine);
+                            Attachment attachment, QString chatId, QString messageId, QString authorId, bool mine);
 
 }  // namespace orvel::media

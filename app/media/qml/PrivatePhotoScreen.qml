@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Orvel.Design
 import Orvel.Media
 
 // A private photo behind the screen guard: hidden until the guard is in force and while a recording
 // runs, with the viewer's watermark over it; Escape, the close button or dragging down closes it.
+// Others' photos can be reported from the bar, after the question whether to attach the photo.
 FocusScope {
     id: root
     property PrivatePhotoScreenModel screen
@@ -12,7 +14,15 @@ FocusScope {
     anchors.fill: parent
     z: 1001
     focus: true
-    Keys.onEscapePressed: root.screen.close()
+    Keys.onEscapePressed: {
+        if (root.screen.reportAsked) root.screen.dismissReport()
+        else root.screen.close()
+    }
+
+    Connections {
+        target: root.screen
+        function onSnack(text) { snacks.queue.show(text) }
+    }
 
     Rectangle { anchors.fill: parent; color: "black" }
 
@@ -82,7 +92,7 @@ FocusScope {
             objectName: "private-title"
             x: 60
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 72
+            width: parent.width - 72 - (report.visible ? report.width : 0)
             elide: Text.ElideRight
             text: root.screen ? root.screen.title : ""
             textFormat: Text.PlainText
@@ -91,5 +101,41 @@ FocusScope {
             font.pixelSize: 17
             font.weight: Font.DemiBold
         }
+        Item {
+            id: report
+            objectName: "private-report"
+            visible: root.screen && root.screen.reportable
+            width: 48
+            height: 48
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Button
+            Accessible.name: root.screen ? root.screen.reportTexts.action : ""
+            ToolTip.visible: reportHover.hovered
+            ToolTip.text: root.screen ? root.screen.reportTexts.action : ""
+            GlyphIcon { anchors.centerIn: parent; name: "flag"; size: 22; colour: "white" }
+            HoverHandler { id: reportHover }
+            TapHandler { onTapped: root.screen.confirmAndReportPhoto() }
+        }
     }
+
+    // The report question over a barrier; a tap beside it dismisses it with no answer.
+    Rectangle {
+        objectName: "photo-report-barrier"
+        visible: root.screen && root.screen.reportAsked
+        anchors.fill: parent
+        color: "#8A000000"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.screen.dismissReport()
+        }
+        PhotoReportDialog {
+            anchors.centerIn: parent
+            texts: root.screen ? root.screen.reportTexts : ({})
+            onAnswered: (attachPhoto) => root.screen.answerReport(attachPhoto)
+        }
+    }
+
+    SnackHost { id: snacks; anchors.fill: parent }
 }

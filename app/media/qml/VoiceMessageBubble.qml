@@ -13,7 +13,7 @@ Item {
     readonly property alias model: voice
 
     objectName: "voice-" + voice.attachmentId
-    implicitWidth: Math.min(320, width > 0 ? width : 320)
+    implicitWidth: 320
     implicitHeight: bubble.height
 
     VoiceBubbleModel {
