@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QUrlQuery>
 
 #include "chats/conversation/LinkifiedText.h"
 #include "chats/entities/TextEntityDetector.h"
+#include "support/CpuTimer.h"
 #include "support/QtPrinters.h"
 
 namespace orvel {
@@ -206,8 +206,7 @@ TEST(TextEntities, LongHostileInputEndsQuicklyAndStillFindsTheEntity) {
         const QString body = c.unit.repeated(room / c.unit.size());
         const QString text = QString(room - body.size(), u' ') + opening + body + ending;
         ASSERT_EQ(text.size(), 4096) << c.name;
-        QElapsedTimer timer;
-        timer.start();
+        orvel::test::ThreadCpuTimer timer;
         const std::vector<MessageEntity> found = detectTextEntities(text, kNow);
         EXPECT_LT(timer.elapsed(), 1000) << c.name;
         bool seen = false;

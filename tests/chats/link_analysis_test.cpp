@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "chats/scam/LinkAnalysis.h"
+#include "support/CpuTimer.h"
 
 using namespace orvel::chats;
 
@@ -108,8 +107,7 @@ TEST(LinkAnalysis, AdversarialTextFinishes) {
         QString("ж.").repeated(2048),
     };
     for (const QString& input : inputs) {
-        QElapsedTimer timer;
-        timer.start();
+        orvel::test::ThreadCpuTimer timer;
         const QStringList links = extractLinks(input);
         for (const QString& l : links) analyzeLink(l);
         EXPECT_LT(timer.elapsed(), 1000) << input.left(20).toStdString();

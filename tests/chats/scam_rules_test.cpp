@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "HostileTexts.h"
 #include "chats/scam/ScamRules.h"
+#include "support/CpuTimer.h"
 
 using namespace orvel::chats;
 
@@ -176,8 +175,7 @@ TEST(ScamRules, SenderJsonKeepsKeyOrder) {
 TEST(ScamRules, AdversarialTextFinishes) {
     const std::vector<QString> inputs = orvel::test::hostileRuleTexts();
     for (const QString& input : inputs) {
-        QElapsedTimer timer;
-        timer.start();
+        orvel::test::ThreadCpuTimer timer;
         check(input.toUtf8().constData());
         EXPECT_LT(timer.elapsed(), 1000) << input.left(24).toStdString();
         // A search that gives up half-way reports no match: a real request after the noise must still be found.

@@ -1,10 +1,10 @@
-#include <QElapsedTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
 
 #include "core/crash/Redaction.h"
+#include "support/CpuTimer.h"
 
 using namespace orvel;
 
@@ -109,8 +109,7 @@ TEST(CrashRedaction, AdversarialInputOf100KBFinishesQuickly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer timer;
-        timer.start();
+        orvel::test::ThreadCpuTimer timer;
         // A pattern that gave up on the long part (match limit) would leave the address after it.
         const QString out = redactLogText(c.text + QStringLiteral(" mail x@y.zz"));
         EXPECT_LT(timer.elapsed(), 250);

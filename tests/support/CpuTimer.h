@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+#include <ctime>
+
+namespace orvel::test {
+
+// The CPU time this thread has spent since start(): unlike wall time, a busy machine does not stretch it.
+class ThreadCpuTimer {
+public:
+    ThreadCpuTimer() { start(); }
+    void start() { start_ = now(); }
+    qint64 elapsed() const { return (now() - start_) / 1'000'000; }
+
+private:
+    static qint64 now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    }
+    qint64 start_ = 0;
+};
+
+}  // namespace orvel::test
