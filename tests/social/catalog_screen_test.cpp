@@ -115,8 +115,9 @@ TEST_F(CatalogScreenTest, CardsShowTheirBadgeRatingPlacePriceAndSlot) {
     EXPECT_EQ(noteOf("biz-s1-ad"), QStringLiteral("Реклама"));
     EXPECT_EQ(lineOf("biz-s1-ad"), QStringLiteral("Маникюр · новый"));
     EXPECT_EQ(noteOf("biz-a"), QStringLiteral("проверен ФНС"));
-    EXPECT_EQ(lineOf("biz-a"), QStringLiteral("Маникюр · ★ 4,9 · 112 отзывов · 650 м · от 1800 ₽ · ближайшее: "
-                                              "Сегодня 18:30"));
+    const QString slot = QStringLiteral("ближайшее: Сегодня 18:30");
+    EXPECT_EQ(lineOf("biz-a"),
+              QStringLiteral("Маникюр · ★ 4,9 · 112 отзывов · 650 м · от 1800 ₽ · ") + slot);
     EXPECT_TRUE(item("biz-line", item("biz-a"))->property("text").toString().contains(QStringLiteral("✔")));
     EXPECT_EQ(noteOf("biz-b"), QString());
     EXPECT_EQ(lineOf("biz-b"), QStringLiteral("Английский · ★ 5,0 · 3 отзыва · онлайн"));
