@@ -12,6 +12,9 @@ void installSocialArea(AreaInstall&) {
     screens.registerScreen(QStringLiteral("FeedTab"), {module, QStringLiteral("FeedTab")});
     screens.registerScreen(QStringLiteral("BookingsScreen"), {module, QStringLiteral("BookingsScreen")});
     screens.registerScreen(QStringLiteral("LoyaltyCardsScreen"), {module, QStringLiteral("LoyaltyCardsScreen")});
+    screens.registerScreen(QStringLiteral("CatalogScreen"), {module, QStringLiteral("CatalogScreen")});
+    screens.registerScreen(QStringLiteral("BusinessVerificationScreen"),
+                           {module, QStringLiteral("BusinessVerificationScreen")});
     // The booking flow's dialogs, drawn by the assistant chat where it shows this slot.
     screens.registerScreen(QStringLiteral("AssistantBookingDialogs"), {module, QStringLiteral("BookingDialogsLayer")});
     assistant::installBookingFlow([](Ref& ref) -> assistant::BookingFlow {

@@ -87,6 +87,8 @@ TEST_F(ProfileScreen, RowsWithoutAScreenSaySoAndBackLinksNameWhereTheyGo) {
         {"bookings", "Мои записи и брони — в следующей версии"},
         {"my-day", "Мой день — в следующей версии"},
         {"cards", "Мои карты — в следующей версии"},
+        {"business", "Бизнес-аккаунт — в следующей версии"},
+        {"find", "Найти мастера — в следующей версии"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -53,12 +53,30 @@ QVariantMap ProfileModel::texts() const {
     namespace t = profile_text;
     QVariantMap out;
     const std::pair<const char*, const TextPair&> all[] = {
-        {"title", t::title},       {"edit", t::edit},           {"editing", t::editing},     {"personal", t::personal},
-        {"work", t::work},         {"business", t::business},   {"myId", t::myId},           {"copy", t::copy},
-        {"bookings", t::bookings}, {"myDay", t::myDay},         {"myDayHint", t::myDayHint}, {"cards", t::cards},
-        {"documents", t::documents}, {"documentsHint", t::documentsHint}, {"contacts", t::contacts}, {"invite", t::invite},
-        {"inviteHint", t::inviteHint}, {"aiSpending", t::aiSpending}, {"settings", t::settings}, {"signOut", t::signOut},
-        {"version", t::version},   {"back", t::back},
+        {"title", t::title},
+        {"edit", t::edit},
+        {"editing", t::editing},
+        {"personal", t::personal},
+        {"work", t::work},
+        {"business", t::business},
+        {"myId", t::myId},
+        {"copy", t::copy},
+        {"bookings", t::bookings},
+        {"myDay", t::myDay},
+        {"myDayHint", t::myDayHint},
+        {"cards", t::cards},
+        {"documents", t::documents},
+        {"documentsHint", t::documentsHint},
+        {"contacts", t::contacts},
+        {"invite", t::invite},
+        {"inviteHint", t::inviteHint},
+        {"aiSpending", t::aiSpending},
+        {"settings", t::settings},
+        {"signOut", t::signOut},
+        {"version", t::version},
+        {"back", t::back},
+        {"businessAccount", t::businessAccount},
+        {"findPro", t::findPro},
     };
     for (const auto& [key, text] : all) out.insert(QLatin1String(key), uiText(text));
     return out;

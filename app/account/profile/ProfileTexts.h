@@ -20,6 +20,8 @@ inline constexpr TextPair myDayHint{u"здоровье, дела, деньги",
 inline constexpr TextPair cards{u"Мои карты", u"My cards"};
 inline constexpr TextPair documents{u"Документы", u"Documents"};
 inline constexpr TextPair documentsHint{u"билеты, чеки", u"tickets, receipts"};
+inline constexpr TextPair businessAccount{u"Бизнес-аккаунт", u"Business account"};
+inline constexpr TextPair findPro{u"Найти мастера", u"Find a pro"};
 inline constexpr TextPair contacts{u"Контакты", u"Contacts"};
 inline constexpr TextPair invite{u"Пригласить друзей", u"Invite friends"};
 inline constexpr TextPair inviteHint{u"без очереди", u"skip the line"};

@@ -96,6 +96,20 @@ FormPage {
             action: () => screen.openFeature("/cards", profile.texts.cards)
         }
         ListRow {
+            objectName: "business"
+            icon: "bag"
+            title: profile.texts.businessAccount
+            chevron: true
+            action: () => screen.openFeature("/business", profile.texts.businessAccount)
+        }
+        ListRow {
+            objectName: "find"
+            icon: "search"
+            title: profile.texts.findPro
+            chevron: true
+            action: () => screen.openFeature("/find", profile.texts.findPro)
+        }
+        ListRow {
             objectName: "documents"
             icon: "file"
             title: profile.texts.documents
