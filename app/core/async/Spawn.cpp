@@ -84,7 +84,8 @@ QCoro::Task<> sleepFor(TimerFactory& timers, qint64 delayMs) {
         }
         void await_resume() noexcept {}
     };
-    co_await Awaiter{timers, delayMs, nullptr};
+    Awaiter awaiter{timers, delayMs, nullptr};  // named (see Spawn.h)
+    co_await awaiter;
 }
 
 }  // namespace orvel
