@@ -23,7 +23,7 @@ struct SlowPushSource {
     };
     PushTokenGetter getter() {
         return [this]() -> QCoro::Task<std::optional<PushTokenMap>> {
-            Awaiter awaiter{*this};  // named (GCC 12: core/async/Spawn.h)
+            Awaiter awaiter{*this};  // named (GCC 12: core/async/Spawn.cpp)
             co_await awaiter;
             co_return answer;
         };

@@ -28,7 +28,7 @@ public:
         given.append(envelope);
         if (mode == Mode::offline) throw TransportUnavailable(QStringLiteral("offline"));
         if (mode == Mode::hold) {
-            Held held{this};  // named (GCC 12: core/async/Spawn.h)
+            Held held{this};  // named (GCC 12: core/async/Spawn.cpp)
             co_await held;
         }
         if (auto it = failures.find(envelope.clientMsgId); it != failures.end()) std::rethrow_exception(*it);

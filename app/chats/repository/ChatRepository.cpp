@@ -10,7 +10,7 @@
 #include "data/store/StoreQueries.h"
 #include "data/transport/PacketTransport.h"
 
-// Lambdas are named before they are awaited (GCC 12: core/async/Spawn.h).
+// Lambdas are named before they are awaited (GCC 12: core/async/Spawn.cpp).
 
 namespace orvel {
 

@@ -5,14 +5,6 @@
 #include <exception>
 #include <functional>
 
-// GCC 12, the compiler of this build, mis-compiles some coroutine code; every coroutine here keeps
-// to these rules, and the places that lean on one say so in a line that points here:
-// - never co_await a braced temporary (an awaiter, a task made from braced arguments, a lambda or
-//   other function object built in the expression): it may be destroyed twice; name it first, in a
-//   statement of its own, then await the name;
-// - never co_await inside "&&", "||" or "?:": await in a statement of its own;
-// - never pass a braced temporary by value to a coroutine: build the argument first.
-
 namespace orvel {
 
 // Receives failures that escape fire-and-forget work: the error and where it escaped from.

@@ -153,7 +153,7 @@ QCoro::Task<> SettingsStore::saveDeletedChats(QStringList entries) {
 }
 
 QCoro::Task<> SettingsStore::saveIdentity(std::optional<Identity> identity) {
-    // Arguments are built before each co_await (GCC 12: core/async/Spawn.h).
+    // Arguments are built before each co_await (GCC 12: core/async/Spawn.cpp).
     const QString key = QLatin1String(k::identity);
     if (!identity) {
         co_await remove(key);

@@ -54,7 +54,7 @@ public:
     // Waits for the result (the failure is rethrown).
     QCoro::Task<T> future() const {
         auto state = state_;
-        Awaiter awaiter{state.get()};  // named (GCC 12: core/async/Spawn.h)
+        Awaiter awaiter{state.get()};  // named (GCC 12: core/async/Spawn.cpp)
         co_await awaiter;
         if (state->error) std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>) {
