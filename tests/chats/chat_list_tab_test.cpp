@@ -35,7 +35,7 @@ protected:
         settle();
     }
     QString snack() {
-        QTest::qWait(200);  // the notice fades in
+        run(200);  // the notice fades in
         QQuickItem* notice = item("snackNotice");
         QQuickItem* text = item("snackText");
         return notice && notice->isVisible() && text ? text->property("text").toString() : QString();
@@ -112,7 +112,7 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     ASSERT_TRUE(spinUntil([&] { settle(); return visible("dm:2") == nullptr; }));
     // The deletion finishes its saving and purging before the world goes.
     ASSERT_TRUE(spinUntil([&] { return !world->settings.store->deletedChats().isEmpty(); }));
-    spinUntil([] { return false; }, 200);
+    world->settle();
 }
 
 TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {
@@ -139,7 +139,7 @@ TEST_F(ChatListTabTest, LongPressMenuPinsAndTheSixthIsRefused) {
     QQuickItem* tile = visible("tile-dm:5");
     ASSERT_NE(tile, nullptr);
     pointer->press(centre(tile));
-    QTest::qWait(900);
+    ASSERT_TRUE(spinUntil([&] { return item("chat-row-menu") != nullptr; })) << "held until the menu opens";
     pointer->release(centre(tile));
     run(600);
     ASSERT_NE(visible("chat-row-menu"), nullptr);
