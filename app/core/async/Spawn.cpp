@@ -84,14 +84,15 @@ QCoro::Task<> sleepFor(TimerFactory& timers, qint64 delayMs) {
     struct Awaiter {
         TimerFactory& timers;
         qint64 delay;
-        std::unique_ptr<TimerHandle> handle;
+        std::unique_ptr<TimerHandle>& handle;  // kept in the frame: QCoro copies the awaiter
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h) {
             handle = timers.singleShot(delay, [h]() { h.resume(); });
         }
         void await_resume() noexcept {}
     };
-    Awaiter awaiter{timers, delayMs, nullptr};  // named (see above)
+    std::unique_ptr<TimerHandle> handle;
+    Awaiter awaiter{timers, delayMs, handle};  // named (see above)
     co_await awaiter;
 }
 
