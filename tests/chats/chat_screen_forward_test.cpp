@@ -99,7 +99,9 @@ TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) 
         const std::optional<QString> answer = test::awaitTask(translate(QStringLiteral("Hello")));
         EXPECT_EQ(answer, on ? std::optional(QStringLiteral("Hello!")) : std::nullopt) << on;
         ASSERT_EQ(runtime->requests.size(), on ? 1u : 0u) << on;
-        if (on) EXPECT_EQ(runtime->requests[0].userText, QStringLiteral("Hello"));
+        if (on) {
+            EXPECT_EQ(runtime->requests[0].userText, QStringLiteral("Hello"));
+        }
     }
 }
 
