@@ -34,11 +34,18 @@ protected:
         motion.run(ms);
         settle();
     }
+    // The notice once it shows (empty when none comes).
     QString snack() {
-        run(200);  // the notice fades in
-        QQuickItem* notice = item("snackNotice");
-        QQuickItem* text = item("snackText");
-        return notice && notice->isVisible() && text ? text->property("text").toString() : QString();
+        const auto shown = [&] {
+            QQuickItem* notice = item("snackNotice");
+            QQuickItem* text = item("snackText");
+            return notice && notice->isVisible() && text ? text->property("text").toString() : QString();
+        };
+        spinUntil([&] {
+            run(16);  // the notice fades in on the test's motion clock
+            return !shown().isEmpty();
+        });
+        return shown();
     }
     // Drags a row far enough left to open its end-side tiles.
     void openTrailing(const char* rowKey) {
@@ -112,7 +119,7 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     ASSERT_TRUE(spinUntil([&] { settle(); return visible("dm:2") == nullptr; }));
     // The deletion finishes its saving and purging before the world goes.
     ASSERT_TRUE(spinUntil([&] { return !world->settings.store->deletedChats().isEmpty(); }));
-    world->settle();
+    spinUntil([] { return false; }, 200);
 }
 
 TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {
