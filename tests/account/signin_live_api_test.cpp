@@ -23,7 +23,8 @@ struct SlowPushSource {
     };
     PushTokenGetter getter() {
         return [this]() -> QCoro::Task<std::optional<PushTokenMap>> {
-            co_await Awaiter{*this};
+            Awaiter awaiter{*this};  // named (GCC 12: core/async/Spawn.cpp)
+            co_await awaiter;
             co_return answer;
         };
     }

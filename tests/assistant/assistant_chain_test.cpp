@@ -108,7 +108,7 @@ TEST(IntentRouting, LocalCompleteIntentsBecomeCards) {
 class DemoChain : public ::testing::Test {
 protected:
     orvel::test::SettingsKit settings;
-    std::shared_ptr<test::ScriptedRuntime> runtime = std::make_shared<test::ScriptedRuntime>();
+    std::shared_ptr<orvel::test::FakeLlmRuntime> runtime = std::make_shared<orvel::test::FakeLlmRuntime>();
     ProviderContainer container{{settings.override(), serverConfigProvider.overrideWithValue(ServerConfig{}),
                                  llmRuntimeProvider.overrideWithValue(runtime)}};
 };

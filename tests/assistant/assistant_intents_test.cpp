@@ -14,11 +14,11 @@ namespace orvel::assistant {
 namespace {
 
 using orvel::test::awaitTask;
+using orvel::test::FakeLlmRuntime;
 using orvel::test::FakeTime;
 using orvel::test::Watched;
 using test::json;
 using test::Json;
-using test::ScriptedRuntime;
 
 TEST(IntentMaps, Validation) {
     struct Case {
@@ -62,7 +62,7 @@ TEST(IntentMaps, Validation) {
 class OnDeviceParse : public ::testing::Test {
 protected:
     FakeTime time;
-    std::shared_ptr<ScriptedRuntime> runtime = std::make_shared<ScriptedRuntime>();
+    std::shared_ptr<FakeLlmRuntime> runtime = std::make_shared<FakeLlmRuntime>();
 
     // The outcome code of a failed parse, or "ok".
     QString outcome() {
@@ -134,7 +134,7 @@ TEST_F(OnDeviceParse, EightSecondsFromTheCallOfGenerate) {
 
 TEST(IntentParserProvider, FollowsTheSwitchAndTheRuntime) {
     orvel::test::SettingsKit settings;
-    auto runtime = std::make_shared<ScriptedRuntime>();
+    auto runtime = std::make_shared<FakeLlmRuntime>();
     runtime->answer = {R"({"intent":"reminder.create"})", false};
     FakeTime time;
     ProviderContainer container(

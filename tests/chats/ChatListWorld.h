@@ -95,6 +95,12 @@ public:
             return updateRows(s, d.chats, row, d.chats.id().equals(id));
         }));
     }
+    // Runs an empty job on the database, then what the event loop holds: every list update that
+    // earlier writes caused has arrived by then.
+    void settle() {
+        awaitTask(repo->database().run([](db::DbSession&) {}));
+        drainEvents();
+    }
     qint64 unreadOf(const QString& id) {
         const std::optional<ChatRow> row = chatRow(repo->database(), id);
         return row ? row->unread : -1;

@@ -19,6 +19,7 @@
 #include "support/BackendPins.h"
 #include "support/FakeTime.h"
 #include "support/InMemorySecureStore.h"
+#include "support/StoreTesting.h"
 #include "support/TestBackend.h"
 
 namespace orvel::test {
@@ -54,8 +55,7 @@ struct RelayInstallation {
           deviceId(std::move(device)),
           token(QStringLiteral("tok-") + userId),
           folder_(folder.isEmpty() ? dir.path() : folder) {
-        secure->entries.insert(QStringLiteral("orvel.dbkey.") + userId,
-                               QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
+        secure->entries.insert(QStringLiteral("orvel.dbkey.") + userId, kTestDbKey);
         ApiClient::Options api;
         api.baseUrl = endpoint.https;
         api.readAccessToken = [t = token]() -> QCoro::Task<std::optional<QString>> { co_return t; };
@@ -105,6 +105,12 @@ struct RelayInstallation {
 
     // Opens the realtime connection (hello with since_seq = seq).
     void connect() { spawn(tvk->ensureTvkConnected(), QStringLiteral("test")); }
+
+    // What the store holds: the messages in the order they were sent, the outbox, one chat.
+    std::vector<MessageRow> messages() { return messageRows(repo->database()); }
+    std::optional<MessageRow> message(const QString& id) { return messageRow(repo->database(), id); }
+    std::vector<OutboxRow> outbox() { return outboxRows(repo->database()); }
+    std::optional<ChatRow> chat(const QString& id) { return chatRow(repo->database(), id); }
 
     QString userId, deviceId, token;
     QTemporaryDir dir;

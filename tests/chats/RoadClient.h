@@ -1,7 +1,6 @@
 #pragma once
 
-// One signed-in installation against the test backend with readers of its store, for the message
-// roads end to end.
+// One signed-in installation against the test backend, for the message roads end to end.
 
 #include <stdexcept>
 
@@ -10,36 +9,12 @@
 
 namespace orvel::test {
 
-// An installation that connects on connect(), with readers of its store.
+// An installation that connects on connect().
 struct Client : RelayInstallation {
     Client(TestBackend& backend, FakeTime& time, QString user, QString device)
         : RelayInstallation(backend, time, std::move(user), std::move(device), RelayConnect::later) {}
     Client(const RelayEndpoint& endpoint, FakeTime& time, QString user, QString device, QString folder = {})
         : RelayInstallation(endpoint, time, std::move(user), std::move(device), std::move(folder)) {}
-
-    std::vector<MessageRow> messages() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) {
-            return selectRows(s, d.messages, {std::nullopt, {d.messages.sentAt().ascending()}, {}});
-        }));
-    }
-    std::optional<MessageRow> message(const QString& id) {
-        for (const MessageRow& m : messages())
-            if (m.id == id) return m;
-        return std::nullopt;
-    }
-    std::vector<OutboxRow> outbox() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
-    }
-    std::optional<ChatRow> chat(const QString& id) {
-        AppDatabase& d = repo->database();
-        const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) {
-            return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1});
-        }));
-        if (rows.empty()) return std::nullopt;
-        return rows.front();
-    }
 };
 
 // Connects both clients and gives `from` the direct chat with `to`, known as a contact named `name`;

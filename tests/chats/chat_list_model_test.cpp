@@ -42,9 +42,6 @@ protected:
             if (model.data(model.index(i), ChatListModel::KeyRole).toString() == key) return model.data(model.index(i), role);
         return {};
     }
-    void settle() {
-        spinUntil([] { return false; }, 50);
-    }
 
     ChatListWorld world;
     ChatListModel model;
@@ -134,7 +131,8 @@ TEST_F(ChatListModelTest, MarkReadWorksOnlyWithUnreadMessagesAndReachesTheDataba
     model.runSwipeAction(QStringLiteral("dm:anna"), QStringLiteral("read"));
     EXPECT_TRUE(spinUntil([&] { return world.unreadOf(QStringLiteral("dm:anna")) == 0; }));
     EXPECT_TRUE(spinUntil([&] { return role("dm:anna", ChatListModel::UnreadRole).toDouble() == 0; }));
-    EXPECT_FALSE(spinUntil([&] { return keys().contains(QStringLiteral("awaiting-reply")); }, 50));
+    world.settle();
+    EXPECT_FALSE(keys().contains(QStringLiteral("awaiting-reply")));
 }
 
 TEST_F(ChatListModelTest, ANewMessageMovesOneRowAndKeepsTheRest) {

@@ -34,11 +34,18 @@ protected:
         motion.run(ms);
         settle();
     }
+    // The notice once it shows (empty when none comes).
     QString snack() {
-        QTest::qWait(200);  // the notice fades in
-        QQuickItem* notice = item("snackNotice");
-        QQuickItem* text = item("snackText");
-        return notice && notice->isVisible() && text ? text->property("text").toString() : QString();
+        const auto shown = [&] {
+            QQuickItem* notice = item("snackNotice");
+            QQuickItem* text = item("snackText");
+            return notice && notice->isVisible() && text ? text->property("text").toString() : QString();
+        };
+        spinUntil([&] {
+            run(16);  // the notice fades in on the test's motion clock
+            return !shown().isEmpty();
+        });
+        return shown();
     }
     // Drags a row far enough left to open its end-side tiles.
     void openTrailing(const char* rowKey) {
@@ -139,7 +146,7 @@ TEST_F(ChatListTabTest, LongPressMenuPinsAndTheSixthIsRefused) {
     QQuickItem* tile = visible("tile-dm:5");
     ASSERT_NE(tile, nullptr);
     pointer->press(centre(tile));
-    QTest::qWait(900);
+    ASSERT_TRUE(spinUntil([&] { return item("chat-row-menu") != nullptr; })) << "held until the menu opens";
     pointer->release(centre(tile));
     run(600);
     ASSERT_NE(visible("chat-row-menu"), nullptr);

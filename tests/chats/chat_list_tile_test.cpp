@@ -121,7 +121,7 @@ TEST_F(ChatTileScene, TapAndLongPressRunTheirActions) {
     pointer->click(at);
     EXPECT_EQ(root->property("taps").toInt(), 1);
     pointer->press(at);
-    QTest::qWait(900);
+    ASSERT_TRUE(spinUntil([&] { return root->property("menus").toInt() == 1; })) << "held until the menu opens";
     pointer->release(at);
     EXPECT_EQ(root->property("menus").toInt(), 1);
     EXPECT_EQ(root->property("taps").toInt(), 1);
@@ -169,7 +169,7 @@ TEST_F(ChatTileScene, OfflineBannerStandsAboveTheContentWhileOffline) {
 
     scope.container().notifier(onlineStatusProvider).setState(false);
     ASSERT_TRUE(spinUntil([&] { return bar->height() > 30 && !bar->property("running").toBool(); }, 2000));
-    QTest::qWait(250);
+    ASSERT_TRUE(spinUntil([&] { return sceneRect(item("content")).top() == bar->height(); }));
     EXPECT_EQ(item("offline-banner")->property("text").toString(),
               QStringLiteral("Нет сети. Сообщения уйдут, когда связь вернётся."));
     EXPECT_DOUBLE_EQ(sceneRect(item("content")).top(), bar->height());

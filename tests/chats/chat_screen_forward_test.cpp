@@ -9,6 +9,7 @@
 #include "chats/conversation/MessageTranslation.h"
 #include "ondevice/runtime/LlmRuntime.h"
 #include "support/AwaitTask.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
 
@@ -89,29 +90,18 @@ TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
     EXPECT_EQ(calls, 2) << "with no translation the model is asked again";
 }
 
-// A loaded model that answers with the user text and "!".
-class EchoRuntime : public LlmRuntime {
-public:
-    int calls = 0;
-    bool isLoaded() const override { return true; }
-    QCoro::Task<> load(QString, PromptFormat, std::optional<QString>, LoadOptions) override { co_return; }
-    QCoro::Task<> warm(QString) override { co_return; }
-    QCoro::Task<> free() override { co_return; }
-    QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
-        ++calls;
-        co_return GenerationResult{request.userText + QStringLiteral("!"), false};
-    }
-};
-
 TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) {
     for (const bool on : {true, false}) {
         test::SettingsKit settings(QJsonObject{{QStringLiteral("ondevice_ai"), on}});
-        auto runtime = std::make_shared<EchoRuntime>();
+        auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{QStringLiteral("Hello!"), false});
         ProviderContainer container({settings.override(), llmRuntimeProvider.overrideWithValue(runtime)});
         const MessageTranslator translate = container.read(messageTranslatorProvider);
         const std::optional<QString> answer = test::awaitTask(translate(QStringLiteral("Hello")));
         EXPECT_EQ(answer, on ? std::optional(QStringLiteral("Hello!")) : std::nullopt) << on;
-        EXPECT_EQ(runtime->calls, on ? 1 : 0) << on;
+        ASSERT_EQ(runtime->requests.size(), on ? 1u : 0u) << on;
+        if (on) {
+            EXPECT_EQ(runtime->requests[0].userText, QStringLiteral("Hello"));
+        }
     }
 }
 

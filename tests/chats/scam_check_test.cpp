@@ -4,10 +4,10 @@
 #include <QJsonValue>
 #include <nlohmann/json.hpp>
 
-#include "FakeLlmRuntime.h"
 #include "chats/scam/ScamCheck.h"
 #include "core/settings/SettingsStore.h"
 #include "support/AwaitTask.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/FakeTime.h"
 
 using namespace orvel;
@@ -22,10 +22,12 @@ namespace {
 const char* kSuspicious = "Вам положена выплата, срочно";
 const char* kClean = "Привет, как дела?";
 
+const GenerationResult kFraudAnswer{QStringLiteral(R"({"verdict": "fraud"})"), false};
+
 class ScamCheckTest : public ::testing::Test {
 protected:
     FakeTime time;
-    std::shared_ptr<FakeLlmRuntime> runtime = std::make_shared<FakeLlmRuntime>();
+    std::shared_ptr<FakeLlmRuntime> runtime = std::make_shared<FakeLlmRuntime>(kFraudAnswer);
 
     ScamCheckConfig config() {
         ScamCheckConfig c;
@@ -165,7 +167,7 @@ TEST(OnDeviceErrorText, NamesCodeAndMessage) {
 }
 
 TEST(ScamCheckConfigTest, RuntimeOnlyWhileOnDeviceAiIsOn) {
-    auto runtime = std::make_shared<FakeLlmRuntime>();
+    auto runtime = std::make_shared<FakeLlmRuntime>(kFraudAnswer);
     const std::pair<QHash<QString, QJsonValue>, bool> cases[] = {
         {{}, true},
         {{{"ondevice_ai", true}}, true},

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "ChatListScene.h"
-#include "FakeLlmRuntime.h"
 #include "RepositoryKit.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/hooks/ShellInputs.h"
 #include "core/providers/ProviderScope.h"
 #include "data/net/NetProviders.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/SettingsKit.h"
 
 namespace orvel {

@@ -5,7 +5,6 @@
 
 #include "ChatTestSupport.h"
 #include "ChatsBackendKit.h"
-#include "FakeLlmRuntime.h"
 #include "chats/blocking/BlockedUsers.h"
 #include "chats/scam/ScamCardActions.h"
 #include "chats/scam/ScamProviders.h"
@@ -14,6 +13,7 @@
 #include "chats/scam/ScamWarnings.h"
 #include "ondevice/mode/AiModeController.h"
 #include "support/AwaitTask.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/FakeTime.h"
 #include "support/SettingsKit.h"
 
@@ -160,7 +160,8 @@ protected:
     test::ChatsBackendKit kit;
     test::SettingsKit settings;
     test::FakeTime time;
-    std::shared_ptr<test::FakeLlmRuntime> runtime = std::make_shared<test::FakeLlmRuntime>();
+    std::shared_ptr<test::FakeLlmRuntime> runtime =
+        std::make_shared<test::FakeLlmRuntime>(GenerationResult{QStringLiteral(R"({"verdict": "fraud"})"), false});
     std::vector<bool> modelSwitches;
     ProviderContainer container;
     std::shared_ptr<FakeScamScreen> screen = std::make_shared<FakeScamScreen>();

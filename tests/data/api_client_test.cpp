@@ -150,7 +150,7 @@ TEST_F(ApiClientTest, NoHeadWithinTheTimeoutFailsWithTimeout) {
     Watched<Json> call(api->apiGet(QStringLiteral("/slow-head")));
     ASSERT_TRUE(test::spinUntil([&] { return backend.http().requests().size() == 1; }));
     kit.time.advance(14999);
-    test::spinUntil([&] { return call.done(); }, 100);
+    test::drainEvents();  // what the time moved has run
     EXPECT_FALSE(call.done());
     kit.time.advance(1);
     ASSERT_TRUE(test::spinUntil([&] { return call.done(); }));

@@ -166,7 +166,7 @@ TEST(NetPolicy, ConnectionThatNeverCompletesFailsAfter15Seconds) {
     test::Watched<Json> call(media->apiGet(QStringLiteral("/media/v1/files/x")));
     ASSERT_TRUE(test::spinUntil([&] { return !accepted.isEmpty(); }));
     kit.time.advance(kConnectTimeoutMs - 1);
-    test::spinUntil([&] { return call.done(); }, 100);
+    test::drainEvents();  // what the time moved has run
     EXPECT_FALSE(call.done());
     kit.time.advance(1);
     ASSERT_TRUE(test::spinUntil([&] { return call.done(); }));

@@ -83,3 +83,21 @@ TEST(RowPainters, RefuseSizesAndValuesThatAreNotNumbers) {
     EXPECT_GT(qRed(round.pixel(20, 3)), qBlue(round.pixel(20, 3)));
     EXPECT_GT(qBlue(round.pixel(28, 44)), qRed(round.pixel(28, 44)));
 }
+
+TEST(RowPainters, TheSpinnerRingIsOpenOnlyAtTwelve) {
+    GapRing ring;
+    ring.setSize({28, 28});
+    ring.setColour(Qt::black);
+    ring.setStrokeWidth(3);
+    const QImage image = paintOf(ring, {28, 28});
+    // On the stroke (radius 12.5 about the centre), every way round but the top.
+    EXPECT_FALSE(inked(image, {14, 1.5}));
+    EXPECT_TRUE(inked(image, {26.5, 14}));
+    EXPECT_TRUE(inked(image, {14, 26.5}));
+    EXPECT_TRUE(inked(image, {1.5, 14}));
+    // The gap is 50 degrees wide: 40 degrees from twelve is drawn again on both sides.
+    const double r = 12.5, a = 40 * M_PI / 180;
+    EXPECT_TRUE(inked(image, {14 + r * std::sin(a), 14 - r * std::cos(a)}));
+    EXPECT_TRUE(inked(image, {14 - r * std::sin(a), 14 - r * std::cos(a)}));
+    EXPECT_FALSE(inked(image, {14, 14}));
+}

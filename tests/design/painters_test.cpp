@@ -6,6 +6,7 @@
 #include "design/glyphs/GlyphDots.h"
 #include "design/painters/BadgePainters.h"
 #include "design/painters/PainterItems.h"
+#include "design/painters/PhotoPainter.h"
 #include "design/theme/KitFonts.h"
 
 using namespace orvel::design;
@@ -175,4 +176,42 @@ TEST(PainterItems, DeliveryMarkSizesItselfToItsState) {
     EXPECT_EQ(changes, 0);
     item.setTick(int(BubbleTick::sent));
     EXPECT_EQ(changes, 1);
+}
+
+TEST(PhotoPainter, CoversOrFitsTheBoxCentred) {
+    struct Case {
+        QSizeF image, box;
+        bool cover;
+        QRectF place;
+    } cases[] = {
+        {{40, 10}, {20, 20}, true, {-30, 0, 80, 20}},  // wide: cropped at left and right
+        {{10, 40}, {20, 20}, true, {0, -30, 20, 80}},  // tall: cropped at top and bottom
+        {{40, 10}, {20, 20}, false, {0, 7.5, 20, 5}},  // fitted, with bars above and below
+        {{10, 10}, {20, 40}, false, {0, 10, 20, 20}}, {{0, 10}, {20, 20}, true, {}}, {{10, 10}, {0, 20}, true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PhotoPainter::placement(c.image, c.box, c.cover), c.place) << c.image.width() << c.cover;
+}
+
+TEST(PhotoPainter, DrawsOnlyThePartThatFallsInTheBox) {
+    QImage halves(40, 10, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(20, 0, 20, 10, Qt::blue);
+    const auto paint = [&](bool cover) {
+        return paintImage(QSize(30, 30), [&](QPainter& p) {
+            p.translate(5, 5);
+            PhotoPainter{halves, cover}.paint(p, QSizeF(20, 20));
+        });
+    };
+    const QImage covered = paint(true);
+    // The middle of the picture, red on the left and blue on the right, fills the box and no more.
+    EXPECT_EQ(QColor(covered.pixel(8, 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(covered.pixel(21, 15)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(covered.pixel(8, 5)), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(covered.pixel(3, 15)), 0);
+    EXPECT_EQ(qAlpha(covered.pixel(26, 15)), 0);
+    const QImage fitted = paint(false);
+    EXPECT_EQ(qAlpha(fitted.pixel(15, 8)), 0) << "a bar above the fitted picture";
+    EXPECT_EQ(QColor(fitted.pixel(8, 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(fitted.pixel(21, 15)), QColor(Qt::blue));
 }

@@ -51,10 +51,6 @@ struct Installation : test::RelayInstallation {
         s.reader = readFileUpTo;
         return MediaFileSender(std::move(s));
     }
-    std::vector<MessageRow> messages() {
-        AppDatabase& d = repo->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages); }));
-    }
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
 };
 

@@ -13,6 +13,7 @@
 #include "ondevice/translate/ModelTranslation.h"
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/TestBackend.h"
 
 using namespace orvel;
@@ -22,31 +23,6 @@ using orvel::test::TestResponse;
 namespace {
 
 constexpr qint64 kGiB = 1073741824;
-
-// A runtime whose load succeeds or fails as told; records loads and warm-ups.
-class ScriptedRuntime : public LlmRuntime {
-public:
-    std::optional<OnDeviceError> loadFailure;
-    QStringList loads;
-    QStringList warmed;
-    bool loaded = false;
-    bool isLoaded() const override { return loaded; }
-    QCoro::Task<> load(QString path, PromptFormat, std::optional<QString>, LoadOptions options) override {
-        loads.append(path + QStringLiteral(" ctx ") + QString::number(options.contextLength));
-        if (loadFailure) throw *loadFailure;
-        loaded = true;
-        co_return;
-    }
-    QCoro::Task<> warm(QString prompt) override {
-        warmed.append(prompt);
-        co_return;
-    }
-    QCoro::Task<GenerationResult> generate(GenerationRequest) override { co_return GenerationResult{}; }
-    QCoro::Task<> free() override {
-        loaded = false;
-        co_return;
-    }
-};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -92,7 +68,7 @@ protected:
 TEST_F(ControllerTest, ANewModelIsDownloadedLoadedAndWarmed) {
     backend.http().route("GET", "/brain/v1/models/files/orvel-tiny.gguf",
                          [this](const test::RecordedRequest& r) { return TestResponse::rangedFile(r, model); });
-    auto runtime = std::make_shared<ScriptedRuntime>();
+    auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
     auto controller = make(runtime);
     EXPECT_EQ(controller->state(), OnDeviceState::serverOnly);
     EXPECT_EQ(awaitTask(controller->refresh()), OnDeviceState::needsDownload);
@@ -108,7 +84,7 @@ TEST_F(ControllerTest, ANewModelIsDownloadedLoadedAndWarmed) {
 TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
     backend.http().route("GET", "/brain/v1/models/files/orvel-tiny.gguf",
                          [](const test::RecordedRequest&) { return TestResponse::text(503, "busy"); });
-    auto runtime = std::make_shared<ScriptedRuntime>();
+    auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
     auto controller = make(runtime);
     awaitTask(controller->refresh());
     EXPECT_EQ(awaitTask(controller->download()), OnDeviceState::needsDownload);
@@ -128,7 +104,7 @@ TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
 
     // Without enough memory, or unknown memory, the assistant stays on the server.
     for (qint64 memory : {qint64(0), kGiB / 2}) {
-        auto small = make(std::make_shared<ScriptedRuntime>(), memory);
+        auto small = make(std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false), memory);
         EXPECT_EQ(awaitTask(small->refresh()), OnDeviceState::serverOnly);
         EXPECT_EQ(awaitTask(small->importModelFile(QStringLiteral(ORVEL_TINY_MODEL))), OnDeviceState::serverOnly);
     }

@@ -6,6 +6,7 @@
 #include "ondevice/panel/ModelPanelTexts.h"
 #include "ondevice/panel/OnDeviceModelPanel.h"
 #include "support/AwaitTask.h"
+#include "support/FakeLlmRuntime.h"
 
 using namespace orvel;
 namespace text = orvel::model_panel;
@@ -18,19 +19,6 @@ constexpr qint64 kGiB = 1073741824;
 struct Language {
     explicit Language(bool english) { AppStrings::setCurrent(english ? AppStrings::english() : AppStrings::russian()); }
     ~Language() { AppStrings::setCurrent(AppStrings::russian()); }
-};
-
-// A runtime that never loads.
-class NoRuntime : public LlmRuntime {
-public:
-    bool isLoaded() const override { return false; }
-    QCoro::Task<> load(QString, PromptFormat, std::optional<QString>, LoadOptions) override {
-        throw OnDeviceError(QStringLiteral("load_failed"));
-        co_return;
-    }
-    QCoro::Task<> warm(QString) override { co_return; }
-    QCoro::Task<GenerationResult> generate(GenerationRequest) override { co_return GenerationResult{}; }
-    QCoro::Task<> free() override { co_return; }
 };
 
 TEST(ModelPanelTexts, SizesNamesStatesAndProgressInBothLanguages) {
@@ -86,7 +74,9 @@ class PanelTest : public ::testing::Test {
 protected:
     std::shared_ptr<OnDeviceModelController> controller(qint64 memory) {
         OnDeviceModelController::Parts parts;
-        parts.runtime = std::make_shared<NoRuntime>();
+        auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
+        runtime->loadFailure = OnDeviceError(QStringLiteral("load_failed"));  // never loads
+        parts.runtime = runtime;
         parts.store = std::make_shared<ModelStore>(ModelStore::Options{
             dir.path(), QUrl(QStringLiteral("https://127.0.0.1:1/brain/v1/models/files/")),
             [](const QUrl&) -> std::unique_ptr<HttpClient> { return nullptr; }, [] { return false; }});

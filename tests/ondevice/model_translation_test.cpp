@@ -3,32 +3,20 @@
 #include "core/text/AppStrings.h"
 #include "ondevice/translate/ModelTranslation.h"
 #include "support/AwaitTask.h"
+#include "support/FakeLlmRuntime.h"
 
 using namespace orvel;
 using orvel::test::awaitTask;
 
 namespace {
 
-// A model that records its requests and answers a fixed text.
-class RecordingRuntime : public LlmRuntime {
-public:
-    bool loaded = true;
-    QString answer = QStringLiteral("  Привет  ");
-    std::optional<OnDeviceError> failure;
-    std::vector<GenerationRequest> requests;
-    bool isLoaded() const override { return loaded; }
-    QCoro::Task<> load(QString, PromptFormat, std::optional<QString>, LoadOptions) override { co_return; }
-    QCoro::Task<> warm(QString) override { co_return; }
-    QCoro::Task<> free() override { co_return; }
-    QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
-        requests.push_back(request);
-        if (failure) throw *failure;
-        co_return GenerationResult{answer, true};
-    }
-};
+// A model that answers a fixed text padded with spaces.
+std::shared_ptr<test::FakeLlmRuntime> translator() {
+    return std::make_shared<test::FakeLlmRuntime>(GenerationResult{QStringLiteral("  Привет  "), true});
+}
 
 TEST(ModelTranslation, AsksTheModelWithTheLanguagesPromptAndACutText) {
-    auto runtime = std::make_shared<RecordingRuntime>();
+    auto runtime = translator();
     const QString text(3000, QLatin1Char('a'));
     EXPECT_EQ(awaitTask(translateWithModel(runtime, true, text)), std::optional(QStringLiteral("Привет")));
     ASSERT_EQ(runtime->requests.size(), 1u);
@@ -59,9 +47,9 @@ TEST(ModelTranslation, EveryWayOfNotGettingATranslationAnswersNone) {
         {"model error", true, true, QStringLiteral("x"), true, 1},
     };
     for (const Case& c : cases) {
-        auto runtime = std::make_shared<RecordingRuntime>();
+        auto runtime = translator();
         runtime->loaded = c.loaded;
-        runtime->answer = c.answer;
+        runtime->answer.text = c.answer;
         if (c.fails) runtime->failure = OnDeviceError(QStringLiteral("generate_failed"));
         EXPECT_EQ(awaitTask(translateWithModel(runtime, c.onDevice, QStringLiteral("Hello"))), std::nullopt) << c.name;
         EXPECT_EQ(runtime->requests.size(), c.requests) << c.name;
@@ -69,7 +57,7 @@ TEST(ModelTranslation, EveryWayOfNotGettingATranslationAnswersNone) {
 }
 
 TEST(ModelTranslation, TheCutNeverSplitsASurrogatePair) {
-    auto runtime = std::make_shared<RecordingRuntime>();
+    auto runtime = translator();
     const QString text = QString(1999, QLatin1Char('a')) + QString::fromUtf8("😀") + QStringLiteral("tail");
     awaitTask(translateWithModel(runtime, true, text));
     EXPECT_EQ(runtime->requests[0].userText, QString(1999, QLatin1Char('a')));

@@ -27,7 +27,10 @@ public:
     QCoro::Task<> send(OutboundEnvelope envelope) override {
         given.append(envelope);
         if (mode == Mode::offline) throw TransportUnavailable(QStringLiteral("offline"));
-        if (mode == Mode::hold) co_await Held{this};
+        if (mode == Mode::hold) {
+            Held held{this};  // named (GCC 12: core/async/Spawn.cpp)
+            co_await held;
+        }
         if (auto it = failures.find(envelope.clientMsgId); it != failures.end()) std::rethrow_exception(*it);
         if (failAll) std::rethrow_exception(failAll);
         taken.append(envelope);

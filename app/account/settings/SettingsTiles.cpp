@@ -104,7 +104,7 @@ void AssistantVoiceTileModel::playSample() {
     struct Step {
         static QCoro::Task<> run(QPointer<AssistantVoiceTileModel> tile, std::shared_ptr<SpeechSampler> speech,
                                  QString voice) {
-            // Awaited in a statement of its own: GCC 12 miscompiles a co_await inside "&&".
+            // Awaited in a statement of its own (GCC 12: core/async/Spawn.cpp).
             bool available = false;
             if (speech) available = co_await speech->isAvailable(voice);
             if (available) {

@@ -20,7 +20,7 @@ ConfirmBlockDialog confirmBlockDialog(const QString& peerName) {
 
 QCoro::Task<bool> blockUser(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString peerName,
                             QString userId) {
-    // Arguments are built before each co_await: GCC 12 may destroy temporaries of a co_await expression twice.
+    // Arguments are built before each co_await (GCC 12: core/async/Spawn.cpp).
     ConfirmBlockDialog dialog = confirmBlockDialog(peerName);
     const std::optional<bool> confirmed = co_await screen->confirmBlock(std::move(dialog));
     if (confirmed != true || !screen->isShown()) co_return false;

@@ -52,7 +52,7 @@ QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<vo
                           std::function<void(const QString&)> unavailable) {
     std::optional<QStringList> paths;
     if (hub) {
-        // Awaited in a statement of its own: GCC 12 miscompiles co_await inside a conditional expression.
+        // Awaited in a statement of its own (GCC 12: core/async/Spawn.cpp).
         QCoro::Task<std::optional<QStringList>> picking = hub->pickFiles();
         paths = co_await std::move(picking);
     }
@@ -91,7 +91,7 @@ QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::share
                                   QString chatId, std::vector<PickedFile> files, bool sendAsFile) {
     const int count = int(files.size());
     const int photos = photoCountOf(files);
-    // Built outside the co_await expression (GCC 12 miscompiles braced temporaries there).
+    // Built before the co_await (GCC 12: core/async/Spawn.cpp).
     ConfirmFilesRequest request{files, sendAsFile};
     const std::optional<ConfirmFilesAnswer> answer = co_await ui->confirmFiles(std::move(request));
     if (!answer || !ui->isShown()) co_return;

@@ -47,7 +47,7 @@ QString copiedText(const QString& label) {
 QCoro::Task<> openOrCopy(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,
                          MessageEntity entity, QString label) {
     bool opened = false;
-    // Awaited as a statement of its own: GCC 12 mis-compiles co_await inside && conditions.
+    // Awaited in a statement of its own (GCC 12: core/async/Spawn.cpp).
     if (entity.uri && files) opened = co_await files->openEntityTarget(*entity.uri);
     if (!opened) copyEntityText(*screen, entity.text, label);
 }

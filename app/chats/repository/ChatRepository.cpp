@@ -10,8 +10,7 @@
 #include "data/store/StoreQueries.h"
 #include "data/transport/PacketTransport.h"
 
-// Lambdas are named before they are awaited: GCC 12 destroys a closure temporary of a co_await
-// expression twice.
+// Lambdas are named before they are awaited (GCC 12: core/async/Spawn.cpp).
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 // Delivered envelopes: stored messages, receipts, signals, system messages and privacy events, a run
-// of them in one transaction. Lambdas are named before they are awaited: GCC 12 destroys a closure
-// temporary of a co_await expression twice.
+// of them in one transaction. Lambdas are named before they are
+// awaited (GCC 12: core/async/Spawn.cpp).
 
 #include <algorithm>
 

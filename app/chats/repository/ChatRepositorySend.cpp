@@ -1,5 +1,5 @@
 // Own messages: the one-transaction send road, retry, receipts and read marks. Lambdas are named
-// before they are awaited: GCC 12 destroys a closure temporary of a co_await expression twice.
+// before they are awaited (GCC 12: core/async/Spawn.cpp).
 
 #include "chats/ChatsLog.h"
 #include "chats/ChatsTexts.h"

@@ -9,6 +9,13 @@
 
 #include "core/async/Clock.h"
 
+// GCC 12, the compiler of this build, mis-compiles some coroutine code; every coroutine here keeps
+// to these rules, and the places that lean on one say so in a line that points here:
+// - never co_await a braced temporary (an awaiter, a task made from braced arguments, a lambda or
+//   other function object built in the expression): it may be destroyed twice; name it first, in a
+//   statement of its own, then await the name;
+// - never co_await inside "&&", "||" or "?:": await in a statement of its own;
+// - never pass a braced temporary by value to a coroutine: build the argument first.
 
 namespace orvel {
 namespace {
@@ -77,14 +84,16 @@ QCoro::Task<> sleepFor(TimerFactory& timers, qint64 delayMs) {
     struct Awaiter {
         TimerFactory& timers;
         qint64 delay;
-        std::unique_ptr<TimerHandle> handle;
+        std::unique_ptr<TimerHandle>& handle;  // kept in the frame: QCoro copies the awaiter
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h) {
             handle = timers.singleShot(delay, [h]() { h.resume(); });
         }
         void await_resume() noexcept {}
     };
-    co_await Awaiter{timers, delayMs, nullptr};
+    std::unique_ptr<TimerHandle> handle;
+    Awaiter awaiter{timers, delayMs, handle};  // named (see above)
+    co_await awaiter;
 }
 
 }  // namespace orvel

@@ -48,7 +48,7 @@ QString CrashLogStore::bounded(const QString& record) {
 
 CrashLogStore::CrashLogStore(std::shared_ptr<AsyncPreferences> preferences) : preferences_(std::move(preferences)) {}
 
-// Arguments are built before each co_await: GCC 12 may destroy temporaries of a co_await expression twice.
+// Arguments are built before each co_await (GCC 12: core/async/Spawn.cpp).
 QCoro::Task<QStringList> CrashLogStore::read() const {
     const QString name = QLatin1String(key);
     const std::optional<QJsonValue> value = co_await preferences_->get(name);

@@ -65,7 +65,7 @@ QCoro::Task<int> uploadCrashReports(std::shared_ptr<CrashReporter> reporter, std
         for (const QString& entry : read) current.removeOne(entry);
         co_await log->write(current);
     };
-    // Kept out of the co_await expression: GCC 12 may destroy temporaries there twice.
+    // Kept out of the co_await expression (GCC 12: core/async/Spawn.cpp).
     const QFuture<void> removed = reporter->enqueue(std::move(removal));
     co_await removed;
     co_return sent;

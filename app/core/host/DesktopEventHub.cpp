@@ -62,7 +62,7 @@ QCoro::Task<std::optional<EncodableValue>> DesktopEventHub::invokeDesktop(QStrin
 }
 
 QCoro::Task<bool> DesktopEventHub::notify(QString title, QString body, QString tag) {
-    // Arguments are built outside the co_await expression (GCC 12 miscompiles braced literals there).
+    // Arguments are built before the co_await (GCC 12: core/async/Spawn.cpp).
     EncodableValue arguments = notifyArguments(title, body, tag);
     const auto reply = co_await invokeDesktop(QStringLiteral("notify"), std::move(arguments));
     co_return reply && reply->asBool().value_or(false);

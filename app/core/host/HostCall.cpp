@@ -73,7 +73,7 @@ QCoro::Task<HostReply> callHost(engine::MethodChannel& channel, const QString& m
         method, arguments,
         [state](const engine::EncodableValue& value) { state->finish(HostReply{HostReply::Kind::Value, value, nullptr}); },
         [state](std::exception_ptr error) { state->finish(classify(error)); });
-    // A named awaiter: GCC 12 destroys a braced temporary awaiter of co_await twice.
+    // A named awaiter (GCC 12: core/async/Spawn.cpp).
     CallAwaiter awaiter{state};
     co_return co_await awaiter;
 }

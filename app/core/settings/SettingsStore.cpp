@@ -153,7 +153,7 @@ QCoro::Task<> SettingsStore::saveDeletedChats(QStringList entries) {
 }
 
 QCoro::Task<> SettingsStore::saveIdentity(std::optional<Identity> identity) {
-    // Arguments are built before each co_await: GCC 12 may destroy temporaries of a co_await expression twice.
+    // Arguments are built before each co_await (GCC 12: core/async/Spawn.cpp).
     const QString key = QLatin1String(k::identity);
     if (!identity) {
         co_await remove(key);

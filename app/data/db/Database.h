@@ -135,7 +135,7 @@ private:
             else state->value.emplace(fn(session));
         };
         submit(std::move(work), state, transactional);
-        // A named awaiter: GCC 12 may destroy a temporary one twice.
+        // A named awaiter (GCC 12: core/async/Spawn.cpp).
         detail::CallAwaiter<R> awaiter{std::move(state)};
         if constexpr (std::is_void_v<R>) {
             co_await awaiter;

@@ -119,7 +119,7 @@ QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoCh
         for (const auto& m : seed.messages) insertRow(s, db->messages, m);
         return true;
     };
-    // Made in a statement of its own: GCC 12 may destroy a function object passed inside co_await twice.
+    // Made in a statement of its own (GCC 12: core/async/Spawn.cpp).
     QCoro::Task<bool> job = database->transaction(std::move(insert));
     const bool inserted = co_await std::move(job);
     co_return inserted;

@@ -53,8 +53,7 @@ QCoro::Task<std::vector<OutboxRow>> Outbox::queuedRows() {
     auto queued = [outbox](db::DbSession& s) {
         return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
     };
-    // Jobs are made in a statement of their own: GCC 12 may destroy a function object twice when it
-    // is passed inside the co_await expression.
+    // Jobs are made in a statement of their own (GCC 12: core/async/Spawn.cpp).
     QCoro::Task<std::vector<OutboxRow>> query = database_->run(std::move(queued));
     std::vector<OutboxRow> rows = co_await std::move(query);
     co_return rows;

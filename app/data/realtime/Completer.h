@@ -54,7 +54,8 @@ public:
     // Waits for the result (the failure is rethrown).
     QCoro::Task<T> future() const {
         auto state = state_;
-        co_await Awaiter{state.get()};
+        Awaiter awaiter{state.get()};  // named (GCC 12: core/async/Spawn.cpp)
+        co_await awaiter;
         if (state->error) std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>) {
             T copy = *state->value;  // QCoro 0.8 moves from an lvalue given to co_return
@@ -70,8 +71,7 @@ private:
         std::exception_ptr error;
         std::vector<std::coroutine_handle<>> waiters;
     };
-    // Holds a plain pointer: the awaiting frame keeps the state alive, and GCC 12 may destroy an
-    // awaited temporary twice.
+    // Holds a plain pointer: the awaiting frame keeps the state alive.
     struct Awaiter {
         State* state;
         bool await_ready() const noexcept { return state->value || state->error; }

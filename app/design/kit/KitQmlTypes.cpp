@@ -26,7 +26,8 @@ void registerKitQmlTypes(const char* uri) {
     qmlRegisterTypesAndRevisions<PageStack, PageRoute, NavigatorScope, SwipeBackArea>(uri, 1);
     qmlRegisterTypesAndRevisions<HorizontalDragWrapper, DragWrapper, SwipeGroup, SwipeAction, SwipeActionsRowArea,
                                  SwipeToReplyArea, DismissibleViewerArea, SlideHandleArea>(uri, 1);
-    qmlRegisterTypesAndRevisions<Pressable, BusyRing, ChevronPainter, TickPainter, DividedColumn, AvatarFill>(uri, 1);
+    qmlRegisterTypesAndRevisions<Pressable, BusyRing, GapRing, ChevronPainter, TickPainter, DividedColumn, AvatarFill>(
+        uri, 1);
     qmlRegisterTypesAndRevisions<ContentInsetScope, PasteOverride, RefreshArea, RefreshModel, DraggableSheetArea,
                                  SnackScope, SnackQueue, Kit>(uri, 1);
     qmlRegisterTypesAndRevisions<AssistantCardModel>(uri, 1);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "design/painters/PhotoPainter.h"
+
 namespace orvel::media {
 
 EncodedImage::EncodedImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -18,29 +20,14 @@ void EncodedImage::setBytes(const QByteArray& bytes) {
     update();
 }
 
-QRectF EncodedImage::placement(QSizeF image, QSizeF box, bool cover) {
-    if (image.isEmpty() || box.isEmpty()) return {};
-    const QSizeF scaled = image.scaled(box, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    return QRectF((box.width() - scaled.width()) / 2, (box.height() - scaled.height()) / 2, scaled.width(),
-                  scaled.height());
-}
-
 void EncodedImage::paint(QPainter* painter) {
     if (image_.isNull()) return;
-    const QRectF target = placement(image_.size(), size(), cover_);
-    painter->setClipRect(boundingRect());
-    if (blurred_) {
+    if (blurred_ && blurredImage_.isNull()) {
         // A soft picture: the image shrunk to a few pixels per blur radius and drawn back up smoothly.
-        if (blurredImage_.isNull()) {
-            const QSize small = image_.size().scaled(QSize(24, 24), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-            blurredImage_ = image_.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter->drawImage(target, blurredImage_);
-        return;
+        const QSize small = image_.size().scaled(QSize(24, 24), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        blurredImage_ = image_.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(target, image_);
+    design::PhotoPainter{blurred_ ? blurredImage_ : image_, cover_}.paint(*painter, size());
 }
 
 }  // namespace orvel::media

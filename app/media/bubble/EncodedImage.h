@@ -25,8 +25,6 @@ public:
     bool decoded() const { return !image_.isNull(); }
     double sourceWidth() const { return image_.width(); }
     double sourceHeight() const { return image_.height(); }
-    // Where the picture lands in a box of `box` size.
-    static QRectF placement(QSizeF image, QSizeF box, bool cover);
 
     void paint(QPainter* painter) override;
 

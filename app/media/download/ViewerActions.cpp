@@ -36,7 +36,7 @@ QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSo
         show(context, stillLoading());
         co_return;
     }
-    // No co_await inside "&&" or "?:": GCC 12 miscompiles those.
+    // Awaited in a statement of its own (GCC 12: core/async/Spawn.cpp).
     bool opened = false;
     if (source) opened = co_await source->openExternally(name, *bytes);
     if (!opened)

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Design
 import Orvel.Media
 
 // A photo still arriving: its tiny preview blurred, with a spinner in the middle.
@@ -20,17 +21,11 @@ Rectangle {
         cover: true
         blurred: true
     }
-    Rectangle {
+    Spinner {
         visible: root.width > 0
         anchors.centerIn: parent
-        width: 28
-        height: 28
-        radius: 14
-        color: "transparent"
-        border.width: 2.5
-        border.color: "white"
-        RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: root.visible && root.width > 0 }
-        Rectangle { width: 10; height: 10; color: "transparent"; anchors.top: parent.top }
+        thickness: 2.5
+        color: "white"
     }
     TapHandler { onTapped: root.tapped() }
 }

@@ -32,17 +32,12 @@ Rectangle {
             font.family: Theme.bodyFamily
             font.pixelSize: 14
         }
-        Rectangle {
+        Spinner {
             visible: chip.model.privateBusy
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            radius: 8
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.colors.accent
-            RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: chip.model.privateBusy }
-            Rectangle { width: 6; height: 6; color: Theme.colors.accentTint; anchors.top: parent.top }
+            thickness: 2
         }
     }
     TapHandler {

@@ -45,18 +45,13 @@ Item {
             color: Theme.colors.accent
             Accessible.role: Accessible.Button
             Accessible.name: voice.playAccessible
-            Rectangle {
-                // Loading: a turning ring with a gap.
+            Spinner {
                 visible: voice.loading
                 anchors.centerIn: parent
                 width: 22
                 height: 22
-                radius: 11
-                color: "transparent"
-                border.width: 2.5
-                border.color: "white"
-                RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: voice.loading }
-                Rectangle { width: 8; height: 8; color: Theme.colors.accent; anchors.top: parent.top; anchors.horizontalCenter: parent.horizontalCenter }
+                thickness: 2.5
+                color: "white"
             }
             Row {
                 visible: !voice.loading && voice.playing

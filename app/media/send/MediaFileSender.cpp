@@ -39,7 +39,7 @@ struct OneFile {
 };
 
 // Upload (or local id), preview, send, cache. ApiException passes to the caller, which keeps `f`
-// alive meanwhile (GCC 12 destroys a braced argument of a coroutine twice, so it is never passed by value).
+// alive meanwhile; `f` is never passed by value (GCC 12: core/async/Spawn.cpp).
 QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& repository, QString chatId,
                       const OneFile& f) {
     Attachment attachment;

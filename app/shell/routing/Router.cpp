@@ -103,7 +103,7 @@ QCoro::Task<QVariant> Router::push(const QString& location) {
     pages_.append(std::move(*page));
     slots_.append(slot);
     emit stackChanged();
-    // A named awaiter: GCC 12 destroys a braced temporary awaiter of co_await twice.
+    // A named awaiter (GCC 12: core/async/Spawn.cpp).
     PopAwaiter awaiter{slot};
     co_return co_await awaiter;
 }

@@ -2,14 +2,9 @@
 
 #include <QPainter>
 
-namespace orvel::social {
+#include "design/painters/PhotoPainter.h"
 
-QRectF coverSourceRect(QSizeF source, QSizeF target) {
-    if (source.isEmpty() || target.isEmpty()) return {};
-    const double scale = std::max(target.width() / source.width(), target.height() / source.height());
-    const QSizeF seen(target.width() / scale, target.height() / scale);
-    return {QPointF((source.width() - seen.width()) / 2, (source.height() - seen.height()) / 2), seen};
-}
+namespace orvel::social {
 
 FeedPhotoImage::FeedPhotoImage(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
@@ -23,12 +18,7 @@ void FeedPhotoImage::setPhoto(FeedPhotoModel* photo) {
 }
 
 void FeedPhotoImage::paint(QPainter* painter) {
-    if (!photo_ || photo_->image().isNull()) return;
-    const QImage& image = photo_->image();
-    const QRectF from = coverSourceRect(QSizeF(image.size()), size());
-    if (from.isEmpty()) return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(QPointF(0, 0), size()), image, from);
+    if (photo_) design::PhotoPainter{photo_->image(), true}.paint(*painter, size());
 }
 
 }  // namespace orvel::social

@@ -28,7 +28,4 @@ private:
     QMetaObject::Connection changed_;
 };
 
-// The part of an image of `source` size that covers `target` when scaled, centred.
-QRectF coverSourceRect(QSizeF source, QSizeF target);
-
 }  // namespace orvel::social

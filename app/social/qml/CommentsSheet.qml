@@ -48,11 +48,10 @@ Rectangle {
             width: parent.width
             height: parent.height - y - input.height - 12
             implicitHeight: comments.loading || comments.comments.length === 0 ? 60 : list.contentHeight
-            FeedSpinner {
+            Spinner {
                 objectName: "comments-loading"
                 visible: comments.loading
                 anchors.centerIn: parent
-                gap: sheet.color
             }
             Text {
                 objectName: "comments-empty"

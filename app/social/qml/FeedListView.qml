@@ -107,7 +107,7 @@ Item {
                     visible: feed.loading
                     width: parent.width
                     height: visible ? 80 : 0
-                    FeedSpinner {
+                    Spinner {
                         objectName: "feed-loading"
                         anchors.centerIn: parent
                     }

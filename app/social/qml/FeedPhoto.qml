@@ -21,12 +21,10 @@ Rectangle {
         visible: photo.shown
         photo: photo
     }
-    FeedSpinner {
-        id: spinner
+    Spinner {
         objectName: "feed-photo-loading"
         visible: !photo.shown && !photo.failed
         anchors.centerIn: parent
-        gap: box.color
     }
     Item {
         objectName: "feed-photo-retry"

@@ -12,15 +12,19 @@ void BusyRing::setStrokeWidth(double width) {
     emit strokeWidthChanged();
 }
 
-void BusyRing::paint(QPainter* painter) {
+void BusyRing::paintArc(QPainter* painter, double startDegrees, double sweepDegrees, Qt::PenCapStyle cap) {
     const double w = width(), h = height();
     if (!paintableSize(w, h)) return;
     const double inset = stroke_ / 2;
     const QRectF box(inset, inset, w - stroke_, h - stroke_);
     if (box.width() <= 0 || box.height() <= 0) return;
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(colour(), stroke_, Qt::SolidLine, Qt::RoundCap));
-    painter->drawArc(box, 90 * 16, -270 * 16);
+    painter->setPen(QPen(colour(), stroke_, Qt::SolidLine, cap));
+    painter->drawArc(box, int(std::lround(startDegrees * 16)), int(std::lround(sweepDegrees * 16)));
 }
+
+void BusyRing::paint(QPainter* painter) { paintArc(painter, 90, -270, Qt::RoundCap); }
+
+void GapRing::paint(QPainter* painter) { paintArc(painter, 90 - kGapDegrees / 2, -(360 - kGapDegrees), Qt::FlatCap); }
 
 }  // namespace orvel::design

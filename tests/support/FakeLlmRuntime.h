@@ -1,0 +1,66 @@
+#pragma once
+
+// For test programs that link orvel_ondevice.
+
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "data/realtime/Completer.h"
+#include "ondevice/runtime/LlmRuntime.h"
+
+namespace orvel::test {
+
+// A model runtime that answers every generation from a script and records what it was asked; with
+// `hold`, generations wait for release().
+class FakeLlmRuntime : public LlmRuntime {
+public:
+    explicit FakeLlmRuntime(GenerationResult answer = {}, bool loaded = true)
+        : loaded(loaded), answer(std::move(answer)) {}
+
+    bool loaded;
+    GenerationResult answer;
+    std::optional<OnDeviceError> failure;      // of every generation
+    std::optional<OnDeviceError> loadFailure;  // of every load
+    bool hold = false;
+    std::vector<GenerationRequest> requests;
+    QStringList loads;  // "<path> ctx <context length>"
+    QStringList warmed;
+
+    bool isLoaded() const override { return loaded; }
+    QCoro::Task<> load(QString path, PromptFormat, std::optional<QString>, LoadOptions options) override {
+        loads.append(path + QStringLiteral(" ctx ") + QString::number(options.contextLength));
+        if (loadFailure) throw *loadFailure;
+        loaded = true;
+        co_return;
+    }
+    QCoro::Task<> warm(QString prompt) override {
+        warmed.append(prompt);
+        co_return;
+    }
+    QCoro::Task<> free() override {
+        loaded = false;
+        co_return;
+    }
+    QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
+        requests.push_back(request);
+        if (hold) {
+            QCoro::Task<> waiting = released_.future();
+            co_await std::move(waiting);
+        }
+        if (failure) throw *failure;
+        GenerationResult copy = answer;  // co_return moves from an lvalue, and the script answers again
+        co_return copy;
+    }
+    // Lets the held generations go on (from the event loop); later ones are not held.
+    void release() {
+        hold = false;
+        std::exchange(released_, {}).complete();
+    }
+
+private:
+    Completer<void> released_;
+};
+
+}  // namespace orvel::test
