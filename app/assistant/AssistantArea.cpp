@@ -26,6 +26,11 @@ void installAssistantArea(AreaInstall& install) {
                                               {module, QStringLiteral("AssistantChatScreen")});
     ScreenRegistry::instance().registerScreen(QStringLiteral("VoiceEntryStrip"),
                                               {module, QStringLiteral("VoiceEntryOverlay")});
+    ScreenRegistry::instance().registerScreen(QStringLiteral("AssistantTab"), {module, QStringLiteral("AssistantTab")});
+    ScreenRegistry::instance().registerScreen(QStringLiteral("MemoryScreen"), {module, QStringLiteral("MemoryScreen")});
+    // The settings screen's row, shown through its slot.
+    ScreenRegistry::instance().registerScreen(QStringLiteral("MemorySettingsRow"),
+                                              {module, QStringLiteral("MemorySettingsRow")});
     install.withContainer.push_back([](ProviderContainer& container) {
         plugAssistantHooks(container);
         plugVoiceEntry(container);

@@ -14,6 +14,7 @@ void installShellArea(AreaInstall&) {
     screens.registerScreen(QString::fromLatin1(ScreenRegistry::kPlaceholder), {module, QStringLiteral("PlaceholderPage")});
     screens.registerScreen(QStringLiteral("ScreenPage"), {module, QStringLiteral("ScreenLoader")});
     screens.registerScreen(QStringLiteral("DesktopSettings"), {module, QStringLiteral("DesktopSettingsSection")});
+    screens.registerScreen(QStringLiteral("SwanHeader"), {module, QStringLiteral("SwanHeader")});
     installNavigator([](Ref& ref) -> std::shared_ptr<Navigator> { return ref.read(routerProvider); });
 }
 

@@ -86,7 +86,7 @@ protected:
         overrides.push_back(navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(router)));
         overrides.push_back(shellHooksProvider.overrideWithValue(hooks));
         overrides.push_back(settings.override());
-        overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig{}));
+        overrides.push_back(serverConfigProvider.overrideWithValue(serverConfig));
         // No on-device model: every request goes on to the demo answerer.
         overrides.push_back(intentParserProvider.overrideWithValue(IntentParser(
             [](QString) -> QCoro::Task<std::optional<nlohmann::ordered_json>> { co_return std::nullopt; })));
@@ -150,6 +150,8 @@ protected:
     std::shared_ptr<Router> router;
     std::unique_ptr<ProviderScope> scope;
     QDateTime now{QDate(2026, 4, 21), QTime(12, 0)};
+    // Demo mode unless a test configures a server.
+    ServerConfig serverConfig;
 };
 
 }  // namespace orvel::assistant::test

@@ -15,6 +15,7 @@
 #include "design/theme/OrvelTheme.h"
 #include "support/PointerDriver.h"
 
+void qml_register_types_Orvel_Account();
 void qml_register_types_Orvel_Assistant();
 void qml_register_types_Orvel_Chats();
 void qml_register_types_Orvel_Design();
@@ -30,6 +31,7 @@ struct ScreenWindow {
     QQuickItem* root = nullptr;
 
     static void prepareScenes() {
+        [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
         [[maybe_unused]] volatile auto assistant = &qml_register_types_Orvel_Assistant;
         [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;

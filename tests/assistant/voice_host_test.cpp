@@ -4,11 +4,14 @@
 
 #include "VoiceTesting.h"
 #include "account/settings/AssistantSwitches.h"
+#include "assistant/chat/PendingAssistantPrompt.h"
 #include "assistant/voice/AskAssistant.h"
 #include "assistant/voice/VoiceEntryHostModel.h"
 #include "assistant/voice/VoiceProviders.h"
 #include "assistant/voice/VoiceStripContent.h"
+#include "core/async/Clock.h"
 #include "core/async/Spawn.h"
+#include "core/hooks/ShellHooks.h"
 #include "core/host/AppMessenger.h"
 #include "core/navigation/Navigator.h"
 #include "core/providers/AppProviders.h"
@@ -77,6 +80,11 @@ struct HostFixture : ::testing::Test {
 
     void SetUp() override {
         setAppMessenger(messenger.appSide());
+        startScope();
+    }
+    // The container; `extra` overrides come after the fixture's own.
+    void startScope(std::vector<ProviderOverride> extra = {}) {
+        scope.reset();
         router = std::make_shared<Router>(
             RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
             QStringLiteral("/chats"));
@@ -86,6 +94,7 @@ struct HostFixture : ::testing::Test {
         overrides.push_back(navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(router)));
         overrides.push_back(inCallProvider.overrideWith([p = inCall](Ref& ref) { return ref.watch(p); }));
         overrides.push_back(cuePlayerProvider.overrideWithValue(std::make_shared<NoCue>()));
+        for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
     }
     void TearDown() override {
@@ -134,6 +143,30 @@ TEST_F(HostFixture, AHeardRequestOpensTheAssistantChatAndAnErrorClearsAfterThree
     time.advance(1);
     EXPECT_EQ(controller().state(), VoiceState::idle());
     EXPECT_FALSE(host->stripVisible());
+}
+
+TEST_F(HostFixture, TheChatsAskButtonsAndTheHotkeyNameTheirSource) {
+    platform.offerEverything();
+    std::vector<VoiceEntrySource> sources;
+    auto recording = std::make_shared<VoiceController>(
+        std::make_shared<SpeechEngine>(appMessenger()), nullptr, std::make_shared<NoCue>(),
+        [&sources](QString, VoiceEntrySource source) -> QCoro::Task<> {
+            sources.push_back(source);
+            co_return;
+        },
+        systemClock(), time);
+    auto hooks = std::make_shared<ShellHooks>();
+    startScope({voiceControllerProvider.overrideWithValue(recording), shellHooksProvider.overrideWithValue(hooks)});
+    plugAssistantHooks(container());
+    ASSERT_TRUE(hooks->askAssistantFromScreen);
+
+    hooks->askAssistantFromScreen();
+    drainEvents();
+    platform.speechEvents.send(result("найди кафе", true));
+    hooks->askAssistantFromHotkey();
+    drainEvents();
+    platform.speechEvents.send(result("найди кафе", true));
+    EXPECT_EQ(sources, std::vector<VoiceEntrySource>({VoiceEntrySource::button, VoiceEntrySource::hotkey}));
 }
 
 TEST_F(HostFixture, LaunchRequestsGoToTheAssistantAndTheInitialOneIsReadOnce) {

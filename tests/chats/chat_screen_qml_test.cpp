@@ -188,7 +188,7 @@ TEST_F(ChatScreenQml, AskOrvelGoesThroughTheAssistantsHookWhenItHasOne) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     show(QStringLiteral("dm:ann:me"), false, 420);
     int asked = 0;
-    scope->container().read(shellHooksProvider)->askAssistantFromHotkey = [&] { ++asked; };
+    scope->container().read(shellHooksProvider)->askAssistantFromScreen = [&] { ++asked; };
     const QString before = scope->container().read(routerProvider)->currentLocation();
     tap("call-orvel");
     tap("call-orvel");

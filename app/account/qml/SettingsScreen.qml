@@ -54,6 +54,13 @@ FormPage {
             chevron: true
             action: () => Kit.showComingSoon(screen, settings.texts.privacy)
         }
+        // The assistant's memory row, from the area that keeps the memory.
+        Loader {
+            width: parent.width
+            active: Slots.has("MemorySettingsRow")
+            visible: active
+            sourceComponent: active ? Slots.component("MemorySettingsRow") : null
+        }
         ListRow {
             objectName: "notifications"
             icon: "bell"

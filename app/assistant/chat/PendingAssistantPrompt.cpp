@@ -37,6 +37,10 @@ void plugAssistantHooks(ProviderContainer& container) {
     container.read(shellHooksProvider)->askAssistantFromHotkey = [scope = &container]() {
         spawn(askAssistant(*scope, std::nullopt, VoiceEntrySource::hotkey), QStringLiteral("voice.hotkey"));
     };
+    // The chats' "ask the assistant" actions come from a button.
+    container.read(shellHooksProvider)->askAssistantFromScreen = [scope = &container]() {
+        spawn(askAssistant(*scope, std::nullopt, VoiceEntrySource::button), QStringLiteral("voice.button"));
+    };
 }
 
 }  // namespace orvel::assistant

@@ -398,8 +398,8 @@ void ChatScreenModel::askAssistant() {
     if (!container()) return;
     // The assistant area's way in, so repeated taps never stack assistant pages.
     const std::shared_ptr<ShellHooks> hooks = container()->read(shellHooksProvider);
-    if (hooks && hooks->askAssistantFromHotkey) {
-        hooks->askAssistantFromHotkey();
+    if (hooks && hooks->askAssistantFromScreen) {
+        hooks->askAssistantFromScreen();
         return;
     }
     const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));

@@ -16,8 +16,8 @@ void pushChatListRoute(ProviderContainer& container, const QString& path) {
 
 QString askAssistantFromChatList(ProviderContainer& container) {
     const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
-    if (hooks && hooks->askAssistantFromHotkey) {
-        hooks->askAssistantFromHotkey();
+    if (hooks && hooks->askAssistantFromScreen) {
+        hooks->askAssistantFromScreen();
         return {};
     }
     const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));

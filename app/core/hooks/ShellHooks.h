@@ -20,6 +20,8 @@ struct ShellHooks {
     std::function<void(const QString& path)> importModel;
     // Assistant: a press of the global hotkey (without one, the assistant's chat is pushed).
     std::function<void()> askAssistantFromHotkey;
+    // Assistant: a screen's "ask the assistant" action (without one, the assistant's chat is pushed).
+    std::function<void()> askAssistantFromScreen;
     // Assistant: the application went to the foreground or the background (wake-word mode).
     std::function<void(AppVisibility)> visibilityChanged;
     // Account: the crash upload's client, or null without a server.

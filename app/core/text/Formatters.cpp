@@ -96,6 +96,10 @@ QString formatWeekdayShort(const QDateTime& instant, const AppStrings& strings) 
     return formatSkeleton(instant, strings, "E");
 }
 
+QString formatWeekdayLong(const QDateTime& instant, const AppStrings& strings) {
+    return formatSkeleton(instant, strings, "EEEE");
+}
+
 QString formatDayMonthShort(const QDateTime& instant, const AppStrings& strings) {
     return formatSkeleton(instant, strings, "Md");
 }

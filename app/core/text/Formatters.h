@@ -25,6 +25,8 @@ QString formatDayHeader(const QDateTime& instant, const QDateTime& now,
                         const AppStrings& strings = AppStrings::current());
 QString formatClockTime(const QDateTime& instant, const AppStrings& strings = AppStrings::current());
 QString formatWeekdayShort(const QDateTime& instant, const AppStrings& strings = AppStrings::current());
+// The full weekday name ("EEEE"), in the language's own case ("вторник", "Tuesday").
+QString formatWeekdayLong(const QDateTime& instant, const AppStrings& strings = AppStrings::current());
 QString formatDayMonthShort(const QDateTime& instant, const AppStrings& strings = AppStrings::current());
 QString formatDateShort(const QDateTime& instant, const AppStrings& strings = AppStrings::current());
 QString formatDayMonthLong(const QDateTime& instant, const AppStrings& strings = AppStrings::current());

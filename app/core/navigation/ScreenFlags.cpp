@@ -1,4 +1,4 @@
-#include "shell/routing/SessionRefreshSignal.h"
+#include "core/navigation/ScreenFlags.h"
 
 namespace orvel {
 
