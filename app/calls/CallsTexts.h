@@ -137,3 +137,33 @@ inline constexpr TextPair write{u"Написать", u"Message"};
 inline constexpr TextPair laterAction{u"Позже", u"Later"};
 
 }  // namespace orvel::secretary_screen_texts
+
+// The group call bar and the participants sheet.
+namespace orvel::group_call_texts {
+
+inline constexpr TextPair you{u"вы", u"you"};
+inline constexpr TextPair someone{u"участник", u"participant"};
+inline constexpr TextPair andMore{u" и ещё %1", u" and %1 more"};
+inline constexpr TextPair starting{u"Звонок начинается", u"Call starting"};
+inline constexpr TextPair heading{u"Идёт звонок · %1 из %2", u"Call in progress · %1 of %2"};
+inline constexpr TextPair inCall{u"Вы в звонке", u"You're in the call"};
+inline constexpr TextPair join{u"Войти", u"Join"};
+inline constexpr TextPair full{u"Мест нет", u"Full"};
+inline constexpr TextPair barLabel{u"В группе идёт звонок. ", u"A call is in progress in the group. "};
+
+inline constexpr TextPair sheetHeading{u"В звонке: %1 из %2", u"In the call: %1 of %2"};
+inline constexpr TextPair youName{u"Вы", u"You"};
+inline constexpr TextPair someoneName{u"Участник", u"Participant"};
+inline constexpr TextPair micOn{u"микрофон включён", u"mic on"};
+inline constexpr TextPair micOff{u"без звука", u"muted"};
+inline constexpr TextPair mute{u"Выключить микрофон", u"Mute microphone"};
+inline constexpr TextPair remove{u"Удалить из звонка", u"Remove from call"};
+inline constexpr TextPair endForAll{u"Завершить звонок для всех", u"End call for everyone"};
+inline constexpr TextPair onlyAdmins{u"Начинать звонок — только админы", u"Only admins can start calls"};
+inline constexpr TextPair muted{u"Микрофон выключен", u"Microphone turned off"};
+inline constexpr TextPair removed{u"Удалён из звонка", u"Removed from the call"};
+inline constexpr TextPair endedForAll{u"Звонок завершён для всех", u"Call ended for everyone"};
+inline constexpr TextPair saved{u"Сохранено", u"Saved"};
+inline constexpr TextPair failed{u"Не получилось — нет прав или связи", u"Didn't work — no permission or connection"};
+
+}  // namespace orvel::group_call_texts

@@ -228,7 +228,10 @@ public:
         asked << voice;
         co_return available;
     }
-    void stop() override { ++stops; }
+    QCoro::Task<> stop() override {
+        ++stops;
+        co_return;
+    }
     QCoro::Task<> speak(QString voice, QString text) override {
         spoken << voice + QLatin1Char(':') + text;
         co_return;

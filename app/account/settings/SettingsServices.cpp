@@ -9,6 +9,11 @@ MediaCacheAccessFactory& installedCacheAccess() {
     return factory;
 }
 
+SpeechSamplerFactory& installedSpeechSampler() {
+    static SpeechSamplerFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 void installMediaCacheAccess(MediaCacheAccessFactory factory) { installedCacheAccess() = std::move(factory); }
@@ -19,7 +24,13 @@ const Provider<std::shared_ptr<MediaCacheAccess>> mediaCacheAccessProvider(
         return factory ? factory(ref) : nullptr;
     });
 
-const Provider<std::shared_ptr<SpeechSampler>> speechSamplerProvider(
-    QStringLiteral("speechSamplerProvider"), [](Ref&) { return std::shared_ptr<SpeechSampler>(); });
+void installSpeechSampler(SpeechSamplerFactory factory) { installedSpeechSampler() = std::move(factory); }
+
+const Provider<std::shared_ptr<SpeechSampler>> speechSamplerProvider(QStringLiteral("speechSamplerProvider"),
+                                                                     [](Ref& ref) -> std::shared_ptr<SpeechSampler> {
+                                                                         const SpeechSamplerFactory& factory =
+                                                                             installedSpeechSampler();
+                                                                         return factory ? factory(ref) : nullptr;
+                                                                     });
 
 }  // namespace orvel::account

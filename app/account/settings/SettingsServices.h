@@ -31,15 +31,18 @@ class SpeechSampler {
 public:
     virtual ~SpeechSampler() = default;
     virtual QCoro::Task<bool> isAvailable(QString voice) = 0;
-    virtual void stop() = 0;
+    virtual QCoro::Task<> stop() = 0;
     virtual QCoro::Task<> speak(QString voice, QString text) = 0;
 };
 
 using MediaCacheAccessFactory = std::function<std::shared_ptr<MediaCacheAccess>(Ref&)>;
+using SpeechSamplerFactory = std::function<std::shared_ptr<SpeechSampler>(Ref&)>;
 // The body of `mediaCacheAccessProvider`, set by the media area when it installs; none without it.
 void installMediaCacheAccess(MediaCacheAccessFactory factory);
 extern const Provider<std::shared_ptr<MediaCacheAccess>> mediaCacheAccessProvider;
-// None until the calls area installs its speech synthesis: the sample then reports none available.
+// The body of `speechSamplerProvider`, set by the calls area when it installs its speech synthesis.
+void installSpeechSampler(SpeechSamplerFactory factory);
+// None without it: the sample then reports that no speech is available.
 extern const Provider<std::shared_ptr<SpeechSampler>> speechSamplerProvider;
 
 }  // namespace orvel::account

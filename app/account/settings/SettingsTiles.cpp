@@ -108,7 +108,7 @@ void AssistantVoiceTileModel::playSample() {
             bool available = false;
             if (speech) available = co_await speech->isAvailable(voice);
             if (available) {
-                speech->stop();
+                co_await speech->stop();
                 const QString sample = QString::fromUtf16(tile_text::sample);
                 co_await speech->speak(voice, sample);
                 co_return;

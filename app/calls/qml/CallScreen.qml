@@ -17,6 +17,12 @@ Rectangle {
         id: call
         arguments: screen.screenArguments
         windowWidth: screen.Window.width > 0 ? screen.Window.width : screen.width
+        onParticipantsReady: (sheet) => Kit.showSheet(screen, participantsSheet, {
+            showHandle: true, backgroundColor: "pageBackground", properties: { sheet: sheet, model: call } })
+    }
+    Component {
+        id: participantsSheet
+        GroupParticipantsSheet {}
     }
 
     CallVideoStage {

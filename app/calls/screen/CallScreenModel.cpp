@@ -1,8 +1,11 @@
 #include "calls/screen/CallScreenModel.h"
 
+#include "account/session/ProfileProviders.h"
 #include "calls/CallsTexts.h"
 #include "calls/controller/CallProviders.h"
+#include "calls/group/GroupCallRules.h"
 #include "calls/screen/CallScreenRules.h"
+#include "calls/screen/QuietTask.h"
 #include "chats/conversation/ChatContacts.h"
 #include "chats/listing/ChatListProviders.h"
 #include "core/async/Spawn.h"
@@ -13,6 +16,7 @@
 namespace orvel {
 
 namespace t = call_screen_texts;
+namespace g = group_call_texts;
 
 namespace {
 
@@ -27,11 +31,8 @@ QVariantMap button(const char* key, const char* icon, const QString& label, bool
             {QStringLiteral("end"), endStyle}};
 }
 
-QCoro::Task<> quietly(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {}
-}
+// Keeps the calls client alive for as long as one of its requests runs.
+QCoro::Task<> withApi(std::shared_ptr<CallsApi>, QCoro::Task<> request) { co_await std::move(request); }
 
 }  // namespace
 
@@ -75,7 +76,7 @@ void CallScreenModel::setWindowWidth(qreal width) {
 }
 
 void CallScreenModel::startQuietly(QCoro::Task<> task) {
-    spawn(quietly(std::move(task)), QStringLiteral("call_screen"));
+    runIgnoringFailure(std::move(task), QStringLiteral("call_screen"));
 }
 
 void CallScreenModel::attached() {
@@ -275,6 +276,7 @@ QVariantList CallScreenModel::controls() const {
     out << button("mic", "mic", uiText(microphoneOn_ ? t::microphone : t::muted), microphoneOn_);
     out << button("video", "video", uiText(t::camera), cameraOn_);
     if (!(dropIn() && windowWidth_ < kNarrowWidth)) out << button("vol", "vol", uiText(t::speaker), speakerOn_);
+    if (dropIn()) out << button("call-people", "users", uiText(t::people), true);
     out << button("hang-up", "phone", uiText(dropIn() ? t::leave : t::end), false, true);
     return out;
 }
@@ -327,12 +329,88 @@ void CallScreenModel::press(const QString& key) {
     } else if (key == QLatin1String("vol")) {
         // Only mobile platforms route audio to the loudspeaker; here only the button changes.
         speakerOn_ = !speakerOn_;
+    } else if (key == QLatin1String("call-people")) {
+        if (dropIn()) spawn(openParticipants(), QStringLiteral("call_screen"));
+        return;
     } else if (key == QLatin1String("hang-up")) {
         if (controller_ && controller_->state() != CallState::ended) startQuietly(controller_->hangUpCall(callId_));
         close();
         return;
     }
     emit changed();
+}
+
+QCoro::Task<> CallScreenModel::openParticipants() {
+    const std::shared_ptr<CallController> controller = controller_;
+    if (!controller || !controller->currentCall()) co_return;
+    const std::weak_ptr<const bool> alive = this->alive();
+    const std::shared_ptr<CallsApi> api = controller->callsApi();
+    GroupCallState state;
+    try {
+        QCoro::Task<GroupCallState> fetch = api->getGroupCall(controller->currentCall()->conversationId);
+        state = co_await std::move(fetch);
+    } catch (...) {
+        state = GroupCallState{};
+    }
+    if (alive.expired() || closed_) co_return;
+    const ParticipantsSheetView view = participantsSheetView(state, controller->myUserId(), contacts_);
+    const QVariantList menu{QVariantMap{{QStringLiteral("key"), QStringLiteral("mute")},
+                                        {QStringLiteral("title"), uiText(g::mute)},
+                                        {QStringLiteral("enabled"), true}},
+                            QVariantMap{{QStringLiteral("key"), QStringLiteral("remove")},
+                                        {QStringLiteral("title"), uiText(g::remove)},
+                                        {QStringLiteral("enabled"), true}}};
+    QVariantList rows;
+    for (const ParticipantRow& row : view.rows)
+        rows << QVariantMap{{QStringLiteral("userId"), row.userId},
+                            {QStringLiteral("name"), row.name},
+                            {QStringLiteral("avatarName"), row.avatarName},
+                            {QStringLiteral("microphone"), row.microphone},
+                            {QStringLiteral("menu"), row.menu ? menu : QVariantList()}};
+    emit participantsReady({{QStringLiteral("heading"), view.heading},
+                            {QStringLiteral("rows"), rows},
+                            {QStringLiteral("moderator"), view.moderator},
+                            {QStringLiteral("onlyAdmins"), view.onlyAdmins},
+                            {QStringLiteral("endForAll"), uiText(g::endForAll)},
+                            {QStringLiteral("onlyAdminsLabel"), uiText(g::onlyAdmins)}});
+}
+
+QCoro::Task<> CallScreenModel::moderation(QCoro::Task<> action, TextPair success) {
+    const std::weak_ptr<const bool> alive = this->alive();
+    bool done = true;
+    try {
+        co_await std::move(action);
+    } catch (...) {
+        done = false;
+    }
+    if (!alive.expired()) showNotice(uiText(done ? success : g::failed));
+}
+
+void CallScreenModel::runModeration(QCoro::Task<> action, const TextPair& success) {
+    spawn(moderation(std::move(action), success), QStringLiteral("call_screen"));
+}
+
+void CallScreenModel::moderate(const QString& choice, const QString& userId) {
+    if (!controller_ || !controller_->currentCall()) return;
+    const std::shared_ptr<CallsApi> api = controller_->callsApi();
+    const QString callId = controller_->currentCall()->callId;
+    if (choice == QLatin1String("mute"))
+        runModeration(withApi(api, api->muteParticipant(callId, userId)), g::muted);
+    else if (choice == QLatin1String("remove"))
+        runModeration(withApi(api, api->removeParticipant(callId, userId)), g::removed);
+}
+
+void CallScreenModel::endForEveryone() {
+    if (!controller_ || !controller_->currentCall()) return;
+    runModeration(controller_->hangUpAndEnd(), g::endedForAll);
+}
+
+void CallScreenModel::setOnlyAdminsStart(bool on) {
+    if (!controller_ || !controller_->currentCall()) return;
+    const std::shared_ptr<CallsApi> api = controller_->callsApi();
+    runModeration(withApi(api, api->setGroupCallPolicy(controller_->currentCall()->conversationId,
+                                                       on ? QStringLiteral("admins") : QStringLiteral("all"))),
+                  g::saved);
 }
 
 }  // namespace orvel

@@ -12,6 +12,7 @@
 #include "chats/repository/Contact.h"
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
+#include "core/text/TextTypes.h"
 #include "data/store/ChatEnums.h"
 
 namespace orvel {
@@ -81,9 +82,16 @@ public:
     Q_INVOKABLE void accept();
     // One of the in-call buttons by its key: "mic", "video", "vol", "call-people", "hang-up".
     Q_INVOKABLE void press(const QString& key);
+    // The participants sheet's choices, made once the sheet is closed: "mute" or "remove" for a
+    // participant, ending the call for everyone, and the start policy.
+    Q_INVOKABLE void moderate(const QString& choice, const QString& userId);
+    Q_INVOKABLE void endForEveryone();
+    Q_INVOKABLE void setOnlyAdminsStart(bool on);
 
 signals:
     void changed();
+    // The participants of the open room, fetched for the sheet (heading, rows, moderator, onlyAdmins, texts).
+    void participantsReady(const QVariantMap& sheet);
 
 protected:
     void attached() override;
@@ -99,6 +107,9 @@ private:
     void close();
     QCoro::Task<> place();
     QCoro::Task<> acceptLive();
+    QCoro::Task<> openParticipants();
+    void runModeration(QCoro::Task<> action, const TextPair& success);
+    QCoro::Task<> moderation(QCoro::Task<> action, TextPair success);
     void startQuietly(QCoro::Task<> task);
 
     QVariantMap arguments_;

@@ -6,6 +6,7 @@
 #include "account/session/SessionTexts.h"
 #include "calls/CallsTexts.h"
 #include "calls/controller/CallProviders.h"
+#include "calls/screen/QuietTask.h"
 #include "calls/secretary/SecretaryInbox.h"
 #include "chats/conversation/ChatContacts.h"
 #include "core/async/Spawn.h"
@@ -17,14 +18,6 @@
 namespace orvel {
 
 namespace t = secretary_screen_texts;
-
-namespace {
-QCoro::Task<> quietly(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {}
-}
-}  // namespace
 
 SecretaryScreenModel::SecretaryScreenModel(QObject* parent) : ScopedViewModel(parent) {}
 SecretaryScreenModel::~SecretaryScreenModel() = default;
@@ -220,7 +213,7 @@ void SecretaryScreenModel::callBack(const QString& callId) {
         route.peer = item.card.fromUserId;
         route.chat = item.card.conversationId;
         const QString location = callRoute(route);
-        spawn(quietly(inbox_->setState(callId, SecretaryCardState::done)), QStringLiteral("secretary"));
+        runIgnoringFailure(inbox_->setState(callId, SecretaryCardState::done), QStringLiteral("secretary"));
         pushRoute(location);
         return;
     }
@@ -231,14 +224,14 @@ void SecretaryScreenModel::write(const QString& callId) {
     for (const SecretaryInboxItem& item : inbox_->items()) {
         if (item.card.callId != callId) continue;
         const QString location = chatRoutePath(item.card.conversationId);
-        spawn(quietly(inbox_->setState(callId, SecretaryCardState::done)), QStringLiteral("secretary"));
+        runIgnoringFailure(inbox_->setState(callId, SecretaryCardState::done), QStringLiteral("secretary"));
         pushRoute(location);
         return;
     }
 }
 
 void SecretaryScreenModel::later(const QString& callId) {
-    if (inbox_) spawn(quietly(inbox_->setState(callId, SecretaryCardState::later)), QStringLiteral("secretary"));
+    if (inbox_) runIgnoringFailure(inbox_->setState(callId, SecretaryCardState::later), QStringLiteral("secretary"));
 }
 
 void SecretaryScreenModel::back() {

@@ -37,9 +37,24 @@ SnackHost {
         onBlockTapped: blockedState.blocked ? blockedState.unblock(screen) : blockedState.block(screen, chat.title)
     }
 
+    // The group's running call, as the calls area shows it; nothing without that area.
+    Loader {
+        id: groupCallBar
+        anchors.top: header.bottom
+        width: parent.width
+        height: item ? item.height : 0
+        active: chat.groupKind && Slots.has("GroupCallBar")
+        sourceComponent: active ? Slots.component("GroupCallBar") : null
+        onLoaded: {
+            item.width = Qt.binding(() => groupCallBar.width)
+            item.groupId = Qt.binding(() => chat.chatId)
+            item.groupTitle = Qt.binding(() => chat.title)
+        }
+    }
+
     Item {
         id: body
-        anchors.top: header.bottom
+        anchors.top: groupCallBar.bottom
         anchors.bottom: bottom.top
         width: parent.width
         Text {

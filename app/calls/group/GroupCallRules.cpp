@@ -1,0 +1,83 @@
+#include "calls/group/GroupCallRules.h"
+
+#include <QRegularExpression>
+
+#include "calls/CallsTexts.h"
+#include "core/text/AppStrings.h"
+
+namespace orvel {
+
+namespace t = group_call_texts;
+
+namespace {
+
+constexpr int kNamedParticipants = 3;
+
+const Contact* contactOf(const std::vector<Contact>& contacts, const QString& id) {
+    for (const Contact& c : contacts)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+QString contactName(const std::vector<Contact>& contacts, const QString& id) {
+    const Contact* contact = contactOf(contacts, id);
+    return contact ? contact->name.trimmed() : QString();
+}
+
+QString shortName(const std::vector<Contact>& contacts, const QString& id, const QString& myId) {
+    if (id == myId) return uiText(t::you);
+    const QString name = contactName(contacts, id);
+    if (name.isEmpty()) return uiText(t::someone);
+    return name.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+}
+
+}  // namespace
+
+GroupCallBarView groupCallBarView(const std::optional<GroupCallState>& state, const QString& myId,
+                                  const std::vector<Contact>& contacts) {
+    GroupCallBarView view;
+    if (!state || !state->active) return view;
+    view.shown = true;
+    const int count = int(state->participants.size());
+    QStringList names;
+    bool mine = false;
+    for (const GroupCallMember& member : state->participants) {
+        if (member.userId == myId) mine = true;
+        if (names.size() == kNamedParticipants) continue;
+        names << shortName(contacts, member.userId, myId);
+        view.avatarIds << member.userId;
+        const QString full = contactName(contacts, member.userId);
+        view.avatarNames << (full.isEmpty() ? names.last() : full);
+    }
+    QString line = names.join(QStringLiteral(", "));
+    if (count > kNamedParticipants) line += uiText(t::andMore).arg(count - kNamedParticipants);
+    view.line = count == 0 ? uiText(t::starting) : line;
+    view.heading = uiText(t::heading).arg(count).arg(state->limit);
+    view.icon = state->call && state->call->kind == CallKind::video ? QStringLiteral("video") : QStringLiteral("phone");
+    view.canJoin = !mine && count < state->limit;
+    view.action = uiText(mine ? t::inCall : view.canJoin ? t::join : t::full);
+    view.actionAccent = view.canJoin;
+    view.accessibleLabel = uiText(t::barLabel) + view.line;
+    return view;
+}
+
+ParticipantsSheetView participantsSheetView(const GroupCallState& state, const QString& myId,
+                                            const std::vector<Contact>& contacts) {
+    ParticipantsSheetView view;
+    view.heading = uiText(t::sheetHeading).arg(state.participants.size()).arg(state.limit);
+    view.moderator = state.canModerate;
+    view.onlyAdmins = state.startPolicy == QLatin1String("admins");
+    for (const GroupCallMember& member : state.participants) {
+        ParticipantRow row;
+        row.userId = member.userId;
+        const QString name = contactName(contacts, member.userId);
+        row.avatarName = name.isEmpty() ? uiText(t::someoneName) : name;
+        row.name = member.userId == myId ? uiText(t::youName) : row.avatarName;
+        row.microphone = uiText(member.microphoneOn ? t::micOn : t::micOff);
+        row.menu = state.canModerate && member.userId != myId;
+        view.rows.push_back(std::move(row));
+    }
+    return view;
+}
+
+}  // namespace orvel

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace orvel {
+
+// Runs a screen's fire-and-forget step whose failure changes nothing on screen: the failure is dropped.
+void runIgnoringFailure(QCoro::Task<> task, const QString& source);
+
+}  // namespace orvel
