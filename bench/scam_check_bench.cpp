@@ -1,4 +1,4 @@
-// The rule check of one incoming text, as the message list asks for it on the interface thread: a
+// The rule check of one incoming text, as a message row asks for it on the check's own thread: a
 // 4096-character message with links, and the hostile texts that aim at the patterns' repeats. The
 // "all hostile" run reports the median and the worst of them in milliseconds.
 // QT_ENABLE_REGEXP_JIT=0 measures the interpreter alone.
@@ -60,24 +60,30 @@ void BM_Hostile(benchmark::State& state) {
 }
 BENCHMARK(BM_Hostile)->DenseRange(0, 28)->Unit(benchmark::kMillisecond);
 
+// Each text's time is its median over the iterations, so a pause of the machine is not taken for a slow
+// text; the counters are the median and the worst of those times.
 void BM_AllHostileMedianAndWorst(benchmark::State& state) {
     const std::vector<QString> texts = hostileTexts();
     scamRules();
-    std::vector<double> ms;
+    std::vector<std::vector<double>> ms(texts.size());
     for (auto _ : state) {
-        ms.clear();
-        for (const QString& text : texts) {
+        for (size_t i = 0; i < texts.size(); ++i) {
             QElapsedTimer timer;
             timer.start();
-            benchmark::DoNotOptimize(checkMessageRules(kConfig, text, kStranger));
-            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            benchmark::DoNotOptimize(checkMessageRules(kConfig, texts[i], kStranger));
+            ms[i].push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["worst_ms"] = ms.back();
+    std::vector<double> perText;
+    for (std::vector<double>& samples : ms) {
+        std::sort(samples.begin(), samples.end());
+        perText.push_back(samples[samples.size() / 2]);
+    }
+    std::sort(perText.begin(), perText.end());
+    state.counters["median_ms"] = perText[perText.size() / 2];
+    state.counters["worst_ms"] = perText.back();
 }
-BENCHMARK(BM_AllHostileMedianAndWorst)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AllHostileMedianAndWorst)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 

@@ -256,6 +256,7 @@ TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItSta
             QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'boom' BEGIN SELECT "
                            "RAISE(ABORT, 'refused'); END"));
     }));
+    const QString borisChat = QStringLiteral("dm:boris:me");
     const DeliveredEnvelope malformed =
         test::systemEnvelope(R"({"privacy":{"op":"delete","client_msg_ids":5}})", QStringLiteral("p1"), kChat,
                              QStringLiteral("system:privacy"));
@@ -265,6 +266,8 @@ TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItSta
     };
     const Case cases[] = {
         {"store failure", envelopeOf(TextPayload{QStringLiteral("x")}, QStringLiteral("boom"), kChat, kAnya)},
+        {"store failure in the chat it would make",
+         envelopeOf(TextPayload{QStringLiteral("x")}, QStringLiteral("boom"), borisChat, QStringLiteral("boris"))},
         {"malformed privacy object", malformed},
     };
     int n = 0;
@@ -281,6 +284,7 @@ TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItSta
         EXPECT_FALSE(kit.message(QStringLiteral("boom"))) << c.what;
         EXPECT_FALSE(kit.message(after)) << c.what << ": left for the replay";
         EXPECT_EQ(kit.chat(kChat)->unread, unread + 1) << c.what;
+        EXPECT_FALSE(kit.chat(borisChat)) << c.what << ": the chat goes with its message";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "chats/scam/ScamReporter.h"
 #include "chats/scam/ScamWarningModel.h"
 #include "chats/scam/ScamWarnings.h"
+#include "core/async/WorkerThreads.h"
 #include "ondevice/mode/AiModeController.h"
 #include "support/AwaitTask.h"
 #include "support/FakeLlmRuntime.h"
@@ -311,6 +312,66 @@ TEST_F(ScamWarningsTest, VerdictsAreComputedAgainWhenTheOnDeviceModeTurns) {
     QCoreApplication::processEvents();
     EXPECT_EQ(runtime->requests.size(), 2u);
     EXPECT_EQ(settings.store->getBool(QStringLiteral("cloud_fallback")), false);
+}
+
+TEST_F(ScamWarningsTest, RuleVerdictsArriveFromTheirOwnThreadInTheOrderAsked) {
+    runtime->loaded = false;  // the rules alone
+    // A long text first: a later short one must not overtake it.
+    const QString texts[] = {QString::fromUtf8(kFraud).repeated(90), QString::fromUtf8(kSuspicious),
+                             QStringLiteral("Привет"), QString::fromUtf8(kFraud)};
+    std::vector<ScamCheckKey> keys;
+    std::vector<size_t> arrived;
+    std::vector<std::optional<ProviderSubscription>> rows(std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        keys.push_back({.firstMessage = i == 3, .messageId = QStringLiteral("m%1").arg(i), .text = texts[i]});
+        rows[i].emplace(container.listen(scamVerdictProvider(keys[i]), [&arrived, i](const auto&, const auto& value) {
+            if (!value.isLoading()) arrived.push_back(i);
+        }));
+        EXPECT_TRUE(container.read(scamVerdictProvider(keys[i])).isLoading()) << "worked out on this thread";
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return arrived.size() == keys.size(); }));
+    EXPECT_EQ(arrived, (std::vector<size_t>{0, 1, 2, 3}));
+    for (const ScamCheckKey& key : keys)
+        EXPECT_EQ(container.read(scamVerdictProvider(key)).value(), checkMessageRules({}, key.text, key.sender()))
+            << key.messageId.toStdString();
+}
+
+TEST_F(ScamWarningsTest, AVerdictThatComesAfterItsRowIsGoneIsDropped) {
+    const auto keyOf = [](const ScamWarningModel& m) {
+        return ScamCheckKey{.messageId = m.messageId(), .text = m.text()};
+    };
+    // The rules still at work when the row goes.
+    {
+        auto model = std::make_unique<ScamWarningModel>();
+        model->setMessageId(QStringLiteral("m1"));
+        model->setText(QString::fromUtf8(kSuspicious));
+        model->attach(container);
+        const ScamCheckKey key = keyOf(*model);
+        model.reset();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return !container.exists(scamVerdictProvider(key)) && workerthreads::running() == 0; }));
+    }
+    // The model's answer held until the row is gone.
+    runtime->requests.clear();
+    runtime->hold = true;
+    runtime->answer = {R"({"verdict": "fraud"})", false};
+    auto model = std::make_unique<ScamWarningModel>();
+    model->setMessageId(QStringLiteral("m2"));
+    model->setText(QString::fromUtf8(kSuspicious));
+    model->attach(container);
+    const ScamCheckKey key = keyOf(*model);
+    ASSERT_TRUE(test::spinUntil([&] { return runtime->requests.size() == 1; }));
+    model.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return !container.exists(scamVerdictProvider(key)); }));
+    runtime->release();
+    ASSERT_TRUE(test::spinUntil([&] { return time.pendingTimers() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(container.exists(scamVerdictProvider(key)));
+    // A new row for that message asks again and shows the answer.
+    runtime->hold = false;
+    auto again = warning("m2", "crook", kSuspicious);
+    EXPECT_EQ(again->shows(), QStringLiteral("card"));
+    EXPECT_EQ(runtime->requests.size(), 2u);
 }
 
 class ScamWarningsWithoutServer : public ScamWarningsTest {

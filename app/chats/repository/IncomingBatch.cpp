@@ -45,13 +45,12 @@ class ChatTallies {
 public:
     ChatTallies(db::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
 
-    // The stored unread count of the chat, inserting missing() first when there is no such chat.
-    qint64 baseUnread(const QString& chatId, const std::function<ChatsCompanion()>& missing) {
+    // The stored unread count of the chat, none when there is no such chat yet. Reads only.
+    std::optional<qint64> storedUnread(const QString& chatId) {
         if (auto it = tallies_.find(chatId); it != tallies_.end()) return it->second.unread;
         const auto rows = selectRows(s_, db_.chats, {db_.chats.id().equals(chatId), {}, 1});
         if (!rows.empty()) return rows.front().unread;
-        insertRow(s_, db_.chats, missing());
-        return 0;
+        return std::nullopt;
     }
     // After the message's savepoint held: the chat shows it last, one more unread when `counts`.
     void stored(const QString& chatId, qint64 base, QString lastText, std::optional<QString> lastAuthor,
@@ -92,43 +91,52 @@ bool hasMessage(db::DbSession& s, const AppDatabase& db, const QString& id) {
     return s.count(db.messages, db.messages.id().equals(id)) > 0;
 }
 
-// One op under its own savepoint; answers whether it stored a new message.
+// Stores a new message row and answers the chat's unread count before it, or none for a repeated
+// delivery, which stores nothing. All of it takes effect or none: a message into a known chat is one
+// statement, which SQLite undoes alone when it fails, and only a message that makes its chat takes a
+// savepoint (each one costs a journal of the pages it touches).
+std::optional<qint64> storeMessage(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const QString& id,
+                                   const QString& chatId, const std::function<ChatsCompanion()>& missingChat,
+                                   const MessagesCompanion& row) {
+    if (hasMessage(s, db, id)) return std::nullopt;
+    if (const std::optional<qint64> base = chats.storedUnread(chatId)) {
+        insertRow(s, db.messages, row);
+        return base;
+    }
+    s.savepoint([&] {
+        insertRow(s, db.chats, missingChat());
+        insertRow(s, db.messages, row);
+    });
+    return 0;
+}
+
+// One op, all of it or none; answers whether it stored a new message.
 bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const IncomingOp& op,
               const PreviewContext& context) {
     if (const auto* m = std::get_if<incoming::Message>(&op)) {
-        std::optional<qint64> base;
-        s.savepoint([&] {
-            // A repeated delivery stores nothing and sends no receipt.
-            if (hasMessage(s, db, m->id)) return;
-            // The contact is looked up only for a chat this message makes.
-            base = chats.baseUnread(m->chatId, [&] {
-                const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
-                ChatsCompanion missing = chatsCompanionForInsert(
-                    m->chatId, contact.empty() ? m->newChatTitle : contact.front().name, ChatKind::personal);
-                missing.peerId = std::optional<QString>(m->peer);
-                return missing;
-            });
-            MessagesCompanion row =
-                messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
-                                           m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
-            row.attachment = m->attachmentText;
-            insertRow(s, db.messages, row);
-        });
+        MessagesCompanion row = messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
+                                                           m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
+        row.attachment = m->attachmentText;
+        // The contact is looked up only for a chat this message makes.
+        const auto missing = [&] {
+            const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
+            ChatsCompanion chat = chatsCompanionForInsert(
+                m->chatId, contact.empty() ? m->newChatTitle : contact.front().name, ChatKind::personal);
+            chat.peerId = std::optional<QString>(m->peer);
+            return chat;
+        };
+        const std::optional<qint64> base = storeMessage(s, db, chats, m->id, m->chatId, missing, row);
         if (!base) return false;
         chats.stored(m->chatId, *base, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt,
                      m->at, !m->fromMe);
         return true;
     }
     if (const auto* m = std::get_if<incoming::SystemMessage>(&op)) {
-        std::optional<qint64> base;
-        s.savepoint([&] {
-            if (hasMessage(s, db, m->id)) return;
-            base = chats.baseUnread(m->chatId,
-                                    [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); });
-            insertRow(s, db.messages,
-                      messagesCompanionForInsert(m->id, m->chatId, QStringLiteral("system"), m->text, m->at,
-                                                 MessageStatus::delivered));
-        });
+        const auto missing = [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); };
+        const std::optional<qint64> base =
+            storeMessage(s, db, chats, m->id, m->chatId, missing,
+                         messagesCompanionForInsert(m->id, m->chatId, QStringLiteral("system"), m->text, m->at,
+                                                    MessageStatus::delivered));
         if (!base) return false;
         chats.stored(m->chatId, *base, m->text, std::nullopt, m->at, true);
         return true;

@@ -73,8 +73,8 @@ struct AppliedOps {
     std::exception_ptr failure;
 };
 
-// Applies ops in order inside the caller's transaction, each under its own savepoint, until they run
-// out, one fails (it alone is undone) or `budgetMs` of work has passed. A chat row is read once per
+// Applies ops in order inside the caller's transaction, each whole or not at all, until they run out,
+// one fails (it alone is undone) or `budgetMs` of work has passed. A chat row is read once per
 // call (inserted when a message needs it) and written once per call with its newest last text and
 // its raised unread count.
 AppliedOps applyIncomingOps(db::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,

@@ -23,9 +23,16 @@ const QSet<QString>& shorteners() {
 // White space as Unicode knows it, for use inside a character class.
 #define ORVEL_UNICODE_SPACE R"(\s\x{85}\x{a0}\x{1680}\x{2000}-\x{200a}\x{2028}\x{2029}\x{202f}\x{205f}\x{3000}\x{feff})"
 
+// Letters, digits and hyphens of a host label.
+#define ORVEL_LABEL R"([a-z0-9\x{400}-\x{4ff}-])"
+
+// A start without a scheme right after a label character, or after a label and its dot, would have
+// matched one step earlier, so only the search's start and the place after its dot may begin there:
+// the same matches, and no position scans the run behind it again.
 const QRegularExpression& linkPattern() {
     static const QRegularExpression re(
-        QStringLiteral(R"((?:https?://)?(?:[a-z0-9\x{400}-\x{4ff}-]+\.)+[a-z\x{400}-\x{4ff}]{2,}(?::\d+)?)"
+        QStringLiteral(R"((?:https?://|\G|(?<=\G\.)|(?<!)" ORVEL_LABEL R"()(?<!)" ORVEL_LABEL R"(\.)))"
+                       R"((?:)" ORVEL_LABEL R"(++\.)+[a-z\x{400}-\x{4ff}]{2,}(?::\d+)?)"
                        R"((?:/[^)" ORVEL_UNICODE_SPACE R"(<>"«»]*)?)"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
@@ -86,8 +93,11 @@ std::optional<ParsedAddress> parseAddress(const QString& s) {
     out.scheme = m.captured(1).toLower();
     const QString rest = m.captured(2);
     if (!rest.startsWith(QLatin1String("//"))) return out;  // no authority: empty host
+    static const QRegularExpression authorityEnd(QStringLiteral("[/?#]"));
+    static const QRegularExpression bracketTail(QStringLiteral(R"(^:\d*$)"));
+    static const QRegularExpression digits(QStringLiteral(R"(^\d*$)"));
     QString authority = rest.mid(2);
-    const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    const qsizetype end = authority.indexOf(authorityEnd);
     if (end >= 0) authority.truncate(end);
     if (authority.contains(badAuthority) || authority.contains(badEscape)) return std::nullopt;
     const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
@@ -100,12 +110,11 @@ std::optional<ParsedAddress> parseAddress(const QString& s) {
         const qsizetype close = host.indexOf(QLatin1Char(']'));
         if (close < 0) return std::nullopt;
         const QString after = host.mid(close + 1);
-        if (!after.isEmpty() && !QRegularExpression(QStringLiteral(R"(^:\d*$)")).match(after).hasMatch())
-            return std::nullopt;
+        if (!after.isEmpty() && !bracketTail.match(after).hasMatch()) return std::nullopt;
         host = host.mid(1, close - 1);
     } else if (const qsizetype colon = host.lastIndexOf(QLatin1Char(':')); colon >= 0) {
         const QString port = host.mid(colon + 1);
-        if (!QRegularExpression(QStringLiteral(R"(^\d*$)")).match(port).hasMatch()) return std::nullopt;
+        if (!digits.match(port).hasMatch()) return std::nullopt;
         host.truncate(colon);
     }
     out.host = host.toLower();

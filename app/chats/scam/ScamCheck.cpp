@@ -1,9 +1,15 @@
 #include "chats/scam/ScamCheck.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <coroutine>
+#include <exception>
 
 #include "core/async/Spawn.h"
+#include "core/async/WorkerThreads.h"
 #include "core/settings/SettingsStore.h"
 #include "data/realtime/Completer.h"
 #include "ondevice/runtime/JsonGrammar.h"
@@ -16,6 +22,52 @@ const QString kSystemPrompt = QStringLiteral(
     "Ты — Orvel. Проверь входящее сообщение на мошенничество по тексту и данным отправителя. Ответь JSON с "
     "полями verdict (fraud|suspicious|normal), scheme (код схемы или null), signals (список). Только JSON.");
 constexpr qsizetype kMaxTextLength = 1500;
+
+// One thread, so rule checks end in the order they were asked. It lives to the end of the process;
+// the application waits for its last check before it goes.
+QThreadPool& ruleThread() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        qAddPostRoutine([] { ruleThread().waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
+// Where a check resumes: one object per asking thread, living on that thread.
+QObject* homeContext() {
+    thread_local QObject* context = new QObject;
+    return context;
+}
+
+// Checks the text on the rule thread and resumes the awaiting coroutine on its own thread, always
+// through its event loop.
+struct RuleRun {
+    ScamRuleConfig rules;
+    QString text;
+    SenderContext sender;
+    std::optional<FraudVerdict> verdict;
+    std::exception_ptr failure;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) {
+        QObject* home = homeContext();
+        ruleThread().start([this, awaiting, home] {
+            try {
+                verdict = checkMessageRules(rules, text, sender);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                home, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    FraudVerdict await_resume() {
+        if (failure) std::rethrow_exception(failure);
+        return std::move(*verdict);
+    }
+};
 
 // Settles `answer` with the generation's result, or none when the runtime fails; a time-out may have
 // settled it first.
@@ -76,7 +128,23 @@ ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<L
 }
 
 QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender) {
-    FraudVerdict v = checkMessageRules(config.rules, text, sender);
+    FraudVerdict rules = checkMessageRules(config.rules, text, sender);
+    QCoro::Task<FraudVerdict> refined = withModelOpinion(std::move(config), std::move(text), sender, std::move(rules));
+    co_return co_await std::move(refined);
+}
+
+QCoro::Task<FraudVerdict> checkMessageRulesInBackground(ScamRuleConfig rules, QString text, SenderContext sender) {
+    // In flight from here until the verdict is back on this thread.
+    workerthreads::started();
+    struct InFlight {
+        ~InFlight() { workerthreads::ended(); }
+    } inFlight;
+    RuleRun run{rules, std::move(text), sender, std::nullopt, nullptr};
+    FraudVerdict v = co_await run;
+    co_return v;
+}
+
+QCoro::Task<FraudVerdict> withModelOpinion(ScamCheckConfig config, QString text, SenderContext sender, FraudVerdict v) {
     const bool ask = v.level != FraudLevel::fraud && !sender.verifiedBusiness &&
                      (!sender.inContacts || !v.reasons.isEmpty()) && config.runtime && config.runtime->isLoaded();
     if (!ask) co_return v;

@@ -30,6 +30,15 @@ ScamCheckConfig scamCheckConfig(bool onDeviceAi, std::shared_ptr<LlmRuntime> run
 // The rule verdict, raised (never lowered) by the on-device model's second opinion.
 QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender);
 
+// The rule verdict, worked out on the rule check's own thread; the task resumes on the thread that
+// asked. Checks end in the order they were asked.
+QCoro::Task<FraudVerdict> checkMessageRulesInBackground(ScamRuleConfig rules, QString text, SenderContext sender);
+
+// The model's second opinion on a rule verdict: raised, never lowered, and asked only when it can
+// change something.
+QCoro::Task<FraudVerdict> withModelOpinion(ScamCheckConfig config, QString text, SenderContext sender,
+                                           FraudVerdict rules);
+
 // The model's level for the message, or none on a time-out, a runtime error, a cut or malformed answer.
 QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntime> runtime, QString text,
                                                        SenderContext sender, TimerFactory& timers,

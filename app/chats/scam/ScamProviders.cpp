@@ -32,10 +32,23 @@ const Provider<ScamCheckConfig> scamCheckConfigProvider(QStringLiteral("scamChec
     return scamCheckConfig(ref.watch(onDeviceModeProvider), ref.watch(llmRuntimeProvider), *ref.watch(timersProvider));
 });
 
+namespace {
+
+// The rules off the interface thread, then the model's opinion while a view still watches the verdict.
+QCoro::Task<FraudVerdict> checkInBackground(Ref& ref, ScamCheckConfig config, QString text, SenderContext sender) {
+    QCoro::Task<FraudVerdict> ruling = checkMessageRulesInBackground(config.rules, text, sender);
+    FraudVerdict rules = co_await std::move(ruling);
+    if (!ref.mounted()) co_return rules;
+    QCoro::Task<FraudVerdict> refined = withModelOpinion(std::move(config), std::move(text), sender, std::move(rules));
+    co_return co_await std::move(refined);
+}
+
+}  // namespace
+
 const FutureProviderFamily<FraudVerdict, ScamCheckKey> scamVerdictProvider =
     FutureProviderFamily<FraudVerdict,
                          ScamCheckKey>(QStringLiteral("scamVerdictProvider"), [](Ref& ref, const ScamCheckKey& key) {
-        return checkMessage(ref.watch(scamCheckConfigProvider), key.text, key.sender());
+        return checkInBackground(ref, ref.watch(scamCheckConfigProvider), key.text, key.sender());
     }).autoDispose();
 
 }  // namespace orvel::chats

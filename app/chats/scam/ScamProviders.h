@@ -30,7 +30,8 @@ QDebug operator<<(QDebug debug, const ScamCheckKey& key);
 // computes every watched verdict again.
 extern const Provider<ScamCheckConfig> scamCheckConfigProvider;
 
-// The verdict of one message; forgotten once no row watches it.
+// The verdict of one message, its rules worked out off the interface thread; forgotten once no row
+// watches it.
 extern const FutureProviderFamily<FraudVerdict, ScamCheckKey> scamVerdictProvider;
 
 }  // namespace orvel::chats
