@@ -110,7 +110,7 @@ TEST_F(MessageBubbleScene, OwnBubblesStandRightWithTheTailBeyondTheEdge) {
     EXPECT_DOUBLE_EQ(t.right(), b.right() + 8);
     EXPECT_DOUBLE_EQ(t.bottom(), b.bottom());
     EXPECT_TRUE(item("bubble-tail")->property("mirrored").toBool());
-    EXPECT_EQ(item("bubble")->property("colour").value<QColor>(), design::OrvelTheme::instance()->colors().ownBubble);
+    EXPECT_EQ(item("bubble")->property("color").value<QColor>(), design::OrvelTheme::instance()->colors().ownBubble);
 }
 
 TEST_F(MessageBubbleScene, IncomingBubbleWithAvatarLeavesTheAvatarColumn) {

@@ -53,22 +53,22 @@ protected:
         load("Item { ChatTile { objectName: \"t\"; width: 400; title: \"Анна\"; timeLabel: \"12:30\"; " + props + " } }");
         return item("t");
     }
-    QColor colourOf(const char* name) { return item(name)->property("color").value<QColor>(); }
-    const design::ColorTokens colours = design::OrvelTheme::instance()->colors();
+    QColor colorOf(const char* name) { return item(name)->property("color").value<QColor>(); }
+    const design::ColorTokens colors = design::OrvelTheme::instance()->colors();
 };
 
 TEST_F(ChatTileScene, MutedChatShowsTimeAndCounterMutedAndTheBell) {
     tile("unreadCount: 3; muted: true");
     EXPECT_TRUE(visible("tile-muted"));
-    EXPECT_EQ(colourOf("tile-time"), colours.textMuted);
-    EXPECT_EQ(colourOf("unread-text"), colours.textMuted);
+    EXPECT_EQ(colorOf("tile-time"), colors.textMuted);
+    EXPECT_EQ(colorOf("unread-text"), colors.textMuted);
     EXPECT_EQ(item("unread-text")->property("text").toString(), QStringLiteral("3"));
 }
 
 TEST_F(ChatTileScene, UnreadChatShowsTimeAndCounterInTheAccent) {
     tile("unreadCount: 1000");
-    EXPECT_EQ(colourOf("tile-time"), colours.accent);
-    EXPECT_EQ(colourOf("unread-text"), colours.accent);
+    EXPECT_EQ(colorOf("tile-time"), colors.accent);
+    EXPECT_EQ(colorOf("unread-text"), colors.accent);
     EXPECT_EQ(item("unread-text")->property("text").toString(), QStringLiteral("999+"));
     EXPECT_FALSE(visible("tile-muted"));
 }
@@ -127,16 +127,18 @@ TEST_F(ChatTileScene, TapAndLongPressRunTheirActions) {
     EXPECT_EQ(root->property("taps").toInt(), 1);
 }
 
-TEST_F(ChatTileScene, VerifiedBadgeTakesTheIdentityColourAndFollowsTheTheme) {
+TEST_F(ChatTileScene, VerifiedBadgeTakesTheIdentityColorAndFollowsTheTheme) {
     tile("verified: true");
     QQuickItem* badge = visible("tile-verified");
     ASSERT_NE(badge, nullptr);
     EXPECT_DOUBLE_EQ(badge->width(), 17);
-    EXPECT_EQ(badge->property("colour").value<QColor>(), design::OrvelTheme::instance()->signalColors().identityVerified);
+    EXPECT_EQ(badge->property("color").value<QColor>(),
+              design::OrvelTheme::instance()->signalColors().identityVerified);
     EXPECT_EQ(badge->property("label").toString(), QStringLiteral("Личность подтверждена"));
     design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::dark);
-    EXPECT_EQ(badge->property("colour").value<QColor>(), design::OrvelTheme::instance()->signalColors().identityVerified);
-    EXPECT_EQ(badge->property("colour").value<QColor>(),
+    EXPECT_EQ(badge->property("color").value<QColor>(),
+              design::OrvelTheme::instance()->signalColors().identityVerified);
+    EXPECT_EQ(badge->property("color").value<QColor>(),
               design::signalColorTokensFor(design::OrvelThemeKind::dark).identityVerified);
     design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
 }
@@ -144,7 +146,7 @@ TEST_F(ChatTileScene, VerifiedBadgeTakesTheIdentityColourAndFollowsTheTheme) {
 TEST_F(ChatTileScene, BusinessBadgeIsGoldAndLabelledInTheLanguageOfItsBuild) {
     AppStrings::setCurrent(AppStrings::english());
     load("VerifiedBadge { business: true; size: 16 }");
-    EXPECT_EQ(root->property("colour").value<QColor>(), design::OrvelTheme::instance()->signalColors().businessVerified);
+    EXPECT_EQ(root->property("color").value<QColor>(), design::OrvelTheme::instance()->signalColors().businessVerified);
     EXPECT_EQ(root->property("label").toString(), QStringLiteral("Verified business"));
 }
 

@@ -171,7 +171,7 @@ TEST_F(BubbleRows, OwnRunsStandRightIncomingOnesLeftAndOnlyTheLastCarriesTheTail
     }
 }
 
-TEST_F(BubbleRows, GroupAuthorsShowTheirNameInTheirColourAtTheStartOfARun) {
+TEST_F(BubbleRows, GroupAuthorsShowTheirNameInTheirColorAtTheStartOfARun) {
     show({{"a1", "ann", "Всем привет"}, {"a2", "ann", "Я опоздаю"}, {"x1", "bob", "Ок"}, {"m1", "me", "Ждём"}}, true);
     const struct {
         const char* id;

@@ -40,17 +40,17 @@ TEST(ChatScreenForeignText, StaysFastOnLongAdversarialInput) {
     EXPECT_TRUE(looksForeignText(mixed));
 }
 
-TEST(ChatScreenAuthorColour, SameAuthorSameColourFromTheCodeUnitSum) {
+TEST(ChatScreenAuthorColor, SameAuthorSameColorFromTheCodeUnitSum) {
     EXPECT_EQ(authorColorIndex(QStringLiteral("a")), 97 % 4);
     EXPECT_EQ(authorColorIndex(QStringLiteral("ab")), (97 + 98) % 4);
     EXPECT_EQ(authorColorIndex(QString()), 0);
     EXPECT_EQ(authorColorOf(QStringLiteral("user-7"), design::OrvelThemeKind::day),
               authorColorOf(QStringLiteral("user-7"), design::OrvelThemeKind::day));
     // The four indices give four different colours.
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (const char* id : {"d", "a", "b", "c"})  // sums 100, 97, 98, 99: indices 0..3
-        colours.insert(authorColorOf(QString::fromLatin1(id), design::OrvelThemeKind::day).rgb());
-    EXPECT_EQ(colours.size(), 4);
+        colors.insert(authorColorOf(QString::fromLatin1(id), design::OrvelThemeKind::day).rgb());
+    EXPECT_EQ(colors.size(), 4);
 }
 
 // What a rich-text view shows of the html, as plain text.

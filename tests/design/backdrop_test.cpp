@@ -135,8 +135,8 @@ TEST(GlowPlacement, PhaseKeyframesAndOpacity) {
     // A reversed glow starts where the others end.
     const SceneGlow& reversed = scenePaletteFor(OrvelThemeKind::warm).glows[0];
     EXPECT_NEAR(placeGlow(reversed, size, 0).rect.width(), 2 * 1.18 * 0.55 * 1000, 1e-9);
-    EXPECT_EQ(&glowImage(g.colour, 1.0), &glowImage(g.colour, 1.0)) << "rendered once";
-    EXPECT_EQ(glowImage(g.colour, 1.0).size(), QSize(128, 128));
+    EXPECT_EQ(&glowImage(g.color, 1.0), &glowImage(g.color, 1.0)) << "rendered once";
+    EXPECT_EQ(glowImage(g.color, 1.0).size(), QSize(128, 128));
 }
 
 TEST(ScenePainting, DarkPaintsDirectlyWithNothingButBaseAndGlows) {
@@ -185,10 +185,10 @@ TEST(ScenePainting, ItemLayersMatchThePainterComposite) {
             if (layers.quarter) {
                 p.drawImage(area, layers.base);
             } else {
-                p.fillRect(area, scenePaletteFor(kind).baseColour);
+                p.fillRect(area, scenePaletteFor(kind).baseColor);
                 for (const auto& g : layers.glows) {
                     p.setOpacity(g.place.opacity);
-                    p.drawImage(g.place.rect, glowImage(g.glow->colour, g.glow->fadeStop));
+                    p.drawImage(g.place.rect, glowImage(g.glow->color, g.glow->fadeStop));
                 }
                 p.setOpacity(1);
             }

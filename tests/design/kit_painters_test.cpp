@@ -35,14 +35,14 @@ bool blank(const QImage& image) {
 TEST(RowPainters, StrokesFollowTheirPaths) {
     ChevronPainter chevron;
     chevron.setSize({24, 24});
-    chevron.setColour(Qt::black);
+    chevron.setColor(Qt::black);
     const QImage c = paintOf(chevron);
     EXPECT_TRUE(inked(c, {0.7 * 24 - 0.5, 0.5 * 24}));  // the point of the chevron
     EXPECT_FALSE(inked(c, {0.2 * 24, 0.5 * 24}));       // open on the left
 
     TickPainter tick;
     tick.setSize({24, 24});  // s = 1
-    tick.setColour(Qt::black);
+    tick.setColor(Qt::black);
     const QImage t = paintOf(tick);
     EXPECT_TRUE(inked(t, {9.5, 16.5}));
     EXPECT_TRUE(inked(t, {14, 12}));
@@ -50,18 +50,18 @@ TEST(RowPainters, StrokesFollowTheirPaths) {
 }
 
 TEST(RowPainters, RefuseSizesAndValuesThatAreNotNumbers) {
-    EXPECT_FALSE(ColourPainter::paintableSize(std::nan(""), 10));
-    EXPECT_FALSE(ColourPainter::paintableSize(10, INFINITY));
-    EXPECT_FALSE(ColourPainter::paintableSize(0, 10));
-    EXPECT_TRUE(ColourPainter::paintableSize(12, 12));
+    EXPECT_FALSE(ColorPainter::paintableSize(std::nan(""), 10));
+    EXPECT_FALSE(ColorPainter::paintableSize(10, INFINITY));
+    EXPECT_FALSE(ColorPainter::paintableSize(0, 10));
+    EXPECT_TRUE(ColorPainter::paintableSize(12, 12));
 
     ChevronPainter chevron;  // never laid out: 0 x 0
-    chevron.setColour(Qt::black);
+    chevron.setColor(Qt::black);
     EXPECT_TRUE(blank(paintOf(chevron)));
 
     BusyRing ring;
     ring.setSize({18, 18});
-    ring.setColour(Qt::black);
+    ring.setColor(Qt::black);
     ring.setStrokeWidth(std::nan(""));
     EXPECT_EQ(ring.strokeWidth(), 2.0);
     ring.setStrokeWidth(-1);
@@ -87,7 +87,7 @@ TEST(RowPainters, RefuseSizesAndValuesThatAreNotNumbers) {
 TEST(RowPainters, TheSpinnerRingIsOpenOnlyAtTwelve) {
     GapRing ring;
     ring.setSize({28, 28});
-    ring.setColour(Qt::black);
+    ring.setColor(Qt::black);
     ring.setStrokeWidth(3);
     const QImage image = paintOf(ring, {28, 28});
     // On the stroke (radius 12.5 about the centre), every way round but the top.

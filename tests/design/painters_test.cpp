@@ -90,7 +90,7 @@ TEST(ProgressArc, ClampsAndSweepsClockwiseFromTwelve) {
     EXPECT_EQ(qAlpha(quarter.pixel(20, 37)), 0);
 }
 
-TEST(CheckBadge, RosetteInColourWithAWhiteCheck) {
+TEST(CheckBadge, RosetteInColorWithAWhiteCheck) {
     const QColor blue(0x3C, 0x6F, 0xC4);
     const QImage badge = paintImage(QSize(48, 48), [&](QPainter& p) { CheckBadgePainter{blue}.paint(p, 48); });
     EXPECT_EQ(QColor::fromRgba(badge.pixel(24, 8)).rgb(), blue.rgb());   // upper lobe

@@ -166,7 +166,7 @@ TEST_F(CardView, SectionLinesAreBulletsOrPricedRowsWithATotal) {
     EXPECT_EQ(find("card-total")->property("text").toString(), "Итого 1 200 ₽");
 }
 
-TEST_F(CardView, TonesColourTheBodyAndTheNumbers) {
+TEST_F(CardView, TonesColorTheBodyAndTheNumbers) {
     struct Case {
         const char* cardTone;
         const char* numberTone;

@@ -119,18 +119,18 @@ TEST_F(Buttons, PressedDragOffCancelsTheTap) {
     EXPECT_EQ(taps(), 0);
 }
 
-TEST_F(Buttons, LinkButtonColoursAndKeyboard) {
+TEST_F(Buttons, LinkButtonColorsAndKeyboard) {
     load(R"(
 Item {
     property int taps: 0
     LinkButton { objectName: "plain"; label: "Пригласить"; action: function() { parent.taps++ } }
     LinkButton { objectName: "secondary"; y: 50; label: "Позже"; secondary: true }
-    LinkButton { objectName: "coloured"; y: 100; label: "Удалить"; secondary: true; colour: "#9A241C" }
+    LinkButton { objectName: "colored"; y: 100; label: "Удалить"; secondary: true; color: "#9A241C" }
 }
 )");
-    EXPECT_EQ(prop("plain", "inkColour").value<QColor>(), QColor("#8E3F2A"));
-    EXPECT_EQ(prop("secondary", "inkColour").value<QColor>(), QColor("#45413D"));
-    EXPECT_EQ(prop("coloured", "inkColour").value<QColor>(), QColor("#9A241C"));
+    EXPECT_EQ(prop("plain", "inkColor").value<QColor>(), QColor("#8E3F2A"));
+    EXPECT_EQ(prop("secondary", "inkColor").value<QColor>(), QColor("#45413D"));
+    EXPECT_EQ(prop("colored", "inkColor").value<QColor>(), QColor("#9A241C"));
     for (const char* name : {"plain", "secondary"}) {
         auto* pressable = find(name)->findChild<QQuickItem*>(QString(), Qt::FindDirectChildrenOnly);
         pressable->forceActiveFocus(Qt::TabFocusReason);
@@ -141,16 +141,16 @@ Item {
     EXPECT_GE(find("plain")->height(), 44.0);
 }
 
-TEST_F(Buttons, ColoursFollowTheThemeKind) {
+TEST_F(Buttons, ColorsFollowTheThemeKind) {
     load(R"(
 Item {
     LinkButton { objectName: "link"; label: "Пригласить" }
     SectionLabel { objectName: "label"; y: 50; text: "Общие" }
 }
 )");
-    EXPECT_EQ(prop("link", "inkColour").value<QColor>().rgba(), 0xFF8E3F2Au);
+    EXPECT_EQ(prop("link", "inkColor").value<QColor>().rgba(), 0xFF8E3F2Au);
     orvel::design::OrvelTheme::instance()->setKind(orvel::design::OrvelThemeKind::dark);
-    EXPECT_EQ(prop("link", "inkColour").value<QColor>().rgba(), 0xFFEE9373u);
+    EXPECT_EQ(prop("link", "inkColor").value<QColor>().rgba(), 0xFFEE9373u);
     EXPECT_EQ(prop("label", "labelInk").value<QColor>().rgba(), 0xFFB0A69Du);
     orvel::design::OrvelTheme::instance()->setKind(orvel::design::OrvelThemeKind::day);
 }

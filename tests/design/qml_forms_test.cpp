@@ -81,7 +81,7 @@ Item {
     EXPECT_FALSE(find("name")->findChild<QQuickItem*>("fieldPrefix")->isVisible());
 }
 
-TEST_F(Forms, AvatarInitialsColoursAndTheSwan) {
+TEST_F(Forms, AvatarInitialsColorsAndTheSwan) {
     load(R"(
 Item {
     Avatar { objectName: "person"; name: "анна мария"; avatarId: "a"; size: 48 }

@@ -40,8 +40,8 @@ PageStackView {
                     width: parent.width
                     height: 64
                     trailingActions: [
-                        SwipeAction { actionId: "archive"; label: "Архив"; colour: "#555555"; onTriggered: page.archived++ },
-                        SwipeAction { actionId: "delete"; label: "Удалить"; colour: "#aa0000" }
+                        SwipeAction { actionId: "archive"; label: "Архив"; color: "#555555"; onTriggered: page.archived++ },
+                        SwipeAction { actionId: "delete"; label: "Удалить"; color: "#aa0000" }
                     ]
                     ListRow { title: "Анна"; action: function() { page.rowTaps++ } }
                 }
@@ -51,7 +51,7 @@ PageStackView {
                     group: page.group
                     width: parent.width
                     height: 64
-                    trailingActions: [ SwipeAction { actionId: "pin"; label: "Закрепить"; colour: "#b4553a" } ]
+                    trailingActions: [ SwipeAction { actionId: "pin"; label: "Закрепить"; color: "#b4553a" } ]
                     ListRow { title: "Борис"; action: function() { page.rowTaps++ } }
                 }
                 HorizontalDragWrapper {

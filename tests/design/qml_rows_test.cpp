@@ -63,5 +63,5 @@ Item {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->property("text").toString(), QString("ОБЩИЕ НАСТРОЙКИ"));
     EXPECT_EQ(find("tick")->width(), 20.0);
-    EXPECT_EQ(prop("tick", "colour").value<QColor>(), QColor("#8E3F2A"));
+    EXPECT_EQ(prop("tick", "color").value<QColor>(), QColor("#8E3F2A"));
 }

@@ -55,7 +55,7 @@ TEST_F(KitQml, ScreensBindToThemeRolesThatFollowTheKind) {
             property string body: Theme.text.bodyMedium.font.family
             property string display: Theme.text.displaySmall.font.family
             property real bodySize: Theme.text.bodyMedium.font.pixelSize
-            property color swan: Theme.scene.swanColour
+            property color swan: Theme.scene.swanColor
             property color badge: Theme.signalColors.identityVerified
             property int kind: Theme.kind
             property bool dark: Theme.dark
@@ -84,13 +84,13 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
             Column {
                 SwanMascot { objectName: "mascot"; size: 64; mode: SwanMode.Breath; label: "Swan" }
                 SwanLogo { objectName: "logo"; size: 40 }
-                GlyphIcon { objectName: "glyph"; name: "mic"; size: 24; colour: Theme.colors.accent }
-                DeliveryMark { objectName: "mark"; tick: BubbleTick.Delivered; colour: Theme.colors.ownBubbleMeta }
-                ProgressArc { progress: 0.5; colour: Theme.colors.accent }
-                CheckBadge { colour: Theme.signalColors.businessVerified }
-                BubbleTail { mirrored: true; colour: Theme.colors.ownBubble }
+                GlyphIcon { objectName: "glyph"; name: "mic"; size: 24; color: Theme.colors.accent }
+                DeliveryMark { objectName: "mark"; tick: BubbleTick.Delivered; color: Theme.colors.ownBubbleMeta }
+                ProgressArc { progress: 0.5; color: Theme.colors.accent }
+                CheckBadge { color: Theme.signalColors.businessVerified }
+                BubbleTail { mirrored: true; color: Theme.colors.ownBubble }
                 Watermark { width: 100; height: 40; text: "id 42" }
-                Ticks { doubled: true; colour: "black" }
+                Ticks { doubled: true; color: "black" }
             }
         })");
     ASSERT_TRUE(root);

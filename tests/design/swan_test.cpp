@@ -299,7 +299,7 @@ TEST(SwanMascotItem, TwentyPixelsIsSmallTwentyOneIsNot) {
     mascot.setMascotSize(21);
     EXPECT_FALSE(mascot.paintArgs().small);
     EXPECT_DOUBLE_EQ(mascot.implicitWidth(), 21);
-    EXPECT_TRUE(mascot.colour().isValid()) << "defaults to the theme's swan colour";
+    EXPECT_TRUE(mascot.color().isValid()) << "defaults to the theme's swan colour";
 }
 
 TEST(SwanDotsPainter, TheSplashSwanRestsBetweenItsFlapAndTheNextCycle) {

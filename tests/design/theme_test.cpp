@@ -28,7 +28,7 @@ TEST(ThemeKind, IndexPicksDaySetAboveOneWarmAboveZeroElseDark) {
     EXPECT_EQ(static_cast<int>(OrvelThemeKind::day), 2);
 }
 
-TEST(ColourTokens, EachKindCarriesItsColumn) {
+TEST(ColorTokens, EachKindCarriesItsColumn) {
     struct Row {
         const char* field;
         QRgb day, warm, dark;
@@ -68,7 +68,7 @@ TEST(ColourTokens, EachKindCarriesItsColumn) {
     }
 }
 
-TEST(ColourTokens, SetsHaveAllRolesAndAreSharedConstants) {
+TEST(ColorTokens, SetsHaveAllRolesAndAreSharedConstants) {
     EXPECT_EQ(ColorTokens::staticMetaObject.propertyCount(), 40);
     EXPECT_EQ(SignalColorTokens::staticMetaObject.propertyCount(), 9);
     for (OrvelThemeKind kind : kKinds) {
@@ -95,15 +95,15 @@ TEST(AppThemeBuild, BrightnessSchemeAndComponentLooksFollowTheTokens) {
         EXPECT_EQ(theme.scheme.error, t.danger);
         EXPECT_EQ(theme.scheme.outline, t.border);
         EXPECT_EQ(theme.scaffoldBackground, t.pageBackground);
-        EXPECT_EQ(theme.canvasColour.alpha(), 0);
-        EXPECT_EQ(theme.input.fillColour, t.solidSurface);
-        EXPECT_EQ(theme.input.focusedBorderColour, t.accent);
+        EXPECT_EQ(theme.canvasColor.alpha(), 0);
+        EXPECT_EQ(theme.input.fillColor, t.solidSurface);
+        EXPECT_EQ(theme.input.focusedBorderColor, t.accent);
         EXPECT_DOUBLE_EQ(theme.input.focusedBorderWidth, 1.4);
         EXPECT_EQ(theme.textButton.foreground, t.accent);
-        EXPECT_EQ(theme.navigationBar.labelColour, t.textSecondary);
-        EXPECT_EQ(theme.divider.colour, t.border);
+        EXPECT_EQ(theme.navigationBar.labelColor, t.textSecondary);
+        EXPECT_EQ(theme.divider.color, t.border);
         EXPECT_EQ(theme.snack.background, t.snackBackground);
-        const auto entity = entityColours(theme);
+        const auto entity = entityColors(theme);
         EXPECT_EQ(entity[0], signalColorsOf(theme).positive);
         EXPECT_EQ(entity[1], t.accent);
         EXPECT_EQ(entity[2], t.info);
@@ -135,12 +135,12 @@ TEST(ScenePalettes, OnlyWarmSparksAndDarkHasNoRimHazeOrSun) {
     EXPECT_EQ(day.glows.size(), 5u);
     EXPECT_EQ(warm.glows.size(), 6u);
     EXPECT_EQ(dark.glows.size(), 4u);
-    EXPECT_FALSE(day.sparkleColour);
-    EXPECT_EQ(warm.sparkleColour->rgba(), 0x4DBA5430u);
-    EXPECT_FALSE(dark.sparkleColour);
-    EXPECT_FALSE(dark.vignetteColour);
-    EXPECT_FALSE(dark.sunColour);
-    EXPECT_TRUE(dark.hazeColours.empty());
+    EXPECT_FALSE(day.sparkleColor);
+    EXPECT_EQ(warm.sparkleColor->rgba(), 0x4DBA5430u);
+    EXPECT_FALSE(dark.sparkleColor);
+    EXPECT_FALSE(dark.vignetteColor);
+    EXPECT_FALSE(dark.sunColor);
+    EXPECT_TRUE(dark.hazeColors.empty());
     EXPECT_FALSE(dark.anyScreenBlend());
     EXPECT_TRUE(day.anyScreenBlend());
     EXPECT_TRUE(warm.anyScreenBlend());
@@ -148,14 +148,14 @@ TEST(ScenePalettes, OnlyWarmSparksAndDarkHasNoRimHazeOrSun) {
     for (OrvelThemeKind kind : kKinds) {
         const ScenePalette& p = scenePaletteFor(kind);
         EXPECT_EQ(p.kind, kind);
-        EXPECT_EQ(p.baseColour, colorTokensFor(kind).pageBackground);
-        ASSERT_EQ(p.barFadeColours.size(), 3u);
-        EXPECT_EQ(p.barFadeColours[0].alpha(), 0);
+        EXPECT_EQ(p.baseColor, colorTokensFor(kind).pageBackground);
+        ASSERT_EQ(p.barFadeColors.size(), 3u);
+        EXPECT_EQ(p.barFadeColors[0].alpha(), 0);
     }
     EXPECT_EQ(dark.glows[3].opacities, (std::vector<double>{0.0, 0.55}));
 }
 
-TEST(TextStyles, FamilySizeWeightAndColourFollowTheTable) {
+TEST(TextStyles, FamilySizeWeightAndColorFollowTheTable) {
     struct Row {
         const char* style;
         const char* family;

@@ -33,10 +33,10 @@ TEST(ApplicationContent, FirstPageIsDrawnWithTheThemeAndText) {
     const QImage image = view.window()->grabWindow();
     ASSERT_FALSE(image.isNull());
     // More than the window's clear colour: the backdrop and the word mark are painted.
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8);
+        for (int x = 0; x < image.width(); x += 4) colors.insert(image.pixel(x, y));
+    EXPECT_GT(colors.size(), 8);
     view.window()->hide();
 }
 

@@ -189,7 +189,7 @@ TEST_F(ViewerActionsTest, NothingLeavesBeforeTheBytesAreHereAndAClosedViewerHear
     EXPECT_EQ(snacks.size(), 1);
 }
 
-TEST(FileKinds, ByKindThenExtensionWithLabelsColoursAndIcons) {
+TEST(FileKinds, ByKindThenExtensionWithLabelsColorsAndIcons) {
     struct Case {
         const char* name;
         const char* kind;

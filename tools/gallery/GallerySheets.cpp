@@ -58,7 +58,7 @@ QImage swanSheet(OrvelThemeKind kind, double t) {
     static constexpr OrvelSwanMode modes[] = {OrvelSwanMode::still, OrvelSwanMode::splash, OrvelSwanMode::breath,
                                               OrvelSwanMode::talk};
     const int gap = 16;
-    QImage image = canvas(QSize(gap + (20 + 64 + 150) + 3 * gap, 4 * (150 + gap) + gap), palette.baseColour);
+    QImage image = canvas(QSize(gap + (20 + 64 + 150) + 3 * gap, 4 * (150 + gap) + gap), palette.baseColor);
     QPainter p(&image);
     for (int row = 0; row < 4; ++row) {
         int x = gap;
@@ -66,7 +66,7 @@ QImage swanSheet(OrvelThemeKind kind, double t) {
         for (int size : sizes) {
             p.save();
             p.translate(x, y + (150 - size) / 2);
-            paintSwanDots(p, QSizeF(size, size), SwanPaintArgs{palette.swanColour, size <= 20, modes[row], t});
+            paintSwanDots(p, QSizeF(size, size), SwanPaintArgs{palette.swanColor, size <= 20, modes[row], t});
             p.restore();
             x += size + gap;
         }

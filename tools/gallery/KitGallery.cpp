@@ -72,7 +72,7 @@ Rectangle {
                 rowId: "gallery"
                 width: parent.width
                 height: 56
-                trailingActions: [ SwipeAction { actionId: "pin"; label: "Закрепить"; icon: "pin"; colour: Theme.colors.accentBright } ]
+                trailingActions: [ SwipeAction { actionId: "pin"; label: "Закрепить"; icon: "pin"; color: Theme.colors.accentBright } ]
                 ListRow { title: "Проведите влево"; icon: "chats" }
             }
             SwipeToReply {
@@ -93,7 +93,7 @@ Rectangle {
                     travel: 56
                     width: 48; height: 48
                     Rectangle { width: 48; height: 48; radius: 24; color: Theme.colors.accentBright
-                        GlyphIcon { anchors.centerIn: parent; name: "mic"; size: 24; colour: "#FFFFFF" } }
+                        GlyphIcon { anchors.centerIn: parent; name: "mic"; size: 24; color: "#FFFFFF" } }
                 }
                 DismissibleViewer {
                     objectName: "viewer"

@@ -56,7 +56,7 @@ Rectangle {
             LinkButton {
                 objectName: dialog.okKey
                 label: dialog.okLabel
-                colour: dialog.danger ? Theme.colors.danger : undefined
+                color: dialog.danger ? Theme.colors.danger : undefined
                 action: () => Kit.popTrue(dialog)
             }
         }

@@ -83,7 +83,7 @@ Rectangle {
                     width: 32
                     height: 32
                     strokeWidth: 2
-                    colour: Theme.colors.accent
+                    color: Theme.colors.accent
                 }
             }
             Text {

@@ -31,7 +31,7 @@ FormPage {
             implicitWidth: 20
             implicitHeight: 20
             strokeWidth: 2
-            colour: Theme.colors.accent
+            color: Theme.colors.accent
         }
     }
 
@@ -45,7 +45,7 @@ FormPage {
             width: 32
             height: 32
             strokeWidth: 2
-            colour: Theme.colors.accent
+            color: Theme.colors.accent
         }
     }
     Text {
@@ -100,7 +100,7 @@ FormPage {
                     LinkButton {
                         objectName: "revoke-" + modelData.id
                         label: devices.texts.signOut
-                        colour: Theme.colors.danger
+                        color: Theme.colors.danger
                         action: () => screen.askRevoke(modelData)
                     }
                 }

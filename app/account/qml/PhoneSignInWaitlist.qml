@@ -59,7 +59,7 @@ Column {
         GlyphIcon {
             name: "users"
             size: 22
-            colour: Theme.colors.accent
+            color: Theme.colors.accent
         }
         Text {
             width: parent.width - 34

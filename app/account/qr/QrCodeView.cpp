@@ -18,17 +18,17 @@ void QrCodeView::setText(const QString& text) {
     rebuild();
 }
 
-void QrCodeView::setDarkColor(const QColor& colour) {
-    if (colour == dark_) return;
-    dark_ = colour;
-    emit coloursChanged();
+void QrCodeView::setDarkColor(const QColor& color) {
+    if (color == dark_) return;
+    dark_ = color;
+    emit colorsChanged();
     update();
 }
 
-void QrCodeView::setLightColor(const QColor& colour) {
-    if (colour == light_) return;
-    light_ = colour;
-    emit coloursChanged();
+void QrCodeView::setLightColor(const QColor& color) {
+    if (color == light_) return;
+    light_ = color;
+    emit colorsChanged();
     update();
 }
 

@@ -14,8 +14,8 @@ namespace orvel::account {
 class QrCodeView : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY symbolChanged)
-    Q_PROPERTY(QColor darkColor READ darkColor WRITE setDarkColor NOTIFY coloursChanged)
-    Q_PROPERTY(QColor lightColor READ lightColor WRITE setLightColor NOTIFY coloursChanged)
+    Q_PROPERTY(QColor darkColor READ darkColor WRITE setDarkColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor lightColor READ lightColor WRITE setLightColor NOTIFY colorsChanged)
     // -1 lets the encoder choose; 0 to 7 forces that mask.
     Q_PROPERTY(int forcedMask READ forcedMask WRITE setForcedMask NOTIFY symbolChanged)
     Q_PROPERTY(int mask READ mask NOTIFY symbolChanged)
@@ -27,9 +27,9 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     QColor darkColor() const { return dark_; }
-    void setDarkColor(const QColor& colour);
+    void setDarkColor(const QColor& color);
     QColor lightColor() const { return light_; }
-    void setLightColor(const QColor& colour);
+    void setLightColor(const QColor& color);
     int forcedMask() const { return forcedMask_; }
     void setForcedMask(int mask);
     int mask() const { return matrix_.size ? matrix_.mask : -1; }
@@ -41,7 +41,7 @@ public:
 
 signals:
     void symbolChanged();
-    void coloursChanged();
+    void colorsChanged();
 
 private:
     void rebuild();

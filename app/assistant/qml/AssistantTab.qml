@@ -102,7 +102,7 @@ Item {
                                 size: 22
                                 width: 22
                                 height: 22
-                                colour: Theme.colors.textMuted
+                                color: Theme.colors.textMuted
                             }
                             Text {
                                 visible: line.modelData.icon === ""
@@ -182,7 +182,7 @@ Item {
                 size: 24
                 width: 24
                 height: 24
-                colour: Theme.colors.accent
+                color: Theme.colors.accent
             }
             Text {
                 objectName: "ask-orvel-text"

@@ -44,7 +44,7 @@ Rectangle {
             color: Theme.colors.cardSurface
             border.width: field.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
             border.color: editor.error !== "" ? Theme.colors.danger
-                          : field.activeFocus ? Theme.input.focusedBorderColour : Theme.input.borderColour
+                          : field.activeFocus ? Theme.input.focusedBorderColor : Theme.input.borderColor
             Flickable {
                 id: scroller
                 x: 12

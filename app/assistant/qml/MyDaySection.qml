@@ -24,7 +24,7 @@ Item {
                 width: 32
                 height: 32
                 strokeWidth: 2
-                colour: Theme.colors.accent
+                color: Theme.colors.accent
             }
         }
     }

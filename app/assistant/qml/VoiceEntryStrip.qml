@@ -48,7 +48,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "mic"
                 size: 26
-                colour: strip.errorState ? Theme.colors.textSecondary : Theme.colors.accent
+                color: strip.errorState ? Theme.colors.textSecondary : Theme.colors.accent
             }
             Text {
                 objectName: "orvel-call-text"

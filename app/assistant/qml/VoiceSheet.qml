@@ -27,7 +27,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "mic"
             size: 40
-            colour: model.hasError ? Theme.colors.danger : Theme.colors.accent
+            color: model.hasError ? Theme.colors.danger : Theme.colors.accent
         }
         Item { width: 1; height: 14 }
         Text {

@@ -36,7 +36,7 @@ Item {
             size: 24
             width: 24
             height: 24
-            colour: control.endStyle ? "white"
+            color: control.endStyle ? "white"
                   : control.on ? (control.dark ? "white" : Theme.colors.textPrimary)
                   : (control.dark ? "black" : Theme.colors.pageBackground)
         }

@@ -34,7 +34,7 @@ Rectangle {
             size: 32
             width: 32
             height: 32
-            colour: "white"
+            color: "white"
         }
     }
     Column {

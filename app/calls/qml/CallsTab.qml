@@ -58,7 +58,7 @@ Item {
                                 size: 22
                                 width: 22
                                 height: 22
-                                colour: Theme.colors.accent
+                                color: Theme.colors.accent
                             }
                             MouseArea {
                                 anchors.fill: parent

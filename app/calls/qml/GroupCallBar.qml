@@ -31,7 +31,7 @@ Rectangle {
         size: 22
         width: 22
         height: 22
-        colour: Theme.colors.accent
+        color: Theme.colors.accent
     }
     Column {
         anchors.left: icon.right

@@ -31,9 +31,9 @@ QPainterPath bubbleOutline(QSizeF size, bool own, bool tail) {
 
 BubbleBackground::BubbleBackground(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
-void BubbleBackground::setColour(const QColor& c) {
-    if (c == colour_) return;
-    colour_ = c;
+void BubbleBackground::setColor(const QColor& c) {
+    if (c == color_) return;
+    color_ = c;
     update();
     emit changed();
 }
@@ -57,7 +57,7 @@ void BubbleBackground::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QPainterPath outline = bubbleOutline(QSizeF(width(), height() - 1), own_, tail_);
     painter->fillPath(outline.translated(0, 1), QColor::fromRgbF(0.04, 0.04, 0.04, 0.06));
-    painter->fillPath(outline, colour_);
+    painter->fillPath(outline, color_);
 }
 
 }  // namespace orvel

@@ -15,14 +15,14 @@ QPainterPath bubbleOutline(QSizeF size, bool own, bool tail);
 class BubbleBackground : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     Q_PROPERTY(bool own READ own WRITE setOwn NOTIFY changed)
     Q_PROPERTY(bool tail READ tail WRITE setTail NOTIFY changed)
 public:
     explicit BubbleBackground(QQuickItem* parent = nullptr);
 
-    QColor colour() const { return colour_; }
-    void setColour(const QColor& c);
+    QColor color() const { return color_; }
+    void setColor(const QColor& c);
     bool own() const { return own_; }
     void setOwn(bool own);
     bool tail() const { return tail_; }
@@ -34,7 +34,7 @@ signals:
     void changed();
 
 private:
-    QColor colour_;
+    QColor color_;
     bool own_ = false;
     bool tail_ = false;
 };

@@ -27,7 +27,7 @@ struct ChatSwipeAction {
     QString id;  // "pin", "unpin", "read", "archive", "unarchive", "delete"
     QString label;
     QString icon;
-    QString colourRole;  // a colour token of the theme
+    QString colorRole;  // a colour token of the theme
     friend bool operator==(const ChatSwipeAction&, const ChatSwipeAction&) = default;
 };
 struct ChatSwipeActions {

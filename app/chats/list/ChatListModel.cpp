@@ -446,7 +446,7 @@ QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) c
             out << QVariantMap{{QStringLiteral("id"), a.id},
                                {QStringLiteral("label"), a.label},
                                {QStringLiteral("icon"), a.icon},
-                               {QStringLiteral("colourRole"), a.colourRole}};
+                               {QStringLiteral("colorRole"), a.colorRole}};
         return out;
     };
     return {{QStringLiteral("leading"), list(actions.leading)}, {QStringLiteral("trailing"), list(actions.trailing)}};

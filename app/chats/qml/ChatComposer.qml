@@ -49,7 +49,7 @@ Column {
                     anchors.centerIn: parent
                     name: root.model && root.model.embedded ? "clip" : "plus"
                     size: 22
-                    colour: Theme.colors.textSecondary
+                    color: Theme.colors.textSecondary
                 }
                 TapHandler { onTapped: if (root.model) root.model.attach() }
             }
@@ -165,7 +165,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "smile"
                 size: 22
-                colour: Theme.colors.textSecondary
+                color: Theme.colors.textSecondary
                 Accessible.role: Accessible.Button
                 Accessible.name: root.model ? root.model.texts.emoji : ""
                 TapHandler {
@@ -208,7 +208,7 @@ Column {
                 visible: !(root.model && root.model.showsSendWord)
                 name: "mic"
                 size: 26
-                colour: Theme.colors.textSecondary
+                color: Theme.colors.textSecondary
             }
             TapHandler { onTapped: if (root.model) root.model.tapSendControl() }
         }

@@ -54,7 +54,7 @@ Item {
         height: 40
         Accessible.role: Accessible.Button
         Accessible.name: bar.cancelLabel
-        GlyphIcon { anchors.centerIn: parent; name: "x"; size: 18; colour: Theme.colors.textSecondary }
+        GlyphIcon { anchors.centerIn: parent; name: "x"; size: 18; color: Theme.colors.textSecondary }
         TapHandler { onTapped: bar.cancel() }
     }
 }

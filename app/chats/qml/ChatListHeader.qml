@@ -59,7 +59,7 @@ Column {
                     size: 20
                     width: 20
                     height: 20
-                    colour: Theme.colors.accent
+                    color: Theme.colors.accent
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -95,12 +95,12 @@ Column {
         }
     }
 
-    SwipeAction { id: pinTile; actionId: "pin"; label: row.label("pin"); icon: "pin"; colour: Theme.colors.accentBright; onTriggered: row.run("pin") }
-    SwipeAction { id: unpinTile; actionId: "unpin"; label: row.label("unpin"); icon: "pin"; colour: Theme.colors.accentBright; onTriggered: row.run("unpin") }
-    SwipeAction { id: readTile; actionId: "read"; label: row.label("read"); icon: "chats"; colour: Theme.colors.success; onTriggered: row.run("read") }
-    SwipeAction { id: archiveTile; actionId: "archive"; label: row.label("archive"); icon: "file"; colour: Theme.colors.textMuted; onTriggered: row.run("archive") }
-    SwipeAction { id: unarchiveTile; actionId: "unarchive"; label: row.label("unarchive"); icon: "file"; colour: Theme.colors.textMuted; onTriggered: row.run("unarchive") }
-    SwipeAction { id: deleteTile; actionId: "delete"; label: row.label("delete"); icon: "x"; colour: Theme.colors.danger; onTriggered: row.run("delete") }
+    SwipeAction { id: pinTile; actionId: "pin"; label: row.label("pin"); icon: "pin"; color: Theme.colors.accentBright; onTriggered: row.run("pin") }
+    SwipeAction { id: unpinTile; actionId: "unpin"; label: row.label("unpin"); icon: "pin"; color: Theme.colors.accentBright; onTriggered: row.run("unpin") }
+    SwipeAction { id: readTile; actionId: "read"; label: row.label("read"); icon: "chats"; color: Theme.colors.success; onTriggered: row.run("read") }
+    SwipeAction { id: archiveTile; actionId: "archive"; label: row.label("archive"); icon: "file"; color: Theme.colors.textMuted; onTriggered: row.run("archive") }
+    SwipeAction { id: unarchiveTile; actionId: "unarchive"; label: row.label("unarchive"); icon: "file"; color: Theme.colors.textMuted; onTriggered: row.run("unarchive") }
+    SwipeAction { id: deleteTile; actionId: "delete"; label: row.label("delete"); icon: "x"; color: Theme.colors.danger; onTriggered: row.run("delete") }
 
     function label(id) {
         const all = (row.specs.leading || []).concat(row.specs.trailing || [])

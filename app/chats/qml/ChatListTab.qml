@@ -70,7 +70,7 @@ Item {
         x: tab.width - 12 - side
         y: tab.height - 150 - side
         mode: SwanMode.Still
-        colour: Theme.scene.mutedSwanColour
+        color: Theme.scene.mutedSwanColor
         opacity: 0.03
         enabled: false
         Accessible.ignored: true

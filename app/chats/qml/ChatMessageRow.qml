@@ -128,7 +128,7 @@ Column {
         showsMeta: !row.showsBubble
         retryAction: row.retryAction
         authorName: row.authorName
-        authorColour: row.authorColor
+        authorColor: row.authorColor
         authorAvatar: row.avatarName !== "" ? authorFace : null
     }
     Item { width: 1; height: row.showsBubble ? row.topGap : 0 }
@@ -153,7 +153,7 @@ Column {
             retryAction: row.retryAction
             // The author stands on the first part of the message: its attachment when it has one.
             authorName: row.hasAttachment ? "" : row.authorName
-            authorColour: row.authorColor
+            authorColor: row.authorColor
             authorAvatar: row.avatarName !== "" ? authorFace : null
             entityAction: row.entityAction
             // A red link under a fraud card asks before it opens.

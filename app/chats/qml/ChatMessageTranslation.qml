@@ -48,6 +48,6 @@ Column {
         width: 16
         height: 16
         strokeWidth: 2
-        colour: Theme.colors.accent
+        color: Theme.colors.accent
     }
 }

@@ -39,7 +39,7 @@ PageHeader {
         height: 44
         Accessible.role: Accessible.Button
         Accessible.name: label
-        GlyphIcon { anchors.centerIn: parent; name: action.glyph; size: 22; colour: Theme.colors.textPrimary }
+        GlyphIcon { anchors.centerIn: parent; name: action.glyph; size: 22; color: Theme.colors.textPrimary }
         TapHandler { onTapped: action.tapped() }
     }
 

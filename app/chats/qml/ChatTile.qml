@@ -20,7 +20,7 @@ Rectangle {
     property real unreadCount: 0
     property bool muted: false
     property bool verified: false
-    property var titleColour  // optional colour
+    property var titleColor  // optional colour
     property var tapAction  // function(), optional
 
     readonly property bool hasUnread: unreadCount > 0
@@ -86,7 +86,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: tile.titleColour !== undefined && tile.titleColour !== null ? tile.titleColour : Theme.colors.textPrimary
+                color: tile.titleColor !== undefined && tile.titleColor !== null ? tile.titleColor : Theme.colors.textPrimary
                 font.family: Theme.bodyFamily
                 font.pixelSize: 16
                 font.weight: tile.hasUnread ? Font.Medium : Font.Normal
@@ -109,7 +109,7 @@ Rectangle {
                 size: 16
                 width: 16
                 height: 16
-                colour: Theme.signalColors.metaInk
+                color: Theme.signalColors.metaInk
             }
         }
         Row {
@@ -123,7 +123,7 @@ Rectangle {
                 width: 16
                 height: 16
                 mode: SwanMode.Still
-                colour: Theme.scene.mutedSwanColour
+                color: Theme.scene.mutedSwanColor
             }
             Text {
                 width: parent.width - 23
@@ -193,7 +193,7 @@ Rectangle {
             size: 16
             width: 16
             height: 16
-            colour: Theme.signalColors.metaInk
+            color: Theme.signalColors.metaInk
         }
     }
 }

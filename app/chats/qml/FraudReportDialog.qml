@@ -107,7 +107,7 @@ Rectangle {
             LinkButton {
                 objectName: "confirm-report"
                 label: box.confirmLabel
-                colour: Theme.colors.danger
+                color: Theme.colors.danger
                 action: function() { FraudReport.report(box, box.alsoBlock) }
             }
         }

@@ -14,7 +14,7 @@ Item {
     property bool tail: false
     property var retryAction  // function(), optional
     property string authorName
-    property var authorColour  // optional colour
+    property var authorColor  // optional colour
     property Component authorAvatar  // optional
     property var entityAction  // function(entity), handed to the message text; none: no entities
     property bool fraudWarning: false  // a fraud card stands under the message
@@ -38,8 +38,8 @@ Item {
     // The meta row shares the last line when it fits there, else it takes a line of its own.
     readonly property bool metaOnLastLine: !laidOut || lastLineWidth + metaWidth <= maxTextWidth
     readonly property real metaBoxRight: metaOnLastLine ? lastLineWidth + metaWidth : metaWidth
-    readonly property color metaColour: own ? Theme.colors.ownBubbleMeta : Theme.colors.textMuted
-    readonly property color bubbleColour: own ? Theme.colors.ownBubble : Theme.colors.otherBubble
+    readonly property color metaColor: own ? Theme.colors.ownBubbleMeta : Theme.colors.textMuted
+    readonly property color bubbleColor: own ? Theme.colors.ownBubble : Theme.colors.otherBubble
 
     implicitHeight: bubble.height + (showsRetry ? retry.height : 0)
     Accessible.role: Accessible.StaticText
@@ -68,7 +68,7 @@ Item {
         width: contentWidth + Bubbles.paddingLeft + Bubbles.paddingRight
         height: contentHeight + Bubbles.paddingTop + Bubbles.paddingBottom
         x: root.own ? root.width - width : (root.withAvatar ? Bubbles.avatarSlot + Bubbles.avatarGap : 0)
-        colour: root.bubbleColour
+        color: root.bubbleColor
         own: root.own
         tail: root.tail
 
@@ -83,7 +83,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: root.authorColour !== undefined && root.authorColour !== null ? root.authorColour : Theme.colors.accent
+            color: root.authorColor !== undefined && root.authorColor !== null ? root.authorColor : Theme.colors.accent
             font.family: Theme.bodyFamily
             font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
             font.weight: Font.DemiBold
@@ -123,7 +123,7 @@ Item {
                 anchors.bottom: parent.bottom
                 text: root.timeLabel
                 textFormat: Text.PlainText
-                color: root.metaColour
+                color: root.metaColor
                 font.family: Theme.bodyFamily
                 font.pixelSize: 12
                 lineHeightMode: Text.FixedHeight
@@ -137,7 +137,7 @@ Item {
                 width: implicitWidth
                 height: implicitHeight
                 tick: root.tick
-                colour: root.metaColour
+                color: root.metaColor
             }
         }
     }
@@ -149,7 +149,7 @@ Item {
         height: 15
         x: root.own ? bubble.x + bubble.width + Bubbles.tailOverhang - width : bubble.x - Bubbles.tailOverhang
         y: bubble.y + bubble.height - height
-        colour: root.bubbleColour
+        color: root.bubbleColor
         mirrored: root.own
     }
 

@@ -15,7 +15,7 @@ Rectangle {
             width: 96
             height: 96
             mode: SwanMode.Still
-            colour: Theme.scene.swanColour
+            color: Theme.scene.swanColor
             opacity: 0.35
         }
         Text {

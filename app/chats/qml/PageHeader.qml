@@ -38,7 +38,7 @@ Item {
             size: 24
             width: 24
             height: 24
-            colour: Theme.colors.accent
+            color: Theme.colors.accent
         }
         MouseArea {
             anchors.fill: parent

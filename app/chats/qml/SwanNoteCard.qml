@@ -43,7 +43,7 @@ Item {
                 width: 18
                 height: 18
                 mode: SwanMode.Still
-                colour: Theme.scene.mutedSwanColour
+                color: Theme.scene.mutedSwanColor
             }
             Text {
                 objectName: "note-title"

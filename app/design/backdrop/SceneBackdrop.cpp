@@ -146,13 +146,13 @@ QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     } else {
         QSGRectangleNode* base = win->createRectangleNode();
         base->setRect(area);
-        base->setColor(palette().baseColour);
+        base->setColor(palette().baseColor);
         root->appendChildNode(base);
         for (const SceneLayers::Glow& g : layers.glows) {
             // Glows of a direct palette blend normally: a textured quad under an opacity node.
-            const auto key = std::make_pair(g.glow->colour.rgba(), g.glow->fadeStop);
+            const auto key = std::make_pair(g.glow->color.rgba(), g.glow->fadeStop);
             QSGTexture*& texture = root->glowTextures[key];
-            if (!texture) texture = win->createTextureFromImage(glowImage(g.glow->colour, g.glow->fadeStop));
+            if (!texture) texture = win->createTextureFromImage(glowImage(g.glow->color, g.glow->fadeStop));
             if (!texture) continue;
             auto* opacity = new QSGOpacityNode;
             opacity->setOpacity(g.place.opacity);

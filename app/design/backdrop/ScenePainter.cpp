@@ -43,12 +43,12 @@ QSize quarterSize(QSizeF size) {
 }
 
 // The one vignette image, rebuilt when its colour or the backdrop size changes.
-QImage vignetteImage(const QColor& colour, QSizeF size) {
+QImage vignetteImage(const QColor& color, QSizeF size) {
     static QImage image;
-    static QRgb keyColour = 0;
+    static QRgb keyColor = 0;
     static QSizeF keySize;
     QMutexLocker lock(&cacheMutex());
-    if (!image.isNull() && keyColour == colour.rgba() && keySize == size) return image;
+    if (!image.isNull() && keyColor == color.rgba() && keySize == size) return image;
     const QSize q = quarterSize(size);
     QImage next(q, QImage::Format_ARGB32_Premultiplied);
     next.fill(Qt::transparent);
@@ -61,18 +61,17 @@ QImage vignetteImage(const QColor& colour, QSizeF size) {
     p.scale(1.3 * w / (0.9 * h), 1);
     p.translate(-centre);
     QRadialGradient g(centre, 0.9 * h);
-    QColor clear = colour;
+    QColor clear = color;
     clear.setAlpha(0);
-    g.setStops({{0, clear}, {0.55, clear}, {1, colour}});
+    g.setStops({{0, clear}, {0.55, clear}, {1, color}});
     g.setSpread(QGradient::PadSpread);
     p.fillRect(QRectF(-w, -h, 3 * w, 3 * h), g);
     p.end();
     image = std::move(next);
-    keyColour = colour.rgba();
+    keyColor = color.rgba();
     keySize = size;
     return image;
 }
-
 
 }  // namespace
 
@@ -108,19 +107,19 @@ GlowPlacement placeGlow(const SceneGlow& glow, QSizeF size, double t) {
             std::clamp(o, 0.0, 1.0)};
 }
 
-const QImage& glowImage(const QColor& colour, double fadeStop) {
+const QImage& glowImage(const QColor& color, double fadeStop) {
     static std::map<std::pair<QRgb, double>, QImage> cache;  // node-based: references stay valid
     QMutexLocker lock(&cacheMutex());
-    const auto key = std::make_pair(colour.rgba(), fadeStop);
+    const auto key = std::make_pair(color.rgba(), fadeStop);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     QRadialGradient g(QPointF(64, 64), 64);
-    QColor clear = colour;
+    QColor clear = color;
     clear.setAlpha(0);
-    g.setStops({{0, colour}, {std::clamp(fadeStop, 0.0, 1.0), clear}});
+    g.setStops({{0, color}, {std::clamp(fadeStop, 0.0, 1.0), clear}});
     g.setSpread(QGradient::PadSpread);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
@@ -139,11 +138,11 @@ void ScenePainter::paintBaseLayer(QPainter& painter, QSizeF size, double t) cons
 // Draws at the logical size mapped through `toDevice`; mapping the rectangles instead of scaling the
 // painter keeps Qt on its fast scaled-image path.
 void ScenePainter::drawBaseLayer(QPainter& painter, QSizeF size, double t, const QTransform& toDevice) const {
-    painter.fillRect(toDevice.mapRect(QRectF(QPointF(0, 0), size)), palette_->baseColour);
+    painter.fillRect(toDevice.mapRect(QRectF(QPointF(0, 0), size)), palette_->baseColor);
     for (const SceneGlow& glow : palette_->glows) {
         const GlowPlacement place = placeGlow(glow, size, t);
         if (place.opacity <= 0.001) continue;
-        const QImage& image = glowImage(glow.colour, glow.fadeStop);
+        const QImage& image = glowImage(glow.color, glow.fadeStop);
         painter.setOpacity(place.opacity);
         painter.setCompositionMode(glow.screenBlend ? QPainter::CompositionMode_Screen
                                                     : QPainter::CompositionMode_SourceOver);
@@ -194,29 +193,29 @@ void forEachSpark(QSizeF size, double t, Fn&& fn) {
     }
 }
 
-const QColor kSparkColour(0xBA, 0x54, 0x30);
+const QColor kSparkColor(0xBA, 0x54, 0x30);
 
 }  // namespace
 
 void ScenePainter::paintSparks(QPainter& painter, QSizeF size, double t) const {
-    if (!palette_->sparkleColour || size.width() <= 0 || size.height() <= 0) return;
+    if (!palette_->sparkleColor || size.width() <= 0 || size.height() <= 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    QColor colour = kSparkColour;
+    QColor color = kSparkColor;
     forEachSpark(size, t, [&](QPointF at, double radius, double alpha) {
-        colour.setAlphaF(float(alpha));
-        painter.setBrush(colour);
+        color.setAlphaF(float(alpha));
+        painter.setBrush(color);
         painter.drawEllipse(at, radius, radius);
     });
     painter.restore();
 }
 
 void ScenePainter::rasterSparks(QImage& image, QSizeF size, double t) const {
-    if (!palette_->sparkleColour || size.width() <= 0 || size.height() <= 0) return;
+    if (!palette_->sparkleColor || size.width() <= 0 || size.height() <= 0) return;
     const double ratio = image.devicePixelRatio();
     forEachSpark(size, t, [&](QPointF at, double radius, double alpha) {
-        blendDisc(image, at * ratio, radius * ratio, kSparkColour, alpha);
+        blendDisc(image, at * ratio, radius * ratio, kSparkColor, alpha);
     });
 }
 
@@ -229,31 +228,31 @@ void ScenePainter::paintTopLayer(QPainter& painter, QSizeF size, double t) const
 
 void ScenePainter::drawTopLayer(QPainter& painter, QSizeF size, double t, const QTransform& toDevice) const {
     const QRectF area(QPointF(0, 0), size);
-    if (palette_->vignetteColour)
-        painter.drawImage(toDevice.mapRect(area), vignetteImage(*palette_->vignetteColour, size));
-    if (palette_->hazeColours.empty()) return;
+    if (palette_->vignetteColor)
+        painter.drawImage(toDevice.mapRect(area), vignetteImage(*palette_->vignetteColor, size));
+    if (palette_->hazeColors.empty()) return;
     const QRectF band = toDevice.mapRect(QRectF(0, 0, size.width(), 210));
     QLinearGradient haze(band.topLeft(), band.bottomLeft());
-    const auto& colours = palette_->hazeColours;
+    const auto& colors = palette_->hazeColors;
     QGradientStops stops;
-    for (size_t i = 0; i < colours.size(); ++i)
-        stops.append({colours.size() > 1 ? double(i) / double(colours.size() - 1) : 0.0, colours[i]});
+    for (size_t i = 0; i < colors.size(); ++i)
+        stops.append({colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0.0, colors[i]});
     haze.setStops(stops);
     haze.setSpread(QGradient::PadSpread);
     painter.fillRect(band, haze);
-    if (!palette_->sunColour) return;
+    if (!palette_->sunColor) return;
     const double c = std::cos(std::numbers::pi * t / 58);
     const double s = 0.5 - 0.5 * c;
     const QPointF centre(size.width() - 100 + (0.4 * s - 0.18) * 280, (0.04 - 0.1 * s) * 210 + 15);
     painter.drawImage(toDevice.mapRect(QRectF(centre.x() - 105, centre.y() - 140, 210, 280)),
-                      glowImage(*palette_->sunColour, 1.0));
+                      glowImage(*palette_->sunColor, 1.0));
 }
 
 namespace {
 
 // A soft glow drawn into `rect` at `opacity` moved from `a` to `b`.
-double glowChange(const QColor& colour, double fadeStop, const GlowPlacement& a, const GlowPlacement& b) {
-    const double levels = colour.alphaF() * 255;
+double glowChange(const QColor& color, double fadeStop, const GlowPlacement& a, const GlowPlacement& b) {
+    const double levels = color.alphaF() * 255;
     const double shift = std::max({std::abs(a.rect.left() - b.rect.left()), std::abs(a.rect.right() - b.rect.right()),
                                    std::abs(a.rect.top() - b.rect.top()), std::abs(a.rect.bottom() - b.rect.bottom())});
     const double fade = std::max(0.5 * std::min(b.rect.width(), b.rect.height()) * std::max(fadeStop, 0.01), 1.0);
@@ -273,15 +272,15 @@ double ScenePainter::visibleChange(QSizeF size, double from, double to) const {
         const GlowPlacement a = placeGlow(glow, size, from);
         const GlowPlacement b = placeGlow(glow, size, to);
         if (a.opacity <= 0.001 && b.opacity <= 0.001) continue;
-        change = std::max(change, glowChange(glow.colour, glow.fadeStop, a, b));
+        change = std::max(change, glowChange(glow.color, glow.fadeStop, a, b));
     }
-    if (palette_->sunColour) {
+    if (palette_->sunColor) {
         // The drifting light: a 210 x 280 glow whose centre moves by the two terms of its place.
         const double ds = std::abs(sunPlace(to) - sunPlace(from));
         const double shift = std::max(0.4 * 280 * ds, 0.1 * 210 * ds);
-        change = std::max(change, palette_->sunColour->alphaF() * 255 * shift / 105);
+        change = std::max(change, palette_->sunColor->alphaF() * 255 * shift / 105);
     }
-    if (palette_->sparkleColour) {
+    if (palette_->sparkleColor) {
         // The sparks of the faster layer rise one 420-pixel tile per 90 s.
         const double rise = std::abs(to - from) / 90 * 420;
         if (rise >= 0.5) change = std::max(change, 255.0);
@@ -289,9 +288,7 @@ double ScenePainter::visibleChange(QSizeF size, double from, double to) const {
     return change;
 }
 
-bool ScenePainter::hasTopLayer() const {
-    return palette_->vignetteColour || !palette_->hazeColours.empty();
-}
+bool ScenePainter::hasTopLayer() const { return palette_->vignetteColor || !palette_->hazeColors.empty(); }
 
 void ScenePainter::renderQuarter(QImage& target, QSizeF size, double t, bool base) {
     const QSize q = quarterSize(size);
@@ -336,7 +333,7 @@ SceneLayers ScenePainter::renderLayers(QSizeF size, double t, double pixelRatio)
             paintTopLayer(p, size, t);
         }
     }
-    if (palette_->sparkleColour) {
+    if (palette_->sparkleColor) {
         // The buffer is reused from update to update once the previous frame let go of it.
         const QSize pixels = (size * pixelRatio).toSize();
         if (sparks_.size() != pixels || sparks_.devicePixelRatio() != pixelRatio) {

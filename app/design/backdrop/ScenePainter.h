@@ -31,7 +31,7 @@ struct GlowPlacement {
 GlowPlacement placeGlow(const SceneGlow& glow, QSizeF size, double t);
 
 // A 128 x 128 disc with a radial fade from the colour to clear at `fadeStop`; cached per process.
-const QImage& glowImage(const QColor& colour, double fadeStop);
+const QImage& glowImage(const QColor& color, double fadeStop);
 
 // What one update of the scene renders on the CPU. With a screen-blended glow the base and top layers
 // are quarter-size images meant to be stretched over the whole area; otherwise the base is the colour

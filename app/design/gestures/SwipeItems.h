@@ -43,7 +43,7 @@ class SwipeAction : public QObject {
     Q_PROPERTY(QString actionId MEMBER actionId_ NOTIFY changed)
     Q_PROPERTY(QString label MEMBER label_ NOTIFY changed)
     Q_PROPERTY(QString icon MEMBER icon_ NOTIFY changed)
-    Q_PROPERTY(QColor colour MEMBER colour_ NOTIFY changed)
+    Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
 public:
     using QObject::QObject;
     QString actionId() const { return actionId_; }
@@ -55,7 +55,7 @@ signals:
 
 private:
     QString actionId_, label_, icon_;
-    QColor colour_;
+    QColor color_;
 };
 
 // A list row that reveals action tiles when swiped sideways. Without actions it is just its child.

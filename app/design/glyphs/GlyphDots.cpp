@@ -116,13 +116,13 @@ QStringList glyphNames() {
     return names;
 }
 
-void paintGlyph(QPainter& painter, QSizeF box, const std::vector<double>& dots, const QColor& colour) {
+void paintGlyph(QPainter& painter, QSizeF box, const std::vector<double>& dots, const QColor& color) {
     if (dots.empty() || box.isEmpty()) return;
     const double s = box.width() / 24.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
+    painter.setBrush(color);
     for (size_t i = 0; i + 2 < dots.size(); i += 3) {
         const double r = dots[i + 2] * s;
         painter.drawEllipse(QPointF(dots[i] * s, dots[i + 1] * s), r, r);

@@ -24,6 +24,6 @@ const std::vector<double>& glyphDots(const QString& name);
 QStringList glyphNames();
 
 // Paints dots given on the 24-unit grid into a box of the given width, one filled circle per dot.
-void paintGlyph(QPainter& painter, QSizeF box, const std::vector<double>& dots, const QColor& colour);
+void paintGlyph(QPainter& painter, QSizeF box, const std::vector<double>& dots, const QColor& color);
 
 }  // namespace orvel::design

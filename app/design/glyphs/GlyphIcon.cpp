@@ -7,13 +7,13 @@
 
 namespace orvel::design {
 
-void paintGlyphIcon(QPainter& painter, const QString& name, double side, const QColor& colour) {
+void paintGlyphIcon(QPainter& painter, const QString& name, double side, const QColor& color) {
     if (name == QLatin1String("swan")) {
         // The still mascot, never the "swan" entry of the dot table.
-        paintSwanDots(painter, QSizeF(side, side), SwanPaintArgs{colour, side <= 20, OrvelSwanMode::still, 5.0});
+        paintSwanDots(painter, QSizeF(side, side), SwanPaintArgs{color, side <= 20, OrvelSwanMode::still, 5.0});
         return;
     }
-    paintGlyph(painter, QSizeF(side, side), glyphDots(name), colour);
+    paintGlyph(painter, QSizeF(side, side), glyphDots(name), color);
 }
 
 GlyphIcon::GlyphIcon(QQuickItem* parent) : QQuickPaintedItem(parent) { setImplicitSize(size_, size_); }
@@ -33,13 +33,13 @@ void GlyphIcon::setGlyphSize(double size) {
     emit sizeChanged();
 }
 
-void GlyphIcon::setColour(const QColor& colour) {
-    if (colour == colour_) return;
-    colour_ = colour;
+void GlyphIcon::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
     update();
-    emit colourChanged();
+    emit colorChanged();
 }
 
-void GlyphIcon::paint(QPainter* painter) { paintGlyphIcon(*painter, name_, std::min(width(), height()), colour_); }
+void GlyphIcon::paint(QPainter* painter) { paintGlyphIcon(*painter, name_, std::min(width(), height()), color_); }
 
 }  // namespace orvel::design

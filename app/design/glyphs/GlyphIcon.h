@@ -12,7 +12,7 @@ class GlyphIcon : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(double size READ glyphSize WRITE setGlyphSize NOTIFY sizeChanged)
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY colourChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
 public:
     explicit GlyphIcon(QQuickItem* parent = nullptr);
@@ -21,23 +21,23 @@ public:
     void setName(const QString& name);
     double glyphSize() const { return size_; }
     void setGlyphSize(double size);
-    QColor colour() const { return colour_; }
-    void setColour(const QColor& colour);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
 
     void paint(QPainter* painter) override;
 
 signals:
     void nameChanged();
     void sizeChanged();
-    void colourChanged();
+    void colorChanged();
 
 private:
     QString name_;
     double size_ = 24;
-    QColor colour_ = Qt::black;
+    QColor color_ = Qt::black;
 };
 
 // Paints a glyph by name into a square box of the given side, as GlyphIcon draws it.
-void paintGlyphIcon(QPainter& painter, const QString& name, double side, const QColor& colour);
+void paintGlyphIcon(QPainter& painter, const QString& name, double side, const QColor& color);
 
 }  // namespace orvel::design

@@ -108,9 +108,9 @@ QString Kit::backLinkLabel(const QString& place) const { return kittext::backLin
 QString Kit::selectedTickLabel() const { return kittext::selectedTick(); }
 QString Kit::verifiedBadgeLabel(bool business) const { return kittext::verifiedBadge(business); }
 
-QColor Kit::linkColour(const QVariant& colour, bool secondary, const QColor& accent, const QColor& textSecondary) const {
-    if (colour.isValid() && !colour.isNull()) {
-        const QColor c = colour.value<QColor>();
+QColor Kit::linkColor(const QVariant& color, bool secondary, const QColor& accent, const QColor& textSecondary) const {
+    if (color.isValid() && !color.isNull()) {
+        const QColor c = color.value<QColor>();
         if (c.isValid()) return c;
     }
     return secondary ? textSecondary : accent;

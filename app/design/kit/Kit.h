@@ -57,8 +57,8 @@ public:
     Q_INVOKABLE QString verifiedBadgeLabel(bool business) const;
     Q_INVOKABLE QString upper(const QString& text) const { return text.toUpper(); }
     // A link button's colour: the explicit colour, else secondary or accent.
-    Q_INVOKABLE QColor linkColour(const QVariant& colour, bool secondary, const QColor& accent,
-                                  const QColor& textSecondary) const;
+    Q_INVOKABLE QColor linkColor(const QVariant& color, bool secondary, const QColor& accent,
+                                 const QColor& textSecondary) const;
 
 signals:
     void textsChanged();

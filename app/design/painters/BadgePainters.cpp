@@ -15,8 +15,8 @@ namespace orvel::design {
 
 namespace {
 
-QPen roundPen(const QColor& colour, double width) {
-    QPen pen(colour, width);
+QPen roundPen(const QColor& color, double width) {
+    QPen pen(color, width);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
@@ -39,7 +39,7 @@ QFont failedMarkFont() { return kitFont(QString::fromLatin1(kBodyFamily), 13, 70
 void TicksPainter::paint(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(roundPen(colour, 1.5));
+    painter.setPen(roundPen(color, 1.5));
     painter.setBrush(Qt::NoBrush);
     const QPointF first[] = {{1, 5.2}, {3.8, 8}, {9.6, 1.8}};
     painter.drawPolyline(first, 3);
@@ -55,7 +55,7 @@ void CheckBadgePainter::paint(QPainter& painter, double side) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.scale(side / 24.0, side / 24.0);
-    painter.fillPath(badgeOutline(), colour);
+    painter.fillPath(badgeOutline(), color);
     painter.setPen(roundPen(QColor(0xFF, 0xFF, 0xFF), 2));
     painter.setBrush(Qt::NoBrush);
     const QPointF check[] = {{8.6, 12.2}, {11, 14.6}, {15.6, 9.8}};
@@ -64,7 +64,7 @@ void CheckBadgePainter::paint(QPainter& painter, double side) const {
 }
 
 bool ProgressArcPainter::shouldRepaint(const ProgressArcPainter& old) const {
-    return colour != old.colour || std::clamp(progress, 0.0, 1.0) != std::clamp(old.progress, 0.0, 1.0);
+    return color != old.color || std::clamp(progress, 0.0, 1.0) != std::clamp(old.progress, 0.0, 1.0);
 }
 
 void ProgressArcPainter::paint(QPainter& painter, QSizeF box) const {
@@ -76,7 +76,7 @@ void ProgressArcPainter::paint(QPainter& painter, QSizeF box) const {
     arc.arcTo(rect, 90, -360 * p);  // clockwise on screen
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QPen pen = roundPen(colour, 4);
+    QPen pen = roundPen(color, 4);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -98,7 +98,7 @@ void BubbleTailPainter::paint(QPainter& painter, QSizeF box) const {
     tail.quadTo(0, 15, 0.8, 14);
     tail.quadTo(7, 9, 8, 0);
     tail.closeSubpath();
-    painter.fillPath(tail, colour);
+    painter.fillPath(tail, color);
     painter.restore();
 }
 
@@ -140,7 +140,7 @@ QSizeF DeliveryMarkPainter::size() const {
 void DeliveryMarkPainter::paint(QPainter& painter) const {
     switch (tick) {
     case BubbleTick::pending:
-        paintGlyph(painter, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), colour);
+        paintGlyph(painter, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), color);
         return;
     case BubbleTick::failed: {
         // Line height 1.0: the 13 px line box holds ascent and descent in proportion.
@@ -156,7 +156,7 @@ void DeliveryMarkPainter::paint(QPainter& painter) const {
         return;
     }
     default:
-        TicksPainter{colour, tick == BubbleTick::delivered || tick == BubbleTick::read}.paint(painter);
+        TicksPainter{color, tick == BubbleTick::delivered || tick == BubbleTick::read}.paint(painter);
         return;
     }
 }

@@ -17,35 +17,33 @@ namespace orvel::design {
 
 // One or two check ticks in a 16 x 10 box (not scaled).
 struct TicksPainter {
-    QColor colour;
+    QColor color;
     bool doubled = false;
     void paint(QPainter& painter) const;
-    bool shouldRepaint(const TicksPainter& old) const { return colour != old.colour || doubled != old.doubled; }
+    bool shouldRepaint(const TicksPainter& old) const { return color != old.color || doubled != old.doubled; }
 };
 
 // The eight-lobed verified rosette with a white check, scaled from 24 units to a square of side s.
 struct CheckBadgePainter {
-    QColor colour;
+    QColor color;
     void paint(QPainter& painter, double side) const;
-    bool shouldRepaint(const CheckBadgePainter& old) const { return colour != old.colour; }
+    bool shouldRepaint(const CheckBadgePainter& old) const { return color != old.color; }
 };
 
 // A thin ring from twelve o'clock, clockwise, for progress clamped to 0..1.
 struct ProgressArcPainter {
     double progress = 0;
-    QColor colour;
+    QColor color;
     void paint(QPainter& painter, QSizeF box) const;
     bool shouldRepaint(const ProgressArcPainter& old) const;
 };
 
 // The speech-bubble tail; mirrored for bubbles on the other side.
 struct BubbleTailPainter {
-    QColor colour;
+    QColor color;
     bool mirrored = false;
     void paint(QPainter& painter, QSizeF box) const;
-    bool shouldRepaint(const BubbleTailPainter& old) const {
-        return colour != old.colour || mirrored != old.mirrored;
-    }
+    bool shouldRepaint(const BubbleTailPainter& old) const { return color != old.color || mirrored != old.mirrored; }
 };
 
 // Diagonal rows of faint text over protected content, covering the whole box at any size.
@@ -59,12 +57,12 @@ struct WatermarkPainter {
 // otherwise one tick (two for delivered and read).
 struct DeliveryMarkPainter {
     BubbleTick tick = BubbleTick::none;
-    QColor colour;
+    QColor color;
     QColor danger;
     QSizeF size() const;
     void paint(QPainter& painter) const;
     bool shouldRepaint(const DeliveryMarkPainter& old) const {
-        return tick != old.tick || colour != old.colour || danger != old.danger;
+        return tick != old.tick || color != old.color || danger != old.danger;
     }
 };
 

@@ -6,8 +6,8 @@
 
 namespace orvel::design {
 
-void blendDisc(QImage& image, QPointF centre, double radius, const QColor& colour, double alpha) {
-    const float a0 = float(colour.alphaF() * alpha);
+void blendDisc(QImage& image, QPointF centre, double radius, const QColor& color, double alpha) {
+    const float a0 = float(color.alphaF() * alpha);
     if (a0 <= 0 || radius <= 0) return;
     const int x0 = std::max(0, int(std::floor(centre.x() - radius - 1)));
     const int x1 = std::min(image.width() - 1, int(std::ceil(centre.x() + radius + 1)));
@@ -37,7 +37,7 @@ void blendDisc(QImage& image, QPointF centre, double radius, const QColor& colou
             for (int x = bx0; x <= bx1; ++x) sum += cover(x, y);
         norm = sum > 0 ? std::min(1.0f, float(3.14159265 * radius * radius) / sum) : 1.0f;
     }
-    const float r = float(colour.red()), g = float(colour.green()), b = float(colour.blue());
+    const float r = float(color.red()), g = float(color.green()), b = float(color.blue());
     for (int y = y0; y <= y1; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = x0; x <= x1; ++x) {

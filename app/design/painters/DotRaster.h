@@ -12,7 +12,7 @@ namespace orvel::design {
 // Blends an anti-aliased filled circle straight into a premultiplied 32-bit image: coverage falls
 // from 1 to 0 across the pixel the rim passes through. For dots of a few pixels this is far cheaper
 // than a path fill and looks the same. `alpha` scales the colour's own alpha.
-void blendDisc(QImage& image, QPointF centre, double radius, const QColor& colour, double alpha = 1.0);
+void blendDisc(QImage& image, QPointF centre, double radius, const QColor& color, double alpha = 1.0);
 
 // Where a painter can take that shortcut: a 32-bit premultiplied (or opaque) image, no clipping, normal
 // blending and a transform that only scales and moves. Answers the image and the transform to device

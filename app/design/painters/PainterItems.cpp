@@ -13,7 +13,7 @@ CheckBadgeItem::CheckBadgeItem(QQuickItem* parent) : PainterItem(parent) { setIm
 ProgressArcItem::ProgressArcItem(QQuickItem* parent) : PainterItem(parent) { setImplicitSize(24, 24); }
 void ProgressArcItem::setProgress(double v) {
     if (v == painter_.progress) return;
-    const bool repaint = replace({v, painter_.colour});
+    const bool repaint = replace({v, painter_.color});
     if (!repaint) painter_.progress = v;  // same drawing (clamped), keep the value that was set
     emit changed();
 }

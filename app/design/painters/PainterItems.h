@@ -59,49 +59,49 @@ protected:
 
 class TicksItem : public PainterItem<TicksPainter> {
     Q_OBJECT
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     Q_PROPERTY(bool doubled READ doubled WRITE setDoubled NOTIFY changed)
 
 public:
     explicit TicksItem(QQuickItem* parent = nullptr);
-    QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c) { assign(&TicksPainter::colour, c); }
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&TicksPainter::color, c); }
     bool doubled() const { return painter_.doubled; }
     void setDoubled(bool d) { assign(&TicksPainter::doubled, d); }
 };
 
 class CheckBadgeItem : public PainterItem<CheckBadgePainter> {
     Q_OBJECT
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
 
 public:
     explicit CheckBadgeItem(QQuickItem* parent = nullptr);
-    QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c) { assign(&CheckBadgePainter::colour, c); }
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&CheckBadgePainter::color, c); }
 };
 
 class ProgressArcItem : public PainterItem<ProgressArcPainter> {
     Q_OBJECT
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY changed)
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
 
 public:
     explicit ProgressArcItem(QQuickItem* parent = nullptr);
     double progress() const { return painter_.progress; }
     void setProgress(double v);
-    QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c) { assign(&ProgressArcPainter::colour, c); }
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&ProgressArcPainter::color, c); }
 };
 
 class BubbleTailItem : public PainterItem<BubbleTailPainter> {
     Q_OBJECT
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY changed)
 
 public:
     explicit BubbleTailItem(QQuickItem* parent = nullptr);
-    QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c) { assign(&BubbleTailPainter::colour, c); }
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&BubbleTailPainter::color, c); }
     bool mirrored() const { return painter_.mirrored; }
     void setMirrored(bool m) { assign(&BubbleTailPainter::mirrored, m); }
 };
@@ -121,14 +121,14 @@ public:
 class DeliveryMarkItem : public PainterItem<DeliveryMarkPainter> {
     Q_OBJECT
     Q_PROPERTY(int tick READ tick WRITE setTick NOTIFY changed)
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
 
 public:
     explicit DeliveryMarkItem(QQuickItem* parent = nullptr);
     int tick() const { return static_cast<int>(painter_.tick); }
     void setTick(int tick) { assign(&DeliveryMarkPainter::tick, static_cast<BubbleTick>(std::clamp(tick, 0, 5))); }
-    QColor colour() const { return painter_.colour; }
-    void setColour(const QColor& c) { assign(&DeliveryMarkPainter::colour, c); }
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&DeliveryMarkPainter::color, c); }
 
 protected:
     void replaced() override;

@@ -21,7 +21,7 @@ InfoCard {
         linkEnabled: root.linkEnabled
     }
 
-    function toneColour(role) {
+    function toneColor(role) {
         if (role === "danger") return Theme.colors.danger
         if (role === "warning") return Theme.colors.warning
         if (role === "positive") return Theme.signalColors.positive
@@ -82,7 +82,7 @@ InfoCard {
                     height: 32
                     text: modelData.v
                     textFormat: Text.PlainText
-                    color: root.toneColour(modelData.tone)
+                    color: root.toneColor(modelData.tone)
                     font.family: Theme.displayFamily
                     font.pixelSize: 26
                     lineHeight: 1.2
@@ -110,7 +110,7 @@ InfoCard {
         text: root.cardModel.body
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        color: root.toneColour(root.cardModel.bodyTone)
+        color: root.toneColor(root.cardModel.bodyTone)
         font.family: Theme.bodyFamily
         font.pixelSize: 15
     }
@@ -203,7 +203,7 @@ InfoCard {
                             width: visible ? implicitWidth : 0
                             text: line.modelData.s
                             textFormat: Text.PlainText
-                            color: root.toneColour(line.modelData.tone)
+                            color: root.toneColor(line.modelData.tone)
                             font.family: Theme.bodyFamily
                             font.pixelSize: 15
                             font.weight: Font.Medium

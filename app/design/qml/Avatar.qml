@@ -12,7 +12,7 @@ Item {
     property var gradient  // optional [first, second]
     readonly property bool hasGradient: gradient !== undefined && gradient !== null && gradient.length === 2
     readonly property bool showsSwan: Kit.avatarShowsSwan(name, avatarId, hasGradient)
-    readonly property var colours: hasGradient ? gradient : Kit.avatarGradient(avatarId)
+    readonly property var colors: hasGradient ? gradient : Kit.avatarGradient(avatarId)
     property string fontFamily: Theme.bodyFamily
     implicitWidth: size
     implicitHeight: size
@@ -29,8 +29,8 @@ Item {
         visible: !root.showsSwan
         anchors.fill: parent
         radius: Kit.avatarRadius(root.size, root.square)
-        first: root.colours[0]
-        second: root.colours[1]
+        first: root.colors[0]
+        second: root.colors[1]
         Text {
             objectName: "avatarInitials"
             anchors.centerIn: parent

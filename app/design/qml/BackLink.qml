@@ -27,7 +27,7 @@ Item {
         GlyphIcon {
             name: "back"
             size: 20
-            colour: root.accent
+            color: root.accent
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

@@ -6,7 +6,7 @@ Item {
     id: root
     property string text
     property color presence: Theme.signalColors.presence
-    property color textColour: Theme.colors.textPrimary
+    property color textColor: Theme.colors.textPrimary
     property string fontFamily: Theme.bodyFamily
     implicitHeight: label.implicitHeight + 4
     Rectangle {
@@ -22,7 +22,7 @@ Item {
         width: root.width - 13
         text: root.text
         textFormat: Text.PlainText
-        color: root.textColour
+        color: root.textColor
         font.family: root.fontFamily
         font.pixelSize: 15
         wrapMode: Text.Wrap

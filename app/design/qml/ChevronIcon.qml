@@ -4,5 +4,5 @@ import Orvel.Design
 ChevronPainter {
     implicitWidth: 12
     implicitHeight: 12
-    colour: Theme.signalColors.labelInk
+    color: Theme.signalColors.labelInk
 }

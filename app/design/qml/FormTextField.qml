@@ -15,8 +15,8 @@ Rectangle {
     property color cardSurface: Theme.colors.cardSurface
     property color textPrimary: Theme.colors.textPrimary
     property color textMuted: Theme.colors.textMuted
-    property color outline: Theme.input.borderColour
-    property color accent: Theme.input.focusedBorderColour
+    property color outline: Theme.input.borderColor
+    property color accent: Theme.input.focusedBorderColor
     property string fontFamily: Theme.bodyFamily
     signal edited(string text)
     signal submitted()

@@ -10,7 +10,7 @@ Item {
     property var action
     property int glyphSize: 22
     property color accent: Theme.colors.accent
-    property color disabledColour: Theme.colors.textMuted
+    property color disabledColor: Theme.colors.textMuted
     readonly property bool enabledAction: !!root.action
 
     implicitWidth: 44
@@ -27,7 +27,7 @@ Item {
         anchors.centerIn: parent
         name: root.glyph
         size: root.glyphSize
-        colour: root.enabledAction ? root.accent : root.disabledColour
+        color: root.enabledAction ? root.accent : root.disabledColor
         opacity: tap.highlight ? 0.7 : 1
     }
 }

@@ -20,7 +20,7 @@ Item {
         size: button.size
         width: button.size
         height: button.size
-        colour: Theme.colors.textSecondary
+        color: Theme.colors.textSecondary
     }
     MouseArea {
         anchors.fill: parent

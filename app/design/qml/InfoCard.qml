@@ -54,7 +54,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "swan"
                     size: 16
-                    colour: root.textSecondary
+                    color: root.textSecondary
                 }
                 Text {
                     id: headingText

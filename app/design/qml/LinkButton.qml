@@ -8,11 +8,11 @@ Item {
     property string label
     property var action
     property bool secondary: false
-    property var colour
+    property var color
     property color accent: Theme.colors.accent
     property color textSecondary: Theme.colors.textSecondary
     property string fontFamily: Theme.bodyFamily
-    readonly property color inkColour: Kit.linkColour(root.colour, root.secondary, root.accent, root.textSecondary)
+    readonly property color inkColor: Kit.linkColor(root.color, root.secondary, root.accent, root.textSecondary)
 
     implicitWidth: text.implicitWidth
     implicitHeight: Math.max(44, text.implicitHeight)
@@ -31,7 +31,7 @@ Item {
         width: Math.min(implicitWidth, root.width)
         text: root.label
         textFormat: Text.PlainText
-        color: root.inkColour
+        color: root.inkColor
         font.family: root.fontFamily
         font.pixelSize: 16  // 15.5: Qt sizes text in whole pixels
         font.weight: Font.Medium

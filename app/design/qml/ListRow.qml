@@ -43,7 +43,7 @@ Item {
             GlyphIcon {
                 name: root.icon
                 size: 24
-                colour: root.textSecondary
+                color: root.textSecondary
             }
         }
         Column {
@@ -104,7 +104,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             ChevronIcon {
                 x: 10
-                colour: root.labelInk
+                color: root.labelInk
             }
         }
     }

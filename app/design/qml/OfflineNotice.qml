@@ -16,7 +16,7 @@ Item {
             size: 72
             width: 72
             height: 72
-            colour: Theme.scene.mutedSwanColour
+            color: Theme.scene.mutedSwanColor
             label: "Orvel"
         }
         Item { width: 1; height: 24 }

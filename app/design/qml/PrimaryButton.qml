@@ -36,7 +36,7 @@ Item {
         width: 18
         height: 18
         strokeWidth: 2
-        colour: root.accent
+        color: root.accent
         RotationAnimator on rotation {
             running: root.busy
             from: 0
@@ -57,7 +57,7 @@ Item {
             visible: root.icon !== ""
             name: root.icon
             size: 22
-            colour: root.accent
+            color: root.accent
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

@@ -58,7 +58,7 @@ Rectangle {
             LinkButton {
                 objectName: box.confirmKey
                 label: box.confirmLabel
-                colour: Theme.colors.danger
+                color: Theme.colors.danger
                 action: function() { Kit.popTrue(box) }
             }
         }

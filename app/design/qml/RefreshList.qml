@@ -44,7 +44,7 @@ RefreshArea {
             width: 22
             height: 22
             strokeWidth: 2.2
-            colour: root.accentBright
+            color: root.accentBright
             opacity: root.model.refreshing || root.model.armed ? 1 : 0.5
             RotationAnimator on rotation {
                 running: root.model.refreshing

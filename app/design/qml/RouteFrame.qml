@@ -8,8 +8,8 @@ Item {
     property PageRoute pageRoute
     readonly property bool isPage: pageRoute && pageRoute.kind === PageRoute.Page
     readonly property bool isSheet: pageRoute && pageRoute.kind === PageRoute.Sheet
-    property color surfaceColour: Theme.scheme.surface
-    property color barrierColour: "#8A000000"
+    property color surfaceColor: Theme.scheme.surface
+    property color barrierColor: "#8A000000"
 
     function build(parentItem) {
         if (!pageRoute || !pageRoute.component) return null
@@ -42,7 +42,7 @@ Item {
         id: barrier
         visible: frame.pageRoute && !frame.isPage
         anchors.fill: parent
-        color: frame.barrierColour
+        color: frame.barrierColor
         opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
         MouseArea {
             anchors.fill: parent
@@ -65,7 +65,7 @@ Item {
             anchors.fill: parent
             // A colour, or the name of a theme colour, which follows the theme while the sheet is open.
             readonly property var background: frame.pageRoute ? frame.pageRoute.backgroundColor : undefined
-            color: background === undefined || background === null ? frame.surfaceColour
+            color: background === undefined || background === null ? frame.surfaceColor
                  : typeof background === "string" && Theme.colors[background] !== undefined ? Theme.colors[background]
                  : background
             radius: 28

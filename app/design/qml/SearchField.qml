@@ -25,7 +25,7 @@ Rectangle {
         size: 18
         width: 18
         height: 18
-        colour: Theme.colors.textMuted
+        color: Theme.colors.textMuted
     }
     TextInput {
         id: input

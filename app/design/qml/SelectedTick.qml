@@ -6,7 +6,7 @@ TickPainter {
     property real size: 20
     implicitWidth: size
     implicitHeight: size
-    colour: Theme.colors.accent
+    color: Theme.colors.accent
     Accessible.role: Accessible.StaticText
     Accessible.name: Kit.selectedTickLabel()
 }

@@ -27,7 +27,7 @@ SnackScope {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            color: Theme.snack.textColour
+            color: Theme.snack.textColor
             font: Theme.snack.font
             text: host.queue.currentText
         }

@@ -12,7 +12,7 @@ Item {
 
     GapRing {
         anchors.fill: parent
-        colour: root.color
+        color: root.color
         strokeWidth: root.thickness
         RotationAnimator on rotation {
             from: 0

@@ -24,7 +24,7 @@ SwipeActionsRowArea {
             return root.tileWidth(leading, index)
         }
         height: root.height
-        color: action.colour
+        color: action.color
         clip: true
         Accessible.role: Accessible.Button
         Accessible.name: action.label
@@ -40,7 +40,7 @@ SwipeActionsRowArea {
             GlyphIcon {
                 name: tile.action.icon
                 size: 22
-                colour: "#FFFFFF"
+                color: "#FFFFFF"
                 anchors.horizontalCenter: parent.horizontalCenter
             }
             Text {

@@ -11,7 +11,7 @@ CheckBadge {
 
     width: size
     height: size
-    colour: business ? Theme.signalColors.businessVerified : Theme.signalColors.identityVerified
+    color: business ? Theme.signalColors.businessVerified : Theme.signalColors.identityVerified
     Accessible.role: Accessible.Graphic
     Accessible.name: label
 }

@@ -68,8 +68,8 @@ void paintSwanDots(QPainter& painter, QSizeF canvas, const SwanPaintArgs& args) 
         // Straight into the image's pixels: one pass, no path per dot.
         const double scale = toDevice.m11();
         forEachSwanDot(canvas, args, [&](const SwanDotDraw& dot) {
-            blendDisc(*image, toDevice.map(dot.centre), dot.radius * scale, args.colour,
-                      args.colour.alphaF() > 0 ? dot.alpha / args.colour.alphaF() : 0);
+            blendDisc(*image, toDevice.map(dot.centre), dot.radius * scale, args.color,
+                      args.color.alphaF() > 0 ? dot.alpha / args.color.alphaF() : 0);
         });
         return;
     }
@@ -77,13 +77,13 @@ void paintSwanDots(QPainter& painter, QSizeF canvas, const SwanPaintArgs& args) 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     // The brush changes only while dots fade in; a settled frame paints with one brush.
-    QColor colour = args.colour;
+    QColor color = args.color;
     double brushAlpha = -1;
     forEachSwanDot(canvas, args, [&](const SwanDotDraw& dot) {
         if (dot.alpha != brushAlpha) {
             brushAlpha = dot.alpha;
-            colour.setAlphaF(static_cast<float>(dot.alpha));
-            painter.setBrush(colour);
+            color.setAlphaF(static_cast<float>(dot.alpha));
+            painter.setBrush(color);
         }
         painter.drawEllipse(dot.centre, dot.radius, dot.radius);
     });

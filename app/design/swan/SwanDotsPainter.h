@@ -24,7 +24,7 @@ SwanMotion swanMotion(OrvelSwanMode mode, double timeSeconds);
 QPointF wingTransform(const SwanDot& dot, double flapDegrees);
 
 struct SwanPaintArgs {
-    QColor colour;
+    QColor color;
     bool small = false;
     OrvelSwanMode mode = OrvelSwanMode::still;
     double time = 5;
@@ -46,7 +46,7 @@ void forEachSwanDot(QSizeF canvas, const SwanPaintArgs& args, Fn&& fn) {
     const double ox = (canvas.width() - kSwanWidth * j) / 2 - kSwanLeft * j;
     const double oy = (canvas.height() - kSwanHeight * j) / 2 - kSwanTop * j;
     const SwanMotion m = swanMotion(args.mode, args.time);
-    const double baseAlpha = args.colour.alphaF();
+    const double baseAlpha = args.color.alphaF();
     const bool talk = args.mode == OrvelSwanMode::talk;
     for (int i = 0; i < kSwanDotCount; ++i) {
         const SwanDot& d = swanDots[i];

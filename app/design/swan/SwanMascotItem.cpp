@@ -19,9 +19,9 @@ SwanMascotItem::SwanMascotItem(QQuickItem* parent)
     connect(exposure_.get(), &ItemExposure::shownChanged, this,
             [this](bool shown) { clock_->setTickersEnabled(shown); });
     connect(OrvelTheme::instance(), &OrvelTheme::changed, this, [this]() {
-        if (!colour_.isValid()) {
+        if (!color_.isValid()) {
             update();
-            emit colourChanged();
+            emit colorChanged();
         }
     });
 }
@@ -56,18 +56,16 @@ void SwanMascotItem::setMascotSize(double size) {
     emit sizeChanged();
 }
 
-QColor SwanMascotItem::colour() const {
-    return colour_.isValid() ? colour_ : OrvelTheme::instance()->scene().swanColour;
-}
+QColor SwanMascotItem::color() const { return color_.isValid() ? color_ : OrvelTheme::instance()->scene().swanColor; }
 
-void SwanMascotItem::setColour(const QColor& colour) {
-    if (colour == colour_) return;
-    colour_ = colour;
+void SwanMascotItem::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
     update();
-    emit colourChanged();
+    emit colorChanged();
 }
 
-void SwanMascotItem::resetColour() { setColour(QColor()); }
+void SwanMascotItem::resetColor() { setColor(QColor()); }
 
 void SwanMascotItem::setModeIndex(int mode) {
     const auto next = static_cast<OrvelSwanMode>(std::clamp(mode, 0, 3));
@@ -102,7 +100,7 @@ void SwanMascotItem::findScope() {
     gateClock();
 }
 
-SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{colour(), small(), mode_, clock_->time()}; }
+SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{color(), small(), mode_, clock_->time()}; }
 
 void SwanMascotItem::paint(QPainter* painter) {
     paintedTime_ = clock_->time();

@@ -19,7 +19,7 @@ class SceneBackdrop;
 class SwanMascotItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(double size READ mascotSize WRITE setMascotSize NOTIFY sizeChanged)
-    Q_PROPERTY(QColor colour READ colour WRITE setColour RESET resetColour NOTIFY colourChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor NOTIFY colorChanged)
     Q_PROPERTY(int mode READ modeIndex WRITE setModeIndex NOTIFY modeChanged)
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY timeChanged)
@@ -30,9 +30,9 @@ public:
 
     double mascotSize() const { return size_; }
     void setMascotSize(double size);
-    QColor colour() const;
-    void setColour(const QColor& colour);
-    void resetColour();
+    QColor color() const;
+    void setColor(const QColor& color);
+    void resetColor();
     OrvelSwanMode mode() const { return mode_; }
     int modeIndex() const { return static_cast<int>(mode_); }
     void setModeIndex(int mode);
@@ -53,7 +53,7 @@ public:
 
 signals:
     void sizeChanged();
-    void colourChanged();
+    void colorChanged();
     void modeChanged();
     void timeChanged();
 
@@ -67,7 +67,7 @@ private:
     void findScope();
 
     double size_ = 24;
-    QColor colour_;  // invalid: the theme's swan colour
+    QColor color_;  // invalid: the theme's swan colour
     OrvelSwanMode mode_ = OrvelSwanMode::still;
     std::unique_ptr<MotionClock> clock_;
     std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first

@@ -36,12 +36,12 @@ TextTheme textTheme(const ColorTokens& t) {
 
 }  // namespace
 
-TextStyle kitTextStyle(const QString& family, double size, int weight, const QColor& colour) {
+TextStyle kitTextStyle(const QString& family, double size, int weight, const QColor& color) {
     TextStyle s;
     s.family = family;
     s.size = size;
     s.weight = weight;
-    s.color = colour;
+    s.color = color;
     s.font = kitFont(family, size, weight);
     return s;
 }
@@ -77,22 +77,22 @@ AppTheme buildAppTheme(OrvelThemeKind kind) {
     a.scaffoldBackground = t.pageBackground;
     a.text = textTheme(t);
 
-    a.input.labelColour = t.textMuted;
-    a.input.hintColour = t.textMuted;
-    a.input.fillColour = t.solidSurface;
-    a.input.borderColour = t.border;
-    a.input.focusedBorderColour = t.accent;
+    a.input.labelColor = t.textMuted;
+    a.input.hintColor = t.textMuted;
+    a.input.fillColor = t.solidSurface;
+    a.input.borderColor = t.border;
+    a.input.focusedBorderColor = t.accent;
 
     a.textButton.foreground = t.accent;
     a.textButton.labelFont = kitFont(body(), 17, 500);
 
     a.navigationBar.labelFont = kitFont(body(), 12, 500);
-    a.navigationBar.labelColour = t.textSecondary;
+    a.navigationBar.labelColor = t.textSecondary;
 
-    a.divider.colour = t.border;
+    a.divider.color = t.border;
 
     a.snack.background = t.snackBackground;
-    a.snack.textColour = QColor(0xFF, 0xFF, 0xFF);
+    a.snack.textColor = QColor(0xFF, 0xFF, 0xFF);
     a.snack.font = kitFont(body(), 15, 400);
     return a;
 }
@@ -120,7 +120,7 @@ QLinearGradient pageFadeDecoration(const AppTheme& theme) {
     return g;
 }
 
-std::array<QColor, 4> entityColours(const AppTheme& theme) {
+std::array<QColor, 4> entityColors(const AppTheme& theme) {
     const ColorTokens& t = colorTokensOf(theme);
     return {signalColorsOf(theme).positive, t.accent, t.info, t.warning};
 }

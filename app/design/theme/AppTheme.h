@@ -21,11 +21,11 @@ struct AppTheme {
     bool material3 = true;
     QString fontFamily;
     ColorScheme scheme;
-    QColor canvasColour = Qt::transparent;
+    QColor canvasColor = Qt::transparent;
     QColor scaffoldBackground;
-    QColor splashColour = Qt::transparent;
-    QColor highlightColour = Qt::transparent;
-    QColor hoverColour = Qt::transparent;
+    QColor splashColor = Qt::transparent;
+    QColor highlightColor = Qt::transparent;
+    QColor hoverColor = Qt::transparent;
     QColor buttonOverlay = Qt::transparent;  // every button kind: no overlay, no ink splash
     bool inkSplash = false;
     TextTheme text;
@@ -53,6 +53,6 @@ const ScenePalette& scenePaletteOf(const AppTheme& theme);
 QLinearGradient pageFadeDecoration(const AppTheme& theme);
 
 // The four stable item colours, in order: positive, accent, info, warning.
-std::array<QColor, 4> entityColours(const AppTheme& theme);
+std::array<QColor, 4> entityColors(const AppTheme& theme);
 
 }  // namespace orvel::design

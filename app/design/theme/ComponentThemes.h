@@ -27,36 +27,36 @@ public:
 
 struct InputTheme {
     Q_GADGET
-    Q_PROPERTY(QColor labelColour MEMBER labelColour CONSTANT)
+    Q_PROPERTY(QColor labelColor MEMBER labelColor CONSTANT)
     Q_PROPERTY(double labelSize MEMBER labelSize CONSTANT)
-    Q_PROPERTY(QColor hintColour MEMBER hintColour CONSTANT)
+    Q_PROPERTY(QColor hintColor MEMBER hintColor CONSTANT)
     Q_PROPERTY(double hintSize MEMBER hintSize CONSTANT)
     Q_PROPERTY(bool dense MEMBER dense CONSTANT)
     Q_PROPERTY(double paddingHorizontal MEMBER paddingHorizontal CONSTANT)
     Q_PROPERTY(double paddingVertical MEMBER paddingVertical CONSTANT)
-    Q_PROPERTY(QColor fillColour MEMBER fillColour CONSTANT)
+    Q_PROPERTY(QColor fillColor MEMBER fillColor CONSTANT)
     Q_PROPERTY(double cornerRadius MEMBER cornerRadius CONSTANT)
     Q_PROPERTY(double gapPadding MEMBER gapPadding CONSTANT)
-    Q_PROPERTY(QColor borderColour MEMBER borderColour CONSTANT)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor CONSTANT)
     Q_PROPERTY(double borderWidth MEMBER borderWidth CONSTANT)
-    Q_PROPERTY(QColor focusedBorderColour MEMBER focusedBorderColour CONSTANT)
+    Q_PROPERTY(QColor focusedBorderColor MEMBER focusedBorderColor CONSTANT)
     Q_PROPERTY(double focusedBorderWidth MEMBER focusedBorderWidth CONSTANT)
     Q_PROPERTY(bool alignLabelWithHint MEMBER alignLabelWithHint CONSTANT)
 
 public:
-    QColor labelColour;
+    QColor labelColor;
     double labelSize = 16;
-    QColor hintColour;
+    QColor hintColor;
     double hintSize = 16;
     bool dense = true;
     double paddingHorizontal = 14;
     double paddingVertical = 12;
-    QColor fillColour;
+    QColor fillColor;
     double cornerRadius = 14;
     double gapPadding = 4;
-    QColor borderColour;
+    QColor borderColor;
     double borderWidth = 1;
-    QColor focusedBorderColour;
+    QColor focusedBorderColor;
     double focusedBorderWidth = 1.4;
     bool alignLabelWithHint = false;
 };
@@ -84,23 +84,23 @@ struct NavigationBarTheme {
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor indicator MEMBER indicator CONSTANT)
     Q_PROPERTY(QFont labelFont MEMBER labelFont CONSTANT)
-    Q_PROPERTY(QColor labelColour MEMBER labelColour CONSTANT)
+    Q_PROPERTY(QColor labelColor MEMBER labelColor CONSTANT)
 
 public:
     QColor background = Qt::transparent;
     QColor indicator = Qt::transparent;
     QFont labelFont;
-    QColor labelColour;
+    QColor labelColor;
 };
 
 struct DividerTheme {
     Q_GADGET
-    Q_PROPERTY(QColor colour MEMBER colour CONSTANT)
+    Q_PROPERTY(QColor color MEMBER color CONSTANT)
     Q_PROPERTY(double thickness MEMBER thickness CONSTANT)
     Q_PROPERTY(double space MEMBER space CONSTANT)
 
 public:
-    QColor colour;
+    QColor color;
     double thickness = 1;
     double space = 1;
 };
@@ -108,14 +108,14 @@ public:
 struct SnackTheme {
     Q_GADGET
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
-    Q_PROPERTY(QColor textColour MEMBER textColour CONSTANT)
+    Q_PROPERTY(QColor textColor MEMBER textColor CONSTANT)
     Q_PROPERTY(QFont font MEMBER font CONSTANT)
     Q_PROPERTY(bool floating MEMBER floating CONSTANT)
     Q_PROPERTY(double cornerRadius MEMBER cornerRadius CONSTANT)
 
 public:
     QColor background;
-    QColor textColour;
+    QColor textColor;
     QFont font;
     bool floating = true;
     double cornerRadius = 14;

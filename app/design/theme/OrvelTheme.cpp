@@ -20,9 +20,9 @@ void OrvelTheme::setKind(OrvelThemeKind kind) {
     emit changed();
 }
 
-QVariantList OrvelTheme::entityColourList() const {
+QVariantList OrvelTheme::entityColorList() const {
     QVariantList list;
-    for (const QColor& c : entityColours(theme_)) list.append(c);
+    for (const QColor& c : entityColors(theme_)) list.append(c);
     return list;
 }
 

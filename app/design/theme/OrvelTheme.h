@@ -26,7 +26,7 @@ class OrvelTheme : public QObject {
     Q_PROPERTY(orvel::design::NavigationBarTheme navigationBar READ navigationBar NOTIFY changed)
     Q_PROPERTY(orvel::design::DividerTheme divider READ divider NOTIFY changed)
     Q_PROPERTY(orvel::design::SnackTheme snack READ snack NOTIFY changed)
-    Q_PROPERTY(QVariantList entityColours READ entityColourList NOTIFY changed)
+    Q_PROPERTY(QVariantList entityColors READ entityColorList NOTIFY changed)
     Q_PROPERTY(QString bodyFamily READ bodyFamily CONSTANT)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
     Q_PROPERTY(bool fontsLoaded READ fontsLoaded CONSTANT)
@@ -54,7 +54,7 @@ public:
     NavigationBarTheme navigationBar() const { return theme_.navigationBar; }
     DividerTheme divider() const { return theme_.divider; }
     SnackTheme snack() const { return theme_.snack; }
-    QVariantList entityColourList() const;
+    QVariantList entityColorList() const;
     QString bodyFamily() const;
     QString displayFamily() const;
     bool fontsLoaded() const { return fontsLoaded_; }

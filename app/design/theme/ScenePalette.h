@@ -21,7 +21,7 @@ struct GlowKeyframe {
 
 // One soft elliptical glow of the backdrop.
 struct SceneGlow {
-    QColor colour;
+    QColor color;
     QPointF centre;  // fractions of the backdrop's width and height
     QPointF radii;   // horizontal and vertical radius, fractions of width and height
     double period = 0;  // seconds; 0 or less means still
@@ -36,28 +36,28 @@ struct SceneGlow {
 struct ScenePalette {
     Q_GADGET
     Q_PROPERTY(int kind READ kindIndex CONSTANT)
-    Q_PROPERTY(QColor swanColour MEMBER swanColour CONSTANT)
-    Q_PROPERTY(QColor mutedSwanColour MEMBER mutedSwanColour CONSTANT)
-    Q_PROPERTY(QColor baseColour MEMBER baseColour CONSTANT)
-    Q_PROPERTY(QVariantList barFadeColours READ barFadeColourList CONSTANT)
+    Q_PROPERTY(QColor swanColor MEMBER swanColor CONSTANT)
+    Q_PROPERTY(QColor mutedSwanColor MEMBER mutedSwanColor CONSTANT)
+    Q_PROPERTY(QColor baseColor MEMBER baseColor CONSTANT)
+    Q_PROPERTY(QVariantList barFadeColors READ barFadeColorList CONSTANT)
     Q_PROPERTY(bool hasSparks READ hasSparks CONSTANT)
 
 public:
     OrvelThemeKind kind = OrvelThemeKind::day;
-    QColor swanColour;
-    QColor mutedSwanColour;
-    QColor baseColour;
+    QColor swanColor;
+    QColor mutedSwanColor;
+    QColor baseColor;
     std::vector<SceneGlow> glows;
-    std::optional<QColor> sparkleColour;
-    std::optional<QColor> vignetteColour;
-    std::vector<QColor> hazeColours;
-    std::optional<QColor> sunColour;
-    std::vector<QColor> barFadeColours;
+    std::optional<QColor> sparkleColor;
+    std::optional<QColor> vignetteColor;
+    std::vector<QColor> hazeColors;
+    std::optional<QColor> sunColor;
+    std::vector<QColor> barFadeColors;
 
     int kindIndex() const { return static_cast<int>(kind); }
-    bool hasSparks() const { return sparkleColour.has_value(); }
+    bool hasSparks() const { return sparkleColor.has_value(); }
     bool anyScreenBlend() const;
-    QVariantList barFadeColourList() const;
+    QVariantList barFadeColorList() const;
 };
 
 // The constant palette of a kind; the same object on every call.

@@ -58,7 +58,7 @@ public:
 };
 
 // A kit text style (Onest or Unbounded, letter spacing 0, frozen features).
-TextStyle kitTextStyle(const QString& family, double size, int weight, const QColor& colour);
+TextStyle kitTextStyle(const QString& family, double size, int weight, const QColor& color);
 
 }  // namespace orvel::design
 

@@ -22,7 +22,7 @@ Rectangle {
         height: 40
         radius: 10
         color: Qt.rgba(tile.model.kindColor.r, tile.model.kindColor.g, tile.model.kindColor.b, 0.14)
-        GlyphIcon { anchors.centerIn: parent; name: tile.model.kindIcon; size: 22; colour: tile.model.kindColor }
+        GlyphIcon { anchors.centerIn: parent; name: tile.model.kindIcon; size: 22; color: tile.model.kindColor }
     }
     Column {
         id: texts

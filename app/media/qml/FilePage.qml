@@ -40,7 +40,7 @@ Item {
             radius: 24
             readonly property color kind: root.page.kindColor()
             color: Qt.rgba(kind.r, kind.g, kind.b, 0.18)
-            GlyphIcon { anchors.centerIn: parent; name: root.page.kindIcon; size: 48; colour: parent.kind }
+            GlyphIcon { anchors.centerIn: parent; name: root.page.kindIcon; size: 48; color: parent.kind }
         }
         Text {
             objectName: "viewer-file-name"

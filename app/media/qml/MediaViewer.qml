@@ -100,7 +100,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.role: Accessible.Button
                 Accessible.name: root.viewer ? root.viewer.texts.close : ""
-                GlyphIcon { anchors.centerIn: parent; name: "x"; size: 26; colour: root.light }
+                GlyphIcon { anchors.centerIn: parent; name: "x"; size: 26; color: root.light }
                 TapHandler { onTapped: root.viewer.closeMediaViewer() }
             }
             Column {

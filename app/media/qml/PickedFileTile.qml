@@ -33,7 +33,7 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 8
         spacing: 4
-        GlyphIcon { anchors.horizontalCenter: parent.horizontalCenter; name: picked.kindIcon; size: 24; colour: picked.kindColor }
+        GlyphIcon { anchors.horizontalCenter: parent.horizontalCenter; name: picked.kindIcon; size: 24; color: picked.kindColor }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -22,7 +22,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: chip.model.privateFlame ? "alarm" : "lock"
             size: 18
-            colour: Theme.colors.accent
+            color: Theme.colors.accent
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -85,7 +85,7 @@ FocusScope {
             height: 48
             x: 4
             anchors.verticalCenter: parent.verticalCenter
-            GlyphIcon { anchors.centerIn: parent; name: "x"; size: 24; colour: "white" }
+            GlyphIcon { anchors.centerIn: parent; name: "x"; size: 24; color: "white" }
             TapHandler { onTapped: root.screen.close() }
         }
         Text {
@@ -114,7 +114,7 @@ FocusScope {
             Accessible.name: root.screen ? root.screen.reportTexts.action : ""
             ToolTip.visible: reportHover.hovered
             ToolTip.text: root.screen ? root.screen.reportTexts.action : ""
-            GlyphIcon { anchors.centerIn: parent; name: "flag"; size: 22; colour: "white" }
+            GlyphIcon { anchors.centerIn: parent; name: "flag"; size: 22; color: "white" }
             HoverHandler { id: reportHover }
             TapHandler { onTapped: root.screen.confirmAndReportPhoto() }
         }

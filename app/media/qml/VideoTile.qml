@@ -55,7 +55,7 @@ Item {
                 width: 14
                 height: 14
                 anchors.verticalCenter: parent.verticalCenter
-                GlyphIcon { anchors.fill: parent; name: "vol"; size: 14; colour: "white" }
+                GlyphIcon { anchors.fill: parent; name: "vol"; size: 14; color: "white" }
                 Rectangle { anchors.centerIn: parent; width: 16; height: 1.5; rotation: -45; color: "white" }
             }
             Text {

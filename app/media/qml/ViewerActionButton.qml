@@ -25,7 +25,7 @@ Item {
         id: column
         anchors.centerIn: parent
         spacing: 4
-        GlyphIcon { anchors.horizontalCenter: parent.horizontalCenter; name: button.glyph; size: 24; colour: "#F4F3EF" }
+        GlyphIcon { anchors.horizontalCenter: parent.horizontalCenter; name: button.glyph; size: 24; color: "#F4F3EF" }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: button.label

@@ -18,7 +18,7 @@ Rectangle {
     ChevronIcon {
         anchors.centerIn: parent
         rotation: arrow.next ? 0 : 180
-        colour: "white"
+        color: "white"
     }
     TapHandler { onTapped: arrow.activated() }
 }

@@ -14,12 +14,12 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        readonly property var fade: Theme.scene.barFadeColours
+        readonly property var fade: Theme.scene.barFadeColors
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Theme.scene.barFadeColours[0] }
-            GradientStop { position: 0.3; color: Theme.scene.barFadeColours[1] }
-            GradientStop { position: 0.5; color: Theme.scene.barFadeColours[2] }
-            GradientStop { position: 1.0; color: Theme.scene.barFadeColours[2] }
+            GradientStop { position: 0.0; color: Theme.scene.barFadeColors[0] }
+            GradientStop { position: 0.3; color: Theme.scene.barFadeColors[1] }
+            GradientStop { position: 0.5; color: Theme.scene.barFadeColors[2] }
+            GradientStop { position: 1.0; color: Theme.scene.barFadeColors[2] }
         }
     }
 
@@ -53,8 +53,8 @@ Item {
                         size: 28
                         width: 28
                         height: 28
-                        colour: item.selected ? Theme.scene.swanColour
-                              : item.modelData.glyph === "swan" ? Theme.scene.mutedSwanColour
+                        color: item.selected ? Theme.scene.swanColor
+                              : item.modelData.glyph === "swan" ? Theme.scene.mutedSwanColor
                               : Theme.signalColors.labelInk
                     }
                     Text {

@@ -42,8 +42,8 @@ Item {
                 size: 26
                 width: 26
                 height: 26
-                colour: railItem.selected ? Theme.scene.swanColour
-                      : railItem.glyph === "swan" ? Theme.scene.mutedSwanColour
+                color: railItem.selected ? Theme.scene.swanColor
+                      : railItem.glyph === "swan" ? Theme.scene.mutedSwanColor
                       : Theme.signalColors.labelInk
             }
             Rectangle {
@@ -86,7 +86,7 @@ Item {
                 anchors.centerIn: parent
                 text: railItem.label
                 textFormat: Text.PlainText
-                color: Theme.snack.textColour
+                color: Theme.snack.textColor
                 font.family: Theme.bodyFamily
                 font.pixelSize: 13
             }

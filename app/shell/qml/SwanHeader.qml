@@ -19,7 +19,7 @@ Item {
         size: Math.min(150, header.side)
         width: size
         height: size
-        colour: Theme.scene.swanColour
+        color: Theme.scene.swanColor
         scale: 0.96 + 0.04 * header.breath
         opacity: 0.8 + 0.2 * header.breath
     }

@@ -21,7 +21,7 @@ inline QRgb interpolate256(QRgb x, QRgb y, unsigned w) {
 }
 
 // The colour over an opaque pixel at opacity a (0..256).
-inline QRgb over(QRgb dst, QRgb colour, unsigned a) { return interpolate256(dst, colour, a) | 0xff000000u; }
+inline QRgb over(QRgb dst, QRgb color, unsigned a) { return interpolate256(dst, color, a) | 0xff000000u; }
 
 inline QRgb plus(QRgb dst, int r, int g, int b, int a) {
     return qRgb(std::min(qRed(dst) + ((r * a) >> 8), 255), std::min(qGreen(dst) + ((g * a) >> 8), 255),
@@ -34,7 +34,7 @@ inline QRgb average(QRgb a, QRgb b) { return (a | b) - (((a ^ b) & 0xfefefefeu) 
 // One row of a glow from x0 to x1: opacity a256 × (1 − √(q × invR2)) with q the squared distance
 // of the pixel centre from (cx, cy); dy2 is the row's squared vertical distance.
 template <bool additive>
-void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, int a256, QRgb colour) {
+void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, int a256, QRgb color) {
     int px = x0;
 #if defined(__SSE2__)
     const __m128 inv = _mm_set1_ps(static_cast<float>(invR2));
@@ -45,7 +45,7 @@ void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, i
     const __m128 scale = _mm_set1_ps(static_cast<float>(a256));
     const __m128 four = _mm_set1_ps(4.0f);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
     const __m128i full = _mm_set1_epi16(256);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
     __m128 dx = _mm_add_ps(_mm_set1_ps(static_cast<float>(px + 0.5 - cx)), _mm_set_ps(3, 2, 1, 0));
@@ -77,7 +77,7 @@ void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, i
         _mm_storeu_si128(at, _mm_or_si128(result, alphaMask));
     }
 #endif
-    const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
+    const int cr = qRed(color), cg = qGreen(color), cb = qBlue(color);
     for (; px <= x1; ++px) {
         const double dx = px + 0.5 - cx;
         const double q = (dx * dx + dy2) * invR2;
@@ -87,7 +87,7 @@ void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, i
         if constexpr (additive) {
             line[px] = plus(line[px], cr, cg, cb, static_cast<int>(a));
         } else {
-            line[px] = over(line[px], colour, a);
+            line[px] = over(line[px], color, a);
         }
     }
 }
@@ -99,9 +99,9 @@ void SplashRaster::attach(QImage* image, double scale) {
     scale_ = scale;
 }
 
-void SplashRaster::fill(QRgb colour) { image_->fill(colour); }
+void SplashRaster::fill(QRgb color) { image_->fill(color); }
 
-void SplashRaster::dot(QRgb colour, double x, double y, double r, double alpha) {
+void SplashRaster::dot(QRgb color, double x, double y, double r, double alpha) {
     x *= scale_;
     y *= scale_;
     r *= scale_;
@@ -130,12 +130,12 @@ void SplashRaster::dot(QRgb colour, double x, double y, double r, double alpha) 
             if (q >= outer) continue;
             const double coverage = q <= inner ? 1.0 : r + 0.5 - std::sqrt(q);
             const int a = static_cast<int>(coverage * a256);
-            if (a > 0) line[px] = over(line[px], colour, static_cast<unsigned>(a));
+            if (a > 0) line[px] = over(line[px], color, static_cast<unsigned>(a));
         }
     }
 }
 
-void SplashRaster::glow(QRgb colour, double x, double y, double r, double alpha, bool additive) {
+void SplashRaster::glow(QRgb color, double x, double y, double r, double alpha, bool additive) {
     x *= scale_;
     y *= scale_;
     r *= scale_;
@@ -158,9 +158,9 @@ void SplashRaster::glow(QRgb colour, double x, double y, double r, double alpha,
         if (x0 > x1) continue;
         QRgb* line = reinterpret_cast<QRgb*>(image_->scanLine(py));
         if (additive) {
-            glowSpan<true>(line, x0, x1, x, dy * dy, invR2, a256, colour);
+            glowSpan<true>(line, x0, x1, x, dy * dy, invR2, a256, color);
         } else {
-            glowSpan<false>(line, x0, x1, x, dy * dy, invR2, a256, colour);
+            glowSpan<false>(line, x0, x1, x, dy * dy, invR2, a256, color);
         }
     }
 }

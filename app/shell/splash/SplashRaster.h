@@ -14,11 +14,11 @@ public:
     void attach(QImage* image, double scale);
     double scale() const { return scale_; }
 
-    void fill(QRgb colour);
+    void fill(QRgb color);
     // A disc of radius r at opacity alpha (source-over).
-    void dot(QRgb colour, double x, double y, double r, double alpha);
+    void dot(QRgb color, double x, double y, double r, double alpha);
     // A glow of radius r at opacity alpha; additive blending when `additive`, else source-over.
-    void glow(QRgb colour, double x, double y, double r, double alpha, bool additive);
+    void glow(QRgb color, double x, double y, double r, double alpha, bool additive);
 
 private:
     QImage* image_ = nullptr;

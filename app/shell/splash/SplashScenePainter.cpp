@@ -95,35 +95,35 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
     const double m = cur ? smoothstep(clamp01((t - cur->start) / kMorphSeconds)) : 1.0;
     const double spread = 1 + 1.8 * a * a;
 
-    auto dot = [this](QRgb colour, double x, double y, double r, double alpha) {
+    auto dot = [this](QRgb color, double x, double y, double r, double alpha) {
         if (alpha <= 0.01 || r <= 0.1) return;
-        raster_.dot(colour, x, y, r, clamp01(alpha));
+        raster_.dot(color, x, y, r, clamp01(alpha));
     };
-    auto glow = [this](QRgb colour, double x, double y, double r, double alpha, bool additive) {
+    auto glow = [this](QRgb color, double x, double y, double r, double alpha, bool additive) {
         if (alpha <= 0.005 || r <= 0.5) return;
-        raster_.glow(colour, x, y, r, clamp01(alpha), additive);
+        raster_.glow(color, x, y, r, clamp01(alpha), additive);
     };
 
     // 1. Backdrop and 2. its four glows, smooth enough to be painted at an eighth of the resolution.
-    backdropRaster_.fill(splash_colours::backdrop);
-    auto backGlow = [this](QRgb colour, double x, double y, double r, double alpha) {
+    backdropRaster_.fill(splash_colors::backdrop);
+    auto backGlow = [this](QRgb color, double x, double y, double r, double alpha) {
         if (alpha <= 0.005 || r <= 0.5) return;
-        backdropRaster_.glow(colour, x, y, r, alpha, false);
+        backdropRaster_.glow(color, x, y, r, alpha, false);
     };
     double g1 = 0.6;
     if (!reduced) {
         g1 = std::sin(0.9 * t) * 0.15 + 0.42 + 0.2 * e + 0.25 * a + 0.1 * d;
         if (formed) g1 += 0.22 * std::exp(-1.2 * std::max(since, 0.0));
     }
-    backGlow(splash_colours::warm, cx, 1.02 * H, 0.75 * M, 0.32 * g1);
-    backGlow(splash_colours::deep, cx, 0.95 * H, 0.5 * M, 0.9);
-    backGlow(splash_colours::warm, 0.92 * W, 0.12 * H, 0.45 * M, 0.07);
+    backGlow(splash_colors::warm, cx, 1.02 * H, 0.75 * M, 0.32 * g1);
+    backGlow(splash_colors::deep, cx, 0.95 * H, 0.5 * M, 0.9);
+    backGlow(splash_colors::warm, 0.92 * W, 0.12 * H, 0.45 * M, 0.07);
     double g2 = 0.45;
     if (!reduced) {
         g2 = 0.1 * e + 0.12 + 0.2 * a + 0.2 * smoothstep(d);
         if (formed) g2 += 0.22 * std::exp(-1.3 * since);
     }
-    backGlow(splash_colours::warm, cx, cy + 0.1 * L, (1 + 0.3 * d) * L, 0.3 * g2);
+    backGlow(splash_colors::warm, cx, cy + 0.1 * L, (1 + 0.3 * d) * L, 0.3 * g2);
     upscaler_.scale(backdrop_, canvas_);
 
     // 3. Embers.
@@ -136,8 +136,8 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
             const double px = (em.x + 0.01 * std::sin(0.7 * t + em.phase) + em.drift * std::sin(0.2 * t)) * W;
             const double twinkle = 0.45 * std::sin(3 * t + em.phase) + 0.55;
             const double k0 = fadeTop * fadeBottom * (0.5 * e + 0.5);
-            glow(splash_colours::ember, px, v * H, 6 * em.size, 0.18 * k0 * twinkle, false);
-            dot(splash_colours::ember, px, v * H, em.size, 0.75 * k0 * twinkle);
+            glow(splash_colors::ember, px, v * H, 6 * em.size, 0.18 * k0 * twinkle, false);
+            dot(splash_colors::ember, px, v * H, em.size, 0.75 * k0 * twinkle);
         }
     }
 
@@ -145,7 +145,7 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
     const double starDim = reduced ? 0.35 : (1 - 0.6 * d) * 0.85;
     for (const SplashStar& s : splashStars()) {
         const double twinkle = reduced ? 0.7 : 0.55 * std::sin(s.speed * t + s.phase) + 0.45;
-        dot(splash_colours::light, s.x * W, s.y * H, 1.2 * s.size, twinkle * starDim * 0.5);
+        dot(splash_colors::light, s.x * W, s.y * H, 1.2 * s.size, twinkle * starDim * 0.5);
     }
 
     // 5. Particles.
@@ -179,7 +179,7 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
         }
 
         const double u = reduced ? 1.0 : smootherstep(clamp01((d - row.order * orderScale) / 0.55));
-        if (ghost > 0 && u < 1) dot(splash_colours::light, tx, ty, 0.8 * row.r * k, (1 - u) * ghost);
+        if (ghost > 0 && u < 1) dot(splash_colors::light, tx, ty, 0.8 * row.r * k, (1 - u) * ghost);
 
         const double z = std::sin(kPi * u) * p.swirl;
         double x = fx + (tx - fx) * u - (ty - fy) * z;
@@ -211,21 +211,21 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
             al = (0.45 * tw + 0.55) * o;
             al += (1 - al) * u;
         }
-        dot(splash_colours::light, x, y, size, al);
-        if (flash > 0) dot(splash_colours::warm, x, y, size, 0.85 * flash);
+        dot(splash_colors::light, x, y, size, al);
+        if (flash > 0) dot(splash_colors::warm, x, y, size, 0.85 * flash);
 
         if (!reduced && u < 0.9 && j % 9 == 0) {
-            halos_[haloCount_++] = {x, y, 5 * size, 0.06 * al, splash_colours::coolHalo};
+            halos_[haloCount_++] = {x, y, 5 * size, 0.06 * al, splash_colors::coolHalo};
         } else if (u > 0.9 && j % 6 == 0) {
             const double vf = clamp01((y - swanTop) / (623.1 * k));
-            halos_[haloCount_++] = {x, y + 1.5 * size, 6 * size, (0.13 * vf + 0.05) * u, splash_colours::warm};
+            halos_[haloCount_++] = {x, y + 1.5 * size, 6 * size, (0.13 * vf + 0.05) * u, splash_colors::warm};
         }
     }
 
     // 6. Halos, additive.
     for (int i = 0; i < haloCount_; ++i) {
         const Halo& halo = halos_[i];
-        glow(halo.colour, halo.x, halo.y, halo.r, halo.alpha, true);
+        glow(halo.color, halo.x, halo.y, halo.r, halo.alpha, true);
     }
 
     // 7. Wordmark with its underline.
@@ -236,7 +236,7 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
     const double P = reduced ? 0.0 : (t - T0) / script.titleSeconds;
     const double Q = reduced ? 1.0 : smoothstep(clamp01(P));
     const double y2 = cy + 0.72 * L;
-    glow(splash_colours::warm, cx, y2, 0.66 * Gw, 0.16 * Q, false);
+    glow(splash_colors::warm, cx, y2, 0.66 * Gw, 0.16 * Q, false);
     const double shinePos = reduced ? -9.0 : (t - T0 - script.titleSeconds) / 0.9 * 1.4 - 0.2;
     for (int n = 0; n < kWordmarkDotCount; ++n) {
         const WordmarkDot& w = wordmarkDots[n];
@@ -246,18 +246,18 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
         const double shine = std::max(1 - std::abs(w.x + 0.5 - shinePos) / 0.12, 0.0);
         const double px = cx + w.x * Gw;
         const double py = y2 + w.y * Gw + (1 - A) * 8;
-        dot(splash_colours::light, px, py, (0.4 * A + 0.6) * dr * (1 + 0.25 * shine), 0.95 * A);
-        if (shine > 0) dot(splash_colours::warm, px, py, (1 + 0.25 * shine) * dr, 0.9 * shine);
+        dot(splash_colors::light, px, py, (0.4 * A + 0.6) * dr * (1 + 0.25 * shine), 0.95 * A);
+        if (shine > 0) dot(splash_colors::warm, px, py, (1 + 0.25 * shine) * dr, 0.9 * shine);
     }
     const double g = reduced ? 1.0 : easeOutCubic(clamp01((t - T0 - 0.6 * script.titleSeconds) / 0.8));
     if (!(g > 0)) return canvas_;
     const double half = 0.42 * Gw * g;
     const int count = static_cast<int>(std::floor(half / (3 * dr)));
     const double y3 = y2 + 0.2 * Gw;
-    glow(splash_colours::warm, cx, y3, 1.1 * half + 1, 0.2 * g, false);
+    glow(splash_colors::warm, cx, y3, 1.1 * half + 1, 0.2 * g, false);
     for (int i = -count; i <= count; ++i) {
         const double c = 1 - std::abs(i) / double(count + 1) * 0.45;
-        dot(splash_colours::ember, cx + 3 * i * dr, y3, 1.5 * dr * c,
+        dot(splash_colors::ember, cx + 3 * i * dr, y3, 1.5 * dr * c,
             c * (0.15 * std::sin(3 * t - 0.4 * std::abs(i)) + 0.85));
     }
     return canvas_;

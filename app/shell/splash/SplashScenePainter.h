@@ -14,14 +14,14 @@ class QPainter;
 namespace orvel {
 
 // The splash's own colours (opaque; each draw applies its alpha).
-namespace splash_colours {
+namespace splash_colors {
 inline constexpr QRgb backdrop = 0xFF161312;  // 22, 19, 18
 inline constexpr QRgb ember = 0xFFD8704F;     // 216, 112, 79
 inline constexpr QRgb warm = 0xFFC9664A;      // 201, 102, 74
 inline constexpr QRgb deep = 0xFF33201A;      // 51, 32, 26
 inline constexpr QRgb light = 0xFFE4E8ED;     // 228, 232, 237
 inline constexpr QRgb coolHalo = 0xFFDCE4EE;  // 220, 228, 238
-}  // namespace splash_colours
+}  // namespace splash_colors
 
 // What one frame of the splash scene is painted from.
 struct SplashFrame {
@@ -48,7 +48,7 @@ public:
 private:
     struct Halo {
         double x, y, r, alpha;
-        QRgb colour;
+        QRgb color;
     };
 
     void prepare(QSizeF logical, double devicePixelRatio);

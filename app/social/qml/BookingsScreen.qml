@@ -36,7 +36,7 @@ FormPage {
             width: 32
             height: 32
             strokeWidth: 2
-            colour: Theme.colors.accent
+            color: Theme.colors.accent
         }
     }
     Text {

@@ -17,10 +17,10 @@ InfoCard {
         objectName: "biz-line"
         // The paragraph without its check mark, as read aloud.
         readonly property string plain: card.entry.line || ""
-        readonly property color markColour: card.entry.mark === "gold" ? Theme.signalColors.businessVerified
+        readonly property color markColor: card.entry.mark === "gold" ? Theme.signalColors.businessVerified
                                                                        : Theme.signalColors.metaInk
         width: parent.width
-        text: (card.entry.mark ? "<font color=\"" + markColour + "\"><b>✔ </b></font>" : "")
+        text: (card.entry.mark ? "<font color=\"" + markColor + "\"><b>✔ </b></font>" : "")
               + (card.entry.lineHtml || "")
         textFormat: Text.StyledText
         wrapMode: Text.Wrap

@@ -156,7 +156,7 @@ Rectangle {
                     size: 22
                     width: 22
                     height: 22
-                    colour: Theme.colors.accent
+                    color: Theme.colors.accent
                     opacity: send.enabled ? 1 : 0.4
                 }
                 Pressable {

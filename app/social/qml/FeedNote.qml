@@ -17,7 +17,7 @@ Column {
         size: 40
         width: 40
         height: 40
-        colour: Theme.colors.textMuted
+        color: Theme.colors.textMuted
     }
     Text {
         visible: note.title !== ""

@@ -39,7 +39,7 @@ Rectangle {
             size: 26
             width: 26
             height: 26
-            colour: Theme.colors.textMuted
+            color: Theme.colors.textMuted
         }
         MouseArea {
             anchors.fill: parent

@@ -66,7 +66,7 @@ Rectangle {
                     size: 22
                     width: 22
                     height: 22
-                    colour: Theme.colors.textMuted
+                    color: Theme.colors.textMuted
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -124,7 +124,7 @@ Rectangle {
                         size: 18
                         width: 18
                         height: 18
-                        colour: card.post.liked ? Theme.colors.accent : Theme.colors.textMuted
+                        color: card.post.liked ? Theme.colors.accent : Theme.colors.textMuted
                     }
                     Text {
                         objectName: "like-count"
@@ -155,7 +155,7 @@ Rectangle {
                         size: 18
                         width: 18
                         height: 18
-                        colour: Theme.colors.textMuted
+                        color: Theme.colors.textMuted
                     }
                     Text {
                         objectName: "comment-count"

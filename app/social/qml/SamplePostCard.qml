@@ -18,13 +18,13 @@ Rectangle {
         spacing: 10
         Rectangle {
             id: picture
-            readonly property var colours: Kit.avatarGradient(card.post.handle || "")
+            readonly property var colors: Kit.avatarGradient(card.post.handle || "")
             width: parent.width
             height: width * 3 / 4
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.alpha(picture.colours[0], 0.55) }
-                GradientStop { position: 1; color: Qt.alpha(picture.colours[1], 0.9) }
+                GradientStop { position: 0; color: Qt.alpha(picture.colors[0], 0.55) }
+                GradientStop { position: 1; color: Qt.alpha(picture.colors[1], 0.9) }
             }
             GlyphIcon {
                 anchors.centerIn: parent
@@ -32,7 +32,7 @@ Rectangle {
                 size: 64
                 width: 64
                 height: 64
-                colour: Qt.rgba(1, 1, 1, 0.7)
+                color: Qt.rgba(1, 1, 1, 0.7)
             }
         }
         Row {
@@ -95,7 +95,7 @@ Rectangle {
                         size: 18
                         width: 18
                         height: 18
-                        colour: card.post.liked ? Theme.colors.accent : Theme.colors.textMuted
+                        color: card.post.liked ? Theme.colors.accent : Theme.colors.textMuted
                     }
                     Text {
                         objectName: "sample-like-count"

@@ -31,7 +31,7 @@ Item {
                 size: 24
                 width: 24
                 height: 24
-                colour: Theme.colors.textPrimary
+                color: Theme.colors.textPrimary
             }
             Avatar {
                 visible: !tile.own

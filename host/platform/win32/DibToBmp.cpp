@@ -32,10 +32,10 @@ std::optional<std::vector<std::uint8_t>> bmpFileFromDib(const std::uint8_t* dib,
 
     const std::uint64_t paletteLimit = header.biBitCount <= 8 ? (1u << header.biBitCount) : 256u;
     if (header.biClrUsed > paletteLimit) return std::nullopt;
-    std::uint64_t colours = header.biClrUsed;
-    if (colours == 0 && header.biBitCount <= 8) colours = 1u << header.biBitCount;
+    std::uint64_t colors = header.biClrUsed;
+    if (colors == 0 && header.biBitCount <= 8) colors = 1u << header.biBitCount;
     const std::uint64_t masks = bitFields && header.biSize == 40 ? 12 : 0;
-    const std::uint64_t pixelStart = header.biSize + masks + 4 * colours;
+    const std::uint64_t pixelStart = header.biSize + masks + 4 * colors;
 
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
     const std::uint64_t rows = header.biHeight < 0 ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;

@@ -16,7 +16,7 @@ struct DibShape {
     LONG height = 2;
     WORD bitCount = 32;
     DWORD compression = BI_RGB;
-    DWORD coloursUsed = 0;
+    DWORD colorsUsed = 0;
 };
 
 // A bitmap block of `shape`: its header, masks, colour table and rows, nothing more.
@@ -28,13 +28,13 @@ std::vector<std::uint8_t> dibBlock(const DibShape& shape) {
     header.biPlanes = 1;
     header.biBitCount = shape.bitCount;
     header.biCompression = shape.compression;
-    header.biClrUsed = shape.coloursUsed;
-    long long colours = shape.coloursUsed;
-    if (colours == 0 && shape.bitCount <= 8) colours = 1LL << shape.bitCount;
+    header.biClrUsed = shape.colorsUsed;
+    long long colors = shape.colorsUsed;
+    if (colors == 0 && shape.bitCount <= 8) colors = 1LL << shape.bitCount;
     const long long masks = shape.compression == BI_BITFIELDS && shape.headerSize == 40 ? 12 : 0;
     const long long rows =
         (static_cast<long long>(shape.width) * shape.bitCount + 31) / 32 * 4 * std::llabs(shape.height);
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(shape.headerSize + masks + 4 * colours + rows));
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(shape.headerSize + masks + 4 * colors + rows));
     std::memcpy(block.data(), &header, sizeof header);
     for (std::size_t i = sizeof header; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i);
     return block;
@@ -44,7 +44,7 @@ std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-TEST(DibToBmp, FileHeaderPointsPastHeaderMasksAndColourTable) {
+TEST(DibToBmp, FileHeaderPointsPastHeaderMasksAndColorTable) {
     struct Case {
         const char* name;
         DibShape shape;
@@ -55,8 +55,8 @@ TEST(DibToBmp, FileHeaderPointsPastHeaderMasksAndColourTable) {
         {"32-bit top-down", {.height = -2}, 54},
         {"32-bit bit fields", {.compression = BI_BITFIELDS}, 66},
         {"V5 header with bit fields", {.headerSize = 124, .compression = BI_BITFIELDS}, 138},
-        {"8-bit, full colour table", {.bitCount = 8}, 54 + 1024},
-        {"8-bit, 16 colours used", {.bitCount = 8, .coloursUsed = 16}, 54 + 64},
+        {"8-bit, full color table", {.bitCount = 8}, 54 + 1024},
+        {"8-bit, 16 colors used", {.bitCount = 8, .colorsUsed = 16}, 54 + 64},
         {"1-bit", {.width = 9, .height = 3, .bitCount = 1}, 62},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST(DibToBmp, RefusesBlocksWhoseHeaderDoesNotFitTheData) {
     const auto truthful = [](BITMAPINFOHEADER&) {};
     const Case cases[] = {
         {"one byte short of the rows", {}, -1, truthful},
-        {"colour table cut", {.bitCount = 8}, -4, truthful},
+        {"color table cut", {.bitCount = 8}, -4, truthful},
         {"height larger than the rows", {}, 0, [](BITMAPINFOHEADER& h) { h.biHeight = 1000; }},
         {"top-down height larger than the rows", {}, 0, [](BITMAPINFOHEADER& h) { h.biHeight = -1000; }},
         {"most negative height", {}, 0, [](BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }},
@@ -100,9 +100,9 @@ TEST(DibToBmp, RefusesBlocksWhoseHeaderDoesNotFitTheData) {
         {"bit depth 7", {}, 0, [](BITMAPINFOHEADER& h) { h.biBitCount = 7; }},
         {"bit depth 0", {}, 0, [](BITMAPINFOHEADER& h) { h.biBitCount = 0; }},
         {"width larger than the rows", {}, 0, [](BITMAPINFOHEADER& h) { h.biWidth = 8; }},
-        {"more colours than 4 bits allow", {.bitCount = 4}, 0, [](BITMAPINFOHEADER& h) { h.biClrUsed = 17; }},
-        {"colour count beyond the block", {}, 0, [](BITMAPINFOHEADER& h) { h.biClrUsed = 0x40000000; }},
-        {"colour table not in the block", {}, 0, [](BITMAPINFOHEADER& h) { h.biClrUsed = 200; }},
+        {"more colors than 4 bits allow", {.bitCount = 4}, 0, [](BITMAPINFOHEADER& h) { h.biClrUsed = 17; }},
+        {"color count beyond the block", {}, 0, [](BITMAPINFOHEADER& h) { h.biClrUsed = 0x40000000; }},
+        {"color table not in the block", {}, 0, [](BITMAPINFOHEADER& h) { h.biClrUsed = 200; }},
         {"run-length compressed", {.bitCount = 8}, 0, [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }},
         {"bit fields with 24 bits", {.bitCount = 24}, 12, [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }},
         {"PNG inside", {}, 0, [](BITMAPINFOHEADER& h) { h.biCompression = BI_PNG; }},

@@ -19,7 +19,7 @@ void BusyRing::paintArc(QPainter* painter, double startDegrees, double sweepDegr
     const QRectF box(inset, inset, w - stroke_, h - stroke_);
     if (box.width() <= 0 || box.height() <= 0) return;
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(colour(), stroke_, Qt::SolidLine, cap));
+    painter->setPen(QPen(color(), stroke_, Qt::SolidLine, cap));
     painter->drawArc(box, int(std::lround(startDegrees * 16)), int(std::lround(sweepDegrees * 16)));
 }
 

@@ -5,12 +5,12 @@
 namespace orvel::design {
 
 // The busy button's indeterminate ring: a three-quarter arc inscribed in the box; the view spins it.
-class BusyRing : public ColourPainter {
+class BusyRing : public ColorPainter {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
 public:
-    using ColourPainter::ColourPainter;
+    using ColorPainter::ColorPainter;
     double strokeWidth() const { return stroke_; }
     void setStrokeWidth(double width);
     void paint(QPainter* painter) override;

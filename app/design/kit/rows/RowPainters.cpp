@@ -6,18 +6,16 @@
 
 namespace orvel::design {
 
-ColourPainter::ColourPainter(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+ColorPainter::ColorPainter(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void ColourPainter::setColour(const QColor& colour) {
-    if (colour == colour_) return;
-    colour_ = colour;
+void ColorPainter::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
     update();
-    emit colourChanged();
+    emit colorChanged();
 }
 
-bool ColourPainter::paintableSize(double w, double h) {
-    return std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
-}
+bool ColorPainter::paintableSize(double w, double h) { return std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0; }
 
 void ChevronPainter::paint(QPainter* painter) {
     const double w = width(), h = height();
@@ -26,7 +24,7 @@ void ChevronPainter::paint(QPainter* painter) {
     path.moveTo(0.3 * w, 0.15 * h);
     path.lineTo(0.7 * w, 0.5 * h);
     path.lineTo(0.3 * w, 0.85 * h);
-    QPen pen(colour(), 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QPen pen(color(), 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->strokePath(path, pen);
 }
@@ -39,7 +37,7 @@ void TickPainter::paint(QPainter* painter) {
     path.moveTo(5 * s, 12.5 * s);
     path.lineTo(9.5 * s, 17 * s);
     path.lineTo(19 * s, 7 * s);
-    QPen pen(colour(), 2.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(color(), 2.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->strokePath(path, pen);
 }
