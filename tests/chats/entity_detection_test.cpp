@@ -208,7 +208,7 @@ TEST(TextEntities, LongHostileInputEndsQuicklyAndStillFindsTheEntity) {
         ASSERT_EQ(text.size(), 4096) << c.name;
         orvel::test::ThreadCpuTimer timer;
         const std::vector<MessageEntity> found = detectTextEntities(text, kNow);
-        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_LT(timer.elapsed(), orvel::test::cpuBudget(1000)) << c.name;
         bool seen = false;
         for (const MessageEntity& e : found) seen = seen || (e.kind == c.kind && e.text == QString::fromUtf8(c.found));
         EXPECT_TRUE(seen) << c.name << ": " << describe(found).substr(0, 400);

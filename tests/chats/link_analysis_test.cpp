@@ -110,7 +110,7 @@ TEST(LinkAnalysis, AdversarialTextFinishes) {
         orvel::test::ThreadCpuTimer timer;
         const QStringList links = extractLinks(input);
         for (const QString& l : links) analyzeLink(l);
-        EXPECT_LT(timer.elapsed(), 1000) << input.left(20).toStdString();
+        EXPECT_LT(timer.elapsed(), orvel::test::cpuBudget(1000)) << input.left(20).toStdString();
         const QStringList withLink = extractLinks(input + QStringLiteral(" sberbank.ru"));
         ASSERT_FALSE(withLink.isEmpty());
         EXPECT_EQ(withLink.back(), "sberbank.ru") << input.left(20).toStdString();

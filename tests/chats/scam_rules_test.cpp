@@ -177,7 +177,7 @@ TEST(ScamRules, AdversarialTextFinishes) {
     for (const QString& input : inputs) {
         orvel::test::ThreadCpuTimer timer;
         check(input.toUtf8().constData());
-        EXPECT_LT(timer.elapsed(), 1000) << input.left(24).toStdString();
+        EXPECT_LT(timer.elapsed(), orvel::test::cpuBudget(1000)) << input.left(24).toStdString();
         // A search that gives up half-way reports no match: a real request after the noise must still be found.
         const QString tail = input + QString::fromUtf8(" а б в г д скажите код");
         EXPECT_TRUE(scamRules().front().pattern.match(normalizeForRules(tail)).hasMatch()) << input.left(24).toStdString();

@@ -112,7 +112,7 @@ TEST(CrashRedaction, AdversarialInputOf100KBFinishesQuickly) {
         orvel::test::ThreadCpuTimer timer;
         // A pattern that gave up on the long part (match limit) would leave the address after it.
         const QString out = redactLogText(c.text + QStringLiteral(" mail x@y.zz"));
-        EXPECT_LT(timer.elapsed(), 250);
+        EXPECT_LT(timer.elapsed(), orvel::test::cpuBudget(250));
         EXPECT_TRUE(out.endsWith(QStringLiteral(" <почта>"))) << out.right(40).toStdString();
     }
     // The patterns did not give up on the long input: the address is still found.

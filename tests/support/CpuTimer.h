@@ -21,4 +21,14 @@ private:
     qint64 start_ = 0;
 };
 
+// A CPU-time bound for work that must finish quickly: the sanitizers make such work several times
+// slower, while a runaway pattern still takes far longer than the widened bound.
+constexpr qint64 cpuBudget(qint64 ms) {
+#ifdef ORVEL_TESTS_SANITIZED
+    return ms * 20;
+#else
+    return ms;
+#endif
+}
+
 }  // namespace orvel::test
