@@ -142,7 +142,11 @@ TEST_F(AssistantChat, TheDemoBookingAsksItsQuestionAndRunsOnYesOnly) {
         settle();
         return textOf("ask-note") == "Готово.";
     }));
-    EXPECT_FALSE(item("confirm-question"));
+    // The question closes with its own fade, which may outlast the action.
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return item("confirm-question") == nullptr;
+    }));
     EXPECT_EQ(item("card-action-book")->property("label").toString(), "Забронировать");
     EXPECT_TRUE(item("card-action-other")->isEnabled());
 
