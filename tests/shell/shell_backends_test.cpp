@@ -1,0 +1,107 @@
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "OnboardingQmlSupport.h"
+#include "design/theme/OrvelTheme.h"
+#include "support/XvfbServer.h"
+
+namespace orvel {
+namespace {
+
+// The screens compared, each on the backdrop of one theme kind (both backdrop paths of each scene
+// graph), in a small window.
+struct GrabbedScreen {
+    const char* name;
+    int kind;  // OrvelThemeKind
+    const char* body;
+    const char* tapFirst;  // pressed before the grab, or null
+};
+const GrabbedScreen kScreens[] = {
+    {"hello-day", int(design::OrvelThemeKind::day), "HelloScreen { anchors.fill: parent }", nullptr},
+    {"hello-last-step-dark", int(design::OrvelThemeKind::dark), "HelloScreen { anchors.fill: parent }", "skip"},
+    {"welcome-warm", int(design::OrvelThemeKind::warm), "WelcomeScreen { anchors.fill: parent }", nullptr},
+};
+constexpr QSize kWindow(360, 640);
+const char* const kGrabFolder = "ORVEL_GRAB_FOLDER";
+
+// Run only as the child of the comparison below: grabs each screen under the scene graph that
+// QT_QUICK_BACKEND names into the folder ORVEL_GRAB_FOLDER names.
+class ScreenGrab : public test::ShellScreen {};
+
+TEST_F(ScreenGrab, WritesTheMainScreens) {
+    const QString folder = qEnvironmentVariable(kGrabFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "run by SceneGraphs.MainScreensLookTheSame";
+    for (const GrabbedScreen& screen : kScreens) {
+        design::OrvelTheme::instance()->setKindIndex(screen.kind);
+        const QByteArray body = "import Orvel.Design\nSceneBackdrop { kind: " + QByteArray::number(screen.kind) +
+                                "; live: false\n" + screen.body + "\n}";
+        ASSERT_TRUE(show(body, {}, kWindow)) << screen.name;
+        if (screen.tapFirst) tap(screen.tapFirst);
+        run(2000);  // every appearing motion ends
+        const QImage grab = window->grabWindow();
+        ASSERT_FALSE(grab.isNull()) << screen.name;
+        ASSERT_TRUE(grab.save(QDir(folder).filePath(QString::fromLatin1(screen.name) + QStringLiteral(".png"))));
+        delete root;
+        root = nullptr;
+        window.reset();
+    }
+}
+
+// Pixels whose channels differ by more than `tolerance` levels, and the largest difference.
+std::pair<int, int> difference(const QImage& a, const QImage& b, int tolerance) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0, largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            largest = std::max(largest, d);
+            if (d > tolerance) ++count;
+        }
+    }
+    return {count, largest};
+}
+
+TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
+    if (!test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    test::XvfbServer x;
+    ASSERT_FALSE(x.display().isEmpty());
+    QTemporaryDir folder;
+    for (const char* backend : {"software", "opengl"}) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(backend)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(backend));
+        env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(kGrabFolder), QDir(folder.path()).filePath(QString::fromLatin1(backend)));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ScreenGrab.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString log = QString::fromUtf8(child.readAll());
+        ASSERT_EQ(child.exitCode(), 0) << backend << ":\n" << log.toStdString();
+        ASSERT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+    }
+    for (const GrabbedScreen& screen : kScreens) {
+        const QString file = QString::fromLatin1(screen.name) + QStringLiteral(".png");
+        const QImage software(QDir(folder.path()).filePath(QStringLiteral("software/") + file));
+        const QImage opengl(QDir(folder.path()).filePath(QStringLiteral("opengl/") + file));
+        ASSERT_EQ(software.size(), kWindow) << screen.name;
+        ASSERT_EQ(opengl.size(), kWindow) << screen.name;
+        // Anti-aliased text edges and the stretch filters differ by a few levels.
+        const auto [count, largest] = difference(software, opengl, 6);
+        EXPECT_LE(count, kWindow.width() * kWindow.height() / 100)
+            << screen.name << ": " << count << " pixels differ by more than 6 levels, at most by " << largest;
+    }
+}
+
+}  // namespace
+}  // namespace orvel
