@@ -38,7 +38,7 @@ protected:
         if (!registered) qml_register_types_Orvel_Shell();
         registered = true;
         // The software scene graph unless the run names one.
-        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         design::setMotionTime(&time, &time);
     }

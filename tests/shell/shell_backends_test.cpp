@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "OnboardingQmlSupport.h"
+#include "design/motion/MotionPolicy.h"
 #include "design/theme/OrvelTheme.h"
 #include "support/XvfbServer.h"
 
@@ -28,19 +29,24 @@ constexpr QSize kWindow(360, 640);
 const char* const kGrabFolder = "ORVEL_GRAB_FOLDER";
 
 // Run only as the child of the comparison below: grabs each screen under the scene graph that
-// QT_QUICK_BACKEND names into the folder ORVEL_GRAB_FOLDER names.
+// QT_QUICK_BACKEND or QSG_RHI_BACKEND names into the folder ORVEL_GRAB_FOLDER names.
 class ScreenGrab : public test::ShellScreen {};
 
 TEST_F(ScreenGrab, WritesTheMainScreens) {
     const QString folder = qEnvironmentVariable(kGrabFolder);
     if (folder.isEmpty()) GTEST_SKIP() << "run by SceneGraphs.MainScreensLookTheSame";
+    // Every screen at its resting picture at once: no appearing motion is caught halfway.
+    design::MotionPolicy::instance().setReduced(true);
     for (const GrabbedScreen& screen : kScreens) {
         design::OrvelTheme::instance()->setKindIndex(screen.kind);
         const QByteArray body = "import Orvel.Design\nSceneBackdrop { kind: " + QByteArray::number(screen.kind) +
                                 "; live: false\n" + screen.body + "\n}";
         ASSERT_TRUE(show(body, {}, kWindow)) << screen.name;
+        const bool opengl = qEnvironmentVariable("QSG_RHI_BACKEND") == QLatin1String("opengl");
+        ASSERT_EQ(window->rendererInterface()->graphicsApi(),
+                  opengl ? QSGRendererInterface::OpenGL : QSGRendererInterface::Software);
         if (screen.tapFirst) tap(screen.tapFirst);
-        run(2000);  // every appearing motion ends
+        run(500);
         const QImage grab = window->grabWindow();
         ASSERT_FALSE(grab.isNull()) << screen.name;
         ASSERT_TRUE(grab.save(QDir(folder).filePath(QString::fromLatin1(screen.name) + QStringLiteral(".png"))));
@@ -78,7 +84,12 @@ TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), x.display());
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(backend));
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        if (QLatin1String(backend) == QLatin1String("software"))
+            env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        else
+            env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
         env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
         env.insert(QString::fromLatin1(kGrabFolder), QDir(folder.path()).filePath(QString::fromLatin1(backend)));
         QProcess child;
