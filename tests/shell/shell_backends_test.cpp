@@ -2,7 +2,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "OnboardingQmlSupport.h"
 #include "design/motion/MotionPolicy.h"
@@ -56,22 +58,30 @@ TEST_F(ScreenGrab, WritesTheMainScreens) {
     }
 }
 
-// Pixels whose channels differ by more than `tolerance` levels, and the largest difference.
-std::pair<int, int> difference(const QImage& a, const QImage& b, int tolerance) {
+// The two scene graphs rasterise text differently (native glyphs, distance fields), so pictures are
+// compared as means of 8 x 8 blocks: per block the largest difference of a channel's mean.
+std::vector<double> blockDifferences(const QImage& a, const QImage& b) {
+    constexpr int kBlock = 8;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int count = 0, largest = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
-            largest = std::max(largest, d);
-            if (d > tolerance) ++count;
+    std::vector<double> blocks;
+    for (int top = 0; top + kBlock <= x.height(); top += kBlock) {
+        for (int left = 0; left + kBlock <= x.width(); left += kBlock) {
+            int sums[3] = {0, 0, 0};
+            for (int row = top; row < top + kBlock; ++row) {
+                const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+                const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+                for (int col = left; col < left + kBlock; ++col) {
+                    sums[0] += qRed(p[col]) - qRed(q[col]);
+                    sums[1] += qGreen(p[col]) - qGreen(q[col]);
+                    sums[2] += qBlue(p[col]) - qBlue(q[col]);
+                }
+            }
+            blocks.push_back(std::max({std::abs(sums[0]), std::abs(sums[1]), std::abs(sums[2])}) /
+                             double(kBlock * kBlock));
         }
     }
-    return {count, largest};
+    return blocks;
 }
 
 TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
@@ -107,10 +117,14 @@ TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
         const QImage opengl(QDir(folder.path()).filePath(QStringLiteral("opengl/") + file));
         ASSERT_EQ(software.size(), kWindow) << screen.name;
         ASSERT_EQ(opengl.size(), kWindow) << screen.name;
-        // Anti-aliased text edges and the stretch filters differ by a few levels.
-        const auto [count, largest] = difference(software, opengl, 6);
-        EXPECT_LE(count, kWindow.width() * kWindow.height() / 100)
-            << screen.name << ": " << count << " pixels differ by more than 6 levels, at most by " << largest;
+        // Text edges move a block by up to about 20 levels; a layer, a colour or an item that one
+        // scene graph draws differently moves whole areas.
+        const std::vector<double> blocks = blockDifferences(software, opengl);
+        const double largest = *std::max_element(blocks.begin(), blocks.end());
+        const auto apart = std::count_if(blocks.begin(), blocks.end(), [](double d) { return d > 6; });
+        EXPECT_LE(largest, 28) << screen.name;
+        EXPECT_LE(double(apart), 0.08 * double(blocks.size()))
+            << screen.name << ": " << apart << " of " << blocks.size() << " blocks differ by more than 6 levels";
     }
 }
 

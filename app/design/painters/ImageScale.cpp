@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvel::design {
 
 namespace {
@@ -33,6 +37,30 @@ inline quint32 mix(quint32 a, quint32 b, quint32 w) {
     const quint32 rb = (((a & 0x00FF00FF) * v + (b & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
     const quint32 ag = ((((a >> 8) & 0x00FF00FF) * v + ((b >> 8) & 0x00FF00FF) * w)) & 0xFF00FF00;
     return rb | ag;
+}
+
+// One output row: `upper` and `lower` mixed by `w`, made opaque.
+void mixRows(const quint32* upper, const quint32* lower, quint32 w, quint32* out, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(short(256 - w));
+    const __m128i take = _mm_set1_epi16(short(w));
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        // Each channel as 16 bits: a x (256 - w) + b x w stays below 65536.
+        const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep),
+                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), take)),
+                                           8);
+        const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep),
+                                                          _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), take)),
+                                            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < width; ++x) out[x] = mix(upper[x], lower[x], w) | 0xFF000000;
 }
 
 }  // namespace
@@ -74,9 +102,7 @@ void stretchOpaque(const QImage& source, QSize size, QImage& target) {
                 stretchRow(row.second, lower);
             lowerRow = row.second;
         }
-        auto* out = reinterpret_cast<quint32*>(target.scanLine(y));
-        const quint32 w = row.weight;
-        for (int x = 0; x < size.width(); ++x) out[x] = mix(upper[size_t(x)], lower[size_t(x)], w) | 0xFF000000;
+        mixRows(upper.data(), lower.data(), row.weight, reinterpret_cast<quint32*>(target.scanLine(y)), size.width());
     }
 }
 
