@@ -300,8 +300,8 @@ TEST(FrameTicker, DeliversGrowingElapsedTimeAndRestartsFromZero) {
 }
 
 TEST(SceneVisibleChange, AStepRatedBelowALevelChangesNoPixelByMore) {
-    // The longest step from each start that the estimate rates below one level: the pictures at
-    // both ends differ by no more than the rounding of the layered paints. (The warm kind's sparks
+    // The longest step from each start that the estimate rates below the drawing threshold: the
+    // pictures at both ends differ by no more than about the rounding of the layered paints. (The warm kind's sparks
     // count only from half a pixel of rise.)
     const QSizeF size(640, 400);
     for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::dark}) {
