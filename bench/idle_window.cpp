@@ -7,8 +7,9 @@
 #include "RendererChoice.h"
 
 int main(int argc, char** argv) {
-    orvel::host::chooseSceneGraphBackend(argc, argv);
+    orvel::host::RendererChoice renderer(argc, argv);
     QGuiApplication app(argc, argv);
+    renderer.apply();
     QQuickWindow window;
     window.resize(1280, 800);
     window.setColor(QColor(0x10, 0x14, 0x18));

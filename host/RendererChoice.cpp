@@ -1,5 +1,7 @@
 #include "RendererChoice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -8,6 +10,7 @@
 
 #include "HostLog.h"
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,21 @@ bool isSoftwareRasteriser(const QString& renderer) {
     for (const char* name : {"llvmpipe", "softpipe", "swrast"})
         if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive)) return true;
     return false;
+}
+
+bool hasGraphicsDevice(const QStringList& deviceFiles) {
+    for (const QString& file : deviceFiles)
+        if (QFileInfo::exists(file)) return true;
+    return false;
+}
+
+QStringList graphicsDeviceFiles() {
+    QStringList files;
+    const QDir dri(QStringLiteral("/dev/dri"));
+    for (const QString& name : dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System))
+        files.append(dri.filePath(name));
+    files.append(QStringLiteral("/dev/nvidia0"));
+    return files;
 }
 
 namespace {
@@ -35,17 +53,26 @@ QString openGlRenderer() {
     return renderer;
 }
 
-// The renderer string as a child process reads it; the child's OpenGL goes with it.
-QString openGlRendererApart(int& argc, char** argv) {
+}  // namespace
+
+RendererChoice::RendererChoice(int& argc, char** argv) {
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+        source_ = Source::Environment;
+        return;
+    }
+    if (!hasGraphicsDevice(graphicsDeviceFiles())) {
+        source_ = Source::NoDevice;
+        return;
+    }
     int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child < 0) {
+    if (::pipe(fds) != 0) return;
+    child_ = ::fork();
+    if (child_ < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return {};
+        return;
     }
-    if (child == 0) {
+    if (child_ == 0) {
         ::close(fds[0]);
         QByteArray text;
         {
@@ -56,23 +83,41 @@ QString openGlRendererApart(int& argc, char** argv) {
         ::_exit(0);
     }
     ::close(fds[1]);
-    QByteArray text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return QString::fromUtf8(text);
+    pipe_ = fds[0];
 }
 
-}  // namespace
+RendererChoice::~RendererChoice() {
+    if (pipe_ >= 0) ::close(pipe_);
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+}
 
-QString chooseSceneGraphBackend(int& argc, char** argv) {
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+QString RendererChoice::apply() {
+    if (applied_) return {};
+    applied_ = true;
+    if (source_ == Source::Environment) {
         qCInfo(lcHost).noquote() << "scene graph from QT_QUICK_BACKEND:" << qEnvironmentVariable("QT_QUICK_BACKEND");
         return {};
     }
-    const QString renderer = openGlRendererApart(argc, argv);
+    if (source_ == Source::NoDevice) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qCInfo(lcHost).noquote() << "software scene graph; no graphics device";
+        return {};
+    }
+    QByteArray text;
+    if (pipe_ >= 0) {
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipe_, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+        ::close(pipe_);
+        pipe_ = -1;
+    }
+    if (child_ > 0) {
+        ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+    const QString renderer = QString::fromUtf8(text);
     if (renderer.isEmpty() || isSoftwareRasteriser(renderer)) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         qCInfo(lcHost).noquote() << "software scene graph; OpenGL renderer:"

@@ -32,24 +32,12 @@ double speedArgument(const EncodableValue& arguments) {
 }  // namespace
 
 VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QObject* parent)
-    : QObject(parent),
-      player_(std::make_unique<QMediaPlayer>()),
-      output_(std::make_unique<QAudioOutput>()),
-      channel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel))) {
-    player_->setAudioOutput(output_.get());
+    : QObject(parent), channel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel))) {
     startTimeout_.setSingleShot(true);
     startTimeout_.setInterval(kStartTimeoutMs);
     connect(&startTimeout_, &QTimer::timeout, this, [this] {
         qCWarning(lcHost) << "voice playback did not start in time";
         player_->stop();
-        answerStart(false);
-    });
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, &VoicePlayer::mediaStatusChanged);
-    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::PlayingState && pendingStart_) answerStart(true);
-    });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
-        qCWarning(lcHost) << "voice playback failed:" << error;
         answerStart(false);
     });
     channel_->setMethodCallHandler(
@@ -58,35 +46,55 @@ VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QObject* parent)
         });
 }
 
+QMediaPlayer& VoicePlayer::player() {
+    if (player_) return *player_;
+    // Qt Multimedia (its media framework and the sound server) starts with the first voice played.
+    player_ = std::make_unique<QMediaPlayer>();
+    output_ = std::make_unique<QAudioOutput>();
+    player_->setAudioOutput(output_.get());
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, &VoicePlayer::mediaStatusChanged);
+    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        if (state == QMediaPlayer::PlayingState && pendingStart_) answerStart(true);
+    });
+    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
+        qCWarning(lcHost) << "voice playback failed:" << error;
+        answerStart(false);
+    });
+    return *player_;
+}
+
 VoicePlayer::~VoicePlayer() {
-    player_->disconnect(this);
+    if (player_) player_->disconnect(this);
     startTimeout_.stop();
     if (pendingStart_) pendingStart_->success(EncodableValue(false));
     channel_.reset();
-    player_->stop();
+    if (player_) player_->stop();
 }
 
 void VoicePlayer::handle(const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
     const QString& method = call.method;
     if (method == QLatin1String("play")) return play(call.arguments, std::move(result));
+    // Before the first play nothing has been loaded: nothing to pause or move, position 0 of 0.
     if (method == QLatin1String("pause")) {
-        player_->pause();
+        if (player_) player_->pause();
         return result->success();
     }
     if (method == QLatin1String("position")) {
         EncodableMap answer;
-        answer.emplace_back(EncodableValue("ms"), EncodableValue(static_cast<int64_t>(player_->position())));
-        answer.emplace_back(EncodableValue("total"), EncodableValue(static_cast<int64_t>(player_->duration())));
+        answer.emplace_back(EncodableValue("ms"),
+                            EncodableValue(static_cast<int64_t>(player_ ? player_->position() : 0)));
+        answer.emplace_back(EncodableValue("total"),
+                            EncodableValue(static_cast<int64_t>(player_ ? player_->duration() : 0)));
         answer.emplace_back(EncodableValue("playing"),
-                            EncodableValue(player_->playbackState() == QMediaPlayer::PlayingState));
+                            EncodableValue(player_ && player_->playbackState() == QMediaPlayer::PlayingState));
         return result->success(EncodableValue(std::move(answer)));
     }
     if (method == QLatin1String("seek")) {
-        player_->setPosition(std::max<qint64>(0, intArgument(call.arguments, "ms")));
+        if (player_) player_->setPosition(std::max<qint64>(0, intArgument(call.arguments, "ms")));
         return result->success();
     }
     if (method == QLatin1String("setSpeed")) {
-        player_->setPlaybackRate(speedArgument(call.arguments));
+        if (player_) player_->setPlaybackRate(speedArgument(call.arguments));
         return result->success();
     }
     result->notImplemented();
@@ -105,12 +113,13 @@ void VoicePlayer::play(const EncodableValue& arguments, std::unique_ptr<engine::
         qCInfo(lcHost) << "no audio output";
         return result->success(EncodableValue(false));
     }
+    QMediaPlayer& media = player();
     output_->setDevice(QMediaDevices::defaultAudioOutput());
     pendingStart_ = std::move(result);
     startFrom_ = std::max<qint64>(0, intArgument(arguments, "from"));
-    player_->stop();
-    player_->setPlaybackRate(speedArgument(arguments));
-    player_->setSource(QUrl::fromLocalFile(path));
+    media.stop();
+    media.setPlaybackRate(speedArgument(arguments));
+    media.setSource(QUrl::fromLocalFile(path));
     startTimeout_.start();
     mediaStatusChanged();
 }

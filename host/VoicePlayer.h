@@ -14,6 +14,7 @@ namespace orvel::host {
 // The host's side of "orvel/media": plays one voice file at a time through Qt Multimedia and tells
 // the application "playDone" when it ends. "play" answers true once the sound runs and false for a
 // missing or unreadable file, a machine without an audio output, or a start that takes too long.
+// Qt Multimedia is started by the first "play", not with the window.
 class VoicePlayer : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ private:
     void play(const engine::EncodableValue& arguments, std::unique_ptr<engine::MethodResult> result);
     void answerStart(bool started);
     void mediaStatusChanged();
+    // The player, made with its audio output on first use.
+    QMediaPlayer& player();
 
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QAudioOutput> output_;

@@ -23,7 +23,8 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvel::host::chooseSceneGraphBackend(argc, argv);
+    // The renderer is read while the program starts; a second start never waits for it.
+    orvel::host::RendererChoice renderer(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     orvel::host::SingleInstance instance(orvel::host::hostDataFolder());
     if (!instance.claim()) return instance.handOver(arguments) ? 0 : 1;
 
+    renderer.apply();
     orvel::host::HostWindow window(arguments);
 
     // A termination request closes the window the same way its close button does, from the first

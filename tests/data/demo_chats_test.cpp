@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <map>
+#include <set>
 
 #include "data/demo/DemoChats.h"
 #include "support/StoreTesting.h"
@@ -107,3 +109,32 @@ TEST(DemoChats, ChatsAndMessagesFollowTheSampleTables) {
 }
 
 }  // namespace
+
+TEST(DemoChats, AHistoryFillsTheSampleChatsWithOlderMessages) {
+    TempStore store;
+    const QDateTime now(QDate(2026, 12, 15), QTime(18, 20));
+    DemoChatSeed seed = seedDemoChats("u42", now);
+    qint64 oldest = seed.messages.front().sentAt.value().millisSinceEpoch();
+    for (const auto& m : seed.messages) oldest = std::min(oldest, m.sentAt.value().millisSinceEpoch());
+    addDemoHistory(seed, "u42", 2000);
+    ASSERT_TRUE(awaitTask(seedChatsIfEmpty(store.db, std::move(seed))));
+    const auto messages = all(store, store.db->messages);
+    ASSERT_EQ(messages.size(), 2000u);
+    std::set<QString> ids;
+    std::map<QString, int> perChat;
+    for (const MessageRow& m : messages) {
+        ids.insert(m.id);
+        if (!m.id.startsWith(QLatin1Char('h'))) continue;
+        ++perChat[m.chatId];
+        EXPECT_LT(m.sentAt.millisSinceEpoch(), oldest) << "older than the sample, so the last messages stay";
+        EXPECT_FALSE(m.body.isEmpty());
+    }
+    EXPECT_EQ(ids.size(), 2000u);
+    EXPECT_EQ(perChat.size(), 4u);
+    for (const auto& [chat, count] : perChat) EXPECT_GE(count, 490) << chat.toStdString();
+
+    // Fewer than the sample's ten asks for nothing.
+    DemoChatSeed small = seedDemoChats("u42", now);
+    addDemoHistory(small, "u42", 3);
+    EXPECT_EQ(small.messages.size(), 10u);
+}

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "FakeTicker.h"
-#include "support/FakeTime.h"
 #include "GallerySheets.h"
 #include "ImageTesting.h"
 #include "design/backdrop/SceneBackdrop.h"
 #include "design/backdrop/ScenePainter.h"
 #include "design/motion/MotionClock.h"
 #include "design/motion/MotionPolicy.h"
+#include "design/painters/ImageScale.h"
+#include "support/FakeTime.h"
 
 using namespace orvel::design;
 using orvel::test::differingPixels;
@@ -205,6 +206,47 @@ TEST(ScenePainting, ItemLayersMatchThePainterComposite) {
     EXPECT_TRUE(dark.renderLayers(QSizeF(size), 0).top.isNull());
 }
 
+TEST(ScenePainting, TheFlatSceneOfTheSoftwareRendererMatchesThePainterComposite) {
+    const QSize size(390, 420);
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
+        ScenePainter painter(scenePaletteFor(kind));
+        for (double t : {0.0, 41.0}) {
+            const QImage composite = paintImage(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), t); });
+            const QImage flat = painter.renderFlat(QSizeF(size), t);
+            ASSERT_EQ(flat.size(), size);
+            EXPECT_EQ(flat.format(), QImage::Format_RGB32);
+            EXPECT_LE(differingPixels(composite, flat, 3), 40) << themeKindText(kind).toStdString() << " t=" << t;
+        }
+        // At twice the pixels for a high-density screen.
+        EXPECT_EQ(painter.renderFlat(QSizeF(size), 3, 2.0).size(), size * 2);
+        EXPECT_TRUE(painter.renderFlat(QSizeF(0, 10), 3).isNull());
+    }
+}
+
+TEST(ImageStretch, MatchesASmoothPaintAtAnyRatio) {
+    QImage source(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y * 3) % 256));
+    for (QSize to : {QSize(160, 120), QSize(157, 119), QSize(41, 30), QSize(40, 30), QSize(1, 1)}) {
+        QImage painted(to, QImage::Format_RGB32);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRect(QPoint(0, 0), to), source);
+        }
+        QImage stretched;
+        stretchOpaque(source, to, stretched);
+        ASSERT_EQ(stretched.size(), to);
+        EXPECT_LE(differingPixels(painted, stretched, 2), to.width() * to.height() / 200)
+            << to.width() << "x" << to.height();
+    }
+    QImage reused(160, 120, QImage::Format_RGB32);
+    const uchar* bits = reused.constBits();
+    stretchOpaque(source, QSize(160, 120), reused);
+    EXPECT_EQ(reused.constBits(), bits) << "a buffer of the right size is drawn into";
+}
+
 TEST(ScenePainting, SparksRiseOneTileHeightPerPeriod) {
     ScenePainter warm(scenePaletteFor(OrvelThemeKind::warm));
     const QSize size(390, 840);
@@ -255,6 +297,24 @@ TEST(FrameTicker, DeliversGrowingElapsedTimeAndRestartsFromZero) {
     ticker->start();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return !ticks.empty(); }, 3000));
     EXPECT_LT(ticks.front(), 1'000'000) << "a restart counts from 0 again";
+}
+
+TEST(SceneVisibleChange, AStepRatedBelowALevelChangesNoPixelByMore) {
+    // The longest step from each start that the estimate rates below the drawing threshold: the
+    // pictures at both ends differ by no more than about the rounding of the layered paints. (The warm kind's sparks
+    // count only from half a pixel of rise.)
+    const QSizeF size(640, 400);
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::dark}) {
+        ScenePainter painter(scenePaletteFor(kind));
+        for (double from : {0.0, 9.0, 23.0, 41.0}) {
+            double to = from;
+            while (painter.visibleChange(size, from, to + 0.05) < SceneBackdrop::kVisibleLevels && to < from + 30)
+                to += 0.05;
+            const QImage a = painter.renderFlat(size, from);
+            const QImage b = painter.renderFlat(size, to);
+            EXPECT_EQ(differingPixels(a, b, 3), 0) << themeKindText(kind).toStdString() << " " << from << " to " << to;
+        }
+    }
 }
 
 TEST(SceneVisibleChange, StepsThatChangeNoPixelAreNotDrawn) {

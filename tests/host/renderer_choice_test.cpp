@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "RendererChoice.h"
@@ -21,6 +23,18 @@ TEST(RendererChoice, SoftwareRasterisersAreToldFromHardwareDrivers) {
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isSoftwareRasteriser(QString::fromLatin1(c.renderer)), c.software) << c.renderer;
+}
+
+TEST(RendererChoice, OpenGlIsProbedOnlyWhereAGraphicsDeviceExists) {
+    QTemporaryDir dev;
+    const QString card = dev.filePath(QStringLiteral("card0"));
+    const QStringList files{card, dev.filePath(QStringLiteral("nvidia0"))};
+    EXPECT_FALSE(hasGraphicsDevice(files)) << "no device file: OpenGL can only be emulated";
+    EXPECT_FALSE(hasGraphicsDevice({}));
+    QFile file(card);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(hasGraphicsDevice(files));
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ protected:
         static bool registered = false;
         if (!registered) qml_register_types_Orvel_Shell();
         registered = true;
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // The software scene graph unless the run names one.
+        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         design::setMotionTime(&time, &time);
     }
     void TearDown() override {

@@ -74,9 +74,9 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
         QCoro::Task<std::shared_ptr<ChatRepository>> opening = opener(userId, transport);
         std::shared_ptr<ChatRepository> repository = co_await std::move(opening);
         if (!config.hasServer()) {
-            QCoro::Task<bool> seeding = seedChatsIfEmpty(
-                repository->databaseHandle(),
-                seedDemoChats(userId, now(), AppStrings::current().language() == TextLanguage::En));
+            DemoChatSeed seed = seedDemoChats(userId, now(), AppStrings::current().language() == TextLanguage::En);
+            addDemoHistory(seed, userId, demoMessageCount());
+            QCoro::Task<bool> seeding = seedChatsIfEmpty(repository->databaseHandle(), std::move(seed));
             co_await std::move(seeding);
         }
         if (!ref.mounted()) {

@@ -1,5 +1,8 @@
 #include "data/demo/DemoChats.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orvel {
 namespace {
 
@@ -109,6 +112,31 @@ DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now, bool 
                                                            m.body, DbDateTime::fromQDateTime(m.at), m.status));
     return seed;
 }
+
+void addDemoHistory(DemoChatSeed& seed, const QString& ownUserId, int total) {
+    if (seed.messages.empty()) return;
+    struct Thread {
+        const char* chat;
+        const char* peer;
+    };
+    static constexpr Thread threads[] = {
+        {"dm_lena", "lena"}, {"family", "oleg"}, {"bar", "sasha"}, {"dm_katya", "katya"}};
+    std::vector<QString> texts;
+    for (const auto& m : seed.messages) texts.push_back(m.body.value());
+    QDateTime at = seed.messages.front().sentAt.value().toQDateTime();
+    for (const auto& m : seed.messages) at = std::min(at, m.sentAt.value().toQDateTime());
+    for (int i = 0; int(seed.messages.size()) < total; ++i) {
+        at = at.addSecs(-7 * 60);
+        const Thread& thread = threads[size_t(i) % std::size(threads)];
+        const bool own = i % 3 == 0;
+        seed.messages.push_back(messagesCompanionForInsert(
+            QStringLiteral("h%1").arg(i + 1), QString::fromLatin1(thread.chat),
+            own ? ownUserId : QString::fromLatin1(thread.peer), texts[size_t(i) % texts.size()],
+            DbDateTime::fromQDateTime(at), own ? MessageStatus::read : MessageStatus::sent));
+    }
+}
+
+int demoMessageCount() { return qEnvironmentVariableIntValue("ORVEL_DEMO_MESSAGES"); }
 
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed) {
     AppDatabase* db = database.get();

@@ -20,6 +20,12 @@ struct DemoChatSeed {
 // English or Russian.
 DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now, bool english = false);
 
+// Older messages added to the seed's chats, the seed's own texts again, until it holds `total`
+// messages (measuring a long history).
+void addDemoHistory(DemoChatSeed& seed, const QString& ownUserId, int total);
+// The number of messages the demo starts with when ORVEL_DEMO_MESSAGES asks for more than the sample's.
+int demoMessageCount();
+
 // Inserts the seed in one transaction when the chats table has no row; answers whether it did.
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed);
 

@@ -5,6 +5,7 @@
 #include <QSGImageNode>
 #include <QSGNode>
 #include <QSGRectangleNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 #include <map>
 
@@ -140,6 +141,11 @@ QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     if (!win || size.isEmpty()) return root;
     const QRectF area(QPointF(0, 0), size);
     drawnTime_ = clock_->time();
+    if (win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        // Drawn on the processor: one opaque image of the area, blitted without scaling.
+        addImage(win, root, painter_.renderFlat(size, drawnTime_, win->effectiveDevicePixelRatio()), area);
+        return root;
+    }
     const SceneLayers layers = painter_.renderLayers(size, drawnTime_, win->effectiveDevicePixelRatio());
     if (layers.quarter) {
         addImage(win, root, layers.base, area);

@@ -39,8 +39,10 @@ public:
     // timer, so the window draws no frame between its steps.
     static constexpr MotionClock::Style kClockStyle{.stillTime = std::nullopt, .minStepMicros = 50'000};
     static constexpr qint64 kStepMs = 50;
-    // The least change of a pixel, in colour levels, that a step draws.
-    static constexpr double kVisibleLevels = 1.0;
+    // The least estimated change of a pixel, in colour levels, that a step draws. The estimate is a
+    // bound: a step rated 4 changes no pixel by more than about 3 levels, hardly more than the
+    // rounding of the paints themselves.
+    static constexpr double kVisibleLevels = 4.0;
 
     // Replaces the ticker source (tests drive the scene by hand).
     void setTickerFactory(TickerFactory tickers);

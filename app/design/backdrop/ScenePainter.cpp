@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "design/painters/DotRaster.h"
+#include "design/painters/ImageScale.h"
 
 #include <QMutex>
 #include <QPainter>
@@ -250,14 +251,18 @@ void ScenePainter::drawTopLayer(QPainter& painter, QSizeF size, double t, const 
 
 namespace {
 
-// A soft glow drawn into `rect` at `opacity` moved from `a` to `b`.
+// A soft glow drawn into `rect` at `opacity` moved from `a` to `b`. The fade is an ellipse, so a pixel
+// changes by at most the slope along each axis (alpha x 255 over that axis's fade radius) times the
+// shift along it.
 double glowChange(const QColor& color, double fadeStop, const GlowPlacement& a, const GlowPlacement& b) {
     const double levels = color.alphaF() * 255;
-    const double shift = std::max({std::abs(a.rect.left() - b.rect.left()), std::abs(a.rect.right() - b.rect.right()),
-                                   std::abs(a.rect.top() - b.rect.top()), std::abs(a.rect.bottom() - b.rect.bottom())});
-    const double fade = std::max(0.5 * std::min(b.rect.width(), b.rect.height()) * std::max(fadeStop, 0.01), 1.0);
+    const double shiftX = std::max(std::abs(a.rect.left() - b.rect.left()), std::abs(a.rect.right() - b.rect.right()));
+    const double shiftY = std::max(std::abs(a.rect.top() - b.rect.top()), std::abs(a.rect.bottom() - b.rect.bottom()));
+    const double stop = std::max(fadeStop, 0.01);
+    const double fadeX = std::max(0.5 * b.rect.width() * stop, 1.0);
+    const double fadeY = std::max(0.5 * b.rect.height() * stop, 1.0);
     const double opacity = std::max(a.opacity, b.opacity);
-    return levels * (opacity * shift / fade + std::abs(a.opacity - b.opacity));
+    return levels * (opacity * (shiftX / fadeX + shiftY / fadeY) + std::abs(a.opacity - b.opacity));
 }
 
 double sunPlace(double t) { return 0.5 - 0.5 * std::cos(std::numbers::pi * t / 58); }
@@ -277,8 +282,7 @@ double ScenePainter::visibleChange(QSizeF size, double from, double to) const {
     if (palette_->sunColor) {
         // The drifting light: a 210 x 280 glow whose centre moves by the two terms of its place.
         const double ds = std::abs(sunPlace(to) - sunPlace(from));
-        const double shift = std::max(0.4 * 280 * ds, 0.1 * 210 * ds);
-        change = std::max(change, palette_->sunColor->alphaF() * 255 * shift / 105);
+        change = std::max(change, palette_->sunColor->alphaF() * 255 * (0.4 * 280 * ds / 105 + 0.1 * 210 * ds / 140));
     }
     if (palette_->sparkleColor) {
         // The sparks of the faster layer rise one 420-pixel tile per 90 s.
@@ -345,6 +349,25 @@ SceneLayers ScenePainter::renderLayers(QSizeF size, double t, double pixelRatio)
         layers.sparks = sparks_;
     }
     return layers;
+}
+
+const QImage& ScenePainter::renderFlat(QSizeF size, double t, double pixelRatio) {
+    if (size.width() <= 0 || size.height() <= 0) {
+        flat_ = QImage();
+        return flat_;
+    }
+    renderQuarter(flatQuarter_, size, t, true);
+    if (hasTopLayer()) {
+        QPainter p(&flatQuarter_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QSize q = flatQuarter_.size();
+        drawTopLayer(p, size, t, QTransform::fromScale(q.width() / size.width(), q.height() / size.height()));
+    }
+    stretchOpaque(flatQuarter_, (size * pixelRatio).toSize(), flat_);
+    flat_.setDevicePixelRatio(pixelRatio);
+    // Sparks over the top layer: its vignette and haze lie where sparks are faint or absent.
+    if (palette_->sparkleColor) rasterSparks(flat_, size, t);
+    return flat_;
 }
 
 void ScenePainter::paint(QPainter& painter, QSizeF size, double t) {

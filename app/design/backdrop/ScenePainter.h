@@ -68,6 +68,11 @@ public:
     // The quarter images replace the painter's previous ones.
     SceneLayers renderLayers(QSizeF size, double t, double pixelRatio = 1.0);
 
+    // The whole scene as one opaque image of `size` x `pixelRatio` pixels, for a renderer that draws
+    // on the processor: base, glows and top layer painted together at a quarter of the size and
+    // stretched, sparks blended in at full size. The buffer is reused from update to update.
+    const QImage& renderFlat(QSizeF size, double t, double pixelRatio = 1.0);
+
     // The layers on their own, painted at the given logical size (used by the quarter-size path).
     void paintBaseLayer(QPainter& painter, QSizeF size, double t) const;
     void paintSparks(QPainter& painter, QSizeF size, double t) const;
@@ -78,9 +83,10 @@ public:
     bool hasTopLayer() const;
 
     // How far the picture moves from time `from` to `to`, as an estimate of the largest change of
-    // any pixel in colour levels (0..255): a soft glow that shifts by d pixels changes a pixel by at
-    // most its slope (alpha x 255 over its fade radius) times d, a change of opacity by alpha x 255
-    // times that change; a spark that moves by half a pixel or more counts as a full step.
+    // any pixel in colour levels (0..255): a soft glow that shifts by d pixels along an axis changes a
+    // pixel by at most its slope along it (alpha x 255 over its fade radius on that axis) times d, a
+    // change of opacity by alpha x 255 times that change; a spark that moves by half a pixel or more
+    // counts as a full step.
     double visibleChange(QSizeF size, double from, double to) const;
 
 private:
@@ -92,6 +98,8 @@ private:
     QImage base_;
     QImage top_;
     QImage sparks_;
+    QImage flatQuarter_;
+    QImage flat_;
 };
 
 }  // namespace orvel::design
