@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <random>
 
 #include "AssistantTesting.h"
@@ -11,6 +12,7 @@
 #include "assistant/chain/StripIntentJson.h"
 #include "core/providers/AppProviders.h"
 #include "data/net/NetProviders.h"
+#include "ondevice/controller/OnDeviceModelController.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
@@ -107,10 +109,25 @@ TEST(IntentRouting, LocalCompleteIntentsBecomeCards) {
 
 class DemoChain : public ::testing::Test {
 protected:
+    // The model controller over an empty models folder on a computer with 16 GiB: a refresh finds
+    // the chosen model missing. It never downloads, so it has no HTTP client.
+    std::shared_ptr<OnDeviceModelController> makeModel() {
+        ModelStore::Options options{models.path(), QUrl(QStringLiteral("https://models.test/")),
+                                    [](const QUrl&) { return std::unique_ptr<HttpClient>(); }, [] { return true; }};
+        OnDeviceModelController::Parts parts;
+        parts.runtime = runtime;
+        parts.store = std::make_shared<ModelStore>(std::move(options));
+        parts.memory = [] { return MemoryInfo{16LL << 30}; };
+        return std::make_shared<OnDeviceModelController>(std::move(parts));
+    }
+
     orvel::test::SettingsKit settings;
+    QTemporaryDir models;
     std::shared_ptr<orvel::test::FakeLlmRuntime> runtime = std::make_shared<orvel::test::FakeLlmRuntime>();
+    std::shared_ptr<OnDeviceModelController> model = makeModel();
     ProviderContainer container{{settings.override(), serverConfigProvider.overrideWithValue(ServerConfig{}),
-                                 llmRuntimeProvider.overrideWithValue(runtime)}};
+                                 llmRuntimeProvider.overrideWithValue(runtime),
+                                 onDeviceModelProvider.overrideWithValue(model)}};
 };
 
 TEST_F(DemoChain, TypedRequestsGetSampleCards) {
@@ -141,6 +158,13 @@ TEST_F(DemoChain, RebuiltWhenTheParserChangesOnly) {
     EXPECT_NE(second, first) << "the on-device switch rebuilds the parser and the chain";
     awaitTask(second->ask(QStringLiteral("столик")));
     EXPECT_TRUE(runtime->requests.empty()) << "on-device AI is off";
+}
+
+TEST_F(DemoChain, RebuiltWhenTheModelsStateChanges) {
+    const std::shared_ptr<AssistantBackend> first = container.read(assistantBackendProvider);
+    EXPECT_EQ(container.read(assistantBackendProvider), first);
+    ASSERT_EQ(awaitTask(model->refresh()), OnDeviceState::needsDownload);
+    EXPECT_NE(container.read(assistantBackendProvider), first);
 }
 
 TEST(StripIntentJson, OnlyAfterAProposal) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NetFixture.h"
+#include "data/hash/Sha256.h"
 #include "data/net/ApiException.h"
 #include "media/api/MediaApi.h"
 

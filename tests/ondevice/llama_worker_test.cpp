@@ -65,6 +65,7 @@ protected:
 TEST_F(RealWorker, TheLibrarysContextParametersHaveTheAcceptedLayout) {
     const LlamaBindings bindings = loadLlamaLibrary(programDir().toStdString());
     EXPECT_NE(bindings.backendLoadAllFromPath, nullptr);
+    EXPECT_NE(bindings.memorySeqRm, nullptr);
     // The pinned release has the second of the two known layouts.
     EXPECT_EQ(probeContextParamsLayout(bindings.contextDefaultParams()), std::optional<std::size_t>(28));
 }
@@ -104,6 +105,28 @@ TEST_F(RealWorker, GeneratesTheModelsGreedyAnswerAndReusesThePrefixState) {
     EXPECT_EQ(ask(*worker, {{"op", "reset"}}), json({{"error", "generate_failed"}, {"msg", "неизвестная команда"}}));
     EXPECT_EQ(ask(*worker, {{"op", "free"}}), json({{"ok", true}}));
     EXPECT_TRUE(spinUntilDead(*worker));
+}
+
+// A request with the saved prefix keeps the prefix's cells and drops the earlier request's tail:
+// a tail left behind would fill the context within a few requests.
+TEST_F(RealWorker, RequestsWithTheSavedPrefixDropTheEarlierTail) {
+    auto worker = start();
+    ask(*worker, loadRequest(model, 256));
+    const std::string prefix(40, 's');
+    const std::string prompt = prefix + std::string(20, 'x');
+    std::string answer;
+    for (int i = 0; i < 30; ++i) answer += i % 2 ? 'x' : 'y';
+    ASSERT_EQ(ask(*worker, {{"op", "warm"}, {"prefix", prefix}})["ok"], true);
+    for (int round = 0; round < 12; ++round) {
+        const json reply = ask(*worker, genRequest(prompt, 30, prefix));
+        ASSERT_EQ(reply["text"], answer) << "round " << round << ": " << reply.dump();
+        EXPECT_EQ(reply["cached"], prefix.size() + 1);
+    }
+    // A request without the prefix clears the memory; the next one restores the saved state.
+    EXPECT_EQ(ask(*worker, genRequest("xy", 2))["cached"], 0);
+    const json restored = ask(*worker, genRequest(prompt, 30, prefix));
+    EXPECT_EQ(restored["cached"], prefix.size() + 1);
+    EXPECT_EQ(restored["text"], answer);
 }
 
 TEST_F(RealWorker, APromptThatDoesNotFitFailsBeforeDecoding) {

@@ -7,6 +7,7 @@
 #include "assistant/intents/IntentParser.h"
 #include "assistant/memory/AssistantMemory.h"
 #include "data/net/NetProviders.h"
+#include "ondevice/controller/OnDeviceStateProvider.h"
 
 namespace orvel::assistant {
 
@@ -28,6 +29,8 @@ const Provider<std::shared_ptr<AssistantBackend>> assistantBackendProvider(
         } else {
             fallback = std::make_shared<DemoAssistantBackend>();
         }
+        // Starts the model controller and follows its state; the value itself is not used.
+        ref.watch(onDeviceStateProvider);
         IntentParser parser = ref.watch(intentParserProvider);
         return std::make_shared<MemoryCommandBackend>(
             std::make_shared<IntentRoutingBackend>(std::move(parser), std::move(fallback)), memory);

@@ -1,18 +1,14 @@
 #include "media/api/MediaApi.h"
 
-#include <QCoroTimer>
 #include <QRegularExpression>
-#include <botan/hash.h>
-#include <chrono>
 
+#include "data/hash/Sha256.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ApiException.h"
 
 namespace orvel::media {
 
 namespace {
-
-constexpr qsizetype kHashSlice = 1 << 20;
 
 ApiException badResponse() {
     return ApiException(0, QStringLiteral("bad_response"),
@@ -22,18 +18,6 @@ ApiException badFile() { return ApiException(0, QStringLiteral("bad_file"), api_
 ApiException cancelled() { return ApiException(0, QStringLiteral("cancelled"), api_text::cancelled()); }
 
 }  // namespace
-
-QCoro::Task<QString> sha256Hex(QByteArray bytes) {
-    std::unique_ptr<Botan::HashFunction> hash = Botan::HashFunction::create_or_throw("SHA-256");
-    for (qsizetype at = 0; at < bytes.size(); at += kHashSlice) {
-        const qsizetype n = std::min(kHashSlice, bytes.size() - at);
-        hash->update(reinterpret_cast<const uint8_t*>(bytes.constData() + at), size_t(n));
-        if (at + n < bytes.size()) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
-    const auto digest = hash->final();
-    co_return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size())).toHex());
-}
 
 QCoro::Task<Attachment> MediaApi::uploadFile(QByteArray bytes, QString name, std::optional<QString> mime,
                                              std::optional<QString> kind) {

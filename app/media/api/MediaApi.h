@@ -50,7 +50,4 @@ private:
     std::shared_ptr<ApiClient> client_;
 };
 
-// SHA-256 of `bytes` as 64 lower-case hex digits; yields to the event loop between slices.
-QCoro::Task<QString> sha256Hex(QByteArray bytes);
-
 }  // namespace orvel::media

@@ -1,27 +1,21 @@
 #include "ondevice/models/ModelStore.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "data/hash/Sha256.h"
+
 namespace orvel {
 namespace {
-
-constexpr qint64 kHashChunk = 1 << 20;
 
 DownloadError cancelled() { return DownloadError(QStringLiteral("cancelled")); }
 DownloadError cutShort() {
     return DownloadError(QStringLiteral("http"), QStringLiteral("связь оборвалась — докачаем позже"));
 }
 DownloadError tooLong() { return DownloadError(QStringLiteral("size"), QStringLiteral("файл больше ожидаемого")); }
-
-QString describe(const QString& code, const QString& message) {
-    return message.isEmpty() ? QStringLiteral("DownloadError(%1)").arg(code)
-                             : QStringLiteral("DownloadError(%1: %2)").arg(code, message);
-}
 
 // The first byte of "Content-Range: bytes <first>-<last>/<total>", or -1.
 qint64 rangeStart(const QByteArray& header) {
@@ -30,25 +24,7 @@ qint64 rangeStart(const QByteArray& header) {
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-// Feeds the file into the digest; false when it cannot be read.
-bool hashFile(QFile& file, QCryptographicHash& digest, const std::function<void(qint64)>& afterChunk = {}) {
-    qint64 done = 0;
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(kHashChunk);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError) return false;
-        digest.addData(chunk);
-        done += chunk.size();
-        if (afterChunk) afterChunk(done);
-    }
-    return true;
-}
-
 }  // namespace
-
-DownloadError::DownloadError(QString code, QString message)
-    : std::runtime_error(describe(code, message).toStdString()), code_(std::move(code)), message_(std::move(message)) {}
-
-QString DownloadError::toString() const { return describe(code_, message_); }
 
 bool isRetryableDownloadError(const QString& code) {
     return code == QLatin1String("wifi_required") || code == QLatin1String("wifi_lost") ||
@@ -155,11 +131,11 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
         throw DownloadError(QStringLiteral("http"), QStringLiteral("код ") + QString::number(status));
     }
 
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    Sha256 digest;
     QFile part(partPath);
     if (have > 0) {
         if (progress) progress({before, total, QStringLiteral("verify")});
-        if (!part.open(QIODevice::ReadOnly) || !hashFile(part, digest)) throw cutShort();
+        if (!part.open(QIODevice::ReadOnly) || !co_await addFileInSlices(digest, part)) throw cutShort();
         part.close();
     }
     if (!part.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
@@ -183,7 +159,7 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
             if (cancel && cancel->cancelled) throw cancelled();
             have += chunk->size();
             if (have > expectedSize) throw tooLong();
-            digest.addData(*chunk);
+            digest.add(*chunk);
             if (part.write(*chunk) != chunk->size() || !part.flush())
                 throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не записан"));
             sinceCheck += chunk->size();
@@ -202,7 +178,7 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
     }
     part.close();
     if (have < expectedSize) throw cutShort();
-    if (QString::fromLatin1(digest.result().toHex()) != expectedDigest) {
+    if (digest.hexDigest() != expectedDigest) {
         QFile::remove(partPath);
         throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — файл удалён"));
     }
@@ -222,8 +198,8 @@ QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString 
     if (!QFile::copy(droppedPath, importPath))
         throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не скопирован"));
     QFile copy(importPath);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    const bool read = copy.open(QIODevice::ReadOnly) && hashFile(copy, digest, [&](qint64 done) {
+    Sha256 digest;
+    const bool read = copy.open(QIODevice::ReadOnly) && co_await addFileInSlices(digest, copy, [&](qint64 done) {
                           if (progress) progress({done, length, QStringLiteral("verify")});
                       });
     copy.close();
@@ -231,7 +207,7 @@ QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString 
         QFile::remove(importPath);
         throw DownloadError(QStringLiteral("size"), QStringLiteral("файл не прочитан"));
     }
-    if (QString::fromLatin1(digest.result().toHex()) != spec.sha256) {
+    if (digest.hexDigest() != spec.sha256) {
         QFile::remove(importPath);
         throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — это не та модель"));
     }

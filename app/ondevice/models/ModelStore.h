@@ -7,26 +7,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "core/async/Clock.h"
+#include "core/errors/CodedError.h"
 #include "data/net/HttpClient.h"
 #include "ondevice/models/ModelManifest.h"
 
 namespace orvel {
 
-// A failure of a model download or import: a short code and a message that may be empty.
-class DownloadError : public std::runtime_error {
+// A failure of a model download or import: "DownloadError(code)" or "DownloadError(code: message)".
+class DownloadError : public CodedError {
 public:
-    DownloadError(QString code, QString message = {});
-    const QString& code() const { return code_; }
-    const QString& message() const { return message_; }
-    // "DownloadError(code)" or "DownloadError(code: message)".
-    QString toString() const;
-
-private:
-    QString code_;
-    QString message_;
+    DownloadError(QString code, QString message = {})
+        : CodedError("DownloadError", std::move(code), std::move(message)) {}
 };
 
 struct InstalledModel {

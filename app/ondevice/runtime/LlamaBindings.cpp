@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace orvel {
@@ -32,10 +34,19 @@ void* lookUp(void* library, const char* name) {
     return symbol;
 }
 
+// One exported function: where the table keeps it, or nowhere when it is only looked up.
+struct Export {
+    const char* name;
+    void* slot = nullptr;
+};
+
 template <typename F>
-void bind(F& slot, void* library, const char* name) {
-    slot = reinterpret_cast<F>(lookUp(library, name));
+Export kept(F& slot, const char* name) {
+    static_assert(std::is_function_v<std::remove_pointer_t<F>> && sizeof(F) == sizeof(void*));
+    return {name, static_cast<void*>(&slot)};
 }
+
+Export lookedUp(const char* name) { return {name}; }
 
 bool inRange(std::uint32_t value, std::uint32_t low, std::uint32_t high) { return value >= low && value <= high; }
 
@@ -55,37 +66,42 @@ LlamaBindings bindLlamaLibrary(void* llama, void* ggml) {
     LlamaBindings b;
     b.llamaHandle = llama;
     b.ggmlHandle = ggml;
-    void* unused = nullptr;
-    bind(b.backendInit, llama, "llama_backend_init");
-    bind(b.modelDefaultParams, llama, "llama_model_default_params");
-    bind(b.contextDefaultParams, llama, "llama_context_default_params");
-    unused = lookUp(llama, "llama_sampler_chain_default_params");
-    bind(b.modelLoadFromFile, llama, "llama_model_load_from_file");
-    bind(b.modelFree, llama, "llama_model_free");
-    bind(b.initFromModel, llama, "llama_init_from_model");
-    bind(b.free, llama, "llama_free");
-    bind(b.modelGetVocab, llama, "llama_model_get_vocab");
-    bind(b.tokenize, llama, "llama_tokenize");
-    bind(b.tokenToPiece, llama, "llama_token_to_piece");
-    bind(b.vocabIsEog, llama, "llama_vocab_is_eog");
-    bind(b.batchGetOne, llama, "llama_batch_get_one");
-    bind(b.decode, llama, "llama_decode");
-    bind(b.getMemory, llama, "llama_get_memory");
-    bind(b.memoryClear, llama, "llama_memory_clear");
-    bind(b.stateSeqGetSize, llama, "llama_state_seq_get_size");
-    bind(b.stateSeqGetData, llama, "llama_state_seq_get_data");
-    bind(b.stateSeqSetData, llama, "llama_state_seq_set_data");
-    unused = lookUp(llama, "llama_sampler_chain_init");
-    unused = lookUp(llama, "llama_sampler_chain_add");
-    unused = lookUp(llama, "llama_sampler_init_greedy");
-    bind(b.samplerInitGrammar, llama, "llama_sampler_init_grammar");
-    unused = lookUp(llama, "llama_sampler_sample");
-    bind(b.getLogitsIth, llama, "llama_get_logits_ith");
-    bind(b.vocabNTokens, llama, "llama_vocab_n_tokens");
-    bind(b.samplerApply, llama, "llama_sampler_apply");
-    bind(b.samplerAccept, llama, "llama_sampler_accept");
-    bind(b.samplerFree, llama, "llama_sampler_free");
-    (void)unused;
+    const Export exports[] = {
+        kept(b.backendInit, "llama_backend_init"),
+        kept(b.modelDefaultParams, "llama_model_default_params"),
+        kept(b.contextDefaultParams, "llama_context_default_params"),
+        lookedUp("llama_sampler_chain_default_params"),
+        kept(b.modelLoadFromFile, "llama_model_load_from_file"),
+        kept(b.modelFree, "llama_model_free"),
+        kept(b.initFromModel, "llama_init_from_model"),
+        kept(b.free, "llama_free"),
+        kept(b.modelGetVocab, "llama_model_get_vocab"),
+        kept(b.tokenize, "llama_tokenize"),
+        kept(b.tokenToPiece, "llama_token_to_piece"),
+        kept(b.vocabIsEog, "llama_vocab_is_eog"),
+        kept(b.batchGetOne, "llama_batch_get_one"),
+        kept(b.decode, "llama_decode"),
+        kept(b.getMemory, "llama_get_memory"),
+        kept(b.memoryClear, "llama_memory_clear"),
+        kept(b.stateSeqGetSize, "llama_state_seq_get_size"),
+        kept(b.stateSeqGetData, "llama_state_seq_get_data"),
+        kept(b.stateSeqSetData, "llama_state_seq_set_data"),
+        lookedUp("llama_sampler_chain_init"),
+        lookedUp("llama_sampler_chain_add"),
+        lookedUp("llama_sampler_init_greedy"),
+        kept(b.samplerInitGrammar, "llama_sampler_init_grammar"),
+        lookedUp("llama_sampler_sample"),
+        kept(b.getLogitsIth, "llama_get_logits_ith"),
+        kept(b.vocabNTokens, "llama_vocab_n_tokens"),
+        kept(b.samplerApply, "llama_sampler_apply"),
+        kept(b.samplerAccept, "llama_sampler_accept"),
+        kept(b.samplerFree, "llama_sampler_free"),
+        kept(b.memorySeqRm, "llama_memory_seq_rm"),
+    };
+    for (const Export& entry : exports) {
+        void* symbol = lookUp(llama, entry.name);
+        if (entry.slot) std::memcpy(entry.slot, &symbol, sizeof symbol);
+    }
     if (ggml) {
         ::dlerror();
         if (void* loader = ::dlsym(ggml, "ggml_backend_load_all_from_path"))

@@ -75,6 +75,9 @@ struct LlamaBindings {
     void (*samplerApply)(void* sampler, TokenDataArray* candidates) = nullptr;
     void (*samplerAccept)(void* sampler, std::int32_t token) = nullptr;
     void (*samplerFree)(void* sampler) = nullptr;
+    // Drops the sequence's cells from position `from` to `to` (-1: to the end); false when the
+    // memory cannot drop part of a sequence.
+    bool (*memorySeqRm)(void* memory, std::int32_t sequence, std::int32_t from, std::int32_t to) = nullptr;
     // In ggml, optional.
     void (*backendLoadAllFromPath)(const char* directory) = nullptr;
 };
@@ -83,7 +86,7 @@ struct LlamaBindings {
 // searches the working directory or the loader's path for the main libraries.
 LlamaBindings loadLlamaLibrary(const std::string& directory);
 
-// Looks up the 29 functions in the llama library (every one must exist) and the optional backend
+// Looks up the 30 functions in the llama library (every one must exist) and the optional backend
 // loader in the ggml library (may be null).
 LlamaBindings bindLlamaLibrary(void* llama, void* ggml);
 

@@ -139,6 +139,7 @@ json LlamaWorker::release() {
     savedStateSize_ = 0;
     cachedPrefix_.reset();
     cachedPrefixTokens_.clear();
+    memoryHoldsPrefix_ = false;
     if (bindings_) {
         if (context_) bindings_->free(context_);
         if (model_) bindings_->modelFree(model_);
@@ -169,7 +170,10 @@ void LlamaWorker::decodeTokens(const std::int32_t* tokens, std::size_t count) {
     }
 }
 
-void LlamaWorker::clearMemory() { bindings_->memoryClear(bindings_->getMemory(context_), true); }
+void LlamaWorker::clearMemory() {
+    memoryHoldsPrefix_ = false;
+    bindings_->memoryClear(bindings_->getMemory(context_), true);
+}
 
 std::size_t LlamaWorker::savePrefixState(const std::string& prefix) {
     clearMemory();
@@ -182,8 +186,21 @@ std::size_t LlamaWorker::savePrefixState(const std::string& prefix) {
         savedStateSize_ = bindings_->stateSeqGetData(context_, savedState_.data(), size, 0);
         cachedPrefix_ = prefix;
         cachedPrefixTokens_ = tokens;
+        memoryHoldsPrefix_ = true;
     }
     return tokens.size();
+}
+
+// Brings the context memory to the cached prefix: when it still holds the prefix, only the earlier
+// request's tail is dropped; otherwise the saved state is restored. The prefix's token count, or 0.
+std::size_t LlamaWorker::reusePrefixState() {
+    const std::size_t count = cachedPrefixTokens_.size();
+    if (memoryHoldsPrefix_ && bindings_->memorySeqRm(bindings_->getMemory(context_), 0, std::int32_t(count), -1))
+        return count;
+    clearMemory();
+    if (bindings_->stateSeqSetData(context_, savedState_.data(), savedStateSize_, 0) != savedStateSize_) return 0;
+    memoryHoldsPrefix_ = true;
+    return count;
 }
 
 namespace {
@@ -218,11 +235,8 @@ json LlamaWorker::generate(const json& request) {
                                                     std::to_string(max) + " > " + std::to_string(contextLength_));
 
     std::size_t cached = 0;
-    if (prefix && cachedPrefix_ == prefix && !savedState_.empty() && isStrictTokenPrefix(tokens, cachedPrefixTokens_)) {
-        clearMemory();
-        if (b.stateSeqSetData(context_, savedState_.data(), savedStateSize_, 0) == savedStateSize_)
-            cached = cachedPrefixTokens_.size();
-    }
+    if (prefix && cachedPrefix_ == prefix && !savedState_.empty() && isStrictTokenPrefix(tokens, cachedPrefixTokens_))
+        cached = reusePrefixState();
     if (cached == 0 && prefix) {
         cached = savePrefixState(*prefix);
         if (!isStrictTokenPrefix(tokens, cachedPrefixTokens_) || cachedPrefix_ != prefix) cached = 0;

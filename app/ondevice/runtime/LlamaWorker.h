@@ -41,7 +41,7 @@ private:
     void decodeTokens(const std::int32_t* tokens, std::size_t count);
     void clearMemory();
     std::size_t savePrefixState(const std::string& prefix);
-    bool restorePrefixState();
+    std::size_t reusePrefixState();
 
     std::optional<LlamaBindings> bindings_;
     void* model_ = nullptr;
@@ -53,6 +53,9 @@ private:
     std::vector<std::int32_t> cachedPrefixTokens_;
     std::vector<std::uint8_t> savedState_;
     std::size_t savedStateSize_ = 0;
+    // The context memory holds the cached prefix's tokens at their positions (and maybe an earlier
+    // request's tail after them).
+    bool memoryHoldsPrefix_ = false;
 };
 
 }  // namespace orvel

@@ -6,22 +6,16 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/errors/CodedError.h"
 #include "core/providers/Providers.h"
 
 namespace orvel {
 
-// A failure of the on-device model runtime: a short code and a message that may be empty.
-class OnDeviceError : public std::runtime_error {
+// A failure of the on-device model runtime: "OnDeviceError(code)" or "OnDeviceError(code: message)".
+class OnDeviceError : public CodedError {
 public:
-    OnDeviceError(QString code, QString message = {});
-    const QString& code() const { return code_; }
-    const QString& message() const { return message_; }
-    // "OnDeviceError(code)" or "OnDeviceError(code: message)".
-    QString toString() const;
-
-private:
-    QString code_;
-    QString message_;
+    OnDeviceError(QString code, QString message = {})
+        : CodedError("OnDeviceError", std::move(code), std::move(message)) {}
 };
 
 // The chat template a model expects; a manifest entry's "format" selects it.
