@@ -45,8 +45,8 @@ protected:
     // Builds the holder and lets its first load finish.
     void loadSettled() {
         blocked();
+        EXPECT_TRUE(test::spinUntil([&] { return !http().requestsTo("/msg/v1/blocks").isEmpty(); }));
         barrier();
-        EXPECT_FALSE(http().requestsTo("/msg/v1/blocks").isEmpty());
     }
     // What the messages client sent before has reached the backend, and what it answered is handled.
     void barrier() { test::passBackendBarrier(*container.read(messagesApiClientProvider)); }
