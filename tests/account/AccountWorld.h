@@ -11,24 +11,25 @@
 #include "account/session/SessionBinding.h"
 #include "account/session/SessionStore.h"
 #include "account/signin/AuthApiProvider.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
+#include "core/text/AppStrings.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
 #include "data/tls/PinConfig.h"
-#include "core/async/Spawn.h"
-#include "core/providers/AppProviders.h"
-#include "core/providers/ProviderScope.h"
-#include "core/settings/SettingsStore.h"
-#include "support/BackendPins.h"
-#include "support/SettingsKit.h"
-#include "core/storage/PreferencesStore.h"
-#include "support/InMemorySecureStore.h"
-#include "core/text/AppStrings.h"
 #include "support/AwaitTask.h"
+#include "support/BackendBarrier.h"
+#include "support/BackendPins.h"
 #include "support/FakeTime.h"
+#include "support/InMemorySecureStore.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
 #include "support/TestBackend.h"
 
 namespace orvel::account {
@@ -149,6 +150,12 @@ protected:
     }
 
     QList<RecordedRequest> requestsTo(const char* path) { return backend.http().requestsTo(path); }
+    // What the session's client sent before has reached the backend, and the answers are handled.
+    void barrier() {
+        const std::shared_ptr<ApiClient> client = container->read(apiClientProvider);
+        ASSERT_TRUE(client) << "no client to pass a barrier through";
+        passBackendBarrier(*client);
+    }
     void route(const char* method, const char* path, TestResponse response) {
         backend.http().route(method, path, std::move(response));
     }

@@ -96,7 +96,7 @@ TEST_F(DevicesScreen, OnlyAYesSignsOutAndARefusalIsWorded) {
     tap("confirm-cancel");
     tap("revoke-d1");
     dismissTop();
-    spinUntil([] { return false; }, 50);
+    barrier();
     EXPECT_TRUE(requestsTo("/id/v1/devices/d1").isEmpty()) << "cancel and closing answer no";
 
     tap("revoke-d1");

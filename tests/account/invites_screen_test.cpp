@@ -97,7 +97,7 @@ TEST_F(InvitesScreen, NoneLeftDisablesTheButtonAndEnter) {
     type("invite-phone", QStringLiteral("9161234567"));
     QTest::keyClick(window.get(), Qt::Key_Return);
     tap("invite-send");
-    spinUntil([] { return false; }, 50);
+    barrier();
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_FALSE(item("invite-send")->property("enabledForInput").toBool());
 }

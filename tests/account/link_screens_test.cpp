@@ -100,7 +100,7 @@ TEST_F(ComputerLink, ASlowServerNeverSeesOverlappingPolls) {
     time.advance(2000);
     ASSERT_TRUE(spinUntil([&] { return polls() == 1; }));
     time.advance(8000);
-    spinUntil([] { return false; }, 50);
+    barrier();
     EXPECT_EQ(polls(), 1);
     EXPECT_TRUE(screen->polling());
     backend.http().releaseHeld();
@@ -120,7 +120,7 @@ TEST_F(ComputerLink, AnswersForAnOlderCodeOrAClosedScreenAreDropped) {
     screen->startDeviceLink();  // a new code while the old poll waits
     ASSERT_TRUE(spinUntil([&] { return screen->hasTicket(); }));
     backend.http().releaseHeld();
-    spinUntil([] { return false; }, 100);
+    barrier();
     EXPECT_EQ(screen->error(), QString()) << "the old code's 410 must not fail the new one";
     EXPECT_TRUE(screen->pollTimerRunning());
 
@@ -128,8 +128,9 @@ TEST_F(ComputerLink, AnswersForAnOlderCodeOrAClosedScreenAreDropped) {
     ASSERT_TRUE(spinUntil([&] { return polls() == 2; }));
     screen.reset();  // the screen closes while its poll waits
     backend.http().releaseHeld();
-    spinUntil([] { return false; }, 100);
+    barrier();
     time.advance(600000);
+    barrier();
     EXPECT_EQ(polls(), 2) << "no timer outlives the screen";
     EXPECT_TRUE(escaped.isEmpty()) << escaped.join(QStringLiteral("; ")).toStdString();
 }
@@ -227,7 +228,7 @@ TEST_F(LinkScreens, DemoComputerScreenShowsAQrCodeOfTheLinkUrlAndSignsInOnTheThi
     EXPECT_EQ(decodeWithZbar(shot), QStringLiteral("https://orvel.app/link#trialPairKey__9f3c1e7a5b2d8046"));
 
     time.advance(4000);
-    spinUntil([] { return false; }, 50);
+    drainEvents();  // the demonstration answers in the program
     EXPECT_TRUE(account::phoneStepOf(state()));
     time.advance(2000);
     EXPECT_TRUE(spinUntil([&] { return account::signedInOf(state()) != nullptr; })) << "the third poll, 6 s after the code";

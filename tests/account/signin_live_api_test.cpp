@@ -123,11 +123,12 @@ TEST_F(LiveSignIn, PushMapIsWhatTheSourceAnswersInTime) {
 
 // A push source that never answers holds verify and claim for 3 s, then they go with an empty map.
 template <typename T>
-void expectHeldFor3Seconds(FakeTime& time, TestBackend& backend, QCoro::Task<T> task, const char* path) {
+void expectHeldFor3Seconds(FakeTime& time, TestBackend& backend, ApiClient& client, QCoro::Task<T> task,
+                           const char* path) {
     SCOPED_TRACE(path);
     Watched<T> call(std::move(task));
     time.advance(2999);
-    spinUntil([] { return false; }, 50);
+    passBackendBarrier(client);
     EXPECT_TRUE(backend.http().requestsTo(path).isEmpty()) << "nothing is sent before the limit";
     time.advance(1);
     ASSERT_TRUE(spinUntil([&] { return call.done(); }));
@@ -139,9 +140,9 @@ TEST_F(LiveSignIn, SlowPushSourceDelaysBy3Seconds) {
     answerSessions();
     SlowPushSource source;
     auto live = api(source.getter());
-    expectHeldFor3Seconds(time, backend, live->verifyPhone(QStringLiteral("c"), QStringLiteral("1")),
+    expectHeldFor3Seconds(time, backend, *client, live->verifyPhone(QStringLiteral("c"), QStringLiteral("1")),
                           "/id/v1/auth/phone/verify");
-    expectHeldFor3Seconds(time, backend, live->claimWaitlist(QStringLiteral("w")), "/id/v1/waitlist/claim");
+    expectHeldFor3Seconds(time, backend, *client, live->claimWaitlist(QStringLiteral("w")), "/id/v1/waitlist/claim");
     // The source answering late changes nothing.
     source.answer = PushTokenMap{{QStringLiteral("fcm"), QStringLiteral("late")}};
     if (source.waiting) source.waiting.resume();

@@ -209,7 +209,7 @@ TEST_F(ProfileNameScreenModel, BlankNameIsRefusedWithoutARequest) {
     model.save();
     EXPECT_EQ(model.error(), QStringLiteral("Напишите имя — так вас узнают друзья."));
     EXPECT_FALSE(model.busy());
-    spinUntil([] { return false; }, 30);
+    barrier();
     EXPECT_TRUE(requestsTo("/id/v1/me").isEmpty());
     EXPECT_EQ(state(), AuthState(AuthSignedIn{true}));
 }

@@ -48,7 +48,7 @@ TEST_F(SignInScreens, FourDigitsSubmitOnceAndAgainAfterARetypedDigit) {
     type("code", QStringLiteral("45"));
     EXPECT_EQ(item("code")->property("text").toString(), QStringLiteral("1234")) << "no more digits than the length";
     ASSERT_TRUE(waitForView("code"));
-    spinUntil([] { return false; }, 50);
+    barrier();
     EXPECT_EQ(requestsTo("/id/v1/auth/phone/verify").size(), 1) << "submitted once, without pressing Sign in";
     EXPECT_EQ(requestsTo("/id/v1/auth/phone/verify").first().json()["code"], "1234");
     EXPECT_EQ(textOf("sign-in-error"), QStringLiteral("Неверный код"));
@@ -205,7 +205,7 @@ TEST_F(SignInScreens, BlankNameIsRefused) {
     type("first-name", QStringLiteral("   "));
     tap("welcome-next");
     EXPECT_EQ(textOf("name-error"), QStringLiteral("Напишите имя — так вас узнают друзья."));
-    spinUntil([] { return false; }, 30);
+    barrier();
     EXPECT_TRUE(requestsTo("/id/v1/me").isEmpty());
     EXPECT_EQ(state(), AuthState(AuthSignedIn{true}));
 

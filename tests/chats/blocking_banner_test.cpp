@@ -7,7 +7,8 @@
 #include "chats/blocking/BlockedBannerModel.h"
 #include "chats/blocking/BlockedUsers.h"
 #include "core/providers/ProviderScope.h"
-#include "support/AwaitTask.h"
+#include "data/net/NetProviders.h"
+#include "support/BackendBarrier.h"
 
 namespace orvel {
 namespace {
@@ -96,7 +97,8 @@ TEST_F(BlockedBannerQml, BlockingAsksFirstAndTheBarFollows) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Заблокировать Аня?"));
     tap(QStringLiteral("cancel-block"));
-    test::spinUntil([] { return false; }, 300);
+    ASSERT_TRUE(spinUntil([&] { return find(QStringLiteral("confirm-block-dialog")) == nullptr; }));
+    test::passBackendBarrier(*scope->container().read(messagesApiClientProvider));
     EXPECT_FALSE(barBlocked());
     EXPECT_TRUE(kit.backend.http().requestsTo("/msg/v1/blocks/u1").isEmpty()) << "cancel sends nothing";
 

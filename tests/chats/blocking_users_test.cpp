@@ -5,6 +5,7 @@
 #include "chats/blocking/BlockActions.h"
 #include "chats/blocking/BlockedUsers.h"
 #include "support/AwaitTask.h"
+#include "support/BackendBarrier.h"
 
 namespace orvel {
 namespace {
@@ -44,9 +45,11 @@ protected:
     // Builds the holder and lets its first load finish.
     void loadSettled() {
         blocked();
-        test::spinUntil([&] { return !http().requestsTo("/msg/v1/blocks").isEmpty(); });
-        test::spinUntil([] { return false; }, 50);
+        EXPECT_TRUE(test::spinUntil([&] { return !http().requestsTo("/msg/v1/blocks").isEmpty(); }));
+        barrier();
     }
+    // What the messages client sent before has reached the backend, and what it answered is handled.
+    void barrier() { test::passBackendBarrier(*container.read(messagesApiClientProvider)); }
 
     test::ChatsBackendKit kit;
     ProviderContainer container;
@@ -92,7 +95,7 @@ TEST_F(BlockingTest, ANewMessagesClientStartsFromAnEmptySetAndDropsTheOldList) {
     test::signIn(container, "other");
     http().releaseHeld();
     ASSERT_TRUE(test::spinUntil([&] { return blocked().contains(QStringLiteral("new")); }));
-    test::spinUntil([] { return false; }, 50);
+    barrier();
     EXPECT_EQ(blocked(), QSet<QString>{QStringLiteral("new")}) << "the first client's answer is dropped";
 }
 

@@ -117,9 +117,7 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     run(500);
     ASSERT_TRUE(spinUntil([&] { return world->container->read(chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")).has_value(); }));
     ASSERT_TRUE(spinUntil([&] { settle(); return visible("dm:2") == nullptr; }));
-    // The deletion finishes its saving and purging before the world goes.
-    ASSERT_TRUE(spinUntil([&] { return !world->settings.store->deletedChats().isEmpty(); }));
-    spinUntil([] { return false; }, 200);
+    EXPECT_FALSE(world->settings.store->deletedChats().isEmpty());
 }
 
 TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {

@@ -15,6 +15,7 @@
 #include "chats/entities/TextEntityDetector.h"
 #include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
+#include "design/DesignTestSupport.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
@@ -324,13 +325,21 @@ protected:
         return text ? text->property("text").toString() : QString();
     }
     bool sheetShown() const { return visible("entity-title") != nullptr; }
+    // Moves the kit's animations on, one frame at a time, until `done`.
+    bool animateUntil(const std::function<bool()>& done) {
+        return spinUntil([&] {
+            motion.run(16);
+            return done();
+        });
+    }
 
+    design::test::FakeMotion motion;
     std::unique_ptr<ProviderScope> scope;
 };
 
 TEST_F(EntitySheetQml, APhoneTapOffersCallAndCopyAndCopyTakesTheNumber) {
     tapCharacter(9);
-    ASSERT_TRUE(spinUntil([&] { return sheetShown(); }));
+    ASSERT_TRUE(animateUntil([&] { return sheetShown(); }));
     EXPECT_EQ(visible("entity-title")->property("text").toString(), QStringLiteral("+7 916 123-45-67"));
     QQuickItem* call = visible("entity-action-0");
     ASSERT_TRUE(call);
@@ -338,29 +347,31 @@ TEST_F(EntitySheetQml, APhoneTapOffersCallAndCopyAndCopyTakesTheNumber) {
     QQuickItem* copy = visible("entity-action-1");
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->property("title").toString(), QStringLiteral("Копировать"));
-    spinUntil([] { return false; }, 400);  // the sheet settles
+    motion.run(400);  // the sheet settles
     click(copy);
-    ASSERT_TRUE(spinUntil([&] { return snack() == QStringLiteral("Скопировано: Номер"); }));
+    ASSERT_TRUE(animateUntil([&] { return snack() == QStringLiteral("Скопировано: Номер"); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("+7 916 123-45-67"));
-    EXPECT_TRUE(spinUntil([&] { return !sheetShown(); }));
+    EXPECT_TRUE(animateUntil([&] { return !sheetShown(); }));
+    test::drainEvents();
     EXPECT_TRUE(host.calls().isEmpty());
 }
 
 TEST_F(EntitySheetQml, TappingOutsideTheSheetRunsNoAction) {
     host.on(QStringLiteral("open"), Answer::of(EncodableValue(true)));
     tapCharacter(9);
-    ASSERT_TRUE(spinUntil([&] { return sheetShown(); }));
-    spinUntil([] { return false; }, 400);
+    ASSERT_TRUE(animateUntil([&] { return sheetShown(); }));
+    motion.run(400);
     pointer->click(QPointF(200, 40));
-    ASSERT_TRUE(spinUntil([&] { return !sheetShown(); }));
-    spinUntil([] { return false; }, 200);
+    ASSERT_TRUE(animateUntil([&] { return !sheetShown(); }));
+    test::drainEvents();  // a call to the host would be queued by now
     EXPECT_TRUE(host.calls().isEmpty());
     EXPECT_EQ(snack(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
     // Plain words are no entity: a tap there shows nothing.
     tapCharacter(2);
-    spinUntil([] { return false; }, 300);
+    test::drainEvents();
+    motion.run(400);
     EXPECT_FALSE(sheetShown());
 }
 
@@ -368,12 +379,12 @@ TEST_F(EntitySheetQml, ADateTapAddsThatMomentToTheCalendar) {
     host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(true)));
     const QDate tomorrow = QDateTime::currentDateTime().addSecs(24 * 3600).date();
     tapCharacter(26);
-    ASSERT_TRUE(spinUntil([&] { return sheetShown(); }));
+    ASSERT_TRUE(animateUntil([&] { return sheetShown(); }));
     EXPECT_EQ(visible("entity-title")->property("text").toString(), QStringLiteral("завтра в 10:00"));
     EXPECT_EQ(visible("entity-action-0")->property("title").toString(), QStringLiteral("В календарь"));
-    spinUntil([] { return false; }, 400);
+    motion.run(400);
     click(visible("entity-action-0"));
-    ASSERT_TRUE(spinUntil([&] { return onlyCall(QStringLiteral("openWith")) != nullptr; }));
+    ASSERT_TRUE(animateUntil([&] { return onlyCall(QStringLiteral("openWith")) != nullptr; }));
     QFile file(textArgument(*onlyCall(QStringLiteral("openWith")), "path"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(lineOf(QString::fromUtf8(file.readAll()), QStringLiteral("DTSTART")),

@@ -92,6 +92,19 @@ TEST_F(ListingTest, APurgeThatKeepsFailingIsReportedNotPassedOffAsDone) {
     EXPECT_TRUE(container->read(chatVisibilityProvider).deletedAt(kChat)) << "hidden all the same";
 }
 
+// The session's container ends while the deletion is saved: what is left of the deletion does not reach
+// for the gone container, and ends without a purge.
+TEST_F(ListingTest, ADeletionOutlivedByItsContainerEndsWithoutTouchingIt) {
+    deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
+    test::Watched<bool> deleting(container->notifier(chatVisibilityProvider).deleteChat(kChat));
+    ASSERT_FALSE(deleting.done()) << "the settings are written in the background";
+    container.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return deleting.done(); }));
+    EXPECT_FALSE(deleting.get()) << "not purged";
+    EXPECT_EQ(settings.store->deletedChats(), QStringList{kChat + QStringLiteral("|1700000500000")})
+        << "hidden all the same";
+}
+
 TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
     deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
     deliver(QStringLiteral("old2"), QStringLiteral("ещё"), 1'700'000'200'000);

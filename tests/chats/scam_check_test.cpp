@@ -127,9 +127,11 @@ TEST_F(ScamCheckTest, SlowModelTimesOutToTheRuleVerdict) {
     time.advance(2999);
     EXPECT_FALSE(check.done());
     time.advance(1);
+    orvel::test::drainEvents();
+    ASSERT_TRUE(check.done()) << "the time-out settles the check";
     // The model's "fraud" comes after the time-out: the verdict stays the rules' one.
     runtime->release();
-    ASSERT_TRUE(orvel::test::spinUntil([&] { return check.done(); }));
+    orvel::test::drainEvents();
     EXPECT_EQ(check.get(), checkMessageRules({}, kSuspicious, {}));
     EXPECT_FALSE(check.get().model);
 }

@@ -13,6 +13,7 @@
 #include "data/demo/LoyaltyCards.h"
 #include "data/net/NetProviders.h"
 #include "support/AwaitTask.h"
+#include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 
 using namespace orvel;
@@ -212,22 +213,13 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 TEST(DemoAwayCard, DrawnOffscreenAndATappedActionAsksForTheNotice) {
     AwayCard model;
     model.setUnread(47);
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import Orvel.Data\nAwayCard {}", QUrl(QStringLiteral("qrc:/away-test.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> root(component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}}));
-    auto* item = qobject_cast<QQuickItem*>(root.get());
+    test::QmlHarness scene;
+    QQuickItem* item =
+        scene.create("import Orvel.Data\nAwayCard {}", {{"model", QVariant::fromValue<QObject*>(&model)}},
+                     QUrl(QStringLiteral("qrc:/away-test.qml")));
     ASSERT_TRUE(item);
-    EXPECT_EQ(root->property("listKey").toString(), "away-card");
-
-    QQuickWindow window;
-    window.resize(400, 400);
-    item->setParentItem(window.contentItem());
-    item->setWidth(400);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(item->property("listKey").toString(), "away-card");
+    ASSERT_TRUE(scene.show({400, 400}, true));
 
     QQuickItem* sup = findItem(item, "away-sup");
     ASSERT_TRUE(sup);
@@ -238,8 +230,7 @@ TEST(DemoAwayCard, DrawnOffscreenAndATappedActionAsksForTheNotice) {
     QSignalSpy notices(&model, &AwayCard::noticeRequested);
     QQuickItem* reply = findItem(item, "away-action-all");
     ASSERT_TRUE(reply);
-    const QPointF centre = reply->mapToScene(QPointF(reply->width() / 2, reply->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    scene.pointer->click(test::QmlHarness::centre(reply));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }, 2000));
     EXPECT_EQ(notices[0][0].toString(), "«Читать всё» — в следующей версии");
     EXPECT_EQ(notices[0][1].toInt(), 4000);

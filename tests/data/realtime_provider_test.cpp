@@ -92,7 +92,7 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
     EXPECT_EQ(hello["hello"]["device_id"], "d1");
 
     // Nothing is applied or acknowledged until a receiver is there.
-    spinUntil([] { return false; }, 100);
+    ASSERT_TRUE(backend.wss().roundTrip(0)) << "the delivery has reached the client";
     EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 41);
     auto sink = std::make_shared<RecordingSink>();
     app.container->read(incomingEnvelopeHandoffProvider)->offer(sink);

@@ -71,7 +71,7 @@ TEST(TestBackendWss, ScriptRunsFrameByFrame) {
     device.send(sendFrame(device.nextId(), "m-1", WsJson::array({to("bob", "b1")})));
     // Release only once the script stands at its hold, or the release comes before it.
     ASSERT_TRUE(test::spinUntil([&] { return backend.wss().connection(0).framesOf("send").size() == 1; }));
-    test::spinUntil([] { return false; }, 50);
+    ASSERT_TRUE(backend.wss().roundTrip(0));
     EXPECT_EQ(device.frames.size(), 3) << "the acknowledgement is held back";
     backend.wss().releaseHeld();
     ASSERT_TRUE(device.waitFor(4));
@@ -144,7 +144,7 @@ TEST(TestBackendWss, RelayDeliversWithPerDeviceSequenceNumbers) {
     Device b1again(backend, time);
     b1again.hello("bob", "b1", 1);
     ASSERT_TRUE(b1again.waitFor(1));
-    test::spinUntil([] { return false; }, 50);
+    ASSERT_TRUE(backend.wss().roundTrip(backend.wss().connectionCount() - 1));
     EXPECT_EQ(b1again.frames.size(), 1) << "nothing after since_seq 1";
 
     // The device lookup of the identity service follows the directory.

@@ -214,7 +214,7 @@ TEST(NetPolicy, PinnedWebSocketConnector) {
     backend.wss().pushScript({test::ws::abort()});
     ChannelProbe dropped(policy.connector(backend.realtimeUrl(), {QStringLiteral("tvk.v1.json")}));
     ASSERT_TRUE(test::spinUntil([&] { return dropped.closedSignals > 0; }));
-    test::spinUntil([] { return false; }, 50);
+    test::drainEvents();
     EXPECT_EQ(dropped.closedSignals, 1);
     EXPECT_EQ(dropped.channel->closeCode(), std::nullopt);
 }

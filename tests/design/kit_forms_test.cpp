@@ -42,11 +42,12 @@ TEST(FormLayout, FieldHintsAndPrefix) {
 
 namespace {
 
-// A handler that answers after a real (short) event-loop turn, or fails.
-QCoro::Task<bool> later(bool answer, bool fail) {
+// A handler that answers after a real (short) event-loop turn, or fails; `ended` turns true as it does.
+QCoro::Task<bool> later(bool answer, bool fail, bool& ended) {
     QTimer timer;
     timer.start(1);
     co_await timer;
+    ended = true;
     if (fail) throw std::runtime_error("clipboard gone");
     co_return answer;
 }
@@ -69,15 +70,16 @@ TEST(AsyncOverrideActionTest, FallsBackUnlessHandled) {
     orvel::setUncaughtErrorHandler([&](std::exception_ptr, const QString&) { ++uncaught; });
     for (const Case& c : cases) {
         int fallbacks = 0;
-        AsyncOverrideAction action([&] { return later(c.answer, c.fail); });
+        bool ended = false;
+        AsyncOverrideAction action([&] { return later(c.answer, c.fail, ended); });
         AsyncOverrideAction::Overridden o;
         o.enabled = [&] { return c.enabled; };
         if (c.hasFallback) o.invoke = [&] { ++fallbacks; };
         action.invoke(o);
         EXPECT_EQ(fallbacks, 0);  // invoke returns before the handler has answered
-        // Let the handler finish, then a little longer to catch a second fallback.
-        orvel::test::spinUntil([&] { return fallbacks == c.fallbacks && c.fallbacks > 0; }, 100);
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        // The handler ends, then what its answer sets off runs (a second fallback would come there).
+        ASSERT_TRUE(orvel::test::spinUntil([&] { return ended; }));
+        orvel::test::drainEvents();
         EXPECT_EQ(fallbacks, c.fallbacks);
     }
     orvel::setUncaughtErrorHandler({});

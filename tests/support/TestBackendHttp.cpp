@@ -126,9 +126,13 @@ private:
         closeAfter_ = request.header("connection").toLower() == "close";
 
         busy_ = true;
-        server_->requests_.append(request);
-        emit server_->requestReceived(request);
-        response_ = server_->answer(request);
+        if (request.method == "GET" && request.path == kBarrierPath) {
+            response_ = TestResponse::json(200, TestJson::object());
+        } else {
+            server_->requests_.append(request);
+            emit server_->requestReceived(request);
+            response_ = server_->answer(request);
+        }
         if (request.method == "HEAD") response_.body.clear();
         later(response_.headDelayMs, [this] {
             if (response_.holdHead) server_->hold(guarded([this] { writeHead(); }));

@@ -77,6 +77,11 @@ public:
     void releaseHeld();
     void clearRequests() { requests_.clear(); }
 
+    // A GET of this path is answered 200 {} at once and left out of requests(): a test sends it after
+    // an action to learn that what the program sent before it over the same client has arrived
+    // (support/BackendBarrier.h).
+    static constexpr const char* kBarrierPath = "/test/barrier";
+
 signals:
     void requestReceived(const RecordedRequest& request);
 

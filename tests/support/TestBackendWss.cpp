@@ -8,6 +8,7 @@
 #include <QWebSocketServer>
 
 #include "data/tls/WebSocketCloseCode.h"
+#include "support/FakeTime.h"
 
 namespace orvel::test {
 namespace {
@@ -203,6 +204,21 @@ void TestWssServer::dropConnection(int index) {
 
 void TestWssServer::dropAll() {
     for (int i = 0; i < live_.size(); ++i) dropConnection(i);
+}
+
+bool TestWssServer::roundTrip(int index) {
+    QWebSocket* socket = live_.value(index) ? live_[index]->socket.data() : nullptr;
+    if (!socket) return false;
+    const QByteArray payload = QByteArray::number(++pings_);
+    bool answered = false;
+    const QMetaObject::Connection pong = connect(socket, &QWebSocket::pong, this, [&](quint64, const QByteArray& got) {
+        if (got == payload) answered = true;
+    });
+    socket->ping(payload);
+    spinUntil([&] { return answered || !records_[index].open; });
+    disconnect(pong);
+    drainEvents();
+    return answered;
 }
 
 void TestWssServer::forgetSessions() {

@@ -87,6 +87,10 @@ public:
     void closeConnection(int index, int code);
     void dropConnection(int index);  // no close frame
     void dropAll();
+    // A ping control frame on connection `index`, waited for until its pong comes back: by then the
+    // client has read every frame the backend sent on it before, and what reading them set off has run.
+    // False when the connection ends first.
+    bool roundTrip(int index);
 
     // Relay mode and its directory: hello's access token names the user (the token itself when unknown).
     void setRelay(bool on) { relay_ = on; }
@@ -136,6 +140,7 @@ private:
     QList<std::shared_ptr<Live>> live_;
     QList<QList<WsStep>> scripts_;
     int releases_ = 0;
+    int pings_ = 0;
     bool relay_ = false;
     bool knownTokensOnly_ = false;
     QHash<QString, QString> tokenUsers_;

@@ -65,6 +65,8 @@ ChatVisibility ChatVisibilityNotifier::build(Ref& ref) {
 
 QCoro::Task<bool> ChatVisibilityNotifier::deleteChat(QString chatId) {
     if (chatId == kAssistantChatId) co_return false;
+    // The container ends this holder before it goes: while the holder is mounted, the container is there.
+    const std::shared_ptr<ChatVisibilityNotifier> self = shared_from_this();
     ProviderContainer& container = ref().container();
     const std::shared_ptr<SettingsStore> settings = ref().read(settingsStoreProvider);
     const QDateTime deletedAt = ref().read(clockProvider)().toUTC();
@@ -76,13 +78,17 @@ QCoro::Task<bool> ChatVisibilityNotifier::deleteChat(QString chatId) {
     const QStringList archived = next.archived;
     setState(std::move(next));
 
-    // Nothing of this holder is touched after the first write: it may be rebuilt meanwhile.
+    // Of this holder only mounted() is read after the first write: it may be rebuilt meanwhile.
     co_await settings->saveDeletedChats(deletedEntries);
     co_await settings->saveArchivedChats(archived);
     const QDateTime cutoff = deletedAt.addSecs(1);
     // The chat stays hidden either way; its messages must really go, so a failed purge is tried again
     // and then reported rather than passed off as done.
     for (int attempt = 1;; ++attempt) {
+        if (!self->mounted()) {
+            qCInfo(lcChats) << "deleted chat not purged: the session ended first";
+            co_return false;
+        }
         try {
             const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
             co_await repository->purgeChatMessages(chatId, cutoff);

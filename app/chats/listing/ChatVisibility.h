@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -38,14 +39,16 @@ public:
 
 // The holder of ChatVisibility, loaded from `archived_chats` and `deleted_chats` and reloaded whenever
 // the settings provider changes.
-class ChatVisibilityNotifier : public Notifier<ChatVisibility> {
+class ChatVisibilityNotifier : public Notifier<ChatVisibility>,
+                               public std::enable_shared_from_this<ChatVisibilityNotifier> {
 public:
     ChatVisibility build(Ref& ref) override;
 
     // Hides the chat locally (not "orvel"): records the deletion time, takes it out of the archive,
     // saves both settings (awaited; a failed write propagates after the state has changed), then
     // purges its messages up to the deletion time plus 1 s, trying up to three times before it fails
-    // with ChatPurgeError. True when hidden and purged.
+    // with ChatPurgeError. True when hidden and purged; false when the container ends before the purge,
+    // which then does not run.
     QCoro::Task<bool> deleteChat(QString chatId);
     static constexpr int kPurgeAttempts = 3;
 };
