@@ -8,6 +8,16 @@ function(_orvel_cap out in)
   set(${out} "${first}${rest}" PARENT_SCOPE)
 endfunction()
 
+# qmlcachegen through cmake/qmlcachegen-sorted.sh, so the same QML compiles to the same C++.
+if(TARGET Qt6::qmlcachegen)
+  get_target_property(_orvel_real_qmlcachegen Qt6::qmlcachegen LOCATION)
+  set(ORVEL_QMLCACHEGEN ${CMAKE_BINARY_DIR}/qmlcachegen-sorted)
+  file(CONFIGURE OUTPUT ${ORVEL_QMLCACHEGEN} @ONLY CONTENT
+       "#!/bin/sh\nexec \"${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh\" \"${_orvel_real_qmlcachegen}\" \"$@\"\n")
+  file(CHMOD ${ORVEL_QMLCACHEGEN} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
 # Headers most of our sources include, precompiled once per area and test program.
 set(ORVEL_PCH_HEADERS
   <algorithm> <functional> <memory> <optional> <vector>
@@ -66,6 +76,9 @@ function(orvel_area area)
     set(srcs ${stub})
   endif()
   qt_add_library(${target} STATIC ${srcs})
+  if(ORVEL_QMLCACHEGEN)
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${ORVEL_QMLCACHEGEN})
+  endif()
   qt_add_qml_module(${target}
     URI Orvel.${cap}
     VERSION 1.0

@@ -8,6 +8,13 @@ sanitize_build="${ORVEL_SANITIZE_BUILD_DIR:-$build-sanitize}"
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
 
+# Room for the objects of both builds (and the previous ones), so that the sanitizer build does not
+# evict what the next run reuses; a size set in the environment or ccache's configuration is kept.
+if command -v ccache >/dev/null 2>&1 && [ -z "${CCACHE_MAXSIZE:-}" ] &&
+  ccache -p 2>/dev/null | grep -q '^(default) max_size '; then
+  export CCACHE_MAXSIZE=16G
+fi
+
 # This run's compiler cache statistics, apart from other builds sharing the cache.
 stats_log="$(mktemp)"
 export CCACHE_STATSLOG="$stats_log"

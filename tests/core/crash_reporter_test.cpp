@@ -3,9 +3,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include "CrashFixture.h"
 #include "core/async/Spawn.h"
 #include "core/crash/ErrorHooks.h"
-#include "CrashFixture.h"
+#include "support/BuildPaths.h"
 #include "support/FakeTime.h"
 
 using namespace orvel;
@@ -248,7 +249,7 @@ TEST_F(CrashHooksTest, RemovingTheHooksRestoresHandlers) {
 
 TEST_F(CrashReporterTest, ExceptionEndingTheProcessIsStoredBeforeItEnds) {
     QProcess child;
-    child.start(QStringLiteral(ORVEL_CORE_CHILD), {QStringLiteral("terminate"), prefs_->filePath()});
+    child.start(orvel::test::besideTestProgram(ORVEL_CORE_CHILD), {QStringLiteral("terminate"), prefs_->filePath()});
     ASSERT_TRUE(child.waitForFinished(20000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     reopen(prefs_->filePath());

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/BuildPaths.h"
 #include "support/FakeTime.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST(SettingsKill, ChildKilledDuringThousandWritesLeavesAFileThatParses) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("preferences.json"));
     QProcess child;
-    child.start(QStringLiteral(ORVEL_CORE_CHILD), {QStringLiteral("writes"), path, QStringLiteral("1000")});
+    child.start(orvel::test::besideTestProgram(ORVEL_CORE_CHILD),
+                {QStringLiteral("writes"), path, QStringLiteral("1000")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
     const bool midway = orvel::test::spinUntil(

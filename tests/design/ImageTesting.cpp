@@ -1,4 +1,5 @@
 #include "ImageTesting.h"
+#include "support/BuildPaths.h"
 
 #include <QDir>
 #include <vector>
@@ -64,7 +65,7 @@ int connectedShapes(const QImage& image0, int minAlpha) {
 }
 
 bool matchesGolden(const QString& name, const QImage& actual, QString* why) {
-    const QString dir = QStringLiteral(ORVEL_DESIGN_GOLDEN_DIR);
+    const QString dir = orvel::test::besideTestProgram(ORVEL_DESIGN_GOLDEN_DIR);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     if (qEnvironmentVariable("ORVEL_UPDATE_GOLDEN") == QLatin1String("1")) {
         QDir().mkpath(dir);

@@ -9,6 +9,7 @@
 
 #include "orvel/engine/Engine.h"
 #include "orvel/engine/ViewController.h"
+#include "support/BuildPaths.h"
 #include "support/FakeTime.h"
 
 namespace {
@@ -20,7 +21,8 @@ TEST(ApplicationContent, FirstPageIsDrawnWithTheThemeAndText) {
     orvel::engine::Engine engine({});
     orvel::engine::ViewController view(&engine, QSize(640, 400));
     QString error;
-    ASSERT_TRUE(engine.runApplication(QFileInfo(QStringLiteral(ORVEL_PROGRAM_PATH)).absolutePath(), &error))
+    ASSERT_TRUE(
+        engine.runApplication(QFileInfo(orvel::test::besideTestProgram(ORVEL_PROGRAM_PATH)).absolutePath(), &error))
         << error.toStdString();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return view.rootItem() != nullptr; }));
     view.window()->show();

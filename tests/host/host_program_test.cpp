@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#include "support/BuildPaths.h"
 #include "support/FakeTime.h"
 #include "support/PrivateBus.h"
 #include "support/XvfbServer.h"
@@ -30,7 +31,7 @@ void start(ProgramRun& run, const QTemporaryDir& data, const QStringList& args,
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvel.host.info=true"));
     run.process.setProcessEnvironment(env);
     run.process.setProcessChannelMode(QProcess::MergedChannels);
-    run.process.start(QStringLiteral(ORVEL_PROGRAM_PATH), args);
+    run.process.start(orvel::test::besideTestProgram(ORVEL_PROGRAM_PATH), args);
     ASSERT_TRUE(run.process.waitForStarted(10000));
 }
 
@@ -154,7 +155,7 @@ namespace {
 TEST(HostProgram, ExitsWithOneWhenTheApplicationModuleIsMissing) {
     // The program and its libraries without libapp.so: the engine must refuse to start.
     QTemporaryDir folder;
-    const QFileInfo program(QStringLiteral(ORVEL_PROGRAM_PATH));
+    const QFileInfo program(orvel::test::besideTestProgram(ORVEL_PROGRAM_PATH));
     for (const QString& name : {program.fileName(), QStringLiteral("liborvel_engine.so"),
                                 QStringLiteral("liborvel_screen_guard_plugin.so")})
         ASSERT_TRUE(QFile::copy(program.dir().filePath(name), folder.filePath(name))) << name.toStdString();

@@ -11,6 +11,7 @@
 #include "ondevice/runtime/LlamaWorkerClient.h"
 #include "ondevice/runtime/WorkerConnection.h"
 #include "support/AwaitTask.h"
+#include "support/BuildPaths.h"
 
 using namespace orvel;
 using orvel::test::awaitTask;
@@ -59,7 +60,7 @@ protected:
         return {QStringLiteral("Отвечай коротко."), QStringLiteral("Привет"),
                 grammar ? std::optional(jsonObjectGrammar()) : std::nullopt, max};
     }
-    const QString model = QStringLiteral(ORVEL_TINY_MODEL);
+    const QString model = orvel::test::besideTestProgram(ORVEL_TINY_MODEL);
 };
 
 TEST_F(RealWorker, TheLibrarysContextParametersHaveTheAcceptedLayout) {

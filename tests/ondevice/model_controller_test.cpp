@@ -13,6 +13,7 @@
 #include "ondevice/translate/ModelTranslation.h"
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"
+#include "support/BuildPaths.h"
 #include "support/FakeLlmRuntime.h"
 #include "support/TestBackend.h"
 
@@ -60,7 +61,7 @@ protected:
 
     test::TestBackend backend;
     QTemporaryDir dir;
-    QByteArray model = readAll(QStringLiteral(ORVEL_TINY_MODEL));
+    QByteArray model = readAll(orvel::test::besideTestProgram(ORVEL_TINY_MODEL));
     ModelSpec spec = specOf(model);
     std::vector<OnDeviceState> states;
 };
@@ -99,14 +100,16 @@ TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
     EXPECT_EQ(controller->lastError()->code, QStringLiteral("checksum"));
 
     runtime->loadFailure = OnDeviceError(QStringLiteral("unsupported"), QStringLiteral("нет"));
-    EXPECT_EQ(awaitTask(controller->importModelFile(QStringLiteral(ORVEL_TINY_MODEL))), OnDeviceState::failed);
+    EXPECT_EQ(awaitTask(controller->importModelFile(orvel::test::besideTestProgram(ORVEL_TINY_MODEL))),
+              OnDeviceState::failed);
     EXPECT_EQ(controller->lastError()->kind, ModelFailure::Kind::runtime);
 
     // Without enough memory, or unknown memory, the assistant stays on the server.
     for (qint64 memory : {qint64(0), kGiB / 2}) {
         auto small = make(std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false), memory);
         EXPECT_EQ(awaitTask(small->refresh()), OnDeviceState::serverOnly);
-        EXPECT_EQ(awaitTask(small->importModelFile(QStringLiteral(ORVEL_TINY_MODEL))), OnDeviceState::serverOnly);
+        EXPECT_EQ(awaitTask(small->importModelFile(orvel::test::besideTestProgram(ORVEL_TINY_MODEL))),
+                  OnDeviceState::serverOnly);
     }
 }
 
@@ -115,7 +118,8 @@ TEST_F(ControllerTest, ADroppedModelRunsOnTheRealLibraryAndTranslates) {
     auto runtime = std::make_shared<LlamaWorkerClient>(programDir, workerProcessLauncher(programDir));
     auto controller = make(runtime);
     awaitTask(controller->refresh());
-    EXPECT_EQ(awaitTask(controller->importModelFile(QStringLiteral(ORVEL_TINY_MODEL)), 30000), OnDeviceState::ready);
+    EXPECT_EQ(awaitTask(controller->importModelFile(orvel::test::besideTestProgram(ORVEL_TINY_MODEL)), 30000),
+              OnDeviceState::ready);
     OnDeviceModelPanel panel;
     panel.setController(controller);
     EXPECT_EQ(panel.note(), QStringLiteral("Готово: просьбы понимаются на этом компьютере."));

@@ -72,7 +72,8 @@ def main(argv):
         return 2
     source, target = argv[1], argv[2]
     features = tuple(argv[3:]) or DEFAULT_FEATURES
-    font = TTFont(source)
+    # The source's time stamp stays, so every build makes the same bytes (and the compiler cache hits).
+    font = TTFont(source, recalcTimestamp=False)
     applied = freeze(font, features)
     normalise_names(font)
     font.save(target)
