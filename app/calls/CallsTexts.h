@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the calls area.
-namespace orvel::call_texts {
+namespace orvel::calls::call_texts {
 
 inline constexpr TextPair roomUnavailable{
     u"Звонки пока недоступны: в этой версии нет клиента медиасервера.",
@@ -22,10 +22,10 @@ inline constexpr TextPair noCalls{
     u"Звонков пока нет. Позвонить можно из любого чата — кнопка с трубкой вверху.",
     u"No calls yet. You can call from any chat — the phone button at the top."};
 
-}  // namespace orvel::call_texts
+}  // namespace orvel::calls::call_texts
 
 // The call screen.
-namespace orvel::call_screen_texts {
+namespace orvel::calls::call_screen_texts {
 
 inline constexpr TextPair onlyAdmins{u"Начать звонок в этой группе могут только админы",
                                      u"Only admins can start a call in this group"};
@@ -84,10 +84,10 @@ inline constexpr TextPair receptionistLine{u"Орвел (ИИ): ", u"Orvel (AI):
 inline constexpr TextPair replyHint{u"Ответьте Орвел текстом", u"Reply to Orvel by text"};
 inline constexpr TextPair send{u"Отправить", u"Send"};
 
-}  // namespace orvel::call_screen_texts
+}  // namespace orvel::calls::call_screen_texts
 
 // The receptionist screen.
-namespace orvel::secretary_screen_texts {
+namespace orvel::calls::secretary_screen_texts {
 
 inline constexpr TextPair back{u"Звонки", u"Calls"};
 inline constexpr TextPair title{u"ИИ-секретарь", u"AI receptionist"};
@@ -136,10 +136,10 @@ inline constexpr TextPair callBackAction{u"Перезвонить", u"Call back"
 inline constexpr TextPair write{u"Написать", u"Message"};
 inline constexpr TextPair laterAction{u"Позже", u"Later"};
 
-}  // namespace orvel::secretary_screen_texts
+}  // namespace orvel::calls::secretary_screen_texts
 
 // The group call bar and the participants sheet.
-namespace orvel::group_call_texts {
+namespace orvel::calls::group_call_texts {
 
 inline constexpr TextPair you{u"вы", u"you"};
 inline constexpr TextPair someone{u"участник", u"participant"};
@@ -166,4 +166,4 @@ inline constexpr TextPair endedForAll{u"Звонок завершён для в�
 inline constexpr TextPair saved{u"Сохранено", u"Saved"};
 inline constexpr TextPair failed{u"Не получилось — нет прав или связи", u"Didn't work — no permission or connection"};
 
-}  // namespace orvel::group_call_texts
+}  // namespace orvel::calls::group_call_texts

@@ -14,21 +14,21 @@ namespace orvel::test {
 // A call controller whose calls client reaches the TLS test backend as `me`, over fake rooms and time.
 struct BackendController {
     BackendController(TestBackend& backend, FakeTime& time, QString me = QStringLiteral("me")) {
-        CallController::Deps deps;
-        deps.api = std::make_shared<CallsApi>(
+        calls::CallController::Deps deps;
+        deps.api = std::make_shared<calls::CallsApi>(
             backend.httpsOrigin(), [me]() -> QCoro::Task<QString> { co_return QStringLiteral("tok-") + me; },
             std::shared_ptr<HttpClient>(httpClientForPolicy(backendPins(), backend.httpsOrigin(), time)));
-        deps.session = std::make_shared<CallSession>(rooms.factory());
+        deps.session = std::make_shared<calls::CallSession>(rooms.factory());
         deps.myUserId = me;
         deps.timers = &time;
-        controller = CallController::create(std::move(deps));
+        controller = calls::CallController::create(std::move(deps));
     }
     ~BackendController() { controller->dispose(); }
     BackendController(const BackendController&) = delete;
     BackendController& operator=(const BackendController&) = delete;
 
     FakeRooms rooms;
-    std::shared_ptr<CallController> controller;
+    std::shared_ptr<calls::CallController> controller;
 };
 
 }  // namespace orvel::test

@@ -34,36 +34,37 @@ inline CallJson ticketJson(CallJson call, const QString& identity, std::optional
 }
 
 // Records the modes sent to the host.
-struct RecordingScreenChannel final : CallScreenChannel {
-    void setMode(CallScreenMode mode) override { modes << mode; }
-    QList<CallScreenMode> modes;
+struct RecordingScreenChannel final : calls::CallScreenChannel {
+    void setMode(calls::CallScreenMode mode) override { modes << mode; }
+    QList<calls::CallScreenMode> modes;
 };
 
 // One controller over the in-memory calls service, fake rooms, a fake receptionist and fake time.
 struct ControllerRig {
     // A receptionist of the test's own replaces the fake one when given.
     explicit ControllerRig(QString me = QStringLiteral("alice"), bool withSecretary = true,
-                           std::shared_ptr<SecretaryService> ownSecretary = nullptr)
+                           std::shared_ptr<calls::SecretaryService> ownSecretary = nullptr)
         : myId(std::move(me)) {
-        session = std::make_shared<CallSession>(rooms.factory());
+        session = std::make_shared<calls::CallSession>(rooms.factory());
         if (withSecretary && !ownSecretary) secretary = std::make_shared<FakeSecretaryService>();
-        CallController::Deps deps;
-        deps.api = std::make_shared<CallsApi>(QUrl(QStringLiteral("https://calls.test/")),
-                                              []() -> QCoro::Task<QString> { co_return QStringLiteral("tok"); },
-                                              std::shared_ptr<HttpClient>(http.client()));
+        calls::CallController::Deps deps;
+        deps.api = std::make_shared<calls::CallsApi>(
+            QUrl(QStringLiteral("https://calls.test/")),
+            []() -> QCoro::Task<QString> { co_return QStringLiteral("tok"); },
+            std::shared_ptr<HttpClient>(http.client()));
         deps.session = session;
         deps.myUserId = myId;
-        deps.sendSignal = [this](CallSignal signal, QStringList recipients) -> QCoro::Task<> {
+        deps.sendSignal = [this](calls::CallSignal signal, QStringList recipients) -> QCoro::Task<> {
             sent << std::make_pair(signal, recipients);
             if (sendFailure) std::rethrow_exception(sendFailure);
             co_return;
         };
-        deps.secretary = ownSecretary ? ownSecretary : std::shared_ptr<SecretaryService>(secretary);
+        deps.secretary = ownSecretary ? ownSecretary : std::shared_ptr<calls::SecretaryService>(secretary);
         deps.screenChannel = screen;
         deps.timers = &time;
-        controller = CallController::create(std::move(deps));
-        stateWatch = controller->states().listen([this](const CallState& s) { states << s; });
-        noticeWatch = controller->notices().listen([this](const CallNotice& n) { notices << n; });
+        controller = calls::CallController::create(std::move(deps));
+        stateWatch = controller->states().listen([this](const calls::CallState& s) { states << s; });
+        noticeWatch = controller->notices().listen([this](const calls::CallNotice& n) { notices << n; });
     }
     ~ControllerRig() {
         controller->dispose();
@@ -91,30 +92,31 @@ struct ControllerRig {
         http.route("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end"),
                    ScriptedHttp::Answer::json(200, CallJson::object()));
     }
-    void startCall(const QString& conversation = QStringLiteral("dm:alice:bob"), CallKind kind = CallKind::audio) {
+    void startCall(const QString& conversation = QStringLiteral("dm:alice:bob"),
+                   calls::CallKind kind = calls::CallKind::audio) {
         pending = std::make_unique<Watched<void>>(controller->startCall(conversation, kind));
         settle();
     }
     void remoteJoins(bool camera = false) {
         rooms.script->remotes = {{QStringLiteral("bob"), camera, false}};
-        rooms.raise(RoomEvent::Kind::participantConnected);
+        rooms.raise(calls::RoomEvent::Kind::participantConnected);
     }
 
     FakeTime time;
     ScriptedHttp http;
     FakeRooms rooms;
     QString myId;
-    std::shared_ptr<CallSession> session;
+    std::shared_ptr<calls::CallSession> session;
     std::shared_ptr<FakeSecretaryService> secretary;
     std::shared_ptr<RecordingScreenChannel> screen = std::make_shared<RecordingScreenChannel>();
-    std::shared_ptr<CallController> controller;
-    QList<std::pair<CallSignal, QStringList>> sent;
+    std::shared_ptr<calls::CallController> controller;
+    QList<std::pair<calls::CallSignal, QStringList>> sent;
     std::exception_ptr sendFailure;
-    QList<CallState> states;
-    QList<CallNotice> notices;
+    QList<calls::CallState> states;
+    QList<calls::CallNotice> notices;
     std::unique_ptr<Watched<void>> pending;
-    EventStream<CallState>::Subscription stateWatch;
-    EventStream<CallNotice>::Subscription noticeWatch;
+    EventStream<calls::CallState>::Subscription stateWatch;
+    EventStream<calls::CallNotice>::Subscription noticeWatch;
 };
 
 }  // namespace orvel::test

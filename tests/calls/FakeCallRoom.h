@@ -18,7 +18,7 @@ struct FakeRoomScript {
     std::exception_ptr connectFailure;   // connect fails with this
     std::exception_ptr microphoneFailure;
     std::exception_ptr cameraFailure;
-    std::vector<RoomParticipant> remotes;
+    std::vector<calls::RoomParticipant> remotes;
     int created = 0;
     int connects = 0;
     int disconnects = 0;
@@ -33,7 +33,7 @@ struct FakeRoomScript {
 
 // A scriptable room: joins at once (or when released), keeps the device flags, and emits the events
 // the test asks for.
-class FakeCallRoom final : public CallRoom {
+class FakeCallRoom final : public calls::CallRoom {
 public:
     explicit FakeCallRoom(std::shared_ptr<FakeRoomScript> script) : script_(std::move(script)) {
         ++script_->created;
@@ -74,11 +74,14 @@ public:
     }
     bool microphoneLive() const override { return connected_ && microphone_; }
     bool cameraLive() const override { return connected_ && camera_; }
-    std::vector<RoomParticipant> remoteParticipants() const override { return connected_ ? script_->remotes : std::vector<RoomParticipant>{}; }
+    std::vector<calls::RoomParticipant> remoteParticipants() const override {
+        return connected_ ? script_->remotes : std::vector<calls::RoomParticipant>{};
+    }
 
     // An event from the room; an outside mute of the own microphone mutes it first.
-    void raise(RoomEvent event) {
-        if (event.kind == RoomEvent::Kind::trackMuted && event.local && event.source == RoomTrackSource::microphone)
+    void raise(calls::RoomEvent event) {
+        if (event.kind == calls::RoomEvent::Kind::trackMuted && event.local &&
+            event.source == calls::RoomTrackSource::microphone)
             setMicrophone(false);
         events_.publish(event);
     }
@@ -101,13 +104,14 @@ struct FakeRooms {
     std::shared_ptr<FakeRoomScript> script = std::make_shared<FakeRoomScript>();
 
     FakeCallRoom* last() const { return script->last; }
-    CallRoomFactory factory() {
-        return [script = script](const CallRoomOptions&) -> std::unique_ptr<CallRoom> {
+    calls::CallRoomFactory factory() {
+        return [script = script](const calls::CallRoomOptions&) -> std::unique_ptr<calls::CallRoom> {
             return std::make_unique<FakeCallRoom>(script);
         };
     }
-    void raise(RoomEvent::Kind kind, std::optional<RoomDisconnectReason> reason = std::nullopt, bool local = false) {
-        RoomEvent e;
+    void raise(calls::RoomEvent::Kind kind, std::optional<calls::RoomDisconnectReason> reason = std::nullopt,
+               bool local = false) {
+        calls::RoomEvent e;
         e.kind = kind;
         e.reason = reason;
         e.local = local;

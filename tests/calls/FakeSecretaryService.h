@@ -8,9 +8,9 @@
 namespace orvel::test {
 
 // A receptionist whose run lasts until the test (or stopReceptionist) ends it.
-class FakeSecretaryService final : public SecretaryService {
+class FakeSecretaryService final : public calls::SecretaryService {
 public:
-    QCoro::Task<> runReceptionist(SecretaryRequest request) override {
+    QCoro::Task<> runReceptionist(calls::SecretaryRequest request) override {
         runs << request;
         Completer<void> gate;
         gate_ = gate;
@@ -22,7 +22,7 @@ public:
     }
     void finish() { gate_.complete(); }
 
-    QList<SecretaryRequest> runs;
+    QList<calls::SecretaryRequest> runs;
     int stops = 0;
 
 private:

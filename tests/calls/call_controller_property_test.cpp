@@ -7,7 +7,7 @@
 
 #include "calls/ControllerRig.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::CallJson;
@@ -103,4 +103,4 @@ TEST(CallControllerProperty, NoRoomOrMicrophoneOutlivesTheCall) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,7 +5,7 @@
 
 #include "calls/ControllerRig.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::CallJson;
@@ -485,4 +485,4 @@ TEST(CallControllerLifetime, HangingUpDuringTheReceptionistStopsItsRun) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

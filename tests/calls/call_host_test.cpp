@@ -9,7 +9,7 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/keys/ConfirmKeyProviders.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::CallJson;
@@ -82,4 +82,4 @@ TEST(CallHostRouting, ReceptionistCardsAreFiledOnlyFromOneOfTheTwoPeopleOfTheirD
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

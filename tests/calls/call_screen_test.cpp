@@ -25,7 +25,7 @@
 void qml_register_types_Orvel_Calls();
 void qml_register_types_Orvel_Core();
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::CallJson;
@@ -304,4 +304,4 @@ TEST(CallScreenText, StatusOutcomeAndStartFailureLines) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

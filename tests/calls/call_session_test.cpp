@@ -11,7 +11,7 @@
 #include "core/text/AppStrings.h"
 #include "support/AwaitTask.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::awaitTask;
@@ -179,4 +179,4 @@ TEST(CallRooms, TwoLoopbackSessionsOfOneTicketSeeEachOther) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

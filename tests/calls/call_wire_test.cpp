@@ -9,7 +9,7 @@
 #include "core/navigation/Location.h"
 #include "core/navigation/RouteArgs.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -141,4 +141,4 @@ TEST(CallRouteText, TheRouteEncodesThePeerAndReadsBack) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

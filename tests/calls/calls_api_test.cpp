@@ -7,7 +7,7 @@
 #include "support/AwaitTask.h"
 #include "support/TestBackend.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::TestResponse;
@@ -116,4 +116,4 @@ TEST_F(CallsApiTest, AGroupReplyFillsItsDefaultsAndRefusesMistypedMembers) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

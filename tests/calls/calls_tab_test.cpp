@@ -30,7 +30,7 @@
 void qml_register_types_Orvel_Calls();
 void qml_register_types_Orvel_Core();
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 class CallsTabTest : public ::testing::Test {
@@ -161,4 +161,4 @@ TEST(CallsAreaHook, TheChatsKnowWhetherAControllerExists) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

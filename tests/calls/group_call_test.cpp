@@ -20,7 +20,7 @@
 #include "support/SettingsKit.h"
 #include "support/TestBackend.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -303,4 +303,4 @@ TEST_F(GroupCallBarQml, AFullCallTakesNoClickAndAnEndedOneTakesNoSpace) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

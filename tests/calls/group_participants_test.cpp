@@ -17,7 +17,7 @@
 #include "support/SettingsKit.h"
 #include "support/TestBackend.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -202,4 +202,4 @@ TEST_F(ParticipantsSheetQml, AGroupThatCannotBeLoadedStillOpensAnEmptySheet) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

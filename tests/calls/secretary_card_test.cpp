@@ -14,7 +14,7 @@
 #include "support/InMemorySecureStore.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -276,4 +276,4 @@ TEST(SecretaryRun, AStopDuringTheGreetingEndsTheRunWithACardThatSaysNoMessage) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -6,7 +6,7 @@
 #include "calls/secretary/SecretaryDialog.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using namespace secretary_rules;
@@ -225,4 +225,4 @@ TEST(SecretaryRules, RecogniseRobotQuestionsRefusalsAndCallbacks) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -25,7 +25,7 @@
 void qml_register_types_Orvel_Calls();
 void qml_register_types_Orvel_Core();
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -167,4 +167,4 @@ TEST_F(SecretaryScreenQml, CardsShowWhoCalledAndTapsMarkThemLaterAndDone) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -11,7 +11,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::awaitTask;
@@ -67,4 +67,4 @@ TEST(SpeechSamplerInstall, TheCallsAreaGivesTheSettingsItsSpeech) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

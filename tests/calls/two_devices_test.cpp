@@ -18,7 +18,7 @@
 #include "data/transport/EnqueueSignal.h"
 #include "support/StoreTesting.h"
 
-namespace orvel {
+namespace orvel::calls {
 namespace {
 
 using test::awaitTask;
@@ -231,4 +231,4 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::calls

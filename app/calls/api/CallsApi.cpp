@@ -6,7 +6,7 @@
 #include "data/net/HttpClient.h"
 #include "data/net/StrictUtf8.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -145,4 +145,4 @@ QCoro::Task<SecretarySettings> CallsApi::putSecretarySettings(SecretarySettings 
     co_return parseSecretarySettings(reply);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

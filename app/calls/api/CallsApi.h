@@ -15,8 +15,10 @@
 #include "calls/wire/CallTicket.h"
 
 namespace orvel {
-
 class HttpClient;
+}
+
+namespace orvel::calls {
 
 // Argument errors for ids that may not go into a path: "callId" ^[0-9a-fA-F-]{1,64}$ and
 // "groupId" ^[A-Za-z0-9_-]{1,64}$.
@@ -62,4 +64,4 @@ private:
 // the "error" string of the body, else "http_<status>".
 nlohmann::ordered_json readCallsReply(int status, const QByteArray& body);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::calls {
 
 // A calls-service answer with a status of 300 or more, or a body that is not a UTF-8 JSON object.
 class CallsApiException : public std::runtime_error {
@@ -21,4 +21,4 @@ private:
     QString message_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,7 +5,7 @@
 #include "calls/wire/CallJson.h"
 #include "calls/wire/CallWireErrors.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 using calljson::Json;
 
@@ -46,4 +46,4 @@ GroupCallState parseGroupCallState(const Json& map) {
     return state;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

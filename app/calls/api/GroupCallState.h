@@ -7,7 +7,7 @@
 
 #include "calls/wire/CallTicket.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 struct GroupCallMember {
     QString userId;
@@ -29,4 +29,4 @@ struct GroupCallState {
 // Mistyped members throw CallTypeError; "limit" is held to 0…10000 before it becomes an integer.
 GroupCallState parseGroupCallState(const nlohmann::ordered_json& map);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,7 +5,7 @@
 #include "calls/CallsLog.h"
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 constexpr qint64 kMaxRingMs = 45000;
@@ -482,4 +482,4 @@ void CallController::dispose() {
     notices_.close();
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

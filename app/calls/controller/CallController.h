@@ -19,7 +19,7 @@
 #include "chats/repository/EventStream.h"
 #include "core/async/Clock.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // An operation that does not fit the controller's state ("already in a call").
 class CallStateError : public std::logic_error {
@@ -132,4 +132,4 @@ private:
 // The settings a receptionist runs with when the callee sent none.
 SecretarySettings defaultSecretarySettings();
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -12,7 +12,7 @@
 #include "core/host/AppMessenger.h"
 #include "core/providers/AppProviders.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -80,4 +80,4 @@ CallState CallStateNotifier::build(Ref& ref) {
 
 const NotifierProvider<CallStateNotifier> callStateProvider(QStringLiteral("callStateProvider"));
 
-}  // namespace orvel
+}  // namespace orvel::calls

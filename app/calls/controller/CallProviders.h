@@ -8,7 +8,7 @@
 #include "calls/session/CallSession.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // How rooms are made: no media server client exists in this edition, so joining fails honestly
 // (tests put the loopback rooms here).
@@ -33,4 +33,4 @@ private:
 };
 extern const NotifierProvider<CallStateNotifier> callStateProvider;
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -3,7 +3,7 @@
 #include "core/async/Spawn.h"
 #include "core/host/HostCall.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::shared_ptr<CallScreenChannel> hostCallScreenChannel(engine::BinaryMessenger
     return std::make_shared<HostCallScreenChannel>(messenger);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,11 +5,14 @@
 #include "calls/controller/CallStates.h"
 
 namespace orvel {
-
 class TimerFactory;
-namespace engine {
+}
+
+namespace orvel::engine {
 class BinaryMessenger;
 }
+
+namespace orvel::calls {
 
 // How the desktop host should show the call window ("orvel/call_screen").
 class CallScreenChannel {
@@ -23,4 +26,4 @@ public:
 // The channel over the engine's messenger; without a messenger every call is a missing host side.
 std::shared_ptr<CallScreenChannel> hostCallScreenChannel(engine::BinaryMessenger* messenger);
 
-}  // namespace orvel
+}  // namespace orvel::calls

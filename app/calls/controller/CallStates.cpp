@@ -1,6 +1,6 @@
 #include "calls/controller/CallStates.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 QString callStateName(CallState state) {
     switch (state) {
@@ -39,4 +39,4 @@ QString callScreenModeName(CallScreenMode mode) {
 
 QString callNoticeName(CallNotice) { return QStringLiteral("mutedByAdmin"); }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::calls {
 
 enum class CallState { idle, ringing, connecting, active, reconnecting, secretary, ended };
 enum class CallEndReason { hangUp, declined, missed, remoteEnded, removed, failed, secretary };
@@ -27,4 +27,4 @@ inline bool isLiveCallState(CallState state) {
            state == CallState::reconnecting;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,7 +5,7 @@
 #include "chats/conversation/ChatContacts.h"
 #include "core/navigation/RouteArgs.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 GroupCallBarModel::GroupCallBarModel(QObject* parent) : ScopedViewModel(parent) {}
 GroupCallBarModel::~GroupCallBarModel() = default;
@@ -71,4 +71,4 @@ void GroupCallBarModel::tap() {
     pushRoute(callRoute(route));
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

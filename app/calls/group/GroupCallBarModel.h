@@ -12,7 +12,7 @@
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // The bar over a group chat's messages while the group has a call: who is in it, how many of how
 // many, and a tap that joins it while there is room.
@@ -73,4 +73,4 @@ private:
     std::vector<ProviderSubscription> watches_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

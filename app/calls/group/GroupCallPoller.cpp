@@ -4,7 +4,7 @@
 #include "core/async/Clock.h"
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 std::shared_ptr<GroupCallPoller> GroupCallPoller::start(std::shared_ptr<CallsApi> api, QString groupId,
                                                         TimerFactory* timers, Listener listener) {
@@ -39,4 +39,4 @@ QCoro::Task<> GroupCallPoller::fetch(std::weak_ptr<GroupCallPoller> self, std::s
     });
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

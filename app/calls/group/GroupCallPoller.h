@@ -8,10 +8,13 @@
 #include "calls/api/GroupCallState.h"
 
 namespace orvel {
-
-class CallsApi;
 class TimerFactory;
 class TimerHandle;
+}  // namespace orvel
+
+namespace orvel::calls {
+
+class CallsApi;
 
 // Fetches one group's call state at once and then 10 s after each fetch ends, for as long as the
 // poller lives. A failed fetch reports nothing; a fetch that never ends stops the polling.
@@ -38,4 +41,4 @@ private:
     std::unique_ptr<TimerHandle> next_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -4,7 +4,7 @@
 #include "calls/group/GroupCallPoller.h"
 #include "core/providers/AppProviders.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 const StreamProviderFamily<GroupCallState, QString> groupCallStateProvider(
     QStringLiteral("groupCallStateProvider"),
@@ -19,4 +19,4 @@ const StreamProviderFamily<GroupCallState, QString> groupCallStateProvider(
     },
     true);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,7 +5,7 @@
 #include "calls/CallsTexts.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace t = group_call_texts;
 
@@ -80,4 +80,4 @@ ParticipantsSheetView participantsSheetView(const GroupCallState& state, const Q
     return view;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

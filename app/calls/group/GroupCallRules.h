@@ -8,7 +8,7 @@
 #include "calls/api/GroupCallState.h"
 #include "chats/repository/Contact.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // What the group call bar draws from the latest state of its group.
 struct GroupCallBarView {
@@ -46,4 +46,4 @@ struct ParticipantsSheetView {
 ParticipantsSheetView participantsSheetView(const GroupCallState& state, const QString& myId,
                                             const std::vector<Contact>& contacts);
 
-}  // namespace orvel
+}  // namespace orvel::calls

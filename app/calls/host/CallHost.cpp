@@ -8,7 +8,7 @@
 #include "core/navigation/RouteArgs.h"
 #include "core/navigation/Navigator.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -109,4 +109,4 @@ void CallHost::onStateChanged(const std::optional<CallState>& previous, CallStat
     openRoute_(callRoute(route));
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -11,7 +11,7 @@
 #include "chats/repository/IncomingEvents.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // Takes a receptionist card that arrived in a direct conversation from one of its two people;
 // answers whether it was read and filed into the receptionist inbox. Empty without an inbox.
@@ -51,4 +51,4 @@ private:
     std::optional<ProviderSubscription> confirmKeyWatch_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

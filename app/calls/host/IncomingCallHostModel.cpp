@@ -3,7 +3,7 @@
 #include "calls/host/CallHost.h"
 #include "core/providers/ProviderScope.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 IncomingCallHostModel::IncomingCallHostModel(QObject* parent) : QObject(parent) {}
 IncomingCallHostModel::~IncomingCallHostModel() = default;
@@ -15,4 +15,4 @@ void IncomingCallHostModel::componentComplete() {
     emit attachedChanged();
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

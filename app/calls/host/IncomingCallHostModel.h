@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-namespace orvel {
+namespace orvel::calls {
 
 class CallHost;
 
@@ -31,4 +31,4 @@ private:
     std::unique_ptr<CallHost> host_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

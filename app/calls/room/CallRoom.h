@@ -10,7 +10,7 @@
 
 #include "chats/repository/EventStream.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // What every room is created with: camera 640 x 360 at 20 fps and 450 kbit/s (capture capped at 15 fps,
 // front camera); screen share 1920 x 1080 at 15 fps and 2.5 Mbit/s; the client's standard audio
@@ -103,4 +103,4 @@ protected:
 
 using CallRoomFactory = std::function<std::unique_ptr<CallRoom>(const CallRoomOptions&)>;
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -6,7 +6,7 @@
 #include "calls/CallsTexts.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 RoomEvent event(RoomEvent::Kind kind) {
@@ -128,4 +128,4 @@ void LoopbackCallRoom::post(RoomEvent e) {
     QMetaObject::invokeMethod(context_.get(), [this, e] { events_.publish(e); }, Qt::QueuedConnection);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -7,7 +7,7 @@
 
 #include "calls/room/CallRoom.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 class LoopbackCallRoom;
 
@@ -72,4 +72,4 @@ private:
     bool camera_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

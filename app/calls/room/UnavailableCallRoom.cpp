@@ -3,7 +3,7 @@
 #include "calls/CallsTexts.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 QCoro::Task<> UnavailableCallRoom::connect(QString, QString) {
     throw CallRoomError(QStringLiteral("room_unavailable"), uiText(call_texts::roomUnavailable));
@@ -14,4 +14,4 @@ CallRoomFactory unavailableCallRoomFactory() {
     return [](const CallRoomOptions&) -> std::unique_ptr<CallRoom> { return std::make_unique<UnavailableCallRoom>(); };
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -2,7 +2,7 @@
 
 #include "calls/room/CallRoom.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // The room of a build without a media server client: joining fails with "room_unavailable" and a
 // text the user is shown; nothing else ever happens.
@@ -21,4 +21,4 @@ public:
 
 CallRoomFactory unavailableCallRoomFactory();
 
-}  // namespace orvel
+}  // namespace orvel::calls

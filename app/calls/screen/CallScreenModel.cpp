@@ -13,7 +13,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace t = call_screen_texts;
 namespace g = group_call_texts;
@@ -413,4 +413,4 @@ void CallScreenModel::setOnlyAdminsStart(bool on) {
                   g::saved);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

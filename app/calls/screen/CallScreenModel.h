@@ -16,9 +16,11 @@
 #include "data/store/ChatEnums.h"
 
 namespace orvel {
-
 class TimerHandle;
 class TimerFactory;
+}  // namespace orvel
+
+namespace orvel::calls {
 
 // The call screen of one route: places the outgoing call, follows the controller's state, offers
 // the answer or in-call controls and closes 1.5 s after the end. Without a controller or a
@@ -146,4 +148,4 @@ private:
     QString chatTitle_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

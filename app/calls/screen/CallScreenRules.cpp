@@ -4,7 +4,7 @@
 #include "calls/api/CallsApiException.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace t = call_screen_texts;
 
@@ -85,4 +85,4 @@ QString startCallErrorText(std::exception_ptr failure) {
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

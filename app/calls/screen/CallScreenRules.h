@@ -6,7 +6,7 @@
 
 #include "calls/controller/CallStates.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // What the status line is drawn from.
 struct CallStatusInput {
@@ -33,4 +33,4 @@ QString callHeaderLabel(bool group, bool video, bool answering);
 // The text a failed start leaves on the screen.
 QString startCallErrorText(std::exception_ptr failure);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -2,7 +2,7 @@
 
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -16,4 +16,4 @@ QCoro::Task<> quietly(QCoro::Task<> task) {
 
 void runIgnoringFailure(QCoro::Task<> task, const QString& source) { spawn(quietly(std::move(task)), source); }
 
-}  // namespace orvel
+}  // namespace orvel::calls

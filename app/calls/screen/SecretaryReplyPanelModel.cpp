@@ -4,7 +4,7 @@
 #include "calls/secretary/SecretaryProviders.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace t = call_screen_texts;
 
@@ -37,4 +37,4 @@ void SecretaryReplyPanelModel::submit(const QString& text) {
     if (transcript_) transcript_->submitTypedReply(text.trimmed().left(kMaxReply));
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -7,7 +7,7 @@
 #include "calls/secretary/SecretaryTranscript.h"
 #include "core/providers/ScopedViewModel.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // The receptionist's conversation on the caller's call screen, line by line, and the typed answer
 // while the run waits for one.
@@ -42,4 +42,4 @@ private:
     std::shared_ptr<SecretaryTranscript> transcript_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -15,7 +15,7 @@
 #include "core/text/AppStrings.h"
 #include "core/text/Formatters.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace t = secretary_screen_texts;
 
@@ -241,4 +241,4 @@ void SecretaryScreenModel::back() {
     if (!navigator->pop()) navigator->go(QStringLiteral("/calls"));
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

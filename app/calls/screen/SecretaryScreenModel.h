@@ -13,7 +13,7 @@
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 class CallsApi;
 class SecretaryInbox;
@@ -89,4 +89,4 @@ private:
     std::vector<ProviderSubscription> watches_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

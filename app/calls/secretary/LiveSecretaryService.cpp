@@ -2,7 +2,7 @@
 
 #include "calls/CallsLog.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 std::shared_ptr<LiveSecretaryService> LiveSecretaryService::create(Deps deps) {
     return std::shared_ptr<LiveSecretaryService>(new LiveSecretaryService(std::move(deps)));
@@ -55,4 +55,4 @@ void LiveSecretaryService::stopReceptionist() {
     deps_.transcript->cancelTypedReply();
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -9,7 +9,7 @@
 #include "calls/secretary/SecretaryTranscript.h"
 #include "calls/secretary/SecretaryTts.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // The receptionist on the caller's device: the script speaks through the shared transcript and,
 // with no speech recognition on this device, the caller types the answers. The card goes to the
@@ -48,4 +48,4 @@ private:
     std::shared_ptr<Run> current_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

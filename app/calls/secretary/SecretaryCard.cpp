@@ -4,7 +4,7 @@
 #include "calls/wire/CallWireErrors.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -111,4 +111,4 @@ QString secretaryCardText(const SecretaryCard& card) {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

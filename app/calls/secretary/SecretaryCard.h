@@ -7,7 +7,7 @@
 
 #include "calls/secretary/SecretaryDialog.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // What the receptionist passes on to the callee after a call that was not taken.
 struct SecretaryCard {
@@ -41,4 +41,4 @@ QString secretaryCardText(const SecretaryCard& card);
 // "срочно", "не срочно", "срочность не сказал(а)".
 QString urgencyText(SecretaryUrgency urgency);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -334,4 +334,4 @@ QString SecretaryDialog::summary() const {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -5,7 +5,7 @@
 
 #include "calls/secretary/SecretarySettings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // In this order; the wire names are "urgent", "normal" and "unknown".
 enum class SecretaryUrgency { urgent, normal, unknown };
@@ -77,4 +77,4 @@ QString extractCallerName(const QString& text);
 QString extractTopic(const QString& text);
 }  // namespace secretary_rules
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -8,7 +8,7 @@
 #include "core/storage/SecureStore.h"
 #include "data/session/SessionProviders.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -140,4 +140,4 @@ const Provider<std::shared_ptr<SecretaryInbox>> secretaryInboxProvider(
         return inbox;
     });
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -11,8 +11,10 @@
 #include "data/realtime/Completer.h"
 
 namespace orvel {
-
 class SecureStore;
+}
+
+namespace orvel::calls {
 
 // In this order; stored by name.
 enum class SecretaryCardState { fresh, later, done };
@@ -65,4 +67,4 @@ QString secretaryInboxKey(const QString& userId);
 // The signed-in account's inbox; none without an identity. The stored list starts loading when built.
 extern const Provider<std::shared_ptr<SecretaryInbox>> secretaryInboxProvider;
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -13,7 +13,7 @@
 #include "core/text/AppStrings.h"
 #include "data/session/SessionProviders.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -75,4 +75,4 @@ const Provider<SecretaryCardReceiver> secretaryCardReceiverProvider(
         };
     });
 
-}  // namespace orvel
+}  // namespace orvel::calls

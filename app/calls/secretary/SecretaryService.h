@@ -5,7 +5,7 @@
 #include "calls/secretary/SecretarySettings.h"
 #include "calls/wire/CallTicket.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // One receptionist conversation: the call that was not taken and the callee's settings.
 struct SecretaryRequest {
@@ -23,4 +23,4 @@ public:
     virtual void stopReceptionist() = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

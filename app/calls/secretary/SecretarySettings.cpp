@@ -5,7 +5,7 @@
 #include "calls/wire/CallJson.h"
 #include "calls/wire/CallWireErrors.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 using calljson::Json;
 
@@ -76,4 +76,4 @@ SecretarySettings copySecretarySettings(const SecretarySettings& settings, const
     return next;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

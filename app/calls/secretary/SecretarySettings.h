@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvel {
+namespace orvel::calls {
 
 // When the receptionist answers, in this order.
 enum class SecretaryMode { dnd, noAnswer, busy };
@@ -62,4 +62,4 @@ struct SecretarySettingsChange {
 };
 SecretarySettings copySecretarySettings(const SecretarySettings& settings, const SecretarySettingsChange& change);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -2,7 +2,7 @@
 
 #include "calls/secretary/SecretaryTts.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 QCoro::Task<bool> SecretarySpeechSampler::isAvailable(QString voice) {
     SecretaryTts tts(messenger_, voice);
@@ -22,4 +22,4 @@ QCoro::Task<> SecretarySpeechSampler::speak(QString voice, QString text) {
     co_await std::move(request);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

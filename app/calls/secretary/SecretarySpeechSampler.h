@@ -5,11 +5,11 @@
 
 #include "account/settings/SettingsServices.h"
 
-namespace orvel {
-
-namespace engine {
+namespace orvel::engine {
 class BinaryMessenger;
 }
+
+namespace orvel::calls {
 
 // The voice sample of the settings spoken through the receptionist's speech synthesis. A host
 // without it answers that no speech is available, so the tile says so.
@@ -25,4 +25,4 @@ private:
     engine::BinaryMessenger* messenger_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

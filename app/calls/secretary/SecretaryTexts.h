@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the receptionist.
-namespace orvel::secretary_texts {
+namespace orvel::calls::secretary_texts {
 
 inline constexpr TextPair urgent{u"срочно", u"urgent"};
 inline constexpr TextPair notUrgent{u"не срочно", u"not urgent"};
@@ -16,4 +16,4 @@ inline constexpr TextPair cardUrgency{u"\nСрочность: ", u"\nUrgency: "}
 inline constexpr TextPair cardCallback{u"\nПерезвонить: ", u"\nCall back: "};
 inline constexpr TextPair cardNoMessage{u"\nСообщение оставлять не стал(а).", u"\nDidn't leave a message."};
 
-}  // namespace orvel::secretary_texts
+}  // namespace orvel::calls::secretary_texts

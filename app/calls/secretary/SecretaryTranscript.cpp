@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-namespace orvel {
+namespace orvel::calls {
 
 SecretaryTranscript::SecretaryTranscript(TimerFactory* timers) : timers_(timers) {}
 
@@ -47,4 +47,4 @@ void SecretaryTranscript::submitTypedReply(const QString& text) {
     emit changed();
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

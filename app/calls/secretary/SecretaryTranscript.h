@@ -10,7 +10,7 @@
 #include "core/async/Clock.h"
 #include "data/realtime/Completer.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 struct SecretaryLine {
     bool fromReceptionist = false;
@@ -48,4 +48,4 @@ private:
     std::optional<Completer<QString>> pending_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

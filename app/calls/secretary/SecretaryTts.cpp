@@ -2,7 +2,7 @@
 
 #include "core/host/HostCall.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 
@@ -65,4 +65,4 @@ QCoro::Task<bool> SecretaryTts::isTtsAvailable() {
     co_return reply.value.asBool().value_or(false);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -6,7 +6,7 @@
 
 #include "orvel/engine/MethodChannel.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // The client of the host's speech synthesis on "orvel/secretary_tts". A host without it makes
 // speaking and stopping do nothing and answers that no speech is available.
@@ -27,4 +27,4 @@ private:
 // "female" only for exactly that stored setting, otherwise "male".
 QString secretaryVoiceOf(const std::optional<QString>& storedSetting);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -6,7 +6,7 @@
 #include "calls/CallsTexts.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 struct CallSession::Held {
     std::shared_ptr<CallRoom> room;
@@ -124,4 +124,4 @@ QCoro::Task<> CallSession::dispose() {
     events_->close();
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

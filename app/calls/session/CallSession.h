@@ -10,7 +10,7 @@
 #include "calls/wire/CallTicket.h"
 #include "chats/repository/EventStream.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // The app's one media room: joins the room a ticket names, publishes the microphone (and the camera
 // when asked) and turns the room's events into the few session events the controller understands.
@@ -57,4 +57,4 @@ private:
     CallRoom* room_ = nullptr;  // held_->room while a room is held
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

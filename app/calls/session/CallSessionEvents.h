@@ -3,7 +3,7 @@
 #include <variant>
 #include <vector>
 
-namespace orvel {
+namespace orvel::calls {
 
 // One remote participant of the call.
 struct CallParticipant {
@@ -28,4 +28,4 @@ struct SessionDisconnected {
 using CallSessionEvent = std::variant<SessionParticipants, SessionMicMuted, SessionDeviceFailed, SessionReconnecting,
                                       SessionReconnected, SessionDisconnected>;
 
-}  // namespace orvel
+}  // namespace orvel::calls

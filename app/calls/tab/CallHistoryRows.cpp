@@ -4,7 +4,7 @@
 
 #include "core/navigation/RouteArgs.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 std::vector<CallHistoryRow> sampleCallHistory() {
     return {
@@ -40,4 +40,4 @@ QString callRouteOfRow(const CallHistoryRow& row) {
     return callRoute(route);
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

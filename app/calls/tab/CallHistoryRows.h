@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvel {
+namespace orvel::calls {
 
 // One line of the calls tab's history.
 struct CallHistoryRow {
@@ -28,4 +28,4 @@ int missedCallCount(bool demo);
 // The call route a row opens: the peer only, or for a group the peer, no members and its name.
 QString callRouteOfRow(const CallHistoryRow& row);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -9,7 +9,7 @@
 #include "data/net/NetProviders.h"
 #include "design/kit/forms/RefreshModel.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 namespace {
 bool isDemo(const ServerConfig& config) { return !callsBaseUrl(config).has_value(); }
@@ -135,4 +135,4 @@ void CallsTabModel::bindRefresh(design::RefreshModel* refresh) {
     });
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

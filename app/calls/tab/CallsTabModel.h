@@ -14,7 +14,7 @@
 #include "design/kit/forms/RefreshModel.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // How many receptionist cards are still fresh (0 without an inbox), and how the inbox is reloaded.
 class FreshCardCountNotifier : public Notifier<int> {
@@ -84,4 +84,4 @@ private:
     std::vector<CallHistoryRow> rows_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -2,7 +2,7 @@
 
 #include "calls/wire/CallWireErrors.h"
 
-namespace orvel::calljson {
+namespace orvel::calls::calljson {
 
 namespace {
 [[noreturn]] void mistyped(const char* key, const char* want) {
@@ -44,4 +44,4 @@ QStringList optionalStringList(const Json& map, const char* key) {
     return out;
 }
 
-}  // namespace orvel::calljson
+}  // namespace orvel::calls::calljson

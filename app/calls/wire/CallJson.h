@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvel::calljson {
+namespace orvel::calls::calljson {
 
 using Json = nlohmann::ordered_json;
 
@@ -18,4 +18,4 @@ void requireObject(const Json& value, const char* what);
 
 inline std::string utf8(const QString& text) { return text.toStdString(); }
 
-}  // namespace orvel::calljson
+}  // namespace orvel::calls::calljson

@@ -3,7 +3,7 @@
 #include "calls/wire/CallJson.h"
 #include "calls/wire/CallWireErrors.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 using calljson::Json;
 using calljson::utf8;
@@ -44,4 +44,4 @@ CallSignal parseCallSignal(const Json& map) {
     return signal;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvel {
+namespace orvel::calls {
 
 enum class CallKind { audio, video };
 
@@ -32,4 +32,4 @@ CallSignal parseCallSignal(const nlohmann::ordered_json& map);
 // Whether a conversation id names a direct conversation ("dm:…").
 inline bool isDirectConversation(const QString& conversationId) { return conversationId.startsWith(QLatin1String("dm:")); }
 
-}  // namespace orvel
+}  // namespace orvel::calls

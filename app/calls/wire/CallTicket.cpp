@@ -2,7 +2,7 @@
 
 #include "calls/wire/CallJson.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 using calljson::Json;
 
@@ -31,4 +31,4 @@ CallTicket parseCallTicket(const Json& map) {
     return ticket;
 }
 
-}  // namespace orvel
+}  // namespace orvel::calls

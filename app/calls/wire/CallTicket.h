@@ -9,7 +9,7 @@
 #include "calls/secretary/SecretarySettings.h"
 #include "calls/wire/CallSignal.h"
 
-namespace orvel {
+namespace orvel::calls {
 
 // One call as the calls service describes it.
 struct CallRecord {
@@ -42,4 +42,4 @@ struct CallTicket {
 // The record from the same map; "secretary" is read only when it is an object.
 CallTicket parseCallTicket(const nlohmann::ordered_json& map);
 
-}  // namespace orvel
+}  // namespace orvel::calls

@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::calls {
 
 // A payload or reply that is not what it claims to be ("not a call signal", "call kind: screen").
 class CallFormatError : public std::runtime_error {
@@ -19,4 +19,4 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-}  // namespace orvel
+}  // namespace orvel::calls
