@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "calls/CallsQml.h"
 #include "calls/ControllerRig.h"
 #include "calls/api/CallsApiException.h"
 #include "calls/controller/CallProviders.h"
@@ -22,9 +23,6 @@
 #include "support/QuickFinders.h"
 #include "support/SettingsKit.h"
 
-void qml_register_types_Orvel_Calls();
-void qml_register_types_Orvel_Core();
-
 namespace orvel::calls {
 namespace {
 
@@ -34,17 +32,8 @@ using test::ScriptedHttp;
 
 const QString kDirect = QStringLiteral("dm:alice:bob");
 
-class CallScreenQml : public ::testing::Test, public test::QmlHarness {
+class CallScreenQml : public test::CallsQml {
 protected:
-    CallScreenQml() {
-        [[maybe_unused]] volatile auto calls = &qml_register_types_Orvel_Calls;
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Core;
-    }
-    void TearDown() override {
-        close();
-        scope.reset();
-    }
     void open(const QVariantMap& arguments, std::shared_ptr<CallController> controller, test::FakeTime& time,
               QSize size = {420, 860}) {
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
@@ -88,7 +77,6 @@ protected:
     test::SettingsKit settings;
     test::FakeTime replyTime;
     std::shared_ptr<SecretaryTranscript> transcript = std::make_shared<SecretaryTranscript>(&replyTime);
-    std::unique_ptr<ProviderScope> scope;
 };
 
 void ringFromBob(ControllerRig& rig, const char* kind) {

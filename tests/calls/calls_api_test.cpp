@@ -54,6 +54,10 @@ TEST_F(CallsApiTest, AnswersThatAreNotAJsonObjectOr2xxBecomeCallsApiExceptions) 
         {TestResponse::json(403, Json{{"error", {{"code", "only_admins"}}}}), 403, "http_403"},
         {TestResponse::json(200, Json::array({1, 2})), 200, "http_200"},
         {TestResponse::text(200, "\xff\xfe{}", "application/json"), 200, "http_200"},
+        // Nested deeper than any received JSON may be: not read at all.
+        {TestResponse::text(404, R"({"error":"not_found","x":)" + QByteArray(300, '[') + QByteArray(300, ']') + "}",
+                            "application/json"),
+         404, "http_404"},
     };
     for (const Case& c : cases) {
         const CallsApiException e = failureOf(c.response);
@@ -66,7 +70,8 @@ TEST_F(CallsApiTest, AnswersThatAreNotAJsonObjectOr2xxBecomeCallsApiExceptions) 
 
 TEST_F(CallsApiTest, BadIdsAreRefusedBeforeAnythingIsSent) {
     const QString tooLong(65, QLatin1Char('a'));
-    for (const QString& id : {QStringLiteral("ab_c"), tooLong, QString(), QStringLiteral("../x")}) {
+    for (const QString& id :
+         {QStringLiteral("ab_c"), tooLong, QString(), QStringLiteral("../x"), QStringLiteral("abc\n")}) {
         try {
             test::awaitTask(api->joinCall(id));
             ADD_FAILURE() << "accepted " << id.toStdString();
@@ -74,7 +79,8 @@ TEST_F(CallsApiTest, BadIdsAreRefusedBeforeAnythingIsSent) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("callId")));
         }
     }
-    EXPECT_THROW(test::awaitTask(api->getGroupCall(QStringLiteral("dm:a:b"))), std::invalid_argument);
+    for (const char* group : {"dm:a:b", "g1\n", ""})
+        EXPECT_THROW(test::awaitTask(api->getGroupCall(QString::fromUtf8(group))), std::invalid_argument) << group;
     EXPECT_TRUE(backend.http().requests().isEmpty());
     EXPECT_EQ(tokenReads, 0);
 }

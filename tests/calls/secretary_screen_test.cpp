@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "account/session/ProfileProviders.h"
+#include "calls/CallsQml.h"
 #include "calls/FakeCallRoom.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/screen/SecretaryScreenModel.h"
@@ -22,25 +23,16 @@
 #include "support/SettingsKit.h"
 #include "support/TestBackend.h"
 
-void qml_register_types_Orvel_Calls();
-void qml_register_types_Orvel_Core();
-
 namespace orvel::calls {
 namespace {
 
 using Json = nlohmann::ordered_json;
 using test::spinUntil;
 
-class SecretaryScreenQml : public ::testing::Test, public test::QmlHarness {
+class SecretaryScreenQml : public test::CallsQml {
 protected:
-    SecretaryScreenQml() {
-        [[maybe_unused]] volatile auto calls = &qml_register_types_Orvel_Calls;
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Core;
-    }
     void TearDown() override {
-        close();
-        scope.reset();
+        CallsQml::TearDown();
         if (controller) controller->dispose();
     }
     // With a backend, the calls client of a controller reaches its calls service.
@@ -85,7 +77,6 @@ protected:
     std::shared_ptr<SecretaryInbox> inbox =
         std::make_shared<SecretaryInbox>(store, secretaryInboxKey(QStringLiteral("bob")));
     std::shared_ptr<CallController> controller;
-    std::unique_ptr<ProviderScope> scope;
 };
 
 TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWithTheTypedGreeting) {

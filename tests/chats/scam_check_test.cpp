@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "chats/scam/ScamCheck.h"
+#include "chats/scam/ScamProviders.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/settings/SettingsStore.h"
 #include "support/AwaitTask.h"
 #include "support/FakeLlmRuntime.h"
@@ -24,10 +26,23 @@ const char* kClean = "Привет, как дела?";
 
 const GenerationResult kFraudAnswer{QStringLiteral(R"({"verdict": "fraud"})"), false};
 
+// The verdict of a new message from `sender`, as a chat row gets it: from the verdict provider.
+QCoro::Task<FraudVerdict> verdictOf(ProviderContainer& container, const QString& text, SenderContext sender = {}) {
+    static int messages = 0;
+    const ScamCheckKey key{.firstMessage = sender.firstMessage,
+                           .group = sender.group,
+                           .messageId = QStringLiteral("m%1").arg(++messages),
+                           .inContacts = sender.inContacts,
+                           .text = text,
+                           .verifiedBusiness = sender.verifiedBusiness};
+    return container.readFuture(scamVerdictProvider(key));
+}
+
 class ScamCheckTest : public ::testing::Test {
 protected:
     FakeTime time;
     std::shared_ptr<FakeLlmRuntime> runtime = std::make_shared<FakeLlmRuntime>(kFraudAnswer);
+    ProviderContainer container{std::vector<ProviderOverride>{scamCheckConfigProvider.overrideWithValue(config())}};
 
     ScamCheckConfig config() {
         ScamCheckConfig c;
@@ -35,8 +50,15 @@ protected:
         c.timers = &time;
         return c;
     }
+    QCoro::Task<FraudVerdict> ask(const QString& text, SenderContext sender = {}) {
+        return verdictOf(container, text, sender);
+    }
     FraudVerdict run(const char* text, SenderContext sender = {}) {
-        return orvel::test::awaitTask(checkMessage(config(), QString::fromUtf8(text), sender));
+        return orvel::test::awaitTask(ask(QString::fromUtf8(text), sender));
+    }
+    // Once the rules are through: the model has its question.
+    bool modelAsked() {
+        return orvel::test::spinUntil([&] { return !runtime->requests.empty(); });
     }
 };
 
@@ -106,7 +128,7 @@ TEST_F(ScamCheckTest, ModelIsAskedOnlyWhenItCanChangeSomething) {
 
 TEST_F(ScamCheckTest, RequestCarriesPromptSenderJsonGrammarAndLimit) {
     const QString longText = QString(kSuspicious) + QString(2000, QLatin1Char('x'));
-    orvel::test::awaitTask(checkMessage(config(), longText, {.firstMessage = true}));
+    orvel::test::awaitTask(ask(longText, {.firstMessage = true}));
     ASSERT_EQ(runtime->requests.size(), 1u);
     const GenerationRequest& r = runtime->requests.front();
     EXPECT_TRUE(r.systemPrompt.startsWith("Ты — Orvel. Проверь входящее сообщение"));
@@ -123,7 +145,8 @@ TEST_F(ScamCheckTest, RequestCarriesPromptSenderJsonGrammarAndLimit) {
 
 TEST_F(ScamCheckTest, SlowModelTimesOutToTheRuleVerdict) {
     runtime->hold = true;
-    Watched<FraudVerdict> check(checkMessage(config(), kSuspicious, {}));
+    Watched<FraudVerdict> check(ask(kSuspicious));
+    ASSERT_TRUE(modelAsked());
     time.advance(2999);
     EXPECT_FALSE(check.done());
     time.advance(1);
@@ -138,7 +161,8 @@ TEST_F(ScamCheckTest, SlowModelTimesOutToTheRuleVerdict) {
 
 TEST_F(ScamCheckTest, AnswerBeforeTheLimitCancelsTheTimer) {
     runtime->hold = true;
-    Watched<FraudVerdict> check(checkMessage(config(), kSuspicious, {}));
+    Watched<FraudVerdict> check(ask(kSuspicious));
+    ASSERT_TRUE(modelAsked());
     time.advance(1000);
     runtime->release();
     ASSERT_TRUE(orvel::test::spinUntil([&] { return check.done(); }));
@@ -183,7 +207,8 @@ TEST(ScamCheckConfigTest, RuntimeOnlyWhileOnDeviceAiIsOn) {
         EXPECT_EQ(c.modelAnswerLimit, 80);
         // Off means the rule verdict alone, even with a model that would call it fraud.
         if (!on) {
-            const auto v = orvel::test::awaitTask(checkMessage(c, kSuspicious, {}));
+            ProviderContainer container({scamCheckConfigProvider.overrideWithValue(c)});
+            const auto v = orvel::test::awaitTask(verdictOf(container, kSuspicious));
             EXPECT_FALSE(v.model);
             EXPECT_TRUE(runtime->requests.empty());
         }

@@ -7,6 +7,7 @@
 
 #include "ChatsBackendKit.h"
 #include "TestImages.h"
+#include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
 #include "media/private/PhotoReport.h"
@@ -61,16 +62,21 @@ public:
 };
 
 // A container whose messages and media clients reach the test backend once signed in.
+// With `fakeTime`, the container's clock and timers are `time`.
 class ReportBackend {
 protected:
-    explicit ReportBackend(bool withServer = true) : container(overrides(withServer)) {
+    explicit ReportBackend(bool withServer = true, bool fakeTime = false) : container(overrides(withServer, fakeTime)) {
         http().route("POST", "/msg/v1/reports", TestResponse::json(200, TestJson::object()));
         test::signIn(container, "me");
     }
-    std::vector<ProviderOverride> overrides(bool withServer) {
+    std::vector<ProviderOverride> overrides(bool withServer, bool fakeTime) {
         std::vector<ProviderOverride> o = kit.overrides();
         o.push_back(screenGuardProvider.overrideWithValue(std::shared_ptr<ScreenGuard>(guard)));
         if (!withServer) o.push_back(messagesApiClientProvider.overrideWithValue(nullptr));
+        if (fakeTime) {
+            o.push_back(timersProvider.overrideWithValue(&time));
+            o.push_back(clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })));
+        }
         return o;
     }
     test::TestHttpsServer& http() { return kit.backend.http(); }
@@ -79,6 +85,7 @@ protected:
     test::ChatsBackendKit kit;
     test::TestMediaService media{kit.backend.http()};
     std::shared_ptr<BlockingGuard> guard = std::make_shared<BlockingGuard>();
+    test::FakeTime time{QDateTime(QDate(2026, 3, 5), QTime(10, 0))};
     ProviderContainer container;
 };
 
@@ -169,7 +176,7 @@ TEST_F(OfflinePhotoReportTest, WithoutAServerNothingIsSentAndTheTextSaysSo) {
 // The protected screen opened from an item of a real window, over the backend.
 class PrivateScreenQml : public ::testing::Test, protected ReportBackend, protected test::QmlHarness {
 protected:
-    PrivateScreenQml() {
+    explicit PrivateScreenQml(bool fakeTime = false) : ReportBackend(true, fakeTime) {
         [[maybe_unused]] volatile auto m = &qml_register_types_Orvel_Media;
         [[maybe_unused]] volatile auto d = &qml_register_types_Orvel_Design;
         [[maybe_unused]] volatile auto c = &qml_register_types_Orvel_Core;
@@ -182,11 +189,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         close();
     }
-    void open(bool mine = false) {
+    void open(bool mine = false, const Attachment& photo = kPrivatePhoto) {
         ASSERT_TRUE(load("Item {}", {480, 640}));
         holder = heldPhoto();
-        openPrivatePhotoScreen(root, container, holder, kPrivatePhoto, QStringLiteral("dm:me:ann"),
-                               QStringLiteral("m1"), QStringLiteral("ann"), mine);
+        openPrivatePhotoScreen(root, container, holder, photo, QStringLiteral("dm:me:ann"), QStringLiteral("m1"),
+                               QStringLiteral("ann"), mine);
         ASSERT_TRUE(spinUntil([&] { return shown("private-image") != nullptr; }));
         settle();
     }
@@ -252,6 +259,33 @@ TEST_F(PrivateScreenQml, OwnPhotosHaveNoReportAndTheCloseButtonWipesThem) {
     settle();
     EXPECT_FALSE(screen());
     for (qsizetype i = 0; i < size; ++i) ASSERT_EQ(raw[i], '\0') << i;
+}
+
+// The screen's countdown and watermark date on the container's clock and timers.
+class TimedPrivateScreenQml : public PrivateScreenQml {
+protected:
+    TimedPrivateScreenQml() : PrivateScreenQml(true) {}
+};
+
+TEST_F(TimedPrivateScreenQml, ATimedPhotoCountsDownOnTheContainersTimeAndClosesItself) {
+    Attachment timed = kPrivatePhoto;
+    timed.privateOptions = PrivateMediaOptions{false, 3, false, false, false};
+    open(true, timed);
+    const auto title = [&] { return shown("private-title")->property("text").toString(); };
+    EXPECT_TRUE(title().endsWith(QStringLiteral(" · 3 с"))) << title().toStdString();
+    EXPECT_TRUE(shown("private-watermark")->property("text").toString().endsWith(QStringLiteral("05.03.2026")));
+    time.advance(1999);
+    settle();
+    EXPECT_TRUE(title().endsWith(QStringLiteral(" · 2 с"))) << title().toStdString();
+    time.advance(1000);
+    settle();
+    EXPECT_TRUE(title().endsWith(QStringLiteral(" · 1 с"))) << title().toStdString();
+    ASSERT_TRUE(screen());
+    time.advance(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_FALSE(screen()) << "the countdown's end closes the screen";
+    EXPECT_FALSE(holder->hasBytes());
 }
 
 }  // namespace

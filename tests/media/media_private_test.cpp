@@ -131,7 +131,7 @@ protected:
         s.deleteMessage = [this](QString chat, QString message) { deleted.push_back(chat + "/" + message); };
         s.selfName = QStringLiteral("Ира");
         s.selfHandle = QStringLiteral("@ira");
-        s.clock = &time;
+        s.now = [this] { return time.now(); };
         s.timers = &time;
         return std::make_unique<PrivatePhotoState>(holder, a, QStringLiteral("chat"), QStringLiteral("m1"), mine, s);
     }

@@ -160,30 +160,26 @@ def candidates(rng):
     def jitter(v, amount=1.4):
         return v + rng.uniform(-amount, amount)
 
+    # The jittered grid points that fall inside `shape`, with their edge and pivot distances.
+    def grid_inside(shape, xs, ys):
+        for gx in xs:
+            for gy in ys:
+                x, y = jitter(gx), jitter(gy)
+                if inside(shape, x, y):
+                    yield x, y, edge_distance(shape, x, y), distance_from_pivot(x, y)
+
     # Body: big dots near the wing root, smaller towards the rim, tail and belly.
-    for gx in range(224, 812, 4):
-        for gy in range(600, 876, 4):
-            x, y = jitter(gx), jitter(gy)
-            if not inside(BODY, x, y):
-                continue
-            e = edge_distance(BODY, x, y)
-            d = distance_from_pivot(x, y)
-            r = (9.6 - 0.0155 * d) * (0.42 + 0.58 * smoothstep(2, 46, e))
-            out.append((x, y, max(1.3, r), 0))
+    for x, y, e, d in grid_inside(BODY, range(224, 812, 4), range(600, 876, 4)):
+        r = (9.6 - 0.0155 * d) * (0.42 + 0.58 * smoothstep(2, 46, e))
+        out.append((x, y, max(1.3, r), 0))
     for x, y in resample(BODY, 9.5):
         d = distance_from_pivot(x, y)
         out.append((x, y, max(1.4, 3.4 - 0.004 * d), 0))
 
     # Wing: large feathers that shrink slowly towards the tip, a fine trailing rim.
-    for gx in range(296, 620, 4):
-        for gy in range(328, 684, 4):
-            x, y = jitter(gx), jitter(gy)
-            if not inside(WING, x, y):
-                continue
-            e = edge_distance(WING, x, y)
-            d = distance_from_pivot(x, y)
-            r = (9.4 - 0.0115 * d) * (0.45 + 0.55 * smoothstep(1, 26, e))
-            out.append((x, y, max(1.3, r), 1))
+    for x, y, e, d in grid_inside(WING, range(296, 620, 4), range(328, 684, 4)):
+        r = (9.4 - 0.0115 * d) * (0.45 + 0.55 * smoothstep(1, 26, e))
+        out.append((x, y, max(1.3, r), 1))
     for x, y in resample(WING, 8.0):
         out.append((x, y, 2.1, 1))
 

@@ -3,15 +3,17 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "data/net/BoundedJson.h"
 #include "data/net/HttpClient.h"
+#include "data/net/SafeId.h"
 #include "data/net/StrictUtf8.h"
 
 namespace orvel::calls {
 
 namespace {
 
-void checkId(const QString& value, const QRegularExpression& pattern, const char* name) {
-    if (!pattern.match(value).hasMatch())
+void checkId(const QString& value, bool valid, const char* name) {
+    if (!valid)
         throw std::invalid_argument(
             QStringLiteral("Invalid argument (%1): \"%2\"").arg(QString::fromLatin1(name), value).toStdString());
 }
@@ -21,14 +23,11 @@ QString path(const QString& id) { return QString::fromLatin1(QUrl::toPercentEnco
 }  // namespace
 
 void checkCallId(const QString& callId) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F-]{1,64}$"));
-    checkId(callId, pattern, "callId");
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9a-fA-F-]{1,64}\\z"));
+    checkId(callId, pattern.match(callId).hasMatch(), "callId");
 }
 
-void checkGroupId(const QString& groupId) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    checkId(groupId, pattern, "groupId");
-}
+void checkGroupId(const QString& groupId) { checkId(groupId, isSafeId(groupId), "groupId"); }
 
 // A body of one text member, built outside the coroutines (GCC cannot take braced lists there).
 static nlohmann::ordered_json oneMember(const char* key, const QString& value) {
@@ -40,11 +39,9 @@ static nlohmann::ordered_json oneMember(const char* key, const QString& value) {
 nlohmann::ordered_json readCallsReply(int status, const QByteArray& body) {
     std::optional<nlohmann::ordered_json> map;
     bool ok = false;
-    const QString text = decodeUtf8Strict(body, &ok);
-    if (ok) {
-        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-        if (!parsed.is_discarded() && parsed.is_object()) map = std::move(parsed);
-    }
+    decodeUtf8Strict(body, &ok);
+    if (ok) map = parseBoundedJson(body);
+    if (map && !map->is_object()) map.reset();
     if (status < 300 && map) return std::move(*map);
     QString message = QStringLiteral("http_") + QString::number(status);
     if (map && map->contains("error") && map->at("error").is_string())

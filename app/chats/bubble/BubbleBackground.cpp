@@ -29,35 +29,12 @@ QPainterPath bubbleOutline(QSizeF size, bool own, bool tail) {
     return path;
 }
 
-BubbleBackground::BubbleBackground(QQuickItem* parent) : QQuickPaintedItem(parent) {}
-
-void BubbleBackground::setColor(const QColor& c) {
-    if (c == color_) return;
-    color_ = c;
-    update();
-    emit changed();
-}
-
-void BubbleBackground::setOwn(bool own) {
-    if (own == own_) return;
-    own_ = own;
-    update();
-    emit changed();
-}
-
-void BubbleBackground::setTail(bool tail) {
-    if (tail == tail_) return;
-    tail_ = tail;
-    update();
-    emit changed();
-}
-
-void BubbleBackground::paint(QPainter* painter) {
-    if (width() <= 0 || height() <= 0) return;
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const QPainterPath outline = bubbleOutline(QSizeF(width(), height() - 1), own_, tail_);
-    painter->fillPath(outline.translated(0, 1), QColor::fromRgbF(0.04, 0.04, 0.04, 0.06));
-    painter->fillPath(outline, color_);
+void BubbleSurfacePainter::paint(QPainter& painter, QSizeF size) const {
+    if (size.width() <= 0 || size.height() <= 0) return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPainterPath outline = bubbleOutline(QSizeF(size.width(), size.height() - 1), own, tail);
+    painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0.04, 0.04, 0.04, 0.06));
+    painter.fillPath(outline, color);
 }
 
 }  // namespace orvel

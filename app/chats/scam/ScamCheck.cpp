@@ -127,12 +127,6 @@ ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<L
     return scamCheckConfig(settings.onDeviceAiEnabled(), std::move(runtime), timers);
 }
 
-QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender) {
-    FraudVerdict rules = checkMessageRules(config.rules, text, sender);
-    QCoro::Task<FraudVerdict> refined = withModelOpinion(std::move(config), std::move(text), sender, std::move(rules));
-    co_return co_await std::move(refined);
-}
-
 QCoro::Task<FraudVerdict> checkMessageRulesInBackground(ScamRuleConfig rules, QString text, SenderContext sender) {
     // In flight from here until the verdict is back on this thread.
     workerthreads::started();

@@ -27,9 +27,6 @@ ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<L
                                 TimerFactory& timers = systemTimers());
 ScamCheckConfig scamCheckConfig(bool onDeviceAi, std::shared_ptr<LlmRuntime> runtime, TimerFactory& timers);
 
-// The rule verdict, raised (never lowered) by the on-device model's second opinion.
-QCoro::Task<FraudVerdict> checkMessage(ScamCheckConfig config, QString text, SenderContext sender);
-
 // The rule verdict, worked out on the rule check's own thread; the task resumes on the thread that
 // asked. Checks end in the order they were asked.
 QCoro::Task<FraudVerdict> checkMessageRulesInBackground(ScamRuleConfig rules, QString text, SenderContext sender);

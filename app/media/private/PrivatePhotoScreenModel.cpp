@@ -11,7 +11,9 @@
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
+#include "design/painters/PhotoPainter.h"
 #include "media/MediaLog.h"
 #include "media/MediaTexts.h"
 #include "media/private/PhotoReport.h"
@@ -121,13 +123,7 @@ void PrivateImage::setScreen(PrivatePhotoScreenModel* screen) {
 
 void PrivateImage::paint(QPainter* painter) {
     if (!screen_ || screen_->hidden() || !screen_->state().holder()) return;
-    const QImage& image = screen_->state().holder()->image();
-    if (image.isNull()) return;
-    const QSizeF scaled = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
-    const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                        scaled.height());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(target, image);
+    design::PhotoPainter{screen_->state().holder()->image(), false}.paint(*painter, size());
 }
 
 PrivateWatermarkPainter::PrivateWatermarkPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
@@ -187,6 +183,8 @@ void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std:
     const account::SelfSummary self = container.read(account::selfSummaryProvider);
     services.selfName = self.name;
     services.selfHandle = self.handle;
+    services.now = container.read(clockProvider);
+    services.timers = container.read(timersProvider);
     PrivatePhotoScreenModel::Reporter reporter = [scope, attachment, chatId, messageId,
                                                   authorId](std::shared_ptr<WipeableBytes> photo) {
         return reportMessage(*scope, chatId, std::move(photo), attachment, messageId, authorId);

@@ -18,8 +18,7 @@ PrivatePhotoState::PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, Atta
       messageId_(std::move(messageId)),
       mine_(mine),
       services_(std::move(services)) {
-    if (!services_.clock) services_.clock = &systemClock();
-    if (!services_.timers) services_.timers = &systemTimers();
+    Q_ASSERT(services_.now && services_.timers);
 }
 
 PrivatePhotoState::~PrivatePhotoState() {
@@ -60,11 +59,15 @@ void PrivatePhotoState::shownNow() {
     const int ttl = attachment_.privateOptions ? attachment_.privateOptions->ttlSeconds : 0;
     if (ttl > 0) {
         remaining_ = ttl;
-        std::weak_ptr<bool> alive = alive_;
-        countdown_ = services_.timers->singleShot(1000, [this, alive] {
-            if (!alive.expired()) tick();
-        });
+        countDown();
     }
+}
+
+void PrivatePhotoState::countDown() {
+    std::weak_ptr<bool> alive = alive_;
+    countdown_ = services_.timers->singleShot(1000, [this, alive] {
+        if (!alive.expired()) tick();
+    });
 }
 
 void PrivatePhotoState::tick() {
@@ -75,10 +78,7 @@ void PrivatePhotoState::tick() {
         emit expired();
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    countdown_ = services_.timers->singleShot(1000, [this, alive] {
-        if (!alive.expired()) tick();
-    });
+    countDown();
 }
 
 void PrivatePhotoState::onCaptureEvent(CaptureEvent event) {
@@ -123,7 +123,7 @@ QString PrivatePhotoState::title() const {
 
 QString PrivatePhotoState::watermarkText() const {
     return services_.selfName + QStringLiteral(" ") + services_.selfHandle + QStringLiteral(" · ") +
-           services_.clock->now().date().toString(QStringLiteral("dd.MM.yyyy"));
+           services_.now().date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 }  // namespace orvel::media

@@ -31,7 +31,8 @@ public:
         std::function<void(QString chatId, QString messageId)> deleteMessage;
         QString selfName;
         QString selfHandle;  // "@name" or empty
-        const Clock* clock = nullptr;
+        // The container's clock and timers: the watermark's date and the countdown. Both required.
+        std::function<QDateTime()> now;
         TimerFactory* timers = nullptr;
     };
 
@@ -65,6 +66,8 @@ signals:
 
 private:
     void shownNow();
+    // The next second of the countdown.
+    void countDown();
     void tick();
     bool oneTime() const;
 

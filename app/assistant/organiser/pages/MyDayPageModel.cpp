@@ -1,15 +1,9 @@
 #include "assistant/organiser/pages/MyDayPageModel.h"
 
-#include "core/navigation/Navigator.h"
-
-#include <QQmlEngine>
-
 #include "assistant/organiser/MyDayErrors.h"
-#include "assistant/organiser/OrganiserLog.h"
 #include "assistant/organiser/pages/OrganiserTexts.h"
 #include "core/async/Spawn.h"
-#include "core/providers/ProviderScope.h"
-#include "core/locale/LanguageChanges.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/text/AppStrings.h"
 
 namespace orvel::organiser {
@@ -27,13 +21,10 @@ QCoro::Task<> applyChange(QPointer<MyDayPageModel> page, std::shared_ptr<MyDaySt
 
 }  // namespace
 
-MyDayPageModel::MyDayPageModel(QObject* parent) : QObject(parent) {}
 MyDayPageModel::~MyDayPageModel() = default;
 
-void MyDayPageModel::attach(ProviderContainer& container) {
-    if (container_) return;
-    container_ = &container;
-    store_ = container.read(myDayStoreProvider);
+void MyDayPageModel::attached() {
+    store_ = container()->read(myDayStoreProvider);
     connect(store_.get(), &MyDayStore::statusChanged, this, [this] {
         emit statusChanged();
         refresh();
@@ -42,15 +33,6 @@ void MyDayPageModel::attach(ProviderContainer& container) {
     store_->startLoad();
     emit statusChanged();
     refresh();
-}
-
-void MyDayPageModel::componentComplete() {
-    connect(&LanguageChanges::instance(), &LanguageChanges::changed, this, &MyDayPageModel::refresh);
-    if (container_) return;
-    if (ProviderScope* scope = ProviderScope::of(this))
-        attach(scope->container());
-    else
-        qCWarning(lcOrganiser) << metaObject()->className() << "has no provider scope above it";
 }
 
 QString MyDayPageModel::status() const {
@@ -79,11 +61,6 @@ QDateTime MyDayPageModel::now() const { return store_ ? store_->now() : QDateTim
 
 void MyDayPageModel::retry() {
     if (store_) store_->startLoad();
-}
-
-void MyDayPageModel::pushRoute(const QString& location) const {
-    if (!container_) return;
-    if (std::shared_ptr<Navigator> navigator = container_->read(navigatorProvider)) navigator->pushLocation(location);
 }
 
 void MyDayPageModel::changeMyDay(MyDayStore::Change change) {

@@ -1,37 +1,26 @@
 #pragma once
 
 #include <QDateTime>
-#include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "assistant/organiser/MyDayStore.h"
-
-namespace orvel {
-class ProviderContainer;
-}
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::organiser {
 
 // What every organiser page shares: the shared document (loading, failed or shown), the change
-// callback that applies a change and saves, the notice for a refused change or failed save, and the
-// router's push for the page's links. Finds its provider container when QML completes it, or is
-// given one. Pages rebuild their data from the document and the current time.
-class MyDayPageModel : public QObject, public QQmlParserStatus {
+// callback that applies a change and saves, and the notice for a refused change or failed save.
+// Pages rebuild their data from the document and the current time.
+class MyDayPageModel : public ScopedViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)  // "loading", "failed", "shown"
     Q_PROPERTY(QVariantMap hostTexts READ hostTexts NOTIFY changed)
 public:
-    explicit MyDayPageModel(QObject* parent = nullptr);
+    using ScopedViewModel::ScopedViewModel;
     ~MyDayPageModel() override;
-
-    void attach(ProviderContainer& container);
-    void classBegin() override {}
-    void componentComplete() override;
 
     QString status() const;
     QVariantMap hostTexts() const;
@@ -40,7 +29,6 @@ public:
 
     // Clears the failed state and reads the document again.
     Q_INVOKABLE void retry();
-    Q_INVOKABLE void pushRoute(const QString& location) const;
 
     // Applies the change to the shared document and saves; a failure becomes a notice while the page lives.
     void changeMyDay(MyDayStore::Change change);
@@ -51,13 +39,14 @@ signals:
     void notice(const QString& text);
 
 protected:
+    void attached() override;
+    void retranslate() override { refresh(); }
     // Recomputes the page's values from document() and now(); called with a document only.
     virtual void rebuild() = 0;
 
 private:
     void refresh();
 
-    ProviderContainer* container_ = nullptr;
     std::shared_ptr<MyDayStore> store_;
 };
 

@@ -1,14 +1,24 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
+
+#include "design/painters/PainterItems.h"
 
 namespace orvel::design {
 
 // The avatar's rounded box filled with a linear gradient from (-0.7, -1) to (0.7, 1) of the box
 // (alignment coordinates), edge colours carried on beyond the ends.
-class AvatarFill : public QQuickPaintedItem {
+struct AvatarFillPainter {
+    QColor first, second;
+    double radius = 0;
+    void paint(QPainter& painter, QSizeF size) const;
+    bool shouldRepaint(const AvatarFillPainter& old) const {
+        return first != old.first || second != old.second || radius != old.radius;
+    }
+};
+
+class AvatarFill : public PainterItem<AvatarFillPainter> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor first READ first WRITE setFirst NOTIFY changed)
@@ -16,20 +26,13 @@ class AvatarFill : public QQuickPaintedItem {
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
 public:
     explicit AvatarFill(QQuickItem* parent = nullptr);
-    QColor first() const { return first_; }
-    void setFirst(const QColor& c);
-    QColor second() const { return second_; }
-    void setSecond(const QColor& c);
-    double radius() const { return radius_; }
+    QColor first() const { return painter_.first; }
+    void setFirst(const QColor& c) { assign(&AvatarFillPainter::first, c); }
+    QColor second() const { return painter_.second; }
+    void setSecond(const QColor& c) { assign(&AvatarFillPainter::second, c); }
+    double radius() const { return painter_.radius; }
+    // A radius that is not a finite number is ignored; a negative one is 0.
     void setRadius(double r);
-    void paint(QPainter* painter) override;
-
-signals:
-    void changed();
-
-private:
-    QColor first_, second_;
-    double radius_ = 0;
 };
 
 }  // namespace orvel::design
