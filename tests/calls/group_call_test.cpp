@@ -198,7 +198,11 @@ TEST_F(GroupCallPolling, AFailedFetchShowsNothingAndThePollGoesOn) {
         backend.http().route("GET", "/calls/v1/groups/g1/call", failure);
         const int before = fetches();
         time.advance(GroupCallPoller::kPeriodMs);
-        ASSERT_TRUE(spinUntil([&] { return fetches() == before + 1 && time.pendingTimers() == 1; }));
+        // Only the next poll is due: the request's own time-out timer is gone, so its answer was read.
+        ASSERT_TRUE(spinUntil([&] {
+            return fetches() == before + 1 && time.pendingTimers() == 1 &&
+                   time.nextDueIn() == GroupCallPoller::kPeriodMs;
+        }));
         EXPECT_EQ(seen.size(), states) << "a failure changes nothing";
         EXPECT_EQ(seen.back().valueOrNull()->participants.size(), 1u);
     }
