@@ -45,12 +45,99 @@ function(_orvel_pch target)
   endif()
 endfunction()
 
+# Batched compiles: a target's sources are compiled several to a generated file, so the headers
+# they share are parsed once per batch. The generated files include their sources by paths relative
+# to themselves, so every clone (and the compiler cache) sees the same text.
+option(ORVEL_BATCH "Compile each target's sources in batches of several per generated file" ON)
+set(ORVEL_BATCH_SIZE 8 CACHE STRING "Sources per batch in the application's areas")
+set(ORVEL_TEST_BATCH_SIZE 6 CACHE STRING "Sources per batch in the test programs")
+
+# orvel_batch(<target> <size> [ALONE files...]): batches the target's .cpp sources, sorted by path,
+# including the ones generated from QML; the ALONE files (relative to the target's folder) and any
+# source marked ORVEL_ALONE keep their own compile.
+function(orvel_batch target size)
+  cmake_parse_arguments(B "" "" "ALONE" ${ARGN})
+  if(NOT ORVEL_BATCH OR size LESS 2)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(src_dir ${target} SOURCE_DIR)
+  get_target_property(bin_dir ${target} BINARY_DIR)
+  set(alone)
+  foreach(f ${B_ALONE})
+    get_filename_component(f ${f} ABSOLUTE BASE_DIR ${src_dir})
+    list(APPEND alone ${f})
+  endforeach()
+  set(files)
+  foreach(f ${srcs})
+    # A QML type registration registers its module when its object is linked: it stays on its own,
+    # so a program is never handed a second copy of a module along with a neighbour it needed.
+    if(NOT f MATCHES "\\.cpp$" OR f MATCHES "_autogen/|/orvel_batch_|_qmltyperegistrations\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${f})
+      if(EXISTS ${src_dir}/${f})
+        set(f ${src_dir}/${f})
+      else()
+        set(f ${bin_dir}/${f})
+      endif()
+    endif()
+    get_source_file_property(own ${f} TARGET_DIRECTORY ${target} ORVEL_ALONE)
+    if(own OR f IN_LIST alone)
+      continue()
+    endif()
+    if(EXISTS ${f})
+      file(STRINGS ${f} registers REGEX "QQmlModuleRegistration" LIMIT_COUNT 1)
+      if(registers)
+        continue()
+      endif()
+    endif()
+    list(APPEND files ${f})
+  endforeach()
+  list(SORT files)
+  list(LENGTH files count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(batch_dir ${bin_dir}/orvel_batches)
+  set(index 0)
+  set(content "")
+  set(in_batch 0)
+  set(batched)
+  foreach(f ${files})
+    file(RELATIVE_PATH rel ${batch_dir} ${f})
+    string(APPEND content "#include \"${rel}\"\n")
+    list(APPEND batched ${f})
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL size)
+      _orvel_write_batch(${target} ${batch_dir} ${index} "${content}")
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    _orvel_write_batch(${target} ${batch_dir} ${index} "${content}")
+  endif()
+  set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+function(_orvel_write_batch target dir index content)
+  set(out ${dir}/orvel_batch_${target}_${index}.cpp)
+  # Written only when its text changes, so a new configure rebuilds nothing.
+  # GCC takes an included source for a header and warns of its internal types in coroutine frames.
+  file(CONFIGURE OUTPUT ${out} CONTENT
+       "// Generated: sources compiled together.\n#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n${content}")
+  target_sources(${target} PRIVATE ${out})
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+endfunction()
+
 # orvel_area(<area> [MANUAL_QML_TYPES] [DEPENDS targets...])
 # One static library and one QML module (Orvel.<Area>) per application area.
 # C++ sources are every .cpp/.h under app/<area> outside qml/, except the entry points of an
 # area's own programs (*_main.cpp); QML files are app/<area>/qml/*.qml.
 function(orvel_area area)
-  cmake_parse_arguments(A "MANUAL_QML_TYPES" "" "DEPENDS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "MANUAL_QML_TYPES" "" "DEPENDS;RESOURCES;ALONE" ${ARGN})
   # An area that registers its QML types by hand defines qml_register_types_Orvel_<Area>() itself.
   set(type_option "")
   if(A_MANUAL_QML_TYPES)
@@ -93,12 +180,15 @@ function(orvel_area area)
     QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::Qml
     nlohmann_json::nlohmann_json orvel_engine ${A_DEPENDS})
   _orvel_pch(${target})
+  # Deferred to the end of the folder, after the sources generated from QML are known.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL orvel_batch [[${target}]] [[${ORVEL_BATCH_SIZE}]] ALONE [[${A_ALONE}]])")
   set_property(GLOBAL APPEND PROPERTY ORVEL_AREAS ${area})
 endfunction()
 
 # orvel_test_suite(<name> LIBS ...): one GoogleTest program from every *_test.cpp in this folder.
 function(orvel_test_suite name)
-  cmake_parse_arguments(A "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;ENV;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -106,6 +196,8 @@ function(orvel_test_suite name)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE orvel_test_support ${A_LIBS} GTest::gmock)
   _orvel_pch(${name}_tests ${ORVEL_TEST_PCH_HEADERS})
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL orvel_batch [[${name}_tests]] [[${ORVEL_TEST_BATCH_SIZE}]] ALONE [[${A_ALONE}]])")
   add_dependencies(orvel_tests ${name}_tests)
   set(env "QT_QPA_PLATFORM=offscreen;${A_ENV}")
   if(NOT ORVEL_CTEST_PER_FILE)

@@ -15,7 +15,7 @@ namespace {
 const AppStrings& ru = AppStrings::russian();
 const AppStrings& en = AppStrings::english();
 
-QDateTime at(int y, int m, int d, int h = 12, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime localAt(int y, int m, int d, int h = 12, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
 
 QStringList noteTexts(const QList<NoteEntry>& notes) {
     QStringList out;
@@ -26,7 +26,7 @@ QStringList noteTexts(const QList<NoteEntry>& notes) {
 TEST(OrganiserNotes, SearchMatchesStemsAtWordStarts) {
     MyDayDocument doc;
     for (const char* text : {"Код домофона 45К", "Пицца: код скидки PIZZA", "Пиццерия у дома", "Ёлка на даче"})
-        addNote(doc, QString::fromUtf8(text), at(2026, 4, 1));
+        addNote(doc, QString::fromUtf8(text), localAt(2026, 4, 1));
     const auto found = [&](const char* query) { return noteTexts(noteSearch(doc, QString::fromUtf8(query))); };
     EXPECT_EQ(found("что я записывал про домофон"), QStringList{QStringLiteral("Код домофона 45К")});
     EXPECT_EQ(found("код пицца"), QStringList{QStringLiteral("Пицца: код скидки PIZZA")});
@@ -63,7 +63,7 @@ TEST(OrganiserFormat, WholeNumbersAndRoubles) {
 
 TEST(OrganiserDay, TimelineOrdersPlansFirstThenMealsThenDoses) {
     MyDayDocument doc;
-    const QDateTime now = at(2026, 4, 21);  // a Tuesday
+    const QDateTime now = localAt(2026, 4, 21);  // a Tuesday
     addPlanItem(doc, QStringLiteral("Обед с Олей"), QStringLiteral("13:00"), QStringLiteral("Кафе"), now);
     doc.plan.append({QStringLiteral("p-other"), QStringLiteral("Не сегодня"), QStringLiteral("10:00"), {}, {}, QStringLiteral("2026-04-22")});
     doc.plan.append({QStringLiteral("p-mon"), QStringLiteral("По понедельникам"), QStringLiteral("10:00"), {}, {1}, std::nullopt});
@@ -94,7 +94,7 @@ TEST(OrganiserDay, TimelineOrdersPlansFirstThenMealsThenDoses) {
 
 TEST(OrganiserDay, AlertsSortByDayWithTheirWhenWords) {
     MyDayDocument doc;
-    const QDateTime now = at(2026, 4, 11, 18, 0);
+    const QDateTime now = localAt(2026, 4, 11, 18, 0);
     addPayment(doc, QStringLiteral("Интернет"), 14, 600, now);
     addPayment(doc, QStringLiteral("Телефон"), 12, 0, now);
     addPayment(doc, QStringLiteral("Кружок"), 20, 0, now);
@@ -110,12 +110,12 @@ TEST(OrganiserDay, AlertsSortByDayWithTheirWhenWords) {
                                                    QStringLiteral("Интернет — через 3 дн., 600 ₽"),
                                                    QStringLiteral("Паспорт — через 60 дн.")}));
     EXPECT_EQ(dayAlerts(doc, now, en).at(4), QStringLiteral("Интернет — in 3 d, 600 ₽"));
-    EXPECT_FALSE(dayAlerts(doc, at(2026, 4, 10), ru).contains(QStringLiteral("Интернет — через 4 дн., 600 ₽")));
+    EXPECT_FALSE(dayAlerts(doc, localAt(2026, 4, 10), ru).contains(QStringLiteral("Интернет — через 4 дн., 600 ₽")));
 }
 
 TEST(OrganiserDay, SummaryNamesTheFirstPlanDosesAndFirstAlert) {
     MyDayDocument doc;
-    const QDateTime now = at(2026, 4, 21, 8, 0);
+    const QDateTime now = localAt(2026, 4, 21, 8, 0);
     EXPECT_EQ(daySummaryText(doc, now, ru), QStringLiteral("Сегодня дел нет."));
     EXPECT_EQ(daySummaryText(doc, now, en), QStringLiteral("Nothing planned today."));
     addTask(doc, QStringLiteral("Справка"), now.date(), now);
@@ -136,19 +136,19 @@ TEST(OrganiserDay, SummaryNamesTheFirstPlanDosesAndFirstAlert) {
 TEST(OrganiserHealth, NutritionSummaryLooksAtTheNextMeal) {
     MyDayDocument doc;
     agreeToHealthDiary(doc);
-    addMeal(doc, {QStringLiteral("Завтрак"), 1500, 0, 0, 0, 0, at(2026, 4, 21, 9, 0)});
-    addMeal(doc, {QStringLiteral("Вчера"), 900, 0, 0, 0, 0, at(2026, 4, 20, 20, 0)});
-    EXPECT_EQ(nutritionSummary(doc, at(2026, 4, 21, 12, 0), ru), QStringLiteral("Съели 1 500 из 2 000. На обед до 13:00 — около 500 ккал."));
-    EXPECT_EQ(nutritionSummary(doc, at(2026, 4, 21, 13, 0), ru), QStringLiteral("Съели 1 500 из 2 000. На ужин до 19:00 — около 500 ккал."));
-    EXPECT_EQ(nutritionSummary(doc, at(2026, 4, 21, 20, 0), ru), QStringLiteral("Съели 1 500 из 2 000. Осталось 500 ккал."));
-    EXPECT_EQ(nutritionSummary(doc, at(2026, 4, 21, 12, 0), en), QStringLiteral("Eaten 1,500 of 2,000. About 500 kcal left for lunch by 13:00."));
-    addMeal(doc, {QStringLiteral("Торт"), 800, 0, 0, 0, 0, at(2026, 4, 21, 10, 0)});
-    EXPECT_EQ(nutritionSummary(doc, at(2026, 4, 21, 12, 0), ru), QStringLiteral("Съели 2 300 — на 300 больше нормы 2 000."));
+    addMeal(doc, {QStringLiteral("Завтрак"), 1500, 0, 0, 0, 0, localAt(2026, 4, 21, 9, 0)});
+    addMeal(doc, {QStringLiteral("Вчера"), 900, 0, 0, 0, 0, localAt(2026, 4, 20, 20, 0)});
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), ru), QStringLiteral("Съели 1 500 из 2 000. На обед до 13:00 — около 500 ккал."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 13, 0), ru), QStringLiteral("Съели 1 500 из 2 000. На ужин до 19:00 — около 500 ккал."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 20, 0), ru), QStringLiteral("Съели 1 500 из 2 000. Осталось 500 ккал."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), en), QStringLiteral("Eaten 1,500 of 2,000. About 500 kcal left for lunch by 13:00."));
+    addMeal(doc, {QStringLiteral("Торт"), 800, 0, 0, 0, 0, localAt(2026, 4, 21, 10, 0)});
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), ru), QStringLiteral("Съели 2 300 — на 300 больше нормы 2 000."));
     EXPECT_EQ(kcalEatenOn(doc, QDate(2026, 4, 20)), 900);
 }
 
 TEST(OrganiserHabits, GoalsAndStreaks) {
-    const QDateTime now = at(2026, 4, 21, 21, 0);
+    const QDateTime now = localAt(2026, 4, 21, 21, 0);
     const QString water = QStringLiteral("вода");
     MyDayDocument doc;
     EXPECT_EQ(habitStreak(doc, water, now), 0);
@@ -179,10 +179,10 @@ TEST(OrganiserHabits, GoalsAndStreaks) {
 
 TEST(OrganiserMoney, MonthTotalsAndBudget) {
     MyDayDocument doc;
-    const QDateTime now = at(2026, 4, 21);
+    const QDateTime now = localAt(2026, 4, 21);
     addExpense(doc, QStringLiteral("обед в кафе"), 7000, now);
     addExpense(doc, QStringLiteral("молоко и хлеб"), 5000, now.addDays(-20));
-    addExpense(doc, QStringLiteral("такси"), 9000, at(2026, 3, 31, 23, 59));
+    addExpense(doc, QStringLiteral("такси"), 9000, localAt(2026, 3, 31, 23, 59));
     EXPECT_EQ(monthSpent(doc, now), 12000);
     EXPECT_EQ(monthSpendSummary(doc, now, ru), QStringLiteral("Потратили за месяц 12 000 ₽."));
     setBudget(doc, 30000);
@@ -190,14 +190,14 @@ TEST(OrganiserMoney, MonthTotalsAndBudget) {
               QStringLiteral("Потратили за месяц 12 000 ₽. До конца месяца можно около 1 800 ₽ в день."));
     EXPECT_EQ(monthSpendSummary(doc, now, en),
               QStringLiteral("Spent this month: ₽12,000. You can spend about ₽1,800 a day until the end of the month."));
-    EXPECT_TRUE(monthSpendSummary(doc, at(2026, 4, 30), ru).endsWith(QStringLiteral("около 18 000 ₽ в день.")));
+    EXPECT_TRUE(monthSpendSummary(doc, localAt(2026, 4, 30), ru).endsWith(QStringLiteral("около 18 000 ₽ в день.")));
     setBudget(doc, 10000);
     EXPECT_EQ(monthSpendSummary(doc, now, ru), QStringLiteral("Потратили за месяц 12 000 ₽. Бюджет превышен на 2 000 ₽."));
     const auto split = monthByCategory(doc, now);
     ASSERT_EQ(split.size(), 2);
     EXPECT_EQ(split[0], qMakePair(QStringLiteral("Кафе и доставка"), 7000.0));
     EXPECT_EQ(split[1], qMakePair(QStringLiteral("Продукты"), 5000.0));
-    EXPECT_EQ(monthSpent(doc, at(2026, 5, 1, 0, 0)), 0) << "last month's expenses leave on the 1st";
+    EXPECT_EQ(monthSpent(doc, localAt(2026, 5, 1, 0, 0)), 0) << "last month's expenses leave on the 1st";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using test::CallJson;
 using test::ControllerRig;
 using test::ScriptedHttp;
 
-const QString kDirect = QStringLiteral("dm:alice:bob");
+const QString kScreenDirect = QStringLiteral("dm:alice:bob");
 
 class CallScreenQml : public test::CallsQml {
 protected:
@@ -79,8 +79,8 @@ protected:
     std::shared_ptr<SecretaryTranscript> transcript = std::make_shared<SecretaryTranscript>(&replyTime);
 };
 
-void ringFromBob(ControllerRig& rig, const char* kind) {
-    const CallJson record = test::callJson(QStringLiteral("c1"), kDirect, QStringLiteral("bob"),
+void ringScreenFromBob(ControllerRig& rig, const char* kind) {
+    const CallJson record = test::callJson(QStringLiteral("c1"), kScreenDirect, QStringLiteral("bob"),
                                            {QStringLiteral("alice"), QStringLiteral("bob")}, kind);
     rig.http.route("GET", QStringLiteral("/calls/v1/calls/c1"), ScriptedHttp::Answer::json(200, record));
     rig.http.route("POST", QStringLiteral("/calls/v1/calls/c1/join"),
@@ -88,10 +88,10 @@ void ringFromBob(ControllerRig& rig, const char* kind) {
     rig.http.route("POST", QStringLiteral("/calls/v1/calls/c1/end"),
                    ScriptedHttp::Answer::json(200, CallJson::object()));
     test::awaitTask(rig.controller->handleCallSignal(
-        CallSignal{QStringLiteral("invite"), QStringLiteral("c1"), kDirect, CallKind::video}, QStringLiteral("bob")));
+        CallSignal{QStringLiteral("invite"), QStringLiteral("c1"), kScreenDirect, CallKind::video}, QStringLiteral("bob")));
 }
 
-QVariantMap route(bool incoming, bool video, std::optional<QString> chat = kDirect) {
+QVariantMap route(bool incoming, bool video, std::optional<QString> chat = kScreenDirect) {
     return {{QStringLiteral("peer"), QStringLiteral("bob")},
             {QStringLiteral("chat"), chat ? QVariant(*chat) : QVariant()},
             {QStringLiteral("video"), video},
@@ -101,7 +101,7 @@ QVariantMap route(bool incoming, bool video, std::optional<QString> chat = kDire
 
 TEST_F(CallScreenQml, ARingingVideoCallIsAnsweredTimedMutedAndHungUp) {
     ControllerRig rig;
-    ringFromBob(rig, "video");
+    ringScreenFromBob(rig, "video");
     ASSERT_EQ(rig.controller->state(), CallState::ringing);
     open(route(true, true), rig.controller, rig.time);
 
@@ -145,7 +145,7 @@ TEST_F(CallScreenQml, AnOutgoingCallShowsTheDeclineAndClosesOneAndAHalfSecondsLa
     EXPECT_TRUE(visible("hang-up"));
 
     test::awaitTask(rig.controller->handleCallSignal(
-        CallSignal{QStringLiteral("decline"), QStringLiteral("c1"), kDirect, std::nullopt}, QStringLiteral("bob")));
+        CallSignal{QStringLiteral("decline"), QStringLiteral("c1"), kScreenDirect, std::nullopt}, QStringLiteral("bob")));
     settle();
     ASSERT_EQ(rig.controller->state(), CallState::ended);
     EXPECT_EQ(text("call-status"), QStringLiteral("Отклонил(а) звонок"));

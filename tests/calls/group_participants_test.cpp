@@ -24,15 +24,15 @@ using Json = nlohmann::ordered_json;
 using test::spinUntil;
 using test::TestResponse;
 
-const QString kMe = QStringLiteral("me");
+const QString kSelf = QStringLiteral("me");
 
 class ParticipantsSheetQml : public test::CallsQml {
 protected:
     ParticipantsSheetQml() {
         Json record = test::callJson(QStringLiteral("c1"), QStringLiteral("g1"), QStringLiteral("anna"),
-                                     {QStringLiteral("anna"), kMe, QStringLiteral("boris")});
+                                     {QStringLiteral("anna"), kSelf, QStringLiteral("boris")});
         record["mode"] = "drop_in";
-        backend.http().route("POST", "/calls/v1/calls", TestResponse::json(200, test::ticketJson(record, kMe)));
+        backend.http().route("POST", "/calls/v1/calls", TestResponse::json(200, test::ticketJson(record, kSelf)));
         for (const char* action : {"/calls/v1/calls/c1/mute", "/calls/v1/calls/c1/remove", "/calls/v1/calls/c1/end"})
             backend.http().route("POST", action, TestResponse::json(200, Json::object()));
         backend.http().route("PUT", "/calls/v1/groups/g1/policy", TestResponse::json(200, Json::object()));

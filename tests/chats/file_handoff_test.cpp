@@ -114,9 +114,9 @@ TEST(FileHandoff, TheShareFolderIsPrivateAndOurs) {
     EXPECT_FALSE(preparePrivateFolder(QString()));
 }
 
-class Handoff : public ::testing::Test, public test::DesktopFilesKit {};
+class HandoffFolder : public ::testing::Test, public test::DesktopFilesKit {};
 
-TEST_F(Handoff, OpeningAProgramOrShortcutWritesNothingAndAsksNobody) {
+TEST_F(HandoffFolder, OpeningAProgramOrShortcutWritesNothingAndAsksNobody) {
     host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(true)));
     for (const char* name : {"Setup.EXE", "x.lnk", "start.exe "}) {
         EXPECT_FALSE(awaitTask(files->openExternally(QString::fromUtf8(name), "MZ")));
@@ -126,7 +126,7 @@ TEST_F(Handoff, OpeningAProgramOrShortcutWritesNothingAndAsksNobody) {
     EXPECT_TRUE(host.calls().isEmpty());
 }
 
-TEST_F(Handoff, AFileWithoutADotIsCopiedMarkedAndOffered) {
+TEST_F(HandoffFolder, AFileWithoutADotIsCopiedMarkedAndOffered) {
     host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(true)));
     ASSERT_TRUE(awaitTask(files->openExternally(QStringLiteral("../notes/Makefile"), "all:\n")));
     const engine::MethodCall* call = onlyCall(QStringLiteral("openWith"));
@@ -146,7 +146,7 @@ TEST_F(Handoff, AFileWithoutADotIsCopiedMarkedAndOffered) {
     EXPECT_EQ(shareFiles().size(), 1);
 }
 
-TEST_F(Handoff, OpeningIsFalseWhenTheHostRefusesOrIsMissing) {
+TEST_F(HandoffFolder, OpeningIsFalseWhenTheHostRefusesOrIsMissing) {
     host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(false)));
     EXPECT_FALSE(awaitTask(files->openExternally(QStringLiteral("a.pdf"), "%PDF")));
     host.on(QStringLiteral("openWith"), Answer::error(QStringLiteral("failed")));
@@ -156,7 +156,7 @@ TEST_F(Handoff, OpeningIsFalseWhenTheHostRefusesOrIsMissing) {
     EXPECT_EQ(shareFiles(), QStringList{QStringLiteral("a.pdf")});
 }
 
-TEST_F(Handoff, TheShareFolderLosesCopiesOlderThanADay) {
+TEST_F(HandoffFolder, TheShareFolderLosesCopiesOlderThanADay) {
     const QString share = temp.filePath(QStringLiteral("orvel_share"));
     ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("/inner")));
     const QDateTime now = time.now();
@@ -190,7 +190,7 @@ TEST_F(Handoff, TheShareFolderLosesCopiesOlderThanADay) {
     EXPECT_EQ(left, (QStringList{"fresh.txt", "later.txt", "new.bin"}));
 }
 
-TEST_F(Handoff, SavedFilesTakeTheFirstFreeNumber) {
+TEST_F(HandoffFolder, SavedFilesTakeTheFirstFreeNumber) {
     struct Case {
         const char* name;
         std::vector<const char*> existing;
@@ -218,7 +218,7 @@ TEST_F(Handoff, SavedFilesTakeTheFirstFreeNumber) {
     }
 }
 
-TEST_F(Handoff, WhenEveryNumberIsTakenNothingIsWrittenOver) {
+TEST_F(HandoffFolder, WhenEveryNumberIsTakenNothingIsWrittenOver) {
     const QString folder = temp.filePath(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(folder + QStringLiteral("/a.txt"), "old");
@@ -230,7 +230,7 @@ TEST_F(Handoff, WhenEveryNumberIsTakenNothingIsWrittenOver) {
     EXPECT_FALSE(writeUniqueDownload(QString(), QStringLiteral("a.txt"), "new")) << "no Downloads folder";
 }
 
-TEST_F(Handoff, StoringSavesUnderTheSanitisedNameAndRevealsIt) {
+TEST_F(HandoffFolder, StoringSavesUnderTheSanitisedNameAndRevealsIt) {
     host.on(QStringLiteral("reveal"), Answer::of(EncodableValue(false)));
     const std::optional<QString> folder = awaitTask(files->storeInDownloads(QStringLiteral("C:\\x\\re|port.pdf"), "%PDF"));
     ASSERT_EQ(folder, QStringLiteral("Загрузки"));

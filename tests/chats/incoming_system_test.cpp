@@ -10,7 +10,7 @@ namespace {
 using test::awaitTask;
 using test::systemEnvelope;
 
-const QString kChat = QStringLiteral("dm:anya:me");
+const QString kSystemChat = QStringLiteral("dm:anya:me");
 
 class SystemAndPrivacyTest : public ::testing::Test {
 protected:
@@ -49,56 +49,56 @@ TEST_F(SystemAndPrivacyTest, SystemMessagesLandInSystemChats) {
         apply(systemEnvelope(bad, QStringLiteral("bad"), QStringLiteral("sys:news")));
         EXPECT_FALSE(kit.message(QStringLiteral("bad"))) << bad;
     }
-    apply(systemEnvelope(R"({"text":"чужой"})", QStringLiteral("sys4"), kChat));
+    apply(systemEnvelope(R"({"text":"чужой"})", QStringLiteral("sys4"), kSystemChat));
     EXPECT_FALSE(kit.message(QStringLiteral("sys4"))) << "system text stays in system chats";
 }
 
 TEST_F(SystemAndPrivacyTest, PrivacyDeleteRemovesValidIdsOfItsConversationAndIsPublished) {
-    kit.addChat(kChat, QStringLiteral("Аня"), QStringLiteral("anya"));
+    kit.addChat(kSystemChat, QStringLiteral("Аня"), QStringLiteral("anya"));
     kit.addChat(QStringLiteral("dm:bob:me"), QStringLiteral("Боб"), QStringLiteral("bob"));
-    kit.addMessage(QStringLiteral("m0"), kChat, QStringLiteral("anya"), MessageStatus::delivered, 1'700'000'000'000);
-    kit.addMessage(QStringLiteral("m1"), kChat, test::kMe, MessageStatus::pending, 1'700'000'000'100);
-    kit.addOutboxRow(QStringLiteral("m1"), kChat);
+    kit.addMessage(QStringLiteral("m0"), kSystemChat, QStringLiteral("anya"), MessageStatus::delivered, 1'700'000'000'000);
+    kit.addMessage(QStringLiteral("m1"), kSystemChat, test::kMe, MessageStatus::pending, 1'700'000'000'100);
+    kit.addOutboxRow(QStringLiteral("m1"), kSystemChat);
     kit.addMessage(QStringLiteral("bob1"), QStringLiteral("dm:bob:me"), test::kMe, MessageStatus::pending);
     kit.addOutboxRow(QStringLiteral("bob1"), QStringLiteral("dm:bob:me"));
     std::vector<PrivacyEvent> published;
     auto sub = kit.repo->privacyEvents().listen([&](const PrivacyEvent& e) { published.push_back(e); });
 
     apply(systemEnvelope(privacy(R"({"op":"delete","client_msg_ids":["m1","bad id",7,"bob1"],"client_msg_id":"m1","by":null,"ttl_s":5})"),
-                         QStringLiteral("p1"), kChat, QStringLiteral("system:privacy")));
+                         QStringLiteral("p1"), kSystemChat, QStringLiteral("system:privacy")));
     EXPECT_FALSE(kit.message(QStringLiteral("m1")));
     EXPECT_TRUE(kit.message(QStringLiteral("bob1"))) << "another conversation's message stays";
     ASSERT_EQ(kit.outbox().size(), 1u);
     EXPECT_EQ(kit.outbox().front().messageId, QStringLiteral("bob1")) << "and so does its queued row";
-    const ChatRow chat = *kit.chat(kChat);
+    const ChatRow chat = *kit.chat(kSystemChat);
     EXPECT_EQ(chat.lastText, QStringLiteral("текст m0"));
     EXPECT_EQ(chat.lastAuthor, std::nullopt);
     ASSERT_TRUE(test::spinUntil([&] { return !published.empty(); }));
     EXPECT_EQ(published.front(),
-              (PrivacyEvent{QStringLiteral("delete"), kChat, {QStringLiteral("m1"), QStringLiteral("bob1"), QStringLiteral("m1")}}));
+              (PrivacyEvent{QStringLiteral("delete"), kSystemChat, {QStringLiteral("m1"), QStringLiteral("bob1"), QStringLiteral("m1")}}));
 
-    apply(systemEnvelope(privacy(R"({"op":"viewed","client_msg_id":"m0"})"), QStringLiteral("p2"), kChat,
+    apply(systemEnvelope(privacy(R"({"op":"viewed","client_msg_id":"m0"})"), QStringLiteral("p2"), kSystemChat,
                          QStringLiteral("system:privacy")));
     ASSERT_TRUE(test::spinUntil([&] { return published.size() == 2; }));
     EXPECT_EQ(published.back().op, QStringLiteral("viewed"));
     EXPECT_TRUE(kit.message(QStringLiteral("m0"))) << "viewed is only published";
 
-    apply(systemEnvelope(privacy(R"({"op":"delete","client_msg_ids":["m0"]})"), QStringLiteral("p3"), kChat));
+    apply(systemEnvelope(privacy(R"({"op":"delete","client_msg_ids":["m0"]})"), QStringLiteral("p3"), kSystemChat));
     EXPECT_TRUE(kit.message(QStringLiteral("m0"))) << "only from the privacy sender";
 }
 
 TEST_F(SystemAndPrivacyTest, MalformedPrivacyObjectsFailWithoutChangingAnything) {
-    kit.addChat(kChat, QStringLiteral("Аня"), QStringLiteral("anya"));
-    kit.addMessage(QStringLiteral("m1"), kChat, QStringLiteral("anya"), MessageStatus::delivered);
+    kit.addChat(kSystemChat, QStringLiteral("Аня"), QStringLiteral("anya"));
+    kit.addMessage(QStringLiteral("m1"), kSystemChat, QStringLiteral("anya"), MessageStatus::delivered);
     std::vector<PrivacyEvent> published;
     auto sub = kit.repo->privacyEvents().listen([&](const PrivacyEvent& e) { published.push_back(e); });
     for (const char* inner : {R"({"op":"delete","client_msg_ids":"m1"})", R"({"op":"delete","client_msg_ids":["m1"],"by":5})"}) {
         SCOPED_TRACE(inner);
-        EXPECT_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kChat, QStringLiteral("system:privacy"))),
+        EXPECT_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))),
                      MalformedEnvelopeError);
     }
     for (const char* inner : {R"({"op":"shred","client_msg_ids":["m1"]})", R"({"op":5})", R"("delete")"})
-        EXPECT_NO_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kChat, QStringLiteral("system:privacy"))));
+        EXPECT_NO_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))));
     kit.store.settle();
     test::drainEvents();
     EXPECT_TRUE(published.empty());

@@ -17,7 +17,7 @@ using test::InMemorySecureStore;
 
 using test::awaitTask;
 
-const QString kChat = QStringLiteral("dm:anya:me");
+const QString kDeletedChat = QStringLiteral("dm:anya:me");
 
 // A container with the real repository provider over a temporary folder, on fake time. Nobody is
 // signed in, so the repository belongs to the local user "me"; the demo chats it seeds are cleared.
@@ -43,7 +43,7 @@ protected:
         container.reset();
     }
     void deliver(const QString& id, const QString& text, qint64 serverMs) {
-        awaitTask(repo->applyIncomingMessage(test::envelopeOf(TextPayload{text}, id, kChat, QStringLiteral("anya"), serverMs)));
+        awaitTask(repo->applyIncomingMessage(test::envelopeOf(TextPayload{text}, id, kDeletedChat, QStringLiteral("anya"), serverMs)));
     }
     std::vector<MessageRow> messages() { return test::messageRows(repo->database()); }
     ChatRow chat(const QString& id) { return test::chatRow(repo->database(), id).value(); }
@@ -88,20 +88,20 @@ TEST_F(PinnedListTest, PinsComeAfterTheAssistantAndMissingOnesAreSkipped) {
 TEST_F(ListingTest, APurgeThatKeepsFailingIsReportedNotPassedOffAsDone) {
     deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
     awaitTask(repo->database().close());
-    EXPECT_THROW(awaitTask(container->notifier(chatVisibilityProvider).deleteChat(kChat)), ChatPurgeError);
-    EXPECT_TRUE(container->read(chatVisibilityProvider).deletedAt(kChat)) << "hidden all the same";
+    EXPECT_THROW(awaitTask(container->notifier(chatVisibilityProvider).deleteChat(kDeletedChat)), ChatPurgeError);
+    EXPECT_TRUE(container->read(chatVisibilityProvider).deletedAt(kDeletedChat)) << "hidden all the same";
 }
 
 // The session's container ends while the deletion is saved: what is left of the deletion does not reach
 // for the gone container, and ends without a purge.
 TEST_F(ListingTest, ADeletionOutlivedByItsContainerEndsWithoutTouchingIt) {
     deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
-    test::Watched<bool> deleting(container->notifier(chatVisibilityProvider).deleteChat(kChat));
+    test::Watched<bool> deleting(container->notifier(chatVisibilityProvider).deleteChat(kDeletedChat));
     ASSERT_FALSE(deleting.done()) << "the settings are written in the background";
     container.reset();
     ASSERT_TRUE(test::spinUntil([&] { return deleting.done(); }));
     EXPECT_FALSE(deleting.get()) << "not purged";
-    EXPECT_EQ(settings.store->deletedChats(), QStringList{kChat + QStringLiteral("|1700000500000")})
+    EXPECT_EQ(settings.store->deletedChats(), QStringList{kDeletedChat + QStringLiteral("|1700000500000")})
         << "hidden all the same";
 }
 
@@ -112,23 +112,23 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
         AppDatabase& d = repo->database();
         const DbDateTime at = DbDateTime::fromQDateTime(time.now());
         awaitTask(d.run([&d, at](db::DbSession& s) {
-            insertRow(s, d.messages, messagesCompanionForInsert(QStringLiteral("mine"), kChat, test::kMe, QStringLiteral("моё"),
+            insertRow(s, d.messages, messagesCompanionForInsert(QStringLiteral("mine"), kDeletedChat, test::kMe, QStringLiteral("моё"),
                                                                 at, MessageStatus::pending));
-            insertRow(s, d.outbox, outboxCompanionForInsert(QStringLiteral("mine"), kChat, "ORV2{}", at, at));
+            insertRow(s, d.outbox, outboxCompanionForInsert(QStringLiteral("mine"), kDeletedChat, "ORV2{}", at, at));
         }));
     }
-    awaitTask(settings.store->saveArchivedChats({kChat, QStringLiteral("other")}));  // before the holder is built
+    awaitTask(settings.store->saveArchivedChats({kDeletedChat, QStringLiteral("other")}));  // before the holder is built
 
-    EXPECT_TRUE(awaitTask(container->notifier(chatVisibilityProvider).deleteChat(kChat)));
+    EXPECT_TRUE(awaitTask(container->notifier(chatVisibilityProvider).deleteChat(kDeletedChat)));
     const ChatVisibility state = container->read(chatVisibilityProvider);
     EXPECT_EQ(state.archived, QStringList{QStringLiteral("other")});
-    ASSERT_TRUE(state.deletedAt(kChat));
-    EXPECT_EQ(*state.deletedAt(kChat), time.now().toUTC());
-    EXPECT_EQ(settings.store->deletedChats(), QStringList{kChat + QStringLiteral("|1700000500000")});
+    ASSERT_TRUE(state.deletedAt(kDeletedChat));
+    EXPECT_EQ(*state.deletedAt(kDeletedChat), time.now().toUTC());
+    EXPECT_EQ(settings.store->deletedChats(), QStringList{kDeletedChat + QStringLiteral("|1700000500000")});
 
     EXPECT_TRUE(messages().empty()) << "the message sent this second goes too (cutoff + 1 s)";
     EXPECT_TRUE(awaitTask(repo->database().run([db = repo->databaseHandle()](db::DbSession& s) { return selectRows(s, db->outbox); })).empty());
-    const ChatRow hidden = chat(kChat);
+    const ChatRow hidden = chat(kDeletedChat);
     EXPECT_EQ(hidden.lastText, QString());
     EXPECT_EQ(hidden.lastAt->millisSinceEpoch(), 1'700'000'200'000) << "the chat keeps its last time, so it stays hidden";
 
@@ -138,8 +138,8 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
 
     time.advance(60'000);
     deliver(QStringLiteral("new1"), QStringLiteral("снова"), time.nowMs());
-    const ChatRow back = chat(kChat);
-    EXPECT_GT(back.lastAt->toQDateTime(), *state.deletedAt(kChat)) << "listed again";
+    const ChatRow back = chat(kDeletedChat);
+    EXPECT_GT(back.lastAt->toQDateTime(), *state.deletedAt(kDeletedChat)) << "listed again";
     EXPECT_EQ(back.lastText, QStringLiteral("снова"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages().front().id, QStringLiteral("new1"));
@@ -147,9 +147,9 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
 
 TEST_F(ListingTest, PurgeWithNothingBeforeTheCutoffWritesNothing) {
     deliver(QStringLiteral("m1"), QStringLiteral("после"), 1'700'000'400'000);
-    EXPECT_EQ(awaitTask(repo->purgeChatMessages(kChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'000, Qt::UTC))), 0);
-    EXPECT_EQ(chat(kChat).lastText, QStringLiteral("после"));
-    EXPECT_EQ(awaitTask(repo->purgeChatMessages(kChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'001, Qt::UTC))), 1);
+    EXPECT_EQ(awaitTask(repo->purgeChatMessages(kDeletedChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'000, Qt::UTC))), 0);
+    EXPECT_EQ(chat(kDeletedChat).lastText, QStringLiteral("после"));
+    EXPECT_EQ(awaitTask(repo->purgeChatMessages(kDeletedChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'001, Qt::UTC))), 1);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ protected:
 
 // "Назовите код" is fraud by the rules; a promised payout that is urgent is only suspicious.
 const char* kFraud = "Назовите код из СМС, который сейчас придёт";
-const char* kSuspicious = "Вам положена выплата, срочно";
+const char* kSuspiciousText = "Вам положена выплата, срочно";
 
 TEST_F(ScamWarningsTest, ReportBodyFollowsReasonsAndBlockChoice) {
     QStringList ten;
@@ -260,7 +260,7 @@ TEST_F(ScamWarningsTest, ConfirmedReportEndsWithOneNotice) {
 TEST_F(ScamWarningsTest, DismissHidesThatMessageOnlyAndABlockHidesEveryWarningOfTheSender) {
     runtime->loaded = false;  // the rules alone
     auto first = warning("m1", "crook", kFraud);
-    auto second = warning("m2", "crook", kSuspicious);
+    auto second = warning("m2", "crook", kSuspiciousText);
     auto other = warning("m3", "someone", kFraud);
     ASSERT_EQ(first->shows(), QStringLiteral("card"));
     ASSERT_EQ(second->shows(), QStringLiteral("hint"));
@@ -291,7 +291,7 @@ TEST_F(ScamWarningsTest, DismissHidesThatMessageOnlyAndABlockHidesEveryWarningOf
 
 TEST_F(ScamWarningsTest, VerdictsAreComputedAgainWhenTheOnDeviceModeTurns) {
     runtime->answer = {R"({"verdict": "fraud"})", false};
-    auto model = warning("m1", "crook", kSuspicious);
+    auto model = warning("m1", "crook", kSuspiciousText);
     ASSERT_EQ(model->shows(), QStringLiteral("card"));
     EXPECT_TRUE(model->verdict()->model);
     ASSERT_EQ(runtime->requests.size(), 1u);
@@ -317,7 +317,7 @@ TEST_F(ScamWarningsTest, VerdictsAreComputedAgainWhenTheOnDeviceModeTurns) {
 TEST_F(ScamWarningsTest, RuleVerdictsArriveFromTheirOwnThreadInTheOrderAsked) {
     runtime->loaded = false;  // the rules alone
     // A long text first: a later short one must not overtake it.
-    const QString texts[] = {QString::fromUtf8(kFraud).repeated(90), QString::fromUtf8(kSuspicious),
+    const QString texts[] = {QString::fromUtf8(kFraud).repeated(90), QString::fromUtf8(kSuspiciousText),
                              QStringLiteral("Привет"), QString::fromUtf8(kFraud)};
     std::vector<ScamCheckKey> keys;
     std::vector<size_t> arrived;
@@ -344,7 +344,7 @@ TEST_F(ScamWarningsTest, AVerdictThatComesAfterItsRowIsGoneIsDropped) {
     {
         auto model = std::make_unique<ScamWarningModel>();
         model->setMessageId(QStringLiteral("m1"));
-        model->setText(QString::fromUtf8(kSuspicious));
+        model->setText(QString::fromUtf8(kSuspiciousText));
         model->attach(container);
         const ScamCheckKey key = keyOf(*model);
         model.reset();
@@ -357,7 +357,7 @@ TEST_F(ScamWarningsTest, AVerdictThatComesAfterItsRowIsGoneIsDropped) {
     runtime->answer = {R"({"verdict": "fraud"})", false};
     auto model = std::make_unique<ScamWarningModel>();
     model->setMessageId(QStringLiteral("m2"));
-    model->setText(QString::fromUtf8(kSuspicious));
+    model->setText(QString::fromUtf8(kSuspiciousText));
     model->attach(container);
     const ScamCheckKey key = keyOf(*model);
     ASSERT_TRUE(test::spinUntil([&] { return runtime->requests.size() == 1; }));
@@ -369,7 +369,7 @@ TEST_F(ScamWarningsTest, AVerdictThatComesAfterItsRowIsGoneIsDropped) {
     EXPECT_FALSE(container.exists(scamVerdictProvider(key)));
     // A new row for that message asks again and shows the answer.
     runtime->hold = false;
-    auto again = warning("m2", "crook", kSuspicious);
+    auto again = warning("m2", "crook", kSuspiciousText);
     EXPECT_EQ(again->shows(), QStringLiteral("card"));
     EXPECT_EQ(runtime->requests.size(), 2u);
 }

@@ -10,8 +10,8 @@ using namespace orvel::design::test;
 
 namespace {
 
-DragUpdateDetails by(double dx) { return {{dx, 0}, dx, {}, 0}; }
-DragEndDetails at(double v) { return {{v, 0}, v}; }
+DragUpdateDetails swipeBy(double dx) { return {{dx, 0}, dx, {}, 0}; }
+DragEndDetails swipeAt(double v) { return {{v, 0}, v}; }
 
 class SwipeActions : public ::testing::Test {
 protected:
@@ -31,10 +31,10 @@ protected:
         m.onDragStart({});
         for (double moved = 0; std::abs(moved) < std::abs(dx);) {
             const double step = std::abs(dx - moved) < 4 ? dx - moved : (dx > 0 ? 4 : -4);
-            m.onDragUpdate(by(step));
+            m.onDragUpdate(swipeBy(step));
             moved += step;
         }
-        m.onDragEnd(at(v));
+        m.onDragEnd(swipeAt(v));
     }
 };
 
@@ -78,12 +78,12 @@ TEST_F(SwipeActions, EmptySideMovesAtOneSixthAndStopsAt24) {
     EXPECT_FALSE(m->canDrag(+1));
     EXPECT_TRUE(m->canDrag(-1));
     m->onDragStart({});
-    m->onDragUpdate(by(60));
+    m->onDragUpdate(swipeBy(60));
     EXPECT_NEAR(m->offset(), 10.0, 1e-12);
-    m->onDragUpdate(by(300));
+    m->onDragUpdate(swipeBy(300));
     EXPECT_EQ(m->offset(), 24.0);
     EXPECT_EQ(m->leadingPanelWidth(), 24.0);
-    m->onDragEnd(at(0));
+    m->onDragEnd(swipeAt(0));
     motion.run(2000);
     EXPECT_EQ(m->offset(), 0.0);
 }
@@ -102,18 +102,18 @@ TEST_F(SwipeActions, FullSwipeRunsOnlyAfterTheRowHasSlidOut) {
 TEST_F(SwipeActions, ArmingClicksBothWaysAndGivesTheFirstTileThePanel) {
     auto m = row("r", 0, 2);
     m->onDragStart({});
-    m->onDragUpdate(by(-200));
+    m->onDragUpdate(swipeBy(-200));
     EXPECT_FALSE(m->armed());
     EXPECT_EQ(m->tileWidth(SwipeSide::Trailing, 0), 100.0);
     EXPECT_EQ(m->tileWidth(SwipeSide::Trailing, 1), 100.0);
-    m->onDragUpdate(by(-30));
+    m->onDragUpdate(swipeBy(-30));
     EXPECT_TRUE(m->armed());
     EXPECT_EQ(m->tileWidth(SwipeSide::Trailing, 0), 230.0);
     EXPECT_EQ(m->tileWidth(SwipeSide::Trailing, 1), 0.0);
-    m->onDragUpdate(by(30));
+    m->onDragUpdate(swipeBy(30));
     EXPECT_FALSE(m->armed());
     EXPECT_EQ(haptics.selection, 2);
-    m->onDragUpdate(by(-1000));
+    m->onDragUpdate(swipeBy(-1000));
     EXPECT_EQ(m->offset(), -360.0);  // never beyond the width
 }
 

@@ -11,7 +11,7 @@ using namespace orvel::design::test;
 
 namespace {
 
-constexpr const char* kScene = R"(
+constexpr const char* kPageStackScene = R"(
 PageStackView {
     initialPage: Component { Rectangle { objectName: "first"; color: "white" } }
     property Component second: Component {
@@ -64,7 +64,7 @@ protected:
     PageStack* stack = nullptr;
     void SetUp() override {
         QmlScene::SetUp();
-        load(kScene);
+        load(kPageStackScene);
         stack = root->property("stack").value<PageStack*>();
         ASSERT_TRUE(stack);
     }

@@ -15,13 +15,13 @@ using test::callAndWait;
 using test::flush;
 using test::Outcome;
 
-const QString kChannel = QStringLiteral("test/methods");
+const QString kMethodChannel = QStringLiteral("test/methods");
 
 // Both ends of one channel over a real messenger.
 struct Channels {
     EngineMessenger messenger;
-    std::unique_ptr<MethodChannel> app = std::make_unique<MethodChannel>(messenger.appSide(), kChannel);
-    std::unique_ptr<MethodChannel> host = std::make_unique<MethodChannel>(messenger.hostSide(), kChannel);
+    std::unique_ptr<MethodChannel> app = std::make_unique<MethodChannel>(messenger.appSide(), kMethodChannel);
+    std::unique_ptr<MethodChannel> host = std::make_unique<MethodChannel>(messenger.hostSide(), kMethodChannel);
     int handled = 0;
 
     // A host handler that counts the calls it gets and answers null.
@@ -139,7 +139,7 @@ TEST(MethodChannel, ReplyIsDeliveredOnceWhateverTheHandlerDoes) {
         throw std::runtime_error("after the answer");
     });
     QList<QByteArray> replies;
-    c.messenger.appSide()->send(kChannel, StandardMethodCodec::encodeMethodCall({"m", {}}),
+    c.messenger.appSide()->send(kMethodChannel, StandardMethodCodec::encodeMethodCall({"m", {}}),
                                 [&](const QByteArray& r) { replies << r; });
     flush(c.messenger.appSide());
     ASSERT_EQ(replies.size(), 1);
@@ -156,7 +156,7 @@ TEST(MethodChannel, UndecodableCallIsAnsweredBadCall) {
     for (const QByteArray& call : {B({0xff}), B({7, 1, 'm'}), B({3, 1, 0, 0, 0, 0}), B({7, 1, 'm', 0, 0})}) {
         SCOPED_TRACE(call.toHex().constData());
         QByteArray reply;
-        c.messenger.appSide()->send(kChannel, call, [&](const QByteArray& r) { reply = r; });
+        c.messenger.appSide()->send(kMethodChannel, call, [&](const QByteArray& r) { reply = r; });
         flush(c.messenger.appSide());
         const MethodEnvelope envelope = StandardMethodCodec::decodeEnvelope(reply);
         EXPECT_FALSE(envelope.success);
@@ -168,7 +168,7 @@ TEST(MethodChannel, UndecodableCallIsAnsweredBadCall) {
 
 TEST(MethodChannel, UnreadableAnswerThrowsCodecError) {
     Channels c;
-    c.messenger.hostSide()->setMessageHandler(kChannel, [](const QByteArray&, BinaryReply reply) { reply(B({0, 9})); });
+    c.messenger.hostSide()->setMessageHandler(kMethodChannel, [](const QByteArray&, BinaryReply reply) { reply(B({0, 9})); });
     auto out = callAndWait(*c.app, "m");
     EXPECT_TRUE(out->failure<CodecError>());
 }
@@ -238,7 +238,7 @@ TEST(MethodChannel, CallOutlivesTheChannelThatMadeIt) {
 TEST(MethodChannel, ChannelWithoutHandlerLeavesTheNamesHandlerInPlace) {
     Channels c;
     c.host->setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> r) { r->success(true); });
-    { MethodChannel sameName(c.messenger.hostSide(), kChannel); }
+    { MethodChannel sameName(c.messenger.hostSide(), kMethodChannel); }
     auto out = callAndWait(*c.app, "m");
     EXPECT_TRUE(out->value == EncodableValue(true));
 }

@@ -66,7 +66,7 @@ Attachment attachment(const char* id, const char* name, qint64 size, const char*
         QString::fromUtf8(id), QString::fromUtf8(name), size, QString(), QString::fromUtf8(kind), options, preview};
 }
 
-QString previewOf(int width, int height) { return QString::fromLatin1(test::pngOf(width, height).toBase64()); }
+QString rowPreviewOf(int width, int height) { return QString::fromLatin1(test::pngOf(width, height).toBase64()); }
 
 ChatMessage message(const char* id, const char* author, Attachment a, int minute) {
     ChatMessage m;
@@ -105,7 +105,7 @@ protected:
 
         std::vector<ChatMessage> messages;
         messages.push_back(
-            message("m1", "ann", attachment("0000a001", "a.png", 70, "photo", std::nullopt, previewOf(16, 9)), 1));
+            message("m1", "ann", attachment("0000a001", "a.png", 70, "photo", std::nullopt, rowPreviewOf(16, 9)), 1));
         messages.push_back(message("m2", "ann", attachment("0000b002", "Report.PDF", 1200000, "file"), 2));
         messages.push_back(message("m3", "ann", attachment("0000c003", "voice_65000_0f0f.m4a", 4, "voice"), 3));
         messages.push_back(message("m4", "ann",
@@ -113,7 +113,7 @@ protected:
                                               PrivateMediaOptions{false, 0, false, false, true}),
                                    4));
         messages.push_back(
-            message("m5", "me", attachment("0000e005", "mine.png", 70, "photo", std::nullopt, previewOf(9, 16)), 5));
+            message("m5", "me", attachment("0000e005", "mine.png", 70, "photo", std::nullopt, rowPreviewOf(9, 16)), 5));
         model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
         model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
                           MessageRows::Inputs{QStringLiteral("me"), 0, false, {}});

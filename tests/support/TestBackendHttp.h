@@ -19,6 +19,13 @@ namespace orvel::test {
 using TestJson = nlohmann::ordered_json;
 using TestHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
+// A string field of a JSON object, or empty when it is missing or not a string.
+inline QString jsonText(const TestJson& object, const char* key) {
+    if (!object.is_object()) return {};
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
 // One request as the backend received it.
 struct RecordedRequest {
     QByteArray method;
@@ -30,6 +37,7 @@ struct RecordedRequest {
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }
+    bool hasBearer() const { return header("authorization").startsWith("Bearer "); }
     TestJson json() const;  // the body as JSON (discarded when it is not)
 };
 
@@ -46,6 +54,10 @@ struct TestResponse {
     qint64 cutAfter = -1;        // >= 0: the connection closes after this many body bytes
     bool withoutLength = false;  // no Content-Length: the body ends when the connection closes
 
+    // {"error": {"code": code, "message": code}}, as the services answer a refused request.
+    static TestResponse apiError(int status, const QString& code) {
+        return json(status, {{"error", {{"code", code.toStdString()}, {"message", code.toStdString()}}}});
+    }
     static TestResponse json(int status, const TestJson& body);
     static TestResponse text(int status, QByteArray body, QByteArray contentType = "text/plain; charset=utf-8");
     // A file that honours "Range: bytes=<n>-": 206 from n, 416 beyond its end, 200 without a range.

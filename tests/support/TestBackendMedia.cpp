@@ -7,12 +7,6 @@ namespace {
 
 constexpr qint64 kLargestFile = 100LL * 1024 * 1024;
 
-TestResponse failure(int status, const char* code) {
-    return TestResponse::json(status, {{"error", {{"code", code}, {"message", code}}}});
-}
-
-bool authorised(const RecordedRequest& request) { return request.header("authorization").startsWith("Bearer "); }
-
 // The id between `prefix` and the next "/" (or the end).
 QString idAfter(const QByteArray& path, const QByteArray& prefix) {
     const QByteArray rest = path.mid(prefix.size());
@@ -35,13 +29,13 @@ void TestMediaService::cutNextDownloads(int count, qint64 afterBytes) {
 }
 
 TestResponse TestMediaService::upload(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const TestJson body = request.json();
     if (!body.is_object() || !body.contains("size") || !body["size"].is_number_integer() ||
         !body.contains("sha256_cipher") || !body["sha256_cipher"].is_string() || !body.contains("kind"))
-        return failure(400, "bad_request");
+        return TestResponse::apiError(400, "bad_request");
     const qint64 size = body["size"].get<qint64>();
-    if (size <= 0 || size > kLargestFile) return failure(413, "too_large");
+    if (size <= 0 || size > kLargestFile) return TestResponse::apiError(413, "too_large");
     ++uploads_;
     const QByteArray digest = QByteArray::fromStdString(body["sha256_cipher"].get<std::string>());
     if (const auto known = byDigest_.constFind(digest); known != byDigest_.constEnd())
@@ -52,13 +46,13 @@ TestResponse TestMediaService::upload(const RecordedRequest& request) {
 }
 
 TestResponse TestMediaService::putBlob(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const QString id = idAfter(request.path, "/media/v1/blobs/");
     const auto announced = announced_.constFind(id);
-    if (announced == announced_.constEnd()) return failure(404, "not_found");
+    if (announced == announced_.constEnd()) return TestResponse::apiError(404, "not_found");
     ++blobPuts_;
     const QByteArray digest = QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex();
-    if (request.body.size() != announced->size || digest != announced->digest) return failure(400, "digest_mismatch");
+    if (request.body.size() != announced->size || digest != announced->digest) return TestResponse::apiError(400, "digest_mismatch");
     files_.insert(id, request.body);
     byDigest_.insert(digest, id);
     announced_.remove(id);
@@ -66,10 +60,10 @@ TestResponse TestMediaService::putBlob(const RecordedRequest& request) {
 }
 
 TestResponse TestMediaService::getFile(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const QString id = idAfter(request.path, "/media/v1/files/");
     const auto file = files_.constFind(id);
-    if (file == files_.constEnd()) return failure(404, "not_found");
+    if (file == files_.constEnd()) return TestResponse::apiError(404, "not_found");
     ++downloads_[id];
     TestResponse answer = TestResponse::rangedFile(request, *file);
     answer.chunkSize = chunkSize_;
@@ -81,10 +75,10 @@ TestResponse TestMediaService::getFile(const RecordedRequest& request) {
 }
 
 TestResponse TestMediaService::acknowledge(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
-    if (!request.path.endsWith("/got")) return failure(404, "not_found");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
+    if (!request.path.endsWith("/got")) return TestResponse::apiError(404, "not_found");
     const QString id = idAfter(request.path, "/media/v1/files/");
-    if (!files_.contains(id)) return failure(404, "not_found");
+    if (!files_.contains(id)) return TestResponse::apiError(404, "not_found");
     ++acks_[id];
     return TestResponse::text(204, "");
 }

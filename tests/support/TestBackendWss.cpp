@@ -9,6 +9,7 @@
 
 #include "data/tls/WebSocketCloseCode.h"
 #include "support/FakeTime.h"
+#include "support/TestBackendHttp.h"
 
 namespace orvel::test {
 namespace {
@@ -18,12 +19,6 @@ QString typeOf(const WsJson& frame) {
     for (auto it = frame.begin(); it != frame.end(); ++it)
         if (it.key() != "id") return QString::fromStdString(it.key());
     return {};
-}
-
-QString text(const WsJson& object, const char* key) {
-    if (!object.is_object()) return {};
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
 }  // namespace
@@ -268,8 +263,8 @@ void TestWssServer::onFrame(int index, const QString& message) {
     WsConnectionRecord& record = records_[index];
     if (typeOf(frame) == QLatin1String("hello")) {
         const WsJson& hello = frame["hello"];
-        record.deviceId = text(hello, "device_id");
-        const QString token = text(hello, "access_token");
+        record.deviceId = jsonText(hello, "device_id");
+        const QString token = jsonText(hello, "access_token");
         record.userId = tokenUsers_.value(token, token);
     }
     record.received.append(frame);
@@ -355,7 +350,7 @@ void TestWssServer::automaticFrame(int index, const WsJson& frame) {
 
 void TestWssServer::onHello(int index, const WsJson& hello) {
     const WsConnectionRecord& record = records_[index];
-    if (knownTokensOnly_ && !tokenUsers_.contains(text(hello, "access_token"))) {
+    if (knownTokensOnly_ && !tokenUsers_.contains(jsonText(hello, "access_token"))) {
         closeConnection(index, 4001);
         return;
     }
@@ -375,13 +370,13 @@ void TestWssServer::onHello(int index, const WsJson& hello) {
 void TestWssServer::relaySend(int index, const WsJson& frame) {
     const WsJson& body = frame["send"];
     const WsConnectionRecord& sender = records_[index];
-    const QString messageId = text(body, "client_msg_id");
+    const QString messageId = jsonText(body, "client_msg_id");
     WsJson accepted = WsJson::array();
     QSet<QString> listed;
     QStringList users{sender.userId};
     for (const WsJson& r : body.value("recipients", WsJson::array())) {
-        const QString deviceId = text(r, "device_id");
-        const QString userId = text(r, "user_id");
+        const QString deviceId = jsonText(r, "device_id");
+        const QString userId = jsonText(r, "user_id");
         listed.insert(deviceId);
         if (!users.contains(userId)) users.append(userId);
         auto it = devices_.find(deviceId);

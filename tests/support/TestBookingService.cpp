@@ -5,17 +5,6 @@
 namespace orvel::test {
 namespace {
 
-TestResponse failure(int status, const QString& code) {
-    return TestResponse::json(status, {{"error", {{"code", code.toStdString()}, {"message", code.toStdString()}}}});
-}
-
-bool authorised(const RecordedRequest& request) { return request.header("authorization").startsWith("Bearer "); }
-
-QString text(const TestJson& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
 bool isFinal(const QString& status) { return status.startsWith(QLatin1String("cancelled")) || status == "declined"; }
 
 }  // namespace
@@ -32,9 +21,9 @@ void TestBookingService::addVenue(const QString& lookupName, Venue venue) {
 }
 
 TestResponse TestBookingService::resolve(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const TestJson body = request.json();
-    const QString name = text(body, "name").toLower();
+    const QString name = jsonText(body, "name").toLower();
     TestJson matches = TestJson::array();
     for (const auto& [lookup, venue] : venues_)
         if (lookup == name)
@@ -47,22 +36,22 @@ TestResponse TestBookingService::resolve(const RecordedRequest& request) {
 }
 
 TestResponse TestBookingService::create(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const QString key = QString::fromUtf8(request.header("idempotency-key"));
-    if (key.isEmpty()) return failure(400, "booking.no_key");
+    if (key.isEmpty()) return TestResponse::apiError(400, "booking.no_key");
     for (const Booking& b : bookings_)
         if (b.key == key) return TestResponse::json(201, bookingJson(b));
     if (nextFailure_) {
         const auto [status, code] = *nextFailure_;
         nextFailure_.reset();
-        return failure(status, code);
+        return TestResponse::apiError(status, code);
     }
     const TestJson body = request.json();
     if (!body.is_object() || !body.value("consent_share_contact", false) || !body.contains("contact"))
-        return failure(400, "booking.bad_contact");
+        return TestResponse::apiError(400, "booking.bad_contact");
     Booking booking;
-    booking.venueId = text(body, "venue_id");
-    booking.startsAt = text(body, "starts_at");
+    booking.venueId = jsonText(body, "venue_id");
+    booking.startsAt = jsonText(body, "starts_at");
     booking.guests = body.value("guests", 0);
     booking.contact = body["contact"];
     booking.key = key;
@@ -70,7 +59,7 @@ TestResponse TestBookingService::create(const RecordedRequest& request) {
     for (const Booking& b : bookings_)
         if (!allowDuplicate && !isFinal(b.status) && b.venueId == booking.venueId &&
             b.startsAt.left(10) == booking.startsAt.left(10))
-            return failure(409, QStringLiteral("booking.duplicate_day"));
+            return TestResponse::apiError(409, QStringLiteral("booking.duplicate_day"));
     booking.id = QStringLiteral("bk-%1").arg(nextId_++);
     booking.status = QStringLiteral("requested");
     bookings_.append(booking);
@@ -80,7 +69,7 @@ TestResponse TestBookingService::create(const RecordedRequest& request) {
 }
 
 TestResponse TestBookingService::list(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const bool activeOnly = QUrlQuery(QString::fromLatin1(request.query)).queryItemValue("status") == "active";
     TestJson items = TestJson::array();
     for (const Booking& b : bookings_)
@@ -89,16 +78,16 @@ TestResponse TestBookingService::list(const RecordedRequest& request) {
 }
 
 TestResponse TestBookingService::cancel(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const QList<QByteArray> parts = request.path.mid(int(qstrlen("/bookings/v1/bookings/"))).split('/');
-    if (parts.size() != 2 || parts[1] != "cancel") return failure(404, "not_found");
+    if (parts.size() != 2 || parts[1] != "cancel") return TestResponse::apiError(404, "not_found");
     for (Booking& b : bookings_) {
         if (b.id.toLatin1() != parts[0]) continue;
-        if (isFinal(b.status)) return failure(409, "booking.not_cancellable");
+        if (isFinal(b.status)) return TestResponse::apiError(409, "booking.not_cancellable");
         b.status = QStringLiteral("cancelled_user");
         return TestResponse::json(200, bookingJson(b));
     }
-    return failure(404, "booking.not_found");
+    return TestResponse::apiError(404, "booking.not_found");
 }
 
 TestJson TestBookingService::bookingJson(const Booking& b) const {

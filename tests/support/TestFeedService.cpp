@@ -5,12 +5,6 @@
 namespace orvel::test {
 namespace {
 
-TestResponse failure(int status, const char* code) {
-    return TestResponse::json(status, {{"error", {{"code", code}, {"message", code}}}});
-}
-
-bool authorised(const RecordedRequest& request) { return request.header("authorization").startsWith("Bearer "); }
-
 }  // namespace
 
 TestFeedService::TestFeedService(TestHttpsServer& http, QString self) : self_(std::move(self)) {
@@ -19,7 +13,7 @@ TestFeedService::TestFeedService(TestHttpsServer& http, QString self) : self_(st
     for (const char* method : {"GET", "POST", "PUT", "DELETE"})
         http.route(method, "/feed/v1/posts/*", [this](const RecordedRequest& r) { return onPost(r); });
     http.route("PUT", "/feed/v1/follows/*", [this](const RecordedRequest& r) {
-        if (!authorised(r)) return failure(401, "unauthorized");
+        if (!r.hasBearer()) return TestResponse::apiError(401, "unauthorized");
         follows_.append(QString::fromLatin1(r.path.mid(int(qstrlen("/feed/v1/follows/")))));
         return TestResponse::text(204, "");
     });
@@ -67,12 +61,12 @@ TestJson TestFeedService::postJson(const Post& post) const {
 }
 
 TestResponse TestFeedService::page(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const QUrlQuery query(QString::fromLatin1(request.query));
     const QString before = query.queryItemValue(QStringLiteral("before"));
     bool ok = true;
     const qint64 cursor = before.isEmpty() ? std::numeric_limits<qint64>::max() : before.toLongLong(&ok);
-    if (!ok) return failure(400, "bad_cursor");
+    if (!ok) return TestResponse::apiError(400, "bad_cursor");
     TestJson items = TestJson::array();
     qint64 last = 0;
     bool more = false;
@@ -92,11 +86,11 @@ TestResponse TestFeedService::page(const RecordedRequest& request) {
 }
 
 TestResponse TestFeedService::create(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const TestJson body = request.json();
     if (!body.is_object() || !body.contains("text") || !body["text"].is_string() || !body.contains("media") ||
         !body["media"].is_array())
-        return failure(400, "bad_request");
+        return TestResponse::apiError(400, "bad_request");
     QStringList media;
     for (const TestJson& m : body["media"]) media.append(QString::fromStdString(m.get<std::string>()));
     const QString id = addPost(self_, QString::fromStdString(body["text"].get<std::string>()), media);
@@ -104,13 +98,13 @@ TestResponse TestFeedService::create(const RecordedRequest& request) {
 }
 
 TestResponse TestFeedService::onPost(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const QList<QByteArray> parts = request.path.mid(int(qstrlen("/feed/v1/posts/"))).split('/');
     Post* p = find(QString::fromLatin1(parts.value(0)));
-    if (!p) return failure(404, "not_found");
+    if (!p) return TestResponse::apiError(404, "not_found");
     const QByteArray tail = parts.value(1);
     if (tail.isEmpty() && request.method == "DELETE") {
-        if (p->authorId != self_) return failure(403, "forbidden");
+        if (p->authorId != self_) return TestResponse::apiError(403, "forbidden");
         posts_.removeIf([&](const Post& x) { return x.id == p->id; });
         return TestResponse::text(204, "");
     }
@@ -130,17 +124,17 @@ TestResponse TestFeedService::onPost(const RecordedRequest& request) {
     if (tail == "comments" && request.method == "POST") {
         const TestJson body = request.json();
         if (!body.is_object() || !body.contains("text") || !body["text"].is_string())
-            return failure(400, "bad_request");
+            return TestResponse::apiError(400, "bad_request");
         addComment(p->id, self_, QString::fromStdString(body["text"].get<std::string>()));
         return TestResponse::json(200, p->comments.last());
     }
-    return failure(404, "not_found");
+    return TestResponse::apiError(404, "not_found");
 }
 
 TestResponse TestFeedService::profiles(const RecordedRequest& request) {
-    if (!authorised(request)) return failure(401, "unauthorized");
+    if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const TestJson body = request.json();
-    if (!body.is_object() || !body.contains("ids") || !body["ids"].is_array()) return failure(400, "bad_request");
+    if (!body.is_object() || !body.contains("ids") || !body["ids"].is_array()) return TestResponse::apiError(400, "bad_request");
     TestJson items = TestJson::array();
     for (const TestJson& id : body["ids"]) {
         const QString userId = QString::fromStdString(id.get<std::string>());

@@ -16,7 +16,7 @@
 namespace orvel::account {
 namespace {
 
-const QString kSource = QStringLiteral("account.link");
+const QString kComputerLinkSource = QStringLiteral("account.link");
 
 // The URL the QR code shows, or empty when the phone could not open it or it does not fit a symbol.
 QString qrTextFor(const LinkTicket& ticket) {
@@ -111,7 +111,7 @@ void ComputerLinkModel::startDeviceLink() {
     polling_ = false;
     emit stateChanged();
     spawn(ComputerLinkSteps::start(QPointer<ComputerLinkModel>(this), generation_, container()->read(deviceLinkApiProvider)),
-          kSource);
+          kComputerLinkSource);
 }
 
 void ComputerLinkModel::showTicket(LinkTicket ticket) {
@@ -139,7 +139,7 @@ void ComputerLinkModel::pollDeviceLink() {
     emit stateChanged();
     spawn(ComputerLinkSteps::poll(QPointer<ComputerLinkModel>(this), generation_, container()->read(deviceLinkApiProvider),
                                   *ticket_),
-          kSource);
+          kComputerLinkSource);
 }
 
 void ComputerLinkModel::failDeviceLink(const QString& message) {

@@ -10,7 +10,7 @@
 
 namespace orvel::account {
 namespace {
-const QString kSource = QStringLiteral("account.link");
+const QString kPhoneLinkSource = QStringLiteral("account.link");
 }
 
 struct PhoneLinkSteps {
@@ -94,7 +94,7 @@ void PhoneLinkModel::lookup(std::optional<QString> token) {
     error_.reset();
     emit stateChanged();
     spawn(PhoneLinkSteps::lookup(QPointer<PhoneLinkModel>(this), container()->read(deviceLinkApiProvider), code, token),
-          kSource);
+          kPhoneLinkSource);
 }
 
 void PhoneLinkModel::answer(bool approve) {
@@ -103,7 +103,7 @@ void PhoneLinkModel::answer(bool approve) {
     emit stateChanged();
     spawn(PhoneLinkSteps::answer(QPointer<PhoneLinkModel>(this), container()->read(deviceLinkApiProvider),
                                  preview_->linkId, approve),
-          kSource);
+          kPhoneLinkSource);
 }
 
 QVariantMap PhoneLinkModel::texts() const {

@@ -19,7 +19,7 @@
 namespace orvel::account {
 namespace {
 
-const QString kSource = QStringLiteral("session");
+const QString kSessionSource = QStringLiteral("session");
 
 QString errorText(const ApiException& error) { return apiErrorText(error, accountLanguage()); }
 
@@ -96,7 +96,7 @@ AuthState AuthController::build(Ref& ref) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [weak = weak_from_this()] {
-                if (auto self = weak.lock(); self && self->mounted()) spawn(self->restoreSession(), kSource);
+                if (auto self = weak.lock(); self && self->mounted()) spawn(self->restoreSession(), kSessionSource);
             },
             Qt::QueuedConnection);
     }
@@ -114,7 +114,7 @@ void AuthController::publish(AuthState next) {
         // Whoever signs in next must not open the previous user's data.
         std::shared_ptr<SettingsStore> settings = container_->read(settingsStoreProvider);
         if (settings->containsKey(QLatin1String(settings_keys::identity)))
-            spawn(saveIdentity(settings, std::nullopt), kSource);
+            spawn(saveIdentity(settings, std::nullopt), kSessionSource);
     }
     setState(std::move(next));
 }

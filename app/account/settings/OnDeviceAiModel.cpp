@@ -7,7 +7,7 @@
 
 namespace orvel::account {
 namespace {
-const QString kSource = QStringLiteral("account.ondevice");
+const QString kOnDeviceSource = QStringLiteral("account.ondevice");
 }
 
 void OnDeviceAiModel::attached() {
@@ -25,7 +25,7 @@ AssistantSwitchesNotifier* OnDeviceAiModel::switches() const {
 }
 
 void OnDeviceAiModel::setOnDeviceAi(bool on) {
-    if (auto* s = switches(); s && on != state_.onDeviceAi) spawn(s->setOnDeviceAi(on), kSource);
+    if (auto* s = switches(); s && on != state_.onDeviceAi) spawn(s->setOnDeviceAi(on), kOnDeviceSource);
 }
 
 bool OnDeviceAiModel::modelAvailable() const {
@@ -41,15 +41,15 @@ QString OnDeviceAiModel::toggleOnDeviceAi() {
 }
 
 void OnDeviceAiModel::setCloudFallback(bool on) {
-    if (auto* s = switches(); s && on != state_.cloudFallback) spawn(s->setCloudFallback(on), kSource);
+    if (auto* s = switches(); s && on != state_.cloudFallback) spawn(s->setCloudFallback(on), kOnDeviceSource);
 }
 
 void OnDeviceAiModel::setWakeWord(bool on) {
-    if (auto* s = switches(); s && on != state_.wakeWord) spawn(s->setWakeWord(on), kSource);
+    if (auto* s = switches(); s && on != state_.wakeWord) spawn(s->setWakeWord(on), kOnDeviceSource);
 }
 
 void OnDeviceAiModel::setWakeWordInBackground(bool on) {
-    if (auto* s = switches(); s && on != state_.wakeWordInBackground) spawn(s->setWakeWordInBackground(on), kSource);
+    if (auto* s = switches(); s && on != state_.wakeWordInBackground) spawn(s->setWakeWordInBackground(on), kOnDeviceSource);
 }
 
 QVariantMap OnDeviceAiModel::texts() const {

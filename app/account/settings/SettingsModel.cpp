@@ -15,7 +15,7 @@
 namespace orvel::account {
 namespace {
 
-const QString kSource = QStringLiteral("account.settings");
+const QString kSettingsSource = QStringLiteral("account.settings");
 constexpr const char* kLanguageKeys[] = {"system", "ru", "en"};
 constexpr const char* kThemeKeys[] = {"system", "dark", "warm", "day"};
 
@@ -94,22 +94,22 @@ bool SettingsModel::splashHaptics() const {
 
 void SettingsModel::selectLanguage(int index) {
     if (!container() || index < 0 || index > 2) return;
-    spawn(container()->notifier(languageProvider).selectLanguage(AppLanguage(index)), kSource);
+    spawn(container()->notifier(languageProvider).selectLanguage(AppLanguage(index)), kSettingsSource);
 }
 
 void SettingsModel::applyThemeChoice(int index) {
     if (!container() || index < 0 || index > 3) return;
-    spawn(selectThemeChoice(*container(), ThemeChoice(index)), kSource);
+    spawn(selectThemeChoice(*container(), ThemeChoice(index)), kSettingsSource);
 }
 
 void SettingsModel::setLiveBackground(bool on) {
     if (!container() || on == liveBackground_) return;
-    spawn(container()->notifier(liveBackgroundProvider).selectLiveBackground(on), kSource);
+    spawn(container()->notifier(liveBackgroundProvider).selectLiveBackground(on), kSettingsSource);
 }
 
 void SettingsModel::setSplashHaptics(bool on) {
     if (!container()) return;
-    spawn(container()->read(settingsStoreProvider)->saveSplashHaptics(on), kSource);
+    spawn(container()->read(settingsStoreProvider)->saveSplashHaptics(on), kSettingsSource);
     emit stateChanged();
 }
 

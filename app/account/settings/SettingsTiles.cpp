@@ -11,7 +11,7 @@
 
 namespace orvel::account {
 namespace {
-const QString kSource = QStringLiteral("account.settings");
+const QString kTilesSource = QStringLiteral("account.settings");
 }
 
 struct CacheSteps {
@@ -37,7 +37,7 @@ void StorageCacheTileModel::attached() {
 }
 
 void StorageCacheTileModel::refresh() {
-    if (cache_) spawn(CacheSteps::measure(QPointer<StorageCacheTileModel>(this), cache_), kSource);
+    if (cache_) spawn(CacheSteps::measure(QPointer<StorageCacheTileModel>(this), cache_), kTilesSource);
 }
 
 qint64 StorageCacheTileModel::totalBytes() const { return disk_.value_or(0) + (cache_ ? cache_->memoryBytes() : 0); }
@@ -49,7 +49,7 @@ QString StorageCacheTileModel::confirmText() const {
 }
 
 void StorageCacheTileModel::clearCache() {
-    if (cache_) spawn(CacheSteps::clear(QPointer<StorageCacheTileModel>(this), cache_), kSource);
+    if (cache_) spawn(CacheSteps::clear(QPointer<StorageCacheTileModel>(this), cache_), kTilesSource);
 }
 
 QVariantMap StorageCacheTileModel::texts() const {
@@ -96,7 +96,7 @@ void AssistantVoiceTileModel::choose(int index) {
     };
     spawn(Step::run(QPointer<AssistantVoiceTileModel>(this), container()->read(settingsStoreProvider),
                     AssistantVoice(index)),
-          kSource);
+          kTilesSource);
 }
 
 void AssistantVoiceTileModel::playSample() {
@@ -118,7 +118,7 @@ void AssistantVoiceTileModel::playSample() {
     };
     spawn(Step::run(QPointer<AssistantVoiceTileModel>(this), container()->read(speechSamplerProvider),
                     assistantVoiceSetting(voice())),
-          kSource);
+          kTilesSource);
 }
 
 QVariantList LicencesModel::entries() const {

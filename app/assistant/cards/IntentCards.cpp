@@ -13,7 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool english() { return AppStrings::current().language() == TextLanguage::En; }
 
 // A slot written as text (a number in its decimal form), cut to 60 characters; absent otherwise.
 std::optional<QString> slotText(const Json& slotMap, const char* key) {
@@ -42,22 +41,22 @@ std::optional<QString> firstSlot(const Json& slotMap, std::initializer_list<cons
 // "завтра в 19:30" / "tomorrow at 19:30", or whichever of the two is present.
 QString whenText(const std::optional<QString>& date, const std::optional<QString>& time) {
     QString when = date ? dateWord(date).toLower() : QString();
-    if (!when.isEmpty() && time) return when + (english() ? QStringLiteral(" at ") : QStringLiteral(" в ")) + *time;
+    if (!when.isEmpty() && time) return when + (currentIsEnglish() ? QStringLiteral(" at ") : QStringLiteral(" в ")) + *time;
     if (time) return *time;
     return when;
 }
 
 QString quoted(const QString& text) {
-    return english() ? QStringLiteral("“") + text + QStringLiteral("”")
+    return currentIsEnglish() ? QStringLiteral("“") + text + QStringLiteral("”")
                      : QStringLiteral("«") + text + QStringLiteral("»");
 }
 
 QString bookingQuestion(const std::optional<QString>& restaurant, const QString& when,
                         const std::optional<QString>& guests) {
-    QString q = english() ? QStringLiteral("Shall I book") : QStringLiteral("Бронирую");
-    if (restaurant) q += (english() ? QStringLiteral(" at ") : QStringLiteral(" в ")) + quoted(*restaurant);
+    QString q = currentIsEnglish() ? QStringLiteral("Shall I book") : QStringLiteral("Бронирую");
+    if (restaurant) q += (currentIsEnglish() ? QStringLiteral(" at ") : QStringLiteral(" в ")) + quoted(*restaurant);
     if (!when.isEmpty()) q += QLatin1Char(' ') + when;
-    if (guests) q += (english() ? QStringLiteral(", for ") : QStringLiteral(", гостей: ")) + *guests;
+    if (guests) q += (currentIsEnglish() ? QStringLiteral(", for ") : QStringLiteral(", гостей: ")) + *guests;
     return q + QLatin1Char('?');
 }
 
@@ -65,7 +64,7 @@ QString bookingQuestion(const std::optional<QString>& restaurant, const QString&
 QString messageQuestion(const QString& button, const Json& slotMap) {
     QString q = button;
     if (auto to = firstSlot(slotMap, {"to", "recipient", "contact", "name"}))
-        q += (english() ? QStringLiteral(" to ") : QStringLiteral(" ")) + *to;
+        q += (currentIsEnglish() ? QStringLiteral(" to ") : QStringLiteral(" ")) + *to;
     if (auto text = firstSlot(slotMap, {"text", "message", "body"})) q += QStringLiteral(": ") + quoted(*text);
     return q + QLatin1Char('?');
 }
@@ -138,7 +137,7 @@ AssistantCard cardFromIntent(const Json& intent, const std::optional<QString>& c
     if (booking) {
         if (time) card.nums.push_back(CardNumber{*time, dateWord(date), std::nullopt, std::nullopt});
         if (guests) card.nums.push_back(CardNumber{*guests, uiText(texts::guests), std::nullopt, std::nullopt});
-        if (time) card.title += (english() ? QStringLiteral(" at ") : QStringLiteral(" на ")) + *time;
+        if (time) card.title += (currentIsEnglish() ? QStringLiteral(" at ") : QStringLiteral(" на ")) + *time;
         card.body = uiText(texts::bookingBody);
     } else if (bodyText && !bodyText->isEmpty()) {
         card.body = cutWhole(*bodyText, 300);

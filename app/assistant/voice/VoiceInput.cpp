@@ -12,12 +12,11 @@
 
 namespace orvel::assistant {
 
-namespace texts = voice_texts;
 
 QCoro::Task<VoiceInputDecision> decideVoiceInput(std::shared_ptr<SpeechEngine> speech, bool cloudFallback) {
-    if (!speech) co_return VoiceInputDecision{uiText(texts::voiceOnPhone)};
+    if (!speech) co_return VoiceInputDecision{uiText(voice_texts::voiceOnPhone)};
     const std::optional<SpeechCapabilities> probed = co_await speech->probeSpeechCapabilities();
-    if (!probed) co_return VoiceInputDecision{uiText(texts::voiceOnPhone)};
+    if (!probed) co_return VoiceInputDecision{uiText(voice_texts::voiceOnPhone)};
     SpeechCapabilities capabilities = *probed;
     bool permitted = capabilities.permission;
     if (!permitted) permitted = co_await speech->requestSpeechPermission();
@@ -25,10 +24,10 @@ QCoro::Task<VoiceInputDecision> decideVoiceInput(std::shared_ptr<SpeechEngine> s
         capabilities = co_await speech->querySpeechCapabilities();
         permitted = capabilities.permission;
     }
-    if (!permitted) co_return VoiceInputDecision{uiText(texts::allowMicrophone)};
+    if (!permitted) co_return VoiceInputDecision{uiText(voice_texts::allowMicrophone)};
     if (capabilities.onDevice || (cloudFallback && capabilities.network))
         co_return VoiceInputDecision{std::nullopt, cloudFallback ? capabilities.onDevice : true};
-    co_return VoiceInputDecision{uiText(texts::noOfflineRecognition)};
+    co_return VoiceInputDecision{uiText(voice_texts::noOfflineRecognition)};
 }
 
 VoiceInputModel::VoiceInputModel(QObject* parent) : ScopedViewModel(parent) {}

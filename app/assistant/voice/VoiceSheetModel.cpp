@@ -7,7 +7,6 @@
 
 namespace orvel::assistant {
 
-namespace texts = voice_texts;
 
 VoiceSheetModel::VoiceSheetModel(QObject* parent) : ScopedViewModel(parent) {}
 
@@ -28,11 +27,11 @@ void VoiceSheetModel::setSheet(QQuickItem* sheet) {
 QString VoiceSheetModel::displayText() const {
     if (!error_.isEmpty()) return error_;
     if (!heard_.isEmpty()) return heard_;
-    return uiText(texts::listening);
+    return uiText(voice_texts::listening);
 }
 
-QString VoiceSheetModel::cancelLabel() const { return uiText(texts::cancel); }
-QString VoiceSheetModel::doneLabel() const { return uiText(texts::done); }
+QString VoiceSheetModel::cancelLabel() const { return uiText(voice_texts::cancel); }
+QString VoiceSheetModel::doneLabel() const { return uiText(voice_texts::done); }
 
 void VoiceSheetModel::attached() {
     const std::shared_ptr<SpeechEngine> speech = container()->read(speechEngineProvider);
@@ -60,13 +59,13 @@ void VoiceSheetModel::failed(std::exception_ptr error) {
         code = e.code;
     } catch (...) {}
     if (code == QLatin1String("no_match"))
-        error_ = uiText(texts::didNotCatch);
+        error_ = uiText(voice_texts::didNotCatch);
     else if (code == QLatin1String("no_permission"))
-        error_ = uiText(texts::noMicrophoneAccess);
+        error_ = uiText(voice_texts::noMicrophoneAccess);
     else if (code == QLatin1String("network"))
-        error_ = uiText(texts::noConnection);
+        error_ = uiText(voice_texts::noConnection);
     else
-        error_ = uiText(texts::recognitionUnavailable);
+        error_ = uiText(voice_texts::recognitionUnavailable);
     emit textChanged();
 }
 

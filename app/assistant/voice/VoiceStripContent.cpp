@@ -5,15 +5,14 @@
 
 namespace orvel::assistant {
 
-namespace texts = voice_texts;
 
 namespace {
 
 QString errorText(const QString& code) {
-    if (code == QLatin1String("empty")) return uiText(texts::sayWhatToDo);
-    if (code == QLatin1String("no_match")) return uiText(texts::didNotCatch);
-    if (code == QLatin1String("no_permission")) return uiText(texts::microphoneNeeded);
-    return uiText(texts::typeInstead);
+    if (code == QLatin1String("empty")) return uiText(voice_texts::sayWhatToDo);
+    if (code == QLatin1String("no_match")) return uiText(voice_texts::didNotCatch);
+    if (code == QLatin1String("no_permission")) return uiText(voice_texts::microphoneNeeded);
+    return uiText(voice_texts::typeInstead);
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ VoiceStripContent voiceStripContent(const VoiceState& state) {
             *state.errorCode == QLatin1String("not_available") ? VoiceStripButton::typeInstead : VoiceStripButton::none;
         return content;
     }
-    content.text = state.text.isEmpty() && state.phase != VoicePhase::thinking ? uiText(texts::listening) : state.text;
+    content.text = state.text.isEmpty() && state.phase != VoicePhase::thinking ? uiText(voice_texts::listening) : state.text;
     content.button = VoiceStripButton::cancel;
     return content;
 }
@@ -49,9 +48,9 @@ VoiceStripContent voiceStripContent(const VoiceState& state) {
 QString voiceStripButtonLabel(VoiceStripButton button) {
     switch (button) {
         case VoiceStripButton::cancel:
-            return uiText(texts::cancel);
+            return uiText(voice_texts::cancel);
         case VoiceStripButton::typeInstead:
-            return uiText(texts::type);
+            return uiText(voice_texts::type);
         case VoiceStripButton::none:
             return {};
     }

@@ -17,7 +17,6 @@
 
 namespace orvel::calls {
 
-namespace t = secretary_screen_texts;
 
 SecretaryScreenModel::SecretaryScreenModel(QObject* parent) : ScopedViewModel(parent) {}
 SecretaryScreenModel::~SecretaryScreenModel() = default;
@@ -55,7 +54,7 @@ QCoro::Task<> SecretaryScreenModel::load() {
         greetingText_ = settings_.greeting;
     } catch (...) {
         if (alive.expired()) co_return;
-        note_ = uiText(t::loadFailed);
+        note_ = uiText(secretary_screen_texts::loadFailed);
     }
     loaded_ = true;
     emit changed();
@@ -90,7 +89,7 @@ void SecretaryScreenModel::save(SecretarySettings next) {
     emit changed();
     if (!api_) {
         saving_ = false;
-        note_ = uiText(t::demo);
+        note_ = uiText(secretary_screen_texts::demo);
         emit changed();
         return;
     }
@@ -104,10 +103,10 @@ QCoro::Task<> SecretaryScreenModel::put(SecretarySettings next) {
         SecretarySettings answer = co_await api->putSecretarySettings(std::move(next));
         if (alive.expired()) co_return;
         settings_ = std::move(answer);
-        note_ = uiText(t::saved);
+        note_ = uiText(secretary_screen_texts::saved);
     } catch (...) {
         if (alive.expired()) co_return;
-        note_ = uiText(t::notSaved);
+        note_ = uiText(secretary_screen_texts::notSaved);
     }
     saving_ = false;
     emit changed();
@@ -155,24 +154,24 @@ QVariantList SecretaryScreenModel::cards() const {
         for (const Contact& c : contacts_)
             if (c.id == card.fromUserId && !c.name.isEmpty()) name = c.name;
         if (name.isEmpty()) name = card.callerName;
-        if (name.isEmpty()) name = strings.pick(t::contact);
+        if (name.isEmpty()) name = strings.pick(secretary_screen_texts::contact);
         QString note = formatClockTime(card.at.toLocalTime(), strings);
-        if (item.state == SecretaryCardState::later) note += strings.pick(t::later);
-        if (item.state == SecretaryCardState::done) note += strings.pick(t::done);
+        if (item.state == SecretaryCardState::later) note += strings.pick(secretary_screen_texts::later);
+        if (item.state == SecretaryCardState::done) note += strings.pick(secretary_screen_texts::done);
         QStringList words;
         for (const QString& line : card.transcript) words << QStringLiteral("«") + line + QStringLiteral("»");
         out << QVariantMap{{QStringLiteral("callId"), card.callId},
-                           {QStringLiteral("heading"), strings.pick(t::called).arg(name)},
+                           {QStringLiteral("heading"), strings.pick(secretary_screen_texts::called).arg(name)},
                            {QStringLiteral("note"), note},
                            {QStringLiteral("done"), item.state == SecretaryCardState::done},
                            {QStringLiteral("leftMessage"), card.leftMessage},
                            {QStringLiteral("topic"), card.topic},
                            {QStringLiteral("urgent"), card.urgency == SecretaryUrgency::urgent},
                            {QStringLiteral("urgency"), card.urgency == SecretaryUrgency::urgent
-                                                           ? strings.pick(t::urgent)
-                                                           : strings.pick(t::urgency) + urgencyText(card.urgency)},
+                                                           ? strings.pick(secretary_screen_texts::urgent)
+                                                           : strings.pick(secretary_screen_texts::urgency) + urgencyText(card.urgency)},
                            {QStringLiteral("callback"),
-                            card.callback.isEmpty() ? QString() : strings.pick(t::callBack) + card.callback},
+                            card.callback.isEmpty() ? QString() : strings.pick(secretary_screen_texts::callBack) + card.callback},
                            {QStringLiteral("transcript"), words}};
     }
     return out;
@@ -180,29 +179,29 @@ QVariantList SecretaryScreenModel::cards() const {
 
 QVariantMap SecretaryScreenModel::texts() const {
     const AppStrings& s = AppStrings::current();
-    return {{QStringLiteral("back"), s.pick(t::back)},
-            {QStringLiteral("title"), s.pick(t::title)},
-            {QStringLiteral("intro"), s.pick(t::intro)},
-            {QStringLiteral("whoCalled"), s.pick(t::whoCalled)},
-            {QStringLiteral("noCards"), s.pick(t::noCards)},
-            {QStringLiteral("whenHeading"), s.pick(t::whenHeading)},
-            {QStringLiteral("dnd"), s.pick(t::dnd)},
-            {QStringLiteral("dndSub"), s.pick(t::dndSub)},
-            {QStringLiteral("noAnswer"), s.pick(t::noAnswer).arg(settings_.afterSec)},
-            {QStringLiteral("noAnswerSub"), s.pick(t::noAnswerSub)},
-            {QStringLiteral("seconds"), s.pick(t::seconds).arg(settings_.afterSec)},
-            {QStringLiteral("busy"), s.pick(t::busy)},
-            {QStringLiteral("busySub"), s.pick(t::busySub)},
-            {QStringLiteral("transcript"), s.pick(t::transcript)},
-            {QStringLiteral("transcriptSub"), s.pick(t::transcriptSub)},
-            {QStringLiteral("greeting"), s.pick(t::greeting)},
-            {QStringLiteral("greetingHint"), s.pick(t::greetingHint)},
-            {QStringLiteral("saveGreeting"), s.pick(t::saveGreeting)},
-            {QStringLiteral("preview"), s.pick(t::preview)},
-            {QStringLiteral("noMessage"), s.pick(t::noMessage)},
-            {QStringLiteral("callBack"), s.pick(t::callBackAction)},
-            {QStringLiteral("write"), s.pick(t::write)},
-            {QStringLiteral("later"), s.pick(t::laterAction)}};
+    return {{QStringLiteral("back"), s.pick(secretary_screen_texts::back)},
+            {QStringLiteral("title"), s.pick(secretary_screen_texts::title)},
+            {QStringLiteral("intro"), s.pick(secretary_screen_texts::intro)},
+            {QStringLiteral("whoCalled"), s.pick(secretary_screen_texts::whoCalled)},
+            {QStringLiteral("noCards"), s.pick(secretary_screen_texts::noCards)},
+            {QStringLiteral("whenHeading"), s.pick(secretary_screen_texts::whenHeading)},
+            {QStringLiteral("dnd"), s.pick(secretary_screen_texts::dnd)},
+            {QStringLiteral("dndSub"), s.pick(secretary_screen_texts::dndSub)},
+            {QStringLiteral("noAnswer"), s.pick(secretary_screen_texts::noAnswer).arg(settings_.afterSec)},
+            {QStringLiteral("noAnswerSub"), s.pick(secretary_screen_texts::noAnswerSub)},
+            {QStringLiteral("seconds"), s.pick(secretary_screen_texts::seconds).arg(settings_.afterSec)},
+            {QStringLiteral("busy"), s.pick(secretary_screen_texts::busy)},
+            {QStringLiteral("busySub"), s.pick(secretary_screen_texts::busySub)},
+            {QStringLiteral("transcript"), s.pick(secretary_screen_texts::transcript)},
+            {QStringLiteral("transcriptSub"), s.pick(secretary_screen_texts::transcriptSub)},
+            {QStringLiteral("greeting"), s.pick(secretary_screen_texts::greeting)},
+            {QStringLiteral("greetingHint"), s.pick(secretary_screen_texts::greetingHint)},
+            {QStringLiteral("saveGreeting"), s.pick(secretary_screen_texts::saveGreeting)},
+            {QStringLiteral("preview"), s.pick(secretary_screen_texts::preview)},
+            {QStringLiteral("noMessage"), s.pick(secretary_screen_texts::noMessage)},
+            {QStringLiteral("callBack"), s.pick(secretary_screen_texts::callBackAction)},
+            {QStringLiteral("write"), s.pick(secretary_screen_texts::write)},
+            {QStringLiteral("later"), s.pick(secretary_screen_texts::laterAction)}};
 }
 
 void SecretaryScreenModel::callBack(const QString& callId) {

@@ -5,7 +5,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 AttachConfirmModel::AttachConfirmModel(ConfirmFilesRequest request, QObject* parent)
     : QObject(parent), request_(std::move(request)), photos_(photoCountOf(request_.files)), sendAsFile_(request_.sendAsFile) {}
@@ -27,8 +26,8 @@ void AttachConfirmModel::setSendAsFile(bool on) {
     emit changed();
 }
 
-QString AttachConfirmModel::switchTitle() const { return uiText(texts::uncompressed); }
-QString AttachConfirmModel::switchSubtitle() const { return uiText(sendAsFile_ ? texts::uncompressedOn : texts::uncompressedOff); }
+QString AttachConfirmModel::switchTitle() const { return uiText(conversation_texts::uncompressed); }
+QString AttachConfirmModel::switchSubtitle() const { return uiText(sendAsFile_ ? conversation_texts::uncompressedOn : conversation_texts::uncompressedOff); }
 
 void AttachConfirmModel::setCaption(const QString& caption) {
     if (caption == caption_) return;
@@ -37,17 +36,17 @@ void AttachConfirmModel::setCaption(const QString& caption) {
     emit changed();
 }
 
-QString AttachConfirmModel::captionHint() const { return uiText(texts::caption); }
+QString AttachConfirmModel::captionHint() const { return uiText(conversation_texts::caption); }
 
 QString AttachConfirmModel::sendLabel() const {
     const qsizetype count = qsizetype(request_.files.size());
-    if (count == 1) return uiText(texts::send);
-    return uiText(texts::send) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")");
+    if (count == 1) return uiText(conversation_texts::send);
+    return uiText(conversation_texts::send) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")");
 }
 
 bool AttachConfirmModel::confirm() {
     if (captionTooLong(caption_)) {
-        captionError_ = uiText(texts::captionTooLong);
+        captionError_ = uiText(conversation_texts::captionTooLong);
         emit changed();
         return false;
     }

@@ -32,7 +32,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 namespace {
 
@@ -51,7 +50,7 @@ QCoro::Task<bool> answered(bool value) { co_return value; }
 }  // namespace
 
 QString replyQuotedText(const ChatMessage& target, const QString& text) {
-    QString quote = target.body.isEmpty() ? uiText(texts::attachmentWord) : target.body;
+    QString quote = target.body.isEmpty() ? uiText(conversation_texts::attachmentWord) : target.body;
     quote.replace(QLatin1String("\r\n"), QLatin1String(" "));
     quote.replace(QLatin1Char('\n'), QLatin1Char(' '));
     quote.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -84,14 +83,14 @@ std::optional<QString> chatCallRoute(const std::optional<ChatSummary>& chat, con
 
 QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
                      const QString& ownUserId, bool peerOnline) {
-    if (chat && chat->kind == ChatKind::assistant) return uiText(texts::assistantSubtitle);
+    if (chat && chat->kind == ChatKind::assistant) return uiText(conversation_texts::assistantSubtitle);
     if (chat && (chat->kind == ChatKind::group || chat->kind == ChatKind::work)) {
         QStringList authors = distinctAuthors(messages);
         if (!authors.contains(ownUserId)) authors << ownUserId;
         const qsizetype n = authors.size();
-        return n < 2 ? uiText(texts::groupSubtitle) : AppStrings::current().participantCount(n);
+        return n < 2 ? uiText(conversation_texts::groupSubtitle) : AppStrings::current().participantCount(n);
     }
-    return uiText(peerOnline ? texts::onlineSubtitle : texts::lastSeenRecently);
+    return uiText(peerOnline ? conversation_texts::onlineSubtitle : conversation_texts::lastSeenRecently);
 }
 
 ChatScreenModel::ChatScreenModel(QObject* parent) : ScopedViewModel(parent) {
@@ -290,23 +289,23 @@ QString ChatScreenModel::bodyState() const {
 
 QString ChatScreenModel::replyBody() const {
     if (!replyTarget_) return {};
-    return replyTarget_->body.isEmpty() ? uiText(texts::attachmentWord) : replyTarget_->body;
+    return replyTarget_->body.isEmpty() ? uiText(conversation_texts::attachmentWord) : replyTarget_->body;
 }
 
 QVariantMap ChatScreenModel::texts() const {
-    return {{QStringLiteral("writeFirst"), uiText(texts::writeFirst)},
-            {QStringLiteral("openFailed"), uiText(texts::openFailed)},
-            {QStringLiteral("search"), uiText(texts::searchInChat)},
-            {QStringLiteral("askOrvel"), uiText(texts::askOrvel)},
-            {QStringLiteral("call"), uiText(texts::call)},
-            {QStringLiteral("videoCall"), uiText(texts::videoCall)},
-            {QStringLiteral("block"), uiText(texts::block)},
-            {QStringLiteral("unblock"), uiText(texts::unblock)},
-            {QStringLiteral("back"), uiText(texts::back)},
-            {QStringLiteral("reply"), uiText(texts::reply)},
-            {QStringLiteral("cancelReply"), uiText(texts::cancelReply)},
-            {QStringLiteral("unread"), uiText(texts::unreadDivider)},
-            {QStringLiteral("jumpToLatest"), uiText(texts::jumpToLatest)}};
+    return {{QStringLiteral("writeFirst"), uiText(conversation_texts::writeFirst)},
+            {QStringLiteral("openFailed"), uiText(conversation_texts::openFailed)},
+            {QStringLiteral("search"), uiText(conversation_texts::searchInChat)},
+            {QStringLiteral("askOrvel"), uiText(conversation_texts::askOrvel)},
+            {QStringLiteral("call"), uiText(conversation_texts::call)},
+            {QStringLiteral("videoCall"), uiText(conversation_texts::videoCall)},
+            {QStringLiteral("block"), uiText(conversation_texts::block)},
+            {QStringLiteral("unblock"), uiText(conversation_texts::unblock)},
+            {QStringLiteral("back"), uiText(conversation_texts::back)},
+            {QStringLiteral("reply"), uiText(conversation_texts::reply)},
+            {QStringLiteral("cancelReply"), uiText(conversation_texts::cancelReply)},
+            {QStringLiteral("unread"), uiText(conversation_texts::unreadDivider)},
+            {QStringLiteral("jumpToLatest"), uiText(conversation_texts::jumpToLatest)}};
 }
 
 QCoro::Task<bool> ChatScreenModel::sendComposedText(QString text) {
@@ -322,11 +321,11 @@ QCoro::Task<bool> ChatScreenModel::sendThrough(QString chatId, QString text, std
         const std::shared_ptr<ChatRepository> repository = co_await scope->readFuture(chatRepositoryProvider);
         co_await repository->sendTextMessage(chatId, text);
     } catch (const ChatArgumentError&) {
-        if (*shown) notice(uiText(texts::messageTooLong));
+        if (*shown) notice(uiText(conversation_texts::messageTooLong));
         co_return false;
     } catch (...) {
         qCWarning(lcChats) << "sending a message failed:" << describeError(std::current_exception());
-        if (*shown) notice(uiText(texts::sendFailed));
+        if (*shown) notice(uiText(conversation_texts::sendFailed));
         co_return false;
     }
     // The reply is done once its message is stored; a reply target picked meanwhile stays.
@@ -351,8 +350,8 @@ QVariantList ChatScreenModel::messageMenu(int row) const {
     auto entry = [](const char* key, const TextPair& title) {
         return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)}, {QStringLiteral("title"), uiText(title)}};
     };
-    QVariantList out{entry("reply", texts::replyAction)};
-    if (!message->body.trimmed().isEmpty()) out << entry("copy", texts::copyText);
+    QVariantList out{entry("reply", conversation_texts::replyAction)};
+    if (!message->body.trimmed().isEmpty()) out << entry("copy", conversation_texts::copyText);
     return out;
 }
 
@@ -363,7 +362,7 @@ void ChatScreenModel::runMessageMenu(int row, const QString& key) {
         startReply(row);
     } else if (key == QLatin1String("copy")) {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(message->body);
-        notice(uiText(texts::textCopied));
+        notice(uiText(conversation_texts::textCopied));
     }
 }
 
@@ -386,13 +385,13 @@ void ChatScreenModel::startCall(bool video) {
     if (!route) return;
     // Until the call screen exists the button says so instead of opening an empty page.
     if (!hasScreen(*route)) {
-        notice(comingSoonQuotedText(uiText(video ? texts::videoCall : texts::call)));
+        notice(comingSoonQuotedText(uiText(video ? conversation_texts::videoCall : conversation_texts::call)));
         return;
     }
     container()->read(navigatorProvider)->pushLocation(*route);
 }
 
-void ChatScreenModel::search() { notice(comingSoonText(uiText(texts::searchInChat))); }
+void ChatScreenModel::search() { notice(comingSoonText(uiText(conversation_texts::searchInChat))); }
 
 void ChatScreenModel::askAssistant() {
     if (!container()) return;
@@ -404,7 +403,7 @@ void ChatScreenModel::askAssistant() {
     }
     const QString route = chatRoutePath(QString::fromLatin1(kAssistantChatId));
     if (!hasScreen(route)) {
-        notice(comingSoonQuotedText(uiText(texts::askOrvel)));
+        notice(comingSoonQuotedText(uiText(conversation_texts::askOrvel)));
         return;
     }
     container()->read(navigatorProvider)->pushLocation(route);
@@ -428,7 +427,7 @@ void ChatScreenModel::attachFiles() {
           QStringLiteral("attach"));
 }
 
-void ChatScreenModel::emoji() { notice(uiText(texts::noEmojiPanel)); }
+void ChatScreenModel::emoji() { notice(uiText(conversation_texts::noEmojiPanel)); }
 
 void ChatScreenModel::insertImage(const QString& mimeType, const QByteArray& bytes) {
     if (!container() || !ui_) return;

@@ -11,7 +11,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 QString pathBaseName(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -19,8 +18,8 @@ QString pathBaseName(const QString& path) {
 }
 
 QString formatAttachmentCount(int count, int photos, const AppStrings& strings) {
-    if (count == 1) return strings.pick(photos == 1 ? texts::onePhoto : texts::oneFile);
-    if (photos == count) return strings.count(texts::photoCount, count);
+    if (count == 1) return strings.pick(photos == 1 ? conversation_texts::onePhoto : conversation_texts::oneFile);
+    if (photos == count) return strings.count(conversation_texts::photoCount, count);
     return strings.fileCount(count);
 }
 
@@ -30,7 +29,7 @@ int photoCountOf(const std::vector<PickedFile>& files) {
 }
 
 QString screenshotFileName(const QDateTime& localTime, const AppStrings& strings) {
-    return strings.pick(texts::screenshotPrefix) + localTime.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
+    return strings.pick(conversation_texts::screenshotPrefix) + localTime.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
            QStringLiteral(".png");
 }
 
@@ -39,11 +38,11 @@ QString insertedImageName(const QString& mimeType, const AppStrings& strings) {
     if (mimeType == QLatin1String("image/gif")) extension = QStringLiteral("gif");
     else if (mimeType == QLatin1String("image/webp")) extension = QStringLiteral("webp");
     else if (mimeType == QLatin1String("image/jpeg")) extension = QStringLiteral("jpg");
-    return strings.pick(texts::imagePrefix) + extension;
+    return strings.pick(conversation_texts::imagePrefix) + extension;
 }
 
 QString notSentText(const QStringList& failures, const AppStrings& strings) {
-    return strings.pick(texts::notSentPrefix) + failures.join(QStringLiteral("; "));
+    return strings.pick(conversation_texts::notSentPrefix) + failures.join(QStringLiteral("; "));
 }
 
 bool captionTooLong(const QString& caption) { return caption.trimmed().size() > kComposerMaxLength; }
@@ -57,7 +56,7 @@ QCoro::Task<> attachFiles(std::shared_ptr<DesktopEventHub> hub, std::function<vo
         paths = co_await std::move(picking);
     }
     if (!paths) {
-        if (unavailable) unavailable(uiText(texts::noFilePicker));
+        if (unavailable) unavailable(uiText(conversation_texts::noFilePicker));
         co_return;
     }
     if (!paths->isEmpty()) addPendingFiles(*paths);
@@ -98,10 +97,10 @@ QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::share
     const QString caption = answer->caption.trimmed();
     // The sheet refuses an over-long caption; nothing is uploaded for one that got past it.
     if (captionTooLong(caption)) {
-        ui->showNotice(uiText(texts::captionTooLong));
+        ui->showNotice(uiText(conversation_texts::captionTooLong));
         co_return;
     }
-    ui->showNotice(uiText(texts::sendingPrefix) + formatAttachmentCount(count, photos).toLower() + QStringLiteral("…"));
+    ui->showNotice(uiText(conversation_texts::sendingPrefix) + formatAttachmentCount(count, photos).toLower() + QStringLiteral("…"));
     FileBatchResult result;
     QStringList names;
     for (const PickedFile& f : files) names << f.name;

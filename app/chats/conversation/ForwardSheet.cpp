@@ -9,7 +9,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
                                                          QString currentChatId) {
@@ -24,8 +23,8 @@ QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, Pr
                             {QStringLiteral("title"), c.title},
                             {QStringLiteral("avatarId"), c.peerId.value_or(c.id)}};
     design::SheetOptions options;
-    options.properties = {{QStringLiteral("title"), uiText(texts::forwardTitle)},
-                          {QStringLiteral("emptyText"), uiText(texts::noOtherChats)},
+    options.properties = {{QStringLiteral("title"), uiText(conversation_texts::forwardTitle)},
+                          {QStringLiteral("emptyText"), uiText(conversation_texts::noOtherChats)},
                           {QStringLiteral("rows"), rows}};
     const QVariant answer = co_await design::showSheet(context, component, options);
     const QString chosen = answer.toString();

@@ -8,7 +8,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 MessageComposerModel::MessageComposerModel(QObject* parent) : QObject(parent) {}
 
@@ -40,7 +39,7 @@ void MessageComposerModel::setEmbedded(bool embedded) {
     emit controlsChanged();
 }
 
-QString MessageComposerModel::hint() const { return hint_.isEmpty() ? uiText(texts::messageHint) : hint_; }
+QString MessageComposerModel::hint() const { return hint_.isEmpty() ? uiText(conversation_texts::messageHint) : hint_; }
 
 void MessageComposerModel::setHint(const QString& hint) {
     if (hint == hint_) return;
@@ -49,7 +48,7 @@ void MessageComposerModel::setHint(const QString& hint) {
 }
 
 QString MessageComposerModel::sendControlLabel() const {
-    return uiText(showsSendWord() ? texts::send : texts::speak);
+    return uiText(showsSendWord() ? conversation_texts::send : conversation_texts::speak);
 }
 
 void MessageComposerModel::setCanAttach(bool can) {
@@ -59,14 +58,14 @@ void MessageComposerModel::setCanAttach(bool can) {
 }
 
 QVariantMap MessageComposerModel::texts() const {
-    return {{QStringLiteral("send"), uiText(texts::send)},
-            {QStringLiteral("speak"), uiText(texts::speak)},
-            {QStringLiteral("attach"), uiText(texts::attachmentWord)},
-            {QStringLiteral("emoji"), uiText(texts::emojiWord)},
-            {QStringLiteral("cut"), uiText(texts::cut)},
-            {QStringLiteral("copy"), uiText(texts::copy)},
-            {QStringLiteral("paste"), uiText(texts::paste)},
-            {QStringLiteral("selectAll"), uiText(texts::selectAll)}};
+    return {{QStringLiteral("send"), uiText(conversation_texts::send)},
+            {QStringLiteral("speak"), uiText(conversation_texts::speak)},
+            {QStringLiteral("attach"), uiText(conversation_texts::attachmentWord)},
+            {QStringLiteral("emoji"), uiText(conversation_texts::emojiWord)},
+            {QStringLiteral("cut"), uiText(conversation_texts::cut)},
+            {QStringLiteral("copy"), uiText(conversation_texts::copy)},
+            {QStringLiteral("paste"), uiText(conversation_texts::paste)},
+            {QStringLiteral("selectAll"), uiText(conversation_texts::selectAll)}};
 }
 
 QVariantMap MessageComposerModel::limitedEdit(const QString& previous, const QString& proposed) const {

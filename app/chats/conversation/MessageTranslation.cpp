@@ -10,7 +10,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 const Provider<MessageTranslator> messageTranslatorProvider(
     "messageTranslatorProvider", [](Ref& ref) -> MessageTranslator {
@@ -30,7 +29,7 @@ void MessageTranslationModel::setText(const QString& text) {
     emit changed();
 }
 
-QString MessageTranslationModel::toggleLabel() const { return uiText(shown_ ? texts::showOriginal : texts::translate); }
+QString MessageTranslationModel::toggleLabel() const { return uiText(shown_ ? conversation_texts::showOriginal : conversation_texts::translate); }
 
 void MessageTranslationModel::toggle() {
     if (busy_) return;
@@ -63,7 +62,7 @@ QCoro::Task<> MessageTranslationModel::translate(MessageTranslator translator) {
     translation_ = result;
     shown_ = result.has_value();
     emit changed();
-    if (!result) emit notice(uiText(texts::translationOff));
+    if (!result) emit notice(uiText(conversation_texts::translationOff));
 }
 
 }  // namespace orvel

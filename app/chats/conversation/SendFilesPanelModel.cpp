@@ -9,7 +9,6 @@
 
 namespace orvel {
 
-namespace texts = conversation_texts;
 
 SendFilesPanelModel::~SendFilesPanelModel() = default;
 
@@ -37,13 +36,13 @@ QString SendFilesPanelModel::names() const {
 }
 
 QString SendFilesPanelModel::countText() const {
-    return sending_ ? uiText(texts::sendingNow) : AppStrings::current().filesToSendCount(pending_.size());
+    return sending_ ? uiText(conversation_texts::sendingNow) : AppStrings::current().filesToSendCount(pending_.size());
 }
 
 QVariantMap SendFilesPanelModel::texts() const {
-    return {{QStringLiteral("gotIt"), uiText(texts::gotIt)},
-            {QStringLiteral("remove"), uiText(texts::remove)},
-            {QStringLiteral("send"), uiText(texts::send)}};
+    return {{QStringLiteral("gotIt"), uiText(conversation_texts::gotIt)},
+            {QStringLiteral("remove"), uiText(conversation_texts::remove)},
+            {QStringLiteral("send"), uiText(conversation_texts::send)}};
 }
 
 void SendFilesPanelModel::send() {

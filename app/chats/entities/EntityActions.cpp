@@ -12,7 +12,6 @@
 
 namespace orvel {
 
-namespace texts = entity_texts;
 
 namespace {
 
@@ -27,10 +26,10 @@ struct KindRow {
 constexpr const char* kCopyGlyph = "file";
 
 constexpr KindRow kKindRows[] = {
-    {MessageEntityKind::phone, texts::call, "phone", texts::numberLabel},
-    {MessageEntityKind::email, texts::sendEmail, "mail", texts::addressLabel},
-    {MessageEntityKind::address, texts::openInMaps, "pin", texts::addressLabel},
-    {MessageEntityKind::date, texts::addToCalendar, "cal", texts::dateLabel},
+    {MessageEntityKind::phone, entity_texts::call, "phone", entity_texts::numberLabel},
+    {MessageEntityKind::email, entity_texts::sendEmail, "mail", entity_texts::addressLabel},
+    {MessageEntityKind::address, entity_texts::openInMaps, "pin", entity_texts::addressLabel},
+    {MessageEntityKind::date, entity_texts::addToCalendar, "cal", entity_texts::dateLabel},
 };
 
 const KindRow* rowOf(MessageEntityKind kind) {
@@ -57,9 +56,9 @@ QCoro::Task<> addToCalendar(std::shared_ptr<EntityActionScreen> screen, std::sha
     bool opened = false;
     if (entity.date && files) {
         const QByteArray bytes = buildIcsEvent(*entity.date, entity.text, clock->now()).toUtf8();
-        opened = co_await files->openExternally(uiText(texts::eventFileName), bytes);
+        opened = co_await files->openExternally(uiText(entity_texts::eventFileName), bytes);
     }
-    if (!opened) screen->showSnack(uiText(texts::noCalendarApp));
+    if (!opened) screen->showSnack(uiText(entity_texts::noCalendarApp));
 }
 
 std::vector<EntityAction> actionsFor(const std::shared_ptr<EntityActionScreen>& screen,
@@ -73,7 +72,7 @@ std::vector<EntityAction> actionsFor(const std::shared_ptr<EntityActionScreen>& 
     } else {
         first.run = [=] { return openOrCopy(screen, files, entity, copyLabel); };
     }
-    EntityAction copy{uiText(texts::copy), QString::fromLatin1(kCopyGlyph), [=]() -> QCoro::Task<> {
+    EntityAction copy{uiText(entity_texts::copy), QString::fromLatin1(kCopyGlyph), [=]() -> QCoro::Task<> {
                           copyEntityText(*screen, entity.text, copyLabel);
                           co_return;
                       }};
@@ -91,13 +90,13 @@ QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::sha
                             MessageEntity entity, const Clock& clock, bool underFraudWarning) {
     if (!screen) co_return;
     if (entity.kind == MessageEntityKind::url) {
-        const QString label = uiText(texts::linkLabel);
+        const QString label = uiText(entity_texts::linkLabel);
         if (underFraudWarning && chats::analyzeLink(entity.text).level == chats::LinkLevel::red) {
             const QVariantList rows{
-                QVariantMap{{QStringLiteral("label"), uiText(texts::openAnyway)}, {QStringLiteral("icon"), QString()}},
-                QVariantMap{{QStringLiteral("label"), uiText(texts::copy)},
+                QVariantMap{{QStringLiteral("label"), uiText(entity_texts::openAnyway)}, {QStringLiteral("icon"), QString()}},
+                QVariantMap{{QStringLiteral("label"), uiText(entity_texts::copy)},
                             {QStringLiteral("icon"), QString::fromLatin1(kCopyGlyph)}}};
-            QString title = uiText(texts::riskyLinkTitle) + entity.text;
+            QString title = uiText(entity_texts::riskyLinkTitle) + entity.text;
             const std::optional<int> chosen = co_await screen->chooseAction(std::move(title), rows);
             if (chosen == 1) copyEntityText(*screen, entity.text, label);
             if (chosen != 0) co_return;

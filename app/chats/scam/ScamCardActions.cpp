@@ -10,18 +10,17 @@
 
 namespace orvel::chats {
 
-namespace texts = scam_texts;
 
 FraudReportDialog fraudReportDialog() {
-    return {uiText(texts::reportTitle), uiText(texts::reportExplain), uiText(texts::reportAlsoBlock),
-            uiText(texts::reportCancel), uiText(texts::reportConfirm)};
+    return {uiText(scam_texts::reportTitle), uiText(scam_texts::reportExplain), uiText(scam_texts::reportAlsoBlock),
+            uiText(scam_texts::reportCancel), uiText(scam_texts::reportConfirm)};
 }
 
 namespace {
 
 QString reportResultText(ReportResult result, bool alsoBlock) {
-    if (result == ReportResult::sent) return uiText(alsoBlock ? texts::sentBlocked : texts::sent);
-    return uiText(alsoBlock ? texts::notSentBlocked : texts::notSent);
+    if (result == ReportResult::sent) return uiText(alsoBlock ? scam_texts::sentBlocked : scam_texts::sent);
+    return uiText(alsoBlock ? scam_texts::notSentBlocked : scam_texts::notSent);
 }
 
 }  // namespace
@@ -40,7 +39,7 @@ QCoro::Task<> confirmFraudReport(ProviderContainer& container, std::shared_ptr<S
     } catch (const ApiException& e) {
         qCInfo(lcChats) << "fraud report failed:" << e.status() << e.code();
         if (screen->isShown())
-            screen->showSnack(uiText(e.status() == 429 ? texts::tooManyReports : texts::reportFailed));
+            screen->showSnack(uiText(e.status() == 429 ? scam_texts::tooManyReports : scam_texts::reportFailed));
     }
 }
 

@@ -5,7 +5,6 @@
 
 namespace orvel::chats {
 
-namespace texts = scam_texts;
 
 void DismissedScamWarnings::dismiss(const QString& messageId) {
     if (state().contains(messageId)) return;
@@ -18,21 +17,21 @@ const NotifierProvider<DismissedScamWarnings> dismissedScamWarningsProvider(
     QStringLiteral("dismissedScamWarningsProvider"));
 
 QString scamHintText(const FraudVerdict& verdict) {
-    const QString reason = verdict.explanations.isEmpty() ? uiText(texts::hintFallback) : verdict.explanations.front();
-    return uiText(texts::hintLead) + reason + u'.';
+    const QString reason = verdict.explanations.isEmpty() ? uiText(scam_texts::hintFallback) : verdict.explanations.front();
+    return uiText(scam_texts::hintLead) + reason + u'.';
 }
 
 AssistantCard scamCardOf(const FraudVerdict& verdict) {
-    QString lead = uiText(texts::cardFallback);
+    QString lead = uiText(scam_texts::cardFallback);
     if (!verdict.explanations.isEmpty()) {
         lead = verdict.explanations.front();
         if (!lead.isEmpty()) lead[0] = lead[0].toUpper();
     }
     AssistantCard card;
-    card.title = uiText(texts::cardTitle);
+    card.title = uiText(scam_texts::cardTitle);
     card.kind = QStringLiteral("fraud");
     card.tone = QStringLiteral("err");
-    card.body = lead + uiText(texts::cardAdvice);
+    card.body = lead + uiText(scam_texts::cardAdvice);
     const auto action = [](const char* id, const TextPair& text, bool primary) {
         CardAction a;
         a.id = QString::fromLatin1(id);
@@ -40,9 +39,9 @@ AssistantCard scamCardOf(const FraudVerdict& verdict) {
         a.primary = primary;
         return a;
     };
-    card.actions = {action("block", texts::cardBlock, true), action("report", texts::cardReport, true),
-                    action("dismiss", texts::cardDismiss, false)};
-    card.srcText = uiText(verdict.model ? texts::checkedWithModel : texts::checkedHere);
+    card.actions = {action("block", scam_texts::cardBlock, true), action("report", scam_texts::cardReport, true),
+                    action("dismiss", scam_texts::cardDismiss, false)};
+    card.srcText = uiText(verdict.model ? scam_texts::checkedWithModel : scam_texts::checkedHere);
     return card;
 }
 

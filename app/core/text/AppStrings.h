@@ -69,4 +69,13 @@ void registerTextTable(std::span<const TextEntry> table);
 // The text in the current table's language.
 inline QString uiText(const TextPair& text) { return AppStrings::current().pick(text); }
 
+// The current table's locale name ("ru" or "en"), and whether its language is English.
+inline QString currentLocaleName() { return AppStrings::current().localeName(); }
+inline bool currentIsEnglish() { return AppStrings::current().language() == TextLanguage::En; }
+
+// The text in the current table's language, from a pair of UTF-8 literals.
+inline QString uiText(const char* russian, const char* english) {
+    return QString::fromUtf8(currentIsEnglish() ? english : russian);
+}
+
 }  // namespace orvel

@@ -8,10 +8,6 @@
 namespace orvel {
 namespace {
 
-QString pick(const QString& languageCode, const char* russian, const char* english) {
-    return QString::fromUtf8(isEnglish(languageCode) ? english : russian);
-}
-
 CardLine line(const QString& name, std::optional<QString> tone = std::nullopt) {
     CardLine out;
     out.n = name;
@@ -31,26 +27,26 @@ CardAction action(const char* id, const QString& text, bool primary) {
 
 AssistantCard demoAwayCard(int unread, const QString& l) {
     AssistantCard card;
-    card.title = pick(l, "Пока вас не было", "While you were away");
+    card.title = pickText(l, "Пока вас не было", "While you were away");
     card.kind = QStringLiteral("summary");
     card.tone = QStringLiteral("info");
-    card.sup = QString::number(unread) + pick(l, " сообщений", " messages");
+    card.sup = QString::number(unread) + pickText(l, " сообщений", " messages");
     card.sections = {
-        {pick(l, "Решили", "Decided"),
-         {line(pick(l, "Сбор в субботу в 12:00 на даче", "Gathering on Saturday at 12:00 at the dacha")),
-          line(pick(l, "Мангал везёт Олег, напитки — Дима", "Oleg brings the grill, Dima the drinks"))},
+        {pickText(l, "Решили", "Decided"),
+         {line(pickText(l, "Сбор в субботу в 12:00 на даче", "Gathering on Saturday at 12:00 at the dacha")),
+          line(pickText(l, "Мангал везёт Олег, напитки — Дима", "Oleg brings the grill, Dima the drinks"))},
          std::nullopt},
-        {pick(l, "Не решили", "Not decided"),
-         {line(pick(l, "Брать ли детей с ночёвкой", "Whether the kids stay overnight"))},
+        {pickText(l, "Не решили", "Not decided"),
+         {line(pickText(l, "Брать ли детей с ночёвкой", "Whether the kids stay overnight"))},
          std::nullopt},
-        {pick(l, "Ждут от вас", "Waiting for you"),
-         {line(pick(l, "Салаты на шестерых", "Salads for six"), QStringLiteral("warn"))},
+        {pickText(l, "Ждут от вас", "Waiting for you"),
+         {line(pickText(l, "Салаты на шестерых", "Salads for six"), QStringLiteral("warn"))},
          std::nullopt},
     };
     card.actions = {
-        action("calendar", pick(l, "В календарь", "Add to calendar"), true),
+        action("calendar", pickText(l, "В календарь", "Add to calendar"), true),
         action("reply", QStringLiteral("Ответить Ире"), true),
-        action("all", pick(l, "Читать всё", "Read all"), false),
+        action("all", pickText(l, "Читать всё", "Read all"), false),
     };
     return card;
 }

@@ -2,12 +2,10 @@
 
 #include <QRegularExpression>
 
+#include "data/net/Language.h"
+
 namespace orvel {
 namespace {
-
-QString pick(const QString& languageCode, const char* russian, const char* english) {
-    return QString::fromUtf8(isEnglish(languageCode) ? english : russian);
-}
 
 struct SectorText {
     const char* key;
@@ -40,31 +38,31 @@ constexpr SectorText kSectors[] = {
 
 std::vector<std::pair<QString, QString>> catalogSectors(const QString& languageCode) {
     std::vector<std::pair<QString, QString>> out;
-    for (const SectorText& s : kSectors) out.emplace_back(QString::fromLatin1(s.key), pick(languageCode, s.russian, s.english));
+    for (const SectorText& s : kSectors) out.emplace_back(QString::fromLatin1(s.key), pickText(languageCode, s.russian, s.english));
     return out;
 }
 
 std::optional<QString> catalogSectorTitle(const QString& key, const QString& languageCode) {
     for (const SectorText& s : kSectors)
-        if (key == QLatin1String(s.key)) return pick(languageCode, s.russian, s.english);
+        if (key == QLatin1String(s.key)) return pickText(languageCode, s.russian, s.english);
     return std::nullopt;
 }
 
 std::vector<BizPlan> defaultBizPlans(const QString& l) {
     return {
-        {pick(l, "Попробовать", "To try it out"),
-         {pick(l, "серая отметка «Проверен»", "grey “Verified” badge"), pick(l, "до 30 записей в месяц", "up to 30 bookings a month")},
-         QStringLiteral("start"), 0, pick(l, "Старт", "Start"), 0},
-        {pick(l, "Самозанятый мастер, педагог, фрилансер", "Self-employed pros, tutors, freelancers"),
-         {pick(l, "золотая галочка", "gold check mark"), pick(l, "запись без лимита", "unlimited bookings"),
-          pick(l, "видеоуроки до 10 человек", "video lessons for up to 10 people")},
-         QStringLiteral("lite"), 590, pick(l, "Лайт", "Lite"), 5900},
-        {pick(l, "Студия, салон, ИП с командой", "Studio, salon, sole trader with a team"),
-         {pick(l, "до 5 мастеров", "up to 5 specialists"), pick(l, "ИИ записывает в окна", "AI fills your free slots")},
-         QStringLiteral("business"), 1490, pick(l, "Бизнес", "Business"), 14900},
-        {pick(l, "Сеть, филиалы, школа", "Chains, branches, schools"),
-         {pick(l, "до 20 мастеров", "up to 20 specialists"), pick(l, "продвижение 1 000 ₽ в месяц", "₽1,000 promotion budget a month")},
-         QStringLiteral("pro"), 3990, pick(l, "Про", "Pro"), 39900},
+        {pickText(l, "Попробовать", "To try it out"),
+         {pickText(l, "серая отметка «Проверен»", "grey “Verified” badge"), pickText(l, "до 30 записей в месяц", "up to 30 bookings a month")},
+         QStringLiteral("start"), 0, pickText(l, "Старт", "Start"), 0},
+        {pickText(l, "Самозанятый мастер, педагог, фрилансер", "Self-employed pros, tutors, freelancers"),
+         {pickText(l, "золотая галочка", "gold check mark"), pickText(l, "запись без лимита", "unlimited bookings"),
+          pickText(l, "видеоуроки до 10 человек", "video lessons for up to 10 people")},
+         QStringLiteral("lite"), 590, pickText(l, "Лайт", "Lite"), 5900},
+        {pickText(l, "Студия, салон, ИП с командой", "Studio, salon, sole trader with a team"),
+         {pickText(l, "до 5 мастеров", "up to 5 specialists"), pickText(l, "ИИ записывает в окна", "AI fills your free slots")},
+         QStringLiteral("business"), 1490, pickText(l, "Бизнес", "Business"), 14900},
+        {pickText(l, "Сеть, филиалы, школа", "Chains, branches, schools"),
+         {pickText(l, "до 20 мастеров", "up to 20 specialists"), pickText(l, "продвижение 1 000 ₽ в месяц", "₽1,000 promotion budget a month")},
+         QStringLiteral("pro"), 3990, pickText(l, "Про", "Pro"), 39900},
     };
 }
 
@@ -108,14 +106,14 @@ QCoro::Task<BizVerification> DemoCatalogApi::submitInn(QString inn) {
     const QString t = inn.trimmed();
     const QString l = lang();
     if (!tin.match(t).hasMatch())
-        throw VerificationError(pick(l, "Проверьте ИНН: 10 цифр у организации, 12 — у ИП и самозанятого",
+        throw VerificationError(pickText(l, "Проверьте ИНН: 10 цифр у организации, 12 — у ИП и самозанятого",
                                      "Check the TIN: 10 digits for a company, 12 for a sole trader or self-employed person"));
-    const QString registry = pick(l, "ФНС: ЕГРЮЛ/ЕГРИП", "Tax Service: business registry");
+    const QString registry = pickText(l, "ФНС: ЕГРЮЛ/ЕГРИП", "Tax Service: business registry");
     std::vector<OrgCandidate> candidates;
     if (t.size() == 12) {
         candidates.push_back({true, QStringLiteral("self_employed"), std::nullopt, QStringLiteral("self_employed:") + t, t,
-                              pick(l, "Самозанятый", "Self-employed"), std::nullopt,
-                              pick(l, "ФНС: проверка статуса самозанятого", "Tax Service: self-employed status check")});
+                              pickText(l, "Самозанятый", "Self-employed"), std::nullopt,
+                              pickText(l, "ФНС: проверка статуса самозанятого", "Tax Service: self-employed status check")});
         candidates.push_back({true, QStringLiteral("ip"), QStringLiteral("Морозова Алина Сергеевна"), QStringLiteral("ip:") + t, t,
                               QStringLiteral("ИП Морозова Алина Сергеевна"), QStringLiteral("324774600123456"), registry});
     } else {
@@ -142,13 +140,13 @@ QCoro::Task<BizVerification> DemoCatalogApi::confirmPerson() {
     const QString l = lang();
     std::vector<BizActivity> activities;
     if (state_.org && state_.org->form == QLatin1String("self_employed")) {
-        activities = {{false, std::nullopt, QStringLiteral("beauty"), pick(l, "Красота", "Beauty")},
-                      {false, std::nullopt, QStringLiteral("education"), pick(l, "Педагоги и обучение", "Tutors & education")},
-                      {false, std::nullopt, QStringLiteral("freelance"), pick(l, "Фрилансеры", "Freelancers")}};
+        activities = {{false, std::nullopt, QStringLiteral("beauty"), pickText(l, "Красота", "Beauty")},
+                      {false, std::nullopt, QStringLiteral("education"), pickText(l, "Педагоги и обучение", "Tutors & education")},
+                      {false, std::nullopt, QStringLiteral("freelance"), pickText(l, "Фрилансеры", "Freelancers")}};
     } else {
         activities = {{true, QStringLiteral("85.41"), QStringLiteral("education"),
-                       pick(l, "85.41 · Педагоги и обучение", "85.41 · Tutors & education")},
-                      {false, QStringLiteral("96.02"), QStringLiteral("beauty"), pick(l, "96.02 · Красота", "96.02 · Beauty")}};
+                       pickText(l, "85.41 · Педагоги и обучение", "85.41 · Tutors & education")},
+                      {false, QStringLiteral("96.02"), QStringLiteral("beauty"), pickText(l, "96.02 · Красота", "96.02 · Beauty")}};
     }
     state_ = BizVerification{QStringLiteral("choose_activity"), state_.inn, QString(), {}, state_.org, std::move(activities),
                              std::nullopt, std::nullopt};
@@ -163,7 +161,7 @@ QCoro::Task<BizVerification> DemoCatalogApi::submitActivity(BizActivity activity
     if (!needsLicence) {
         next.step = QStringLiteral("done");
         next.badge = QStringLiteral("checked");
-        next.badgeText = pick(lang(), "ИНН проверен ФНС, личность подтверждена",
+        next.badgeText = pickText(lang(), "ИНН проверен ФНС, личность подтверждена",
                               "TIN verified by the Tax Service, identity confirmed");
     } else if (licence && !licence->isEmpty()) {
         next.step = QStringLiteral("moderation");

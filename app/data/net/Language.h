@@ -15,4 +15,9 @@ inline LanguageSource russianLanguage() {
 
 inline bool isEnglish(const QString& languageCode) { return languageCode == QLatin1String("en"); }
 
+// The text in the given language, from a pair of UTF-8 literals.
+inline QString pickText(const QString& languageCode, const char* russian, const char* english) {
+    return QString::fromUtf8(isEnglish(languageCode) ? english : russian);
+}
+
 }  // namespace orvel

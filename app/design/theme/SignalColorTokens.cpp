@@ -7,7 +7,7 @@ namespace orvel::design {
 namespace {
 
 // Token, then its day, warm and dark value (ARGB).
-const TokenRow<SignalColorTokens> kRows[] = {
+const TokenRow<SignalColorTokens> kSignalRows[] = {
     {&SignalColorTokens::labelInk,         0xFF5E5852, 0xFF563C32, 0xFFB0A69D},
     {&SignalColorTokens::positiveSoft,     0xFF4F8576, 0xFF2F6A55, 0xFF8FD3C9},
     {&SignalColorTokens::presence,         0xFF285C4A, 0xFF1A4C3D, 0xFF8FD3C9},
@@ -22,7 +22,7 @@ const TokenRow<SignalColorTokens> kRows[] = {
 }  // namespace
 
 const SignalColorTokens& signalColorTokensFor(OrvelThemeKind kind) {
-    return tokenSet(kRows, kind);
+    return tokenSet(kSignalRows, kind);
 }
 
 }  // namespace orvel::design

@@ -66,7 +66,8 @@ QCoro::Task<QByteArray> MediaApi::fetch(QString path, std::shared_ptr<QByteArray
     bool stopped = false;
     std::weak_ptr<ApiCancel> cancel = options.cancel;
     options.onProgress = [&, cancel](qint64 received, std::optional<qint64> total) {
-        if (received > maxBytes) {
+        // A declared size over the limit ends the download before its body is read.
+        if (received > maxBytes || (total && *total > maxBytes)) {
             tooLong = true;
             if (auto c = cancel.lock()) c->cancel();
             return;

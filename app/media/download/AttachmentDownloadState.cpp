@@ -13,8 +13,6 @@ namespace orvel::media {
 
 namespace {
 
-bool english() { return AppStrings::current().language() == TextLanguage::En; }
-QString pick(const char* ru, const char* en) { return QString::fromUtf8(english() ? en : ru); }
 
 }  // namespace
 
@@ -46,14 +44,14 @@ struct AttachmentDownloadState::Run {
                 self->set(LoadPhase::idle);
             else if (e.status() == 404)
                 self->set(LoadPhase::failed,
-                          pick("Файл больше не хранится на сервере.", "This file is no longer stored on the server."));
+                          uiText("Файл больше не хранится на сервере.", "This file is no longer stored on the server."));
             else
-                self->set(LoadPhase::failed, apiErrorText(e, english() ? QStringLiteral("en") : QStringLiteral("ru")));
+                self->set(LoadPhase::failed, apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru")));
         } catch (const std::exception& e) {
             if (gone()) co_return;
             qCWarning(lcMedia) << "download failed:" << e.what();
             self->set(LoadPhase::failed,
-                      pick("Связь оборвалась. Попробуйте ещё раз.", "The connection dropped. Please try again."));
+                      uiText("Связь оборвалась. Попробуйте ещё раз.", "The connection dropped. Please try again."));
         }
     }
 };
@@ -82,7 +80,7 @@ void AttachmentDownloadState::adoptCached(std::optional<QByteArray> bytes) {
 void AttachmentDownloadState::start() {
     if (disposed_ || phase_ == LoadPhase::loading || phase_ == LoadPhase::done) return;
     if (!api_) {
-        set(LoadPhase::failed, pick("Файл загрузится, когда приложение подключится к серверу.",
+        set(LoadPhase::failed, uiText("Файл загрузится, когда приложение подключится к серверу.",
                                     "The file will download once the app connects to the server."));
         return;
     }

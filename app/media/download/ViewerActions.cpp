@@ -12,10 +12,8 @@ namespace orvel::media {
 
 namespace {
 
-bool english() { return AppStrings::current().language() == TextLanguage::En; }
-QString pick(const char* ru, const char* en) { return QString::fromUtf8(english() ? en : ru); }
 
-QString stillLoading() { return pick("Подождите — файл ещё загружается.", "Hold on — the file is still downloading."); }
+QString stillLoading() { return uiText("Подождите — файл ещё загружается.", "Hold on — the file is still downloading."); }
 
 void show(const ViewerContext& c, const QString& text) {
     if (c.viewer && c.showViewerSnack) c.showViewerSnack(text);
@@ -26,7 +24,7 @@ void show(const ViewerContext& c, const QString& text) {
 QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSource> source) {
     const QString name = context.download->attachment().name;
     if (isProgramOrShortcut(name)) {
-        show(context, pick("Это программа или ярлык — из чата не запускаем. Сохраните и проверьте антивирусом.",
+        show(context, uiText("Это программа или ярлык — из чата не запускаем. Сохраните и проверьте антивирусом.",
                            "This is a program or shortcut — we don't run those from chats. Save it and scan it with an "
                            "antivirus."));
         co_return;
@@ -40,7 +38,7 @@ QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSo
     bool opened = false;
     if (source) opened = co_await source->openExternally(name, *bytes);
     if (!opened)
-        show(context, english() ? QStringLiteral("No app to open “%1”. Save the file instead.").arg(name)
+        show(context, currentIsEnglish() ? QStringLiteral("No app to open “%1”. Save the file instead.").arg(name)
                                 : QStringLiteral("Нет приложения, чтобы открыть «%1». Сохраните файл.").arg(name));
 }
 
@@ -53,7 +51,7 @@ QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSo
     std::optional<QString> folder;
     if (source) folder = co_await source->storeInDownloads(context.download->attachment().name, *bytes);
     show(context,
-         folder ? pick("Сохранено: ", "Saved: ") + *folder : pick("Не получилось сохранить.", "Couldn't save."));
+         folder ? uiText("Сохранено: ", "Saved: ") + *folder : uiText("Не получилось сохранить.", "Couldn't save."));
 }
 
 QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& container) {
@@ -62,7 +60,7 @@ QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& contai
     if (!chat || !context.viewer) co_return;
     std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
     co_await repository->sendFileMessage(chat->id, context.download->attachment(), QString());
-    show(context, english() ? QStringLiteral("Forwarded to “%1”").arg(chat->title)
+    show(context, currentIsEnglish() ? QStringLiteral("Forwarded to “%1”").arg(chat->title)
                             : QStringLiteral("Переслано в «%1»").arg(chat->title));
 }
 

@@ -15,7 +15,6 @@
 
 namespace orvel::social {
 
-namespace t = booking_texts;
 
 namespace {
 
@@ -29,7 +28,6 @@ std::vector<BookingRow> sampleRows() {
     };
 }
 
-QString language() { return AppStrings::current().localeName(); }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ struct BookingsLoad {
     static QCoro::Task<> cancel(QPointer<BookingsScreenModel> screen, ProviderContainer* container, QString id) {
         std::shared_ptr<ApiClient> client = container->read(bookingsApiClientProvider);
         if (!client) {
-            if (screen) emit screen->notice(comingSoonText(uiText(t::cancellation)));
+            if (screen) emit screen->notice(comingSoonText(uiText(booking_texts::cancellation)));
             co_return;
         }
         try {
@@ -68,10 +66,10 @@ struct BookingsLoad {
             QCoro::Task<Json> request = client->apiPost(path, Json::object());
             co_await std::move(request);
         } catch (const ApiException& e) {
-            if (screen) emit screen->notice(apiErrorText(e, language()));
+            if (screen) emit screen->notice(apiErrorText(e, currentLocaleName()));
             co_return;
         } catch (const std::invalid_argument&) {
-            if (screen) emit screen->notice(apiErrorText(badResponseException(language()), language()));
+            if (screen) emit screen->notice(apiErrorText(badResponseException(currentLocaleName()), currentLocaleName()));
             co_return;
         }
         if (screen) screen->load();
@@ -97,7 +95,7 @@ void BookingsScreenModel::load() {
 void BookingsScreenModel::cancel(const QString& id) {
     if (!container()) return;
     if (demo_) {
-        emit notice(comingSoonText(uiText(t::cancellation)));
+        emit notice(comingSoonText(uiText(booking_texts::cancellation)));
         return;
     }
     spawn(BookingsLoad::cancel(QPointer<BookingsScreenModel>(this), container(), id),
@@ -105,7 +103,7 @@ void BookingsScreenModel::cancel(const QString& id) {
 }
 
 QString BookingsScreenModel::comingSoon(int which) const {
-    return comingSoonText(uiText(which == 0 ? t::directions : t::rescheduling));
+    return comingSoonText(uiText(which == 0 ? booking_texts::directions : booking_texts::rescheduling));
 }
 
 QVariantList BookingsScreenModel::rows() const {
@@ -124,10 +122,10 @@ QVariantList BookingsScreenModel::rows() const {
 
 QVariantMap BookingsScreenModel::texts() const {
     return {
-        {QStringLiteral("title"), uiText(t::title)},           {QStringLiteral("back"), uiText(t::profile)},
-        {QStringLiteral("intro"), uiText(t::intro)},           {QStringLiteral("empty"), uiText(t::empty)},
-        {QStringLiteral("calendar"), uiText(t::calendar)},     {QStringLiteral("directions"), uiText(t::directions)},
-        {QStringLiteral("reschedule"), uiText(t::reschedule)}, {QStringLiteral("cancel"), uiText(t::cancel)}};
+        {QStringLiteral("title"), uiText(booking_texts::title)},           {QStringLiteral("back"), uiText(booking_texts::profile)},
+        {QStringLiteral("intro"), uiText(booking_texts::intro)},           {QStringLiteral("empty"), uiText(booking_texts::empty)},
+        {QStringLiteral("calendar"), uiText(booking_texts::calendar)},     {QStringLiteral("directions"), uiText(booking_texts::directions)},
+        {QStringLiteral("reschedule"), uiText(booking_texts::reschedule)}, {QStringLiteral("cancel"), uiText(booking_texts::cancel)}};
 }
 
 }  // namespace orvel::social

@@ -17,7 +17,6 @@ namespace t = catalog_texts;
 
 namespace {
 
-QString language() { return AppStrings::current().localeName(); }
 
 struct SortChip {
     const char* id;
@@ -130,7 +129,7 @@ void CatalogScreenModel::toggleFilter(const QString& id) {
 
 QVariantList CatalogScreenModel::sectorChips() const {
     QVariantList out{chip(QString(), uiText(t::allSectors), !sector_)};
-    for (const auto& [key, label] : catalogSectors(language())) out.append(chip(key, label, sector_ == key));
+    for (const auto& [key, label] : catalogSectors(currentLocaleName())) out.append(chip(key, label, sector_ == key));
     return out;
 }
 

@@ -8,7 +8,6 @@
 namespace orvel::social {
 namespace {
 
-QString language() { return AppStrings::current().localeName(); }
 
 // Awaits a verification request and reads its state.
 QCoro::Task<BizVerification> verificationCall(QCoro::Task<Json> request) {
@@ -16,12 +15,12 @@ QCoro::Task<BizVerification> verificationCall(QCoro::Task<Json> request) {
     try {
         body = co_await std::move(request);
     } catch (const ApiException& e) {
-        const QString text = apiErrorText(e, language());
+        const QString text = apiErrorText(e, currentLocaleName());
         throw VerificationError(!text.isEmpty() ? text
                                                 : uiText({u"Не получилось, попробуйте ещё раз",
                                                           u"Something went wrong, please try again"}));
     }
-    co_return bizVerificationFromJson(body, language());
+    co_return bizVerificationFromJson(body, currentLocaleName());
 }
 
 }  // namespace

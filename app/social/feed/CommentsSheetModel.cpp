@@ -14,7 +14,7 @@
 namespace orvel::social {
 
 namespace {
-const QString kSpawnTag = QStringLiteral("social.comments");
+const QString kCommentsSpawnTag = QStringLiteral("social.comments");
 }
 
 struct CommentsSteps {
@@ -100,7 +100,7 @@ void CommentsSheetModel::open(FeedListModel* feed, const QString& postId) {
     postId_ = postId;
     postCount_ = std::max(0, feed->commentCount(postId));
     emit changed();
-    spawn(CommentsSteps::load(QPointer<CommentsSheetModel>(this), api_, names_, postId_), kSpawnTag);
+    spawn(CommentsSteps::load(QPointer<CommentsSheetModel>(this), api_, names_, postId_), kCommentsSpawnTag);
 }
 
 bool CommentsSheetModel::send(const QString& text) {
@@ -109,7 +109,7 @@ bool CommentsSheetModel::send(const QString& text) {
     sending_ = true;
     emit changed();
     spawn(CommentsSteps::send(QPointer<CommentsSheetModel>(this), api_, postId_, trimmed.left(kMaxCommentText)),
-          kSpawnTag);
+          kCommentsSpawnTag);
     return true;
 }
 

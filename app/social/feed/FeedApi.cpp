@@ -11,11 +11,10 @@
 namespace orvel::social {
 
 namespace {
-QString language() { return AppStrings::current().localeName(); }
 }  // namespace
 
 QString feedPath(const QString& prefix, const QString& id, const QString& suffix) {
-    if (!isSafeId(id)) throw badResponseException(language());
+    if (!isSafeId(id)) throw badResponseException(currentLocaleName());
     return prefix + QString::fromLatin1(QUrl::toPercentEncoding(id)) + suffix;
 }
 

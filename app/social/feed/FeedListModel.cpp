@@ -19,8 +19,7 @@
 namespace orvel::social {
 
 namespace {
-QString language() { return AppStrings::current().localeName(); }
-const QString kSpawnTag = QStringLiteral("social.feed");
+const QString kFeedSpawnTag = QStringLiteral("social.feed");
 
 QStringList authorsOf(const std::vector<FeedPost>& posts) {
     QStringList ids;
@@ -74,7 +73,7 @@ struct FeedListSteps {
                     *p = copyFeedPost(*p, before.likes, before.liked);
                     emit self->changed();
                 }
-            emit self->notice(apiErrorText(e, language()));
+            emit self->notice(apiErrorText(e, currentLocaleName()));
         }
     }
 
@@ -82,7 +81,7 @@ struct FeedListSteps {
         try {
             co_await api->deletePost(postId);
         } catch (const ApiException& e) {
-            if (self) emit self->notice(apiErrorText(e, language()));
+            if (self) emit self->notice(apiErrorText(e, currentLocaleName()));
             co_return;
         }
         if (!self) co_return;
@@ -95,7 +94,7 @@ struct FeedListSteps {
         try {
             co_await api->followUser(userId);
         } catch (const ApiException& e) {
-            if (self) emit self->notice(apiErrorText(e, language()));
+            if (self) emit self->notice(apiErrorText(e, currentLocaleName()));
             co_return;
         }
         if (!name.isEmpty()) names->insert(userId, name);
@@ -127,7 +126,7 @@ void FeedListModel::attached() {
                                return std::pair{self.id, self.name};
                            }});
     emit changed();
-    if (api_) spawn(loadFeedPage(false), kSpawnTag);
+    if (api_) spawn(loadFeedPage(false), kFeedSpawnTag);
 }
 
 QCoro::Task<> FeedListModel::loadFeedPage(bool more) {
@@ -143,8 +142,8 @@ QCoro::Task<> FeedListModel::loadFeedPage(bool more) {
     co_await FeedListSteps::load(QPointer<FeedListModel>(this), api_, names_, more, before, generation_);
 }
 
-void FeedListModel::reload() { spawn(loadFeedPage(false), kSpawnTag); }
-void FeedListModel::loadMore() { spawn(loadFeedPage(true), kSpawnTag); }
+void FeedListModel::reload() { spawn(loadFeedPage(false), kFeedSpawnTag); }
+void FeedListModel::loadMore() { spawn(loadFeedPage(true), kFeedSpawnTag); }
 
 FeedPost* FeedListModel::find(const QString& postId) {
     for (FeedPost& p : posts_)
@@ -159,12 +158,12 @@ void FeedListModel::toggleLike(const QString& postId) {
     const bool liked = !before.liked;
     *p = copyFeedPost(before, before.likes + (liked ? 1 : -1), liked);
     emit changed();
-    spawn(FeedListSteps::like(QPointer<FeedListModel>(this), api_, before, liked, generation_), kSpawnTag);
+    spawn(FeedListSteps::like(QPointer<FeedListModel>(this), api_, before, liked, generation_), kFeedSpawnTag);
 }
 
 void FeedListModel::removePost(const QString& postId) {
     if (!find(postId) || !api_) return;
-    spawn(FeedListSteps::remove(QPointer<FeedListModel>(this), api_, postId), kSpawnTag);
+    spawn(FeedListSteps::remove(QPointer<FeedListModel>(this), api_, postId), kFeedSpawnTag);
 }
 
 int FeedListModel::commentCount(const QString& postId) const {
@@ -185,7 +184,7 @@ void FeedListModel::follow(const QVariantMap& person) {
     if (!api_ || userId.isEmpty()) return;
     spawn(FeedListSteps::follow(QPointer<FeedListModel>(this), api_, names_, userId,
                                 person.value(QStringLiteral("name")).toString().trimmed()),
-          kSpawnTag);
+          kFeedSpawnTag);
 }
 
 void FeedListModel::published() {
