@@ -110,7 +110,8 @@ TEST(OrganiserDay, AlertsSortByDayWithTheirWhenWords) {
                                                    QStringLiteral("Интернет — через 3 дн., 600 ₽"),
                                                    QStringLiteral("Паспорт — через 60 дн.")}));
     EXPECT_EQ(dayAlerts(doc, now, en).at(4), QStringLiteral("Интернет — in 3 d, 600 ₽"));
-    EXPECT_FALSE(dayAlerts(doc, localAt(2026, 4, 10), ru).contains(QStringLiteral("Интернет — через 4 дн., 600 ₽")));
+    EXPECT_FALSE(dayAlerts(doc, localAt(2026, 4, 10), ru)
+                     .contains(QStringLiteral("Интернет — через 4 дн., 600 ₽")));
 }
 
 TEST(OrganiserDay, SummaryNamesTheFirstPlanDosesAndFirstAlert) {
@@ -138,12 +139,17 @@ TEST(OrganiserHealth, NutritionSummaryLooksAtTheNextMeal) {
     agreeToHealthDiary(doc);
     addMeal(doc, {QStringLiteral("Завтрак"), 1500, 0, 0, 0, 0, localAt(2026, 4, 21, 9, 0)});
     addMeal(doc, {QStringLiteral("Вчера"), 900, 0, 0, 0, 0, localAt(2026, 4, 20, 20, 0)});
-    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), ru), QStringLiteral("Съели 1 500 из 2 000. На обед до 13:00 — около 500 ккал."));
-    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 13, 0), ru), QStringLiteral("Съели 1 500 из 2 000. На ужин до 19:00 — около 500 ккал."));
-    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 20, 0), ru), QStringLiteral("Съели 1 500 из 2 000. Осталось 500 ккал."));
-    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), en), QStringLiteral("Eaten 1,500 of 2,000. About 500 kcal left for lunch by 13:00."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), ru),
+              QStringLiteral("Съели 1 500 из 2 000. На обед до 13:00 — около 500 ккал."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 13, 0), ru),
+              QStringLiteral("Съели 1 500 из 2 000. На ужин до 19:00 — около 500 ккал."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 20, 0), ru),
+              QStringLiteral("Съели 1 500 из 2 000. Осталось 500 ккал."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), en),
+              QStringLiteral("Eaten 1,500 of 2,000. About 500 kcal left for lunch by 13:00."));
     addMeal(doc, {QStringLiteral("Торт"), 800, 0, 0, 0, 0, localAt(2026, 4, 21, 10, 0)});
-    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), ru), QStringLiteral("Съели 2 300 — на 300 больше нормы 2 000."));
+    EXPECT_EQ(nutritionSummary(doc, localAt(2026, 4, 21, 12, 0), ru),
+              QStringLiteral("Съели 2 300 — на 300 больше нормы 2 000."));
     EXPECT_EQ(kcalEatenOn(doc, QDate(2026, 4, 20)), 900);
 }
 
@@ -190,7 +196,8 @@ TEST(OrganiserMoney, MonthTotalsAndBudget) {
               QStringLiteral("Потратили за месяц 12 000 ₽. До конца месяца можно около 1 800 ₽ в день."));
     EXPECT_EQ(monthSpendSummary(doc, now, en),
               QStringLiteral("Spent this month: ₽12,000. You can spend about ₽1,800 a day until the end of the month."));
-    EXPECT_TRUE(monthSpendSummary(doc, localAt(2026, 4, 30), ru).endsWith(QStringLiteral("около 18 000 ₽ в день.")));
+    EXPECT_TRUE(monthSpendSummary(doc, localAt(2026, 4, 30), ru)
+                    .endsWith(QStringLiteral("около 18 000 ₽ в день.")));
     setBudget(doc, 10000);
     EXPECT_EQ(monthSpendSummary(doc, now, ru), QStringLiteral("Потратили за месяц 12 000 ₽. Бюджет превышен на 2 000 ₽."));
     const auto split = monthByCategory(doc, now);

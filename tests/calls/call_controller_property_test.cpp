@@ -19,7 +19,8 @@ const QString kPropertyDirect = QStringLiteral("dm:alice:bob");
 void serveEverything(ControllerRig& rig, bool receptionist) {
     rig.serveCreate(QStringLiteral("c1"), receptionist ? std::optional(CallJson::parse(R"({"modes":["no_answer","busy"],"after_sec":20})"))
                                                        : std::nullopt);
-    const CallJson incoming = test::callJson(QStringLiteral("c9"), kPropertyDirect, QStringLiteral("bob"), {QStringLiteral("alice"), QStringLiteral("bob")});
+    const CallJson incoming = test::callJson(QStringLiteral("c9"), kPropertyDirect, QStringLiteral("bob"),
+                                             {QStringLiteral("alice"), QStringLiteral("bob")});
     rig.http.route("GET", QStringLiteral("/calls/v1/calls/c9"), ScriptedHttp::Answer::json(200, incoming));
     rig.http.route("POST", QStringLiteral("/calls/v1/calls/c9/join"),
                    ScriptedHttp::Answer::json(200, test::ticketJson(incoming, QStringLiteral("alice"))));
@@ -48,8 +49,10 @@ TEST(CallControllerProperty, NoRoomOrMicrophoneOutlivesTheCall) {
             CallController& c = *rig.controller;
             auto run = [&](QCoro::Task<> task) { running.push_back(std::make_unique<test::Watched<void>>(std::move(task))); };
             switch (action) {
-            case 0: run(c.startCall(kPropertyDirect, pick(2) ? CallKind::video : CallKind::audio)); break;
-            case 1: rig.remoteJoins(pick(2) == 1); break;
+                case 0:
+                    run(c.startCall(kPropertyDirect, pick(2) ? CallKind::video : CallKind::audio));
+                    break;
+                case 1: rig.remoteJoins(pick(2) == 1); break;
             case 2:
                 rig.rooms.script->remotes.clear();
                 rig.rooms.raise(RoomEvent::Kind::participantDisconnected);

@@ -88,7 +88,8 @@ void ringScreenFromBob(ControllerRig& rig, const char* kind) {
     rig.http.route("POST", QStringLiteral("/calls/v1/calls/c1/end"),
                    ScriptedHttp::Answer::json(200, CallJson::object()));
     test::awaitTask(rig.controller->handleCallSignal(
-        CallSignal{QStringLiteral("invite"), QStringLiteral("c1"), kScreenDirect, CallKind::video}, QStringLiteral("bob")));
+        CallSignal{QStringLiteral("invite"), QStringLiteral("c1"), kScreenDirect, CallKind::video},
+        QStringLiteral("bob")));
 }
 
 QVariantMap route(bool incoming, bool video, std::optional<QString> chat = kScreenDirect) {
@@ -145,7 +146,8 @@ TEST_F(CallScreenQml, AnOutgoingCallShowsTheDeclineAndClosesOneAndAHalfSecondsLa
     EXPECT_TRUE(visible("hang-up"));
 
     test::awaitTask(rig.controller->handleCallSignal(
-        CallSignal{QStringLiteral("decline"), QStringLiteral("c1"), kScreenDirect, std::nullopt}, QStringLiteral("bob")));
+        CallSignal{QStringLiteral("decline"), QStringLiteral("c1"), kScreenDirect, std::nullopt},
+        QStringLiteral("bob")));
     settle();
     ASSERT_EQ(rig.controller->state(), CallState::ended);
     EXPECT_EQ(text("call-status"), QStringLiteral("Отклонил(а) звонок"));

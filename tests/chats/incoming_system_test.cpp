@@ -56,7 +56,8 @@ TEST_F(SystemAndPrivacyTest, SystemMessagesLandInSystemChats) {
 TEST_F(SystemAndPrivacyTest, PrivacyDeleteRemovesValidIdsOfItsConversationAndIsPublished) {
     kit.addChat(kSystemChat, QStringLiteral("Аня"), QStringLiteral("anya"));
     kit.addChat(QStringLiteral("dm:bob:me"), QStringLiteral("Боб"), QStringLiteral("bob"));
-    kit.addMessage(QStringLiteral("m0"), kSystemChat, QStringLiteral("anya"), MessageStatus::delivered, 1'700'000'000'000);
+    kit.addMessage(QStringLiteral("m0"), kSystemChat, QStringLiteral("anya"), MessageStatus::delivered,
+                   1'700'000'000'000);
     kit.addMessage(QStringLiteral("m1"), kSystemChat, test::kMe, MessageStatus::pending, 1'700'000'000'100);
     kit.addOutboxRow(QStringLiteral("m1"), kSystemChat);
     kit.addMessage(QStringLiteral("bob1"), QStringLiteral("dm:bob:me"), test::kMe, MessageStatus::pending);
@@ -64,8 +65,10 @@ TEST_F(SystemAndPrivacyTest, PrivacyDeleteRemovesValidIdsOfItsConversationAndIsP
     std::vector<PrivacyEvent> published;
     auto sub = kit.repo->privacyEvents().listen([&](const PrivacyEvent& e) { published.push_back(e); });
 
-    apply(systemEnvelope(privacy(R"({"op":"delete","client_msg_ids":["m1","bad id",7,"bob1"],"client_msg_id":"m1","by":null,"ttl_s":5})"),
-                         QStringLiteral("p1"), kSystemChat, QStringLiteral("system:privacy")));
+    apply(systemEnvelope(
+        privacy(
+            R"({"op":"delete","client_msg_ids":["m1","bad id",7,"bob1"],"client_msg_id":"m1","by":null,"ttl_s":5})"),
+        QStringLiteral("p1"), kSystemChat, QStringLiteral("system:privacy")));
     EXPECT_FALSE(kit.message(QStringLiteral("m1")));
     EXPECT_TRUE(kit.message(QStringLiteral("bob1"))) << "another conversation's message stays";
     ASSERT_EQ(kit.outbox().size(), 1u);
@@ -74,8 +77,9 @@ TEST_F(SystemAndPrivacyTest, PrivacyDeleteRemovesValidIdsOfItsConversationAndIsP
     EXPECT_EQ(chat.lastText, QStringLiteral("текст m0"));
     EXPECT_EQ(chat.lastAuthor, std::nullopt);
     ASSERT_TRUE(test::spinUntil([&] { return !published.empty(); }));
-    EXPECT_EQ(published.front(),
-              (PrivacyEvent{QStringLiteral("delete"), kSystemChat, {QStringLiteral("m1"), QStringLiteral("bob1"), QStringLiteral("m1")}}));
+    EXPECT_EQ(published.front(), (PrivacyEvent{QStringLiteral("delete"),
+                                               kSystemChat,
+                                               {QStringLiteral("m1"), QStringLiteral("bob1"), QStringLiteral("m1")}}));
 
     apply(systemEnvelope(privacy(R"({"op":"viewed","client_msg_id":"m0"})"), QStringLiteral("p2"), kSystemChat,
                          QStringLiteral("system:privacy")));
@@ -94,11 +98,13 @@ TEST_F(SystemAndPrivacyTest, MalformedPrivacyObjectsFailWithoutChangingAnything)
     auto sub = kit.repo->privacyEvents().listen([&](const PrivacyEvent& e) { published.push_back(e); });
     for (const char* inner : {R"({"op":"delete","client_msg_ids":"m1"})", R"({"op":"delete","client_msg_ids":["m1"],"by":5})"}) {
         SCOPED_TRACE(inner);
-        EXPECT_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))),
-                     MalformedEnvelopeError);
+        EXPECT_THROW(
+            apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))),
+            MalformedEnvelopeError);
     }
     for (const char* inner : {R"({"op":"shred","client_msg_ids":["m1"]})", R"({"op":5})", R"("delete")"})
-        EXPECT_NO_THROW(apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))));
+        EXPECT_NO_THROW(
+            apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))));
     kit.store.settle();
     test::drainEvents();
     EXPECT_TRUE(published.empty());

@@ -43,7 +43,8 @@ protected:
         container.reset();
     }
     void deliver(const QString& id, const QString& text, qint64 serverMs) {
-        awaitTask(repo->applyIncomingMessage(test::envelopeOf(TextPayload{text}, id, kDeletedChat, QStringLiteral("anya"), serverMs)));
+        awaitTask(repo->applyIncomingMessage(
+            test::envelopeOf(TextPayload{text}, id, kDeletedChat, QStringLiteral("anya"), serverMs)));
     }
     std::vector<MessageRow> messages() { return test::messageRows(repo->database()); }
     ChatRow chat(const QString& id) { return test::chatRow(repo->database(), id).value(); }
@@ -112,12 +113,14 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
         AppDatabase& d = repo->database();
         const DbDateTime at = DbDateTime::fromQDateTime(time.now());
         awaitTask(d.run([&d, at](db::DbSession& s) {
-            insertRow(s, d.messages, messagesCompanionForInsert(QStringLiteral("mine"), kDeletedChat, test::kMe, QStringLiteral("моё"),
-                                                                at, MessageStatus::pending));
+            insertRow(s, d.messages,
+                      messagesCompanionForInsert(QStringLiteral("mine"), kDeletedChat, test::kMe, QStringLiteral("моё"),
+                                                 at, MessageStatus::pending));
             insertRow(s, d.outbox, outboxCompanionForInsert(QStringLiteral("mine"), kDeletedChat, "ORV2{}", at, at));
         }));
     }
-    awaitTask(settings.store->saveArchivedChats({kDeletedChat, QStringLiteral("other")}));  // before the holder is built
+    awaitTask(
+        settings.store->saveArchivedChats({kDeletedChat, QStringLiteral("other")}));  // before the holder is built
 
     EXPECT_TRUE(awaitTask(container->notifier(chatVisibilityProvider).deleteChat(kDeletedChat)));
     const ChatVisibility state = container->read(chatVisibilityProvider);
@@ -147,9 +150,13 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
 
 TEST_F(ListingTest, PurgeWithNothingBeforeTheCutoffWritesNothing) {
     deliver(QStringLiteral("m1"), QStringLiteral("после"), 1'700'000'400'000);
-    EXPECT_EQ(awaitTask(repo->purgeChatMessages(kDeletedChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'000, Qt::UTC))), 0);
+    EXPECT_EQ(
+        awaitTask(repo->purgeChatMessages(kDeletedChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'000, Qt::UTC))),
+        0);
     EXPECT_EQ(chat(kDeletedChat).lastText, QStringLiteral("после"));
-    EXPECT_EQ(awaitTask(repo->purgeChatMessages(kDeletedChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'001, Qt::UTC))), 1);
+    EXPECT_EQ(
+        awaitTask(repo->purgeChatMessages(kDeletedChat, QDateTime::fromMSecsSinceEpoch(1'700'000'400'001, Qt::UTC))),
+        1);
 }
 
 }  // namespace

@@ -168,7 +168,9 @@ TEST(MethodChannel, UndecodableCallIsAnsweredBadCall) {
 
 TEST(MethodChannel, UnreadableAnswerThrowsCodecError) {
     Channels c;
-    c.messenger.hostSide()->setMessageHandler(kMethodChannel, [](const QByteArray&, BinaryReply reply) { reply(B({0, 9})); });
+    c.messenger.hostSide()->setMessageHandler(kMethodChannel, [](const QByteArray&, BinaryReply reply) {
+        reply(B({0, 9}));
+    });
     auto out = callAndWait(*c.app, "m");
     EXPECT_TRUE(out->failure<CodecError>());
 }

@@ -52,7 +52,8 @@ TestResponse TestMediaService::putBlob(const RecordedRequest& request) {
     if (announced == announced_.constEnd()) return TestResponse::apiError(404, "not_found");
     ++blobPuts_;
     const QByteArray digest = QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex();
-    if (request.body.size() != announced->size || digest != announced->digest) return TestResponse::apiError(400, "digest_mismatch");
+    if (request.body.size() != announced->size || digest != announced->digest)
+        return TestResponse::apiError(400, "digest_mismatch");
     files_.insert(id, request.body);
     byDigest_.insert(digest, id);
     announced_.remove(id);

@@ -134,7 +134,8 @@ TestResponse TestFeedService::onPost(const RecordedRequest& request) {
 TestResponse TestFeedService::profiles(const RecordedRequest& request) {
     if (!request.hasBearer()) return TestResponse::apiError(401, "unauthorized");
     const TestJson body = request.json();
-    if (!body.is_object() || !body.contains("ids") || !body["ids"].is_array()) return TestResponse::apiError(400, "bad_request");
+    if (!body.is_object() || !body.contains("ids") || !body["ids"].is_array())
+        return TestResponse::apiError(400, "bad_request");
     TestJson items = TestJson::array();
     for (const TestJson& id : body["ids"]) {
         const QString userId = QString::fromStdString(id.get<std::string>());

@@ -110,7 +110,8 @@ void ComputerLinkModel::startDeviceLink() {
     error_.reset();
     polling_ = false;
     emit stateChanged();
-    spawn(ComputerLinkSteps::start(QPointer<ComputerLinkModel>(this), generation_, container()->read(deviceLinkApiProvider)),
+    spawn(ComputerLinkSteps::start(QPointer<ComputerLinkModel>(this), generation_,
+                                   container()->read(deviceLinkApiProvider)),
           kComputerLinkSource);
 }
 
@@ -137,8 +138,8 @@ void ComputerLinkModel::pollDeviceLink() {
     if (!ticket_ || polling_ || !container()) return;
     polling_ = true;
     emit stateChanged();
-    spawn(ComputerLinkSteps::poll(QPointer<ComputerLinkModel>(this), generation_, container()->read(deviceLinkApiProvider),
-                                  *ticket_),
+    spawn(ComputerLinkSteps::poll(QPointer<ComputerLinkModel>(this), generation_,
+                                  container()->read(deviceLinkApiProvider), *ticket_),
           kComputerLinkSource);
 }
 

@@ -49,7 +49,8 @@ void OnDeviceAiModel::setWakeWord(bool on) {
 }
 
 void OnDeviceAiModel::setWakeWordInBackground(bool on) {
-    if (auto* s = switches(); s && on != state_.wakeWordInBackground) spawn(s->setWakeWordInBackground(on), kOnDeviceSource);
+    if (auto* s = switches(); s && on != state_.wakeWordInBackground)
+        spawn(s->setWakeWordInBackground(on), kOnDeviceSource);
 }
 
 QVariantMap OnDeviceAiModel::texts() const {

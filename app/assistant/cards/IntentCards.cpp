@@ -13,7 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-
 // A slot written as text (a number in its decimal form), cut to 60 characters; absent otherwise.
 std::optional<QString> slotText(const Json& slotMap, const char* key) {
     const auto it = slotMap.find(key);
@@ -41,14 +40,15 @@ std::optional<QString> firstSlot(const Json& slotMap, std::initializer_list<cons
 // "завтра в 19:30" / "tomorrow at 19:30", or whichever of the two is present.
 QString whenText(const std::optional<QString>& date, const std::optional<QString>& time) {
     QString when = date ? dateWord(date).toLower() : QString();
-    if (!when.isEmpty() && time) return when + (currentIsEnglish() ? QStringLiteral(" at ") : QStringLiteral(" в ")) + *time;
+    if (!when.isEmpty() && time)
+        return when + (currentIsEnglish() ? QStringLiteral(" at ") : QStringLiteral(" в ")) + *time;
     if (time) return *time;
     return when;
 }
 
 QString quoted(const QString& text) {
     return currentIsEnglish() ? QStringLiteral("“") + text + QStringLiteral("”")
-                     : QStringLiteral("«") + text + QStringLiteral("»");
+                              : QStringLiteral("«") + text + QStringLiteral("»");
 }
 
 QString bookingQuestion(const std::optional<QString>& restaurant, const QString& when,

@@ -12,7 +12,6 @@
 
 namespace orvel::assistant {
 
-
 QCoro::Task<VoiceInputDecision> decideVoiceInput(std::shared_ptr<SpeechEngine> speech, bool cloudFallback) {
     if (!speech) co_return VoiceInputDecision{uiText(voice_texts::voiceOnPhone)};
     const std::optional<SpeechCapabilities> probed = co_await speech->probeSpeechCapabilities();

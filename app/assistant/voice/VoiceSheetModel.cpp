@@ -7,7 +7,6 @@
 
 namespace orvel::assistant {
 
-
 VoiceSheetModel::VoiceSheetModel(QObject* parent) : ScopedViewModel(parent) {}
 
 VoiceSheetModel::~VoiceSheetModel() = default;

@@ -5,7 +5,6 @@
 
 namespace orvel::assistant {
 
-
 namespace {
 
 QString errorText(const QString& code) {
@@ -40,7 +39,8 @@ VoiceStripContent voiceStripContent(const VoiceState& state) {
             *state.errorCode == QLatin1String("not_available") ? VoiceStripButton::typeInstead : VoiceStripButton::none;
         return content;
     }
-    content.text = state.text.isEmpty() && state.phase != VoicePhase::thinking ? uiText(voice_texts::listening) : state.text;
+    content.text =
+        state.text.isEmpty() && state.phase != VoicePhase::thinking ? uiText(voice_texts::listening) : state.text;
     content.button = VoiceStripButton::cancel;
     return content;
 }

@@ -17,7 +17,6 @@
 
 namespace orvel::calls {
 
-
 SecretaryScreenModel::SecretaryScreenModel(QObject* parent) : ScopedViewModel(parent) {}
 SecretaryScreenModel::~SecretaryScreenModel() = default;
 
@@ -160,19 +159,21 @@ QVariantList SecretaryScreenModel::cards() const {
         if (item.state == SecretaryCardState::done) note += strings.pick(secretary_screen_texts::done);
         QStringList words;
         for (const QString& line : card.transcript) words << QStringLiteral("«") + line + QStringLiteral("»");
-        out << QVariantMap{{QStringLiteral("callId"), card.callId},
-                           {QStringLiteral("heading"), strings.pick(secretary_screen_texts::called).arg(name)},
-                           {QStringLiteral("note"), note},
-                           {QStringLiteral("done"), item.state == SecretaryCardState::done},
-                           {QStringLiteral("leftMessage"), card.leftMessage},
-                           {QStringLiteral("topic"), card.topic},
-                           {QStringLiteral("urgent"), card.urgency == SecretaryUrgency::urgent},
-                           {QStringLiteral("urgency"), card.urgency == SecretaryUrgency::urgent
-                                                           ? strings.pick(secretary_screen_texts::urgent)
-                                                           : strings.pick(secretary_screen_texts::urgency) + urgencyText(card.urgency)},
-                           {QStringLiteral("callback"),
-                            card.callback.isEmpty() ? QString() : strings.pick(secretary_screen_texts::callBack) + card.callback},
-                           {QStringLiteral("transcript"), words}};
+        out << QVariantMap{
+            {QStringLiteral("callId"), card.callId},
+            {QStringLiteral("heading"), strings.pick(secretary_screen_texts::called).arg(name)},
+            {QStringLiteral("note"), note},
+            {QStringLiteral("done"), item.state == SecretaryCardState::done},
+            {QStringLiteral("leftMessage"), card.leftMessage},
+            {QStringLiteral("topic"), card.topic},
+            {QStringLiteral("urgent"), card.urgency == SecretaryUrgency::urgent},
+            {QStringLiteral("urgency"),
+             card.urgency == SecretaryUrgency::urgent
+                 ? strings.pick(secretary_screen_texts::urgent)
+                 : strings.pick(secretary_screen_texts::urgency) + urgencyText(card.urgency)},
+            {QStringLiteral("callback"),
+             card.callback.isEmpty() ? QString() : strings.pick(secretary_screen_texts::callBack) + card.callback},
+            {QStringLiteral("transcript"), words}};
     }
     return out;
 }

@@ -5,7 +5,6 @@
 
 namespace orvel {
 
-
 AttachConfirmModel::AttachConfirmModel(ConfirmFilesRequest request, QObject* parent)
     : QObject(parent), request_(std::move(request)), photos_(photoCountOf(request_.files)), sendAsFile_(request_.sendAsFile) {}
 
@@ -27,7 +26,9 @@ void AttachConfirmModel::setSendAsFile(bool on) {
 }
 
 QString AttachConfirmModel::switchTitle() const { return uiText(conversation_texts::uncompressed); }
-QString AttachConfirmModel::switchSubtitle() const { return uiText(sendAsFile_ ? conversation_texts::uncompressedOn : conversation_texts::uncompressedOff); }
+QString AttachConfirmModel::switchSubtitle() const {
+    return uiText(sendAsFile_ ? conversation_texts::uncompressedOn : conversation_texts::uncompressedOff);
+}
 
 void AttachConfirmModel::setCaption(const QString& caption) {
     if (caption == caption_) return;

@@ -32,7 +32,6 @@
 
 namespace orvel {
 
-
 namespace {
 
 constexpr int kQuoteLength = 80;

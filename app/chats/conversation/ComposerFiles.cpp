@@ -11,7 +11,6 @@
 
 namespace orvel {
 
-
 QString pathBaseName(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
@@ -29,8 +28,8 @@ int photoCountOf(const std::vector<PickedFile>& files) {
 }
 
 QString screenshotFileName(const QDateTime& localTime, const AppStrings& strings) {
-    return strings.pick(conversation_texts::screenshotPrefix) + localTime.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
-           QStringLiteral(".png");
+    return strings.pick(conversation_texts::screenshotPrefix) +
+           localTime.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + QStringLiteral(".png");
 }
 
 QString insertedImageName(const QString& mimeType, const AppStrings& strings) {
@@ -100,7 +99,8 @@ QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::share
         ui->showNotice(uiText(conversation_texts::captionTooLong));
         co_return;
     }
-    ui->showNotice(uiText(conversation_texts::sendingPrefix) + formatAttachmentCount(count, photos).toLower() + QStringLiteral("…"));
+    ui->showNotice(uiText(conversation_texts::sendingPrefix) + formatAttachmentCount(count, photos).toLower() +
+                   QStringLiteral("…"));
     FileBatchResult result;
     QStringList names;
     for (const PickedFile& f : files) names << f.name;

@@ -9,7 +9,6 @@
 
 namespace orvel {
 
-
 QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
                                                          QString currentChatId) {
     const AsyncValue<std::vector<ChatSummary>> list = container.read(chatListStreamProvider);

@@ -8,7 +8,6 @@
 
 namespace orvel {
 
-
 MessageComposerModel::MessageComposerModel(QObject* parent) : QObject(parent) {}
 
 MessageComposerModel::~MessageComposerModel() { *alive_ = false; }

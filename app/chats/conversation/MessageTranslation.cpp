@@ -10,7 +10,6 @@
 
 namespace orvel {
 
-
 const Provider<MessageTranslator> messageTranslatorProvider(
     "messageTranslatorProvider", [](Ref& ref) -> MessageTranslator {
         std::shared_ptr<LlmRuntime> runtime = ref.watch(llmRuntimeProvider);
@@ -29,7 +28,9 @@ void MessageTranslationModel::setText(const QString& text) {
     emit changed();
 }
 
-QString MessageTranslationModel::toggleLabel() const { return uiText(shown_ ? conversation_texts::showOriginal : conversation_texts::translate); }
+QString MessageTranslationModel::toggleLabel() const {
+    return uiText(shown_ ? conversation_texts::showOriginal : conversation_texts::translate);
+}
 
 void MessageTranslationModel::toggle() {
     if (busy_) return;

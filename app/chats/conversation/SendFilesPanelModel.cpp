@@ -9,7 +9,6 @@
 
 namespace orvel {
 
-
 SendFilesPanelModel::~SendFilesPanelModel() = default;
 
 void SendFilesPanelModel::setChatId(const QString& id) {

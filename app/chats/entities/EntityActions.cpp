@@ -12,7 +12,6 @@
 
 namespace orvel {
 
-
 namespace {
 
 struct KindRow {
@@ -92,10 +91,10 @@ QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::sha
     if (entity.kind == MessageEntityKind::url) {
         const QString label = uiText(entity_texts::linkLabel);
         if (underFraudWarning && chats::analyzeLink(entity.text).level == chats::LinkLevel::red) {
-            const QVariantList rows{
-                QVariantMap{{QStringLiteral("label"), uiText(entity_texts::openAnyway)}, {QStringLiteral("icon"), QString()}},
-                QVariantMap{{QStringLiteral("label"), uiText(entity_texts::copy)},
-                            {QStringLiteral("icon"), QString::fromLatin1(kCopyGlyph)}}};
+            const QVariantList rows{QVariantMap{{QStringLiteral("label"), uiText(entity_texts::openAnyway)},
+                                                {QStringLiteral("icon"), QString()}},
+                                    QVariantMap{{QStringLiteral("label"), uiText(entity_texts::copy)},
+                                                {QStringLiteral("icon"), QString::fromLatin1(kCopyGlyph)}}};
             QString title = uiText(entity_texts::riskyLinkTitle) + entity.text;
             const std::optional<int> chosen = co_await screen->chooseAction(std::move(title), rows);
             if (chosen == 1) copyEntityText(*screen, entity.text, label);

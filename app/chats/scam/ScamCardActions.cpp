@@ -10,7 +10,6 @@
 
 namespace orvel::chats {
 
-
 FraudReportDialog fraudReportDialog() {
     return {uiText(scam_texts::reportTitle), uiText(scam_texts::reportExplain), uiText(scam_texts::reportAlsoBlock),
             uiText(scam_texts::reportCancel), uiText(scam_texts::reportConfirm)};

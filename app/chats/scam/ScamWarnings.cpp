@@ -5,7 +5,6 @@
 
 namespace orvel::chats {
 
-
 void DismissedScamWarnings::dismiss(const QString& messageId) {
     if (state().contains(messageId)) return;
     QSet<QString> next = state();
@@ -17,7 +16,8 @@ const NotifierProvider<DismissedScamWarnings> dismissedScamWarningsProvider(
     QStringLiteral("dismissedScamWarningsProvider"));
 
 QString scamHintText(const FraudVerdict& verdict) {
-    const QString reason = verdict.explanations.isEmpty() ? uiText(scam_texts::hintFallback) : verdict.explanations.front();
+    const QString reason =
+        verdict.explanations.isEmpty() ? uiText(scam_texts::hintFallback) : verdict.explanations.front();
     return uiText(scam_texts::hintLead) + reason + u'.';
 }
 

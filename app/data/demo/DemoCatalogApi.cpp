@@ -38,7 +38,8 @@ constexpr SectorText kSectors[] = {
 
 std::vector<std::pair<QString, QString>> catalogSectors(const QString& languageCode) {
     std::vector<std::pair<QString, QString>> out;
-    for (const SectorText& s : kSectors) out.emplace_back(QString::fromLatin1(s.key), pickText(languageCode, s.russian, s.english));
+    for (const SectorText& s : kSectors)
+        out.emplace_back(QString::fromLatin1(s.key), pickText(languageCode, s.russian, s.english));
     return out;
 }
 
@@ -51,18 +52,33 @@ std::optional<QString> catalogSectorTitle(const QString& key, const QString& lan
 std::vector<BizPlan> defaultBizPlans(const QString& l) {
     return {
         {pickText(l, "Попробовать", "To try it out"),
-         {pickText(l, "серая отметка «Проверен»", "grey “Verified” badge"), pickText(l, "до 30 записей в месяц", "up to 30 bookings a month")},
-         QStringLiteral("start"), 0, pickText(l, "Старт", "Start"), 0},
+         {pickText(l, "серая отметка «Проверен»", "grey “Verified” badge"),
+          pickText(l, "до 30 записей в месяц", "up to 30 bookings a month")},
+         QStringLiteral("start"),
+         0,
+         pickText(l, "Старт", "Start"),
+         0},
         {pickText(l, "Самозанятый мастер, педагог, фрилансер", "Self-employed pros, tutors, freelancers"),
          {pickText(l, "золотая галочка", "gold check mark"), pickText(l, "запись без лимита", "unlimited bookings"),
           pickText(l, "видеоуроки до 10 человек", "video lessons for up to 10 people")},
-         QStringLiteral("lite"), 590, pickText(l, "Лайт", "Lite"), 5900},
+         QStringLiteral("lite"),
+         590,
+         pickText(l, "Лайт", "Lite"),
+         5900},
         {pickText(l, "Студия, салон, ИП с командой", "Studio, salon, sole trader with a team"),
-         {pickText(l, "до 5 мастеров", "up to 5 specialists"), pickText(l, "ИИ записывает в окна", "AI fills your free slots")},
-         QStringLiteral("business"), 1490, pickText(l, "Бизнес", "Business"), 14900},
+         {pickText(l, "до 5 мастеров", "up to 5 specialists"),
+          pickText(l, "ИИ записывает в окна", "AI fills your free slots")},
+         QStringLiteral("business"),
+         1490,
+         pickText(l, "Бизнес", "Business"),
+         14900},
         {pickText(l, "Сеть, филиалы, школа", "Chains, branches, schools"),
-         {pickText(l, "до 20 мастеров", "up to 20 specialists"), pickText(l, "продвижение 1 000 ₽ в месяц", "₽1,000 promotion budget a month")},
-         QStringLiteral("pro"), 3990, pickText(l, "Про", "Pro"), 39900},
+         {pickText(l, "до 20 мастеров", "up to 20 specialists"),
+          pickText(l, "продвижение 1 000 ₽ в месяц", "₽1,000 promotion budget a month")},
+         QStringLiteral("pro"),
+         3990,
+         pickText(l, "Про", "Pro"),
+         39900},
     };
 }
 
@@ -106,14 +122,16 @@ QCoro::Task<BizVerification> DemoCatalogApi::submitInn(QString inn) {
     const QString t = inn.trimmed();
     const QString l = lang();
     if (!tin.match(t).hasMatch())
-        throw VerificationError(pickText(l, "Проверьте ИНН: 10 цифр у организации, 12 — у ИП и самозанятого",
-                                     "Check the TIN: 10 digits for a company, 12 for a sole trader or self-employed person"));
+        throw VerificationError(
+            pickText(l, "Проверьте ИНН: 10 цифр у организации, 12 — у ИП и самозанятого",
+                     "Check the TIN: 10 digits for a company, 12 for a sole trader or self-employed person"));
     const QString registry = pickText(l, "ФНС: ЕГРЮЛ/ЕГРИП", "Tax Service: business registry");
     std::vector<OrgCandidate> candidates;
     if (t.size() == 12) {
-        candidates.push_back({true, QStringLiteral("self_employed"), std::nullopt, QStringLiteral("self_employed:") + t, t,
-                              pickText(l, "Самозанятый", "Self-employed"), std::nullopt,
-                              pickText(l, "ФНС: проверка статуса самозанятого", "Tax Service: self-employed status check")});
+        candidates.push_back(
+            {true, QStringLiteral("self_employed"), std::nullopt, QStringLiteral("self_employed:") + t, t,
+             pickText(l, "Самозанятый", "Self-employed"), std::nullopt,
+             pickText(l, "ФНС: проверка статуса самозанятого", "Tax Service: self-employed status check")});
         candidates.push_back({true, QStringLiteral("ip"), QStringLiteral("Морозова Алина Сергеевна"), QStringLiteral("ip:") + t, t,
                               QStringLiteral("ИП Морозова Алина Сергеевна"), QStringLiteral("324774600123456"), registry});
     } else {
@@ -141,12 +159,14 @@ QCoro::Task<BizVerification> DemoCatalogApi::confirmPerson() {
     std::vector<BizActivity> activities;
     if (state_.org && state_.org->form == QLatin1String("self_employed")) {
         activities = {{false, std::nullopt, QStringLiteral("beauty"), pickText(l, "Красота", "Beauty")},
-                      {false, std::nullopt, QStringLiteral("education"), pickText(l, "Педагоги и обучение", "Tutors & education")},
+                      {false, std::nullopt, QStringLiteral("education"),
+                       pickText(l, "Педагоги и обучение", "Tutors & education")},
                       {false, std::nullopt, QStringLiteral("freelance"), pickText(l, "Фрилансеры", "Freelancers")}};
     } else {
         activities = {{true, QStringLiteral("85.41"), QStringLiteral("education"),
                        pickText(l, "85.41 · Педагоги и обучение", "85.41 · Tutors & education")},
-                      {false, QStringLiteral("96.02"), QStringLiteral("beauty"), pickText(l, "96.02 · Красота", "96.02 · Beauty")}};
+                      {false, QStringLiteral("96.02"), QStringLiteral("beauty"),
+                       pickText(l, "96.02 · Красота", "96.02 · Beauty")}};
     }
     state_ = BizVerification{QStringLiteral("choose_activity"), state_.inn, QString(), {}, state_.org, std::move(activities),
                              std::nullopt, std::nullopt};
@@ -162,7 +182,7 @@ QCoro::Task<BizVerification> DemoCatalogApi::submitActivity(BizActivity activity
         next.step = QStringLiteral("done");
         next.badge = QStringLiteral("checked");
         next.badgeText = pickText(lang(), "ИНН проверен ФНС, личность подтверждена",
-                              "TIN verified by the Tax Service, identity confirmed");
+                                  "TIN verified by the Tax Service, identity confirmed");
     } else if (licence && !licence->isEmpty()) {
         next.step = QStringLiteral("moderation");
     } else {

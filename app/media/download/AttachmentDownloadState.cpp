@@ -43,10 +43,11 @@ struct AttachmentDownloadState::Run {
             if (e.code() == u"cancelled")
                 self->set(LoadPhase::idle);
             else if (e.status() == 404)
-                self->set(LoadPhase::failed,
-                          uiText("Файл больше не хранится на сервере.", "This file is no longer stored on the server."));
+                self->set(LoadPhase::failed, uiText("Файл больше не хранится на сервере.",
+                                                    "This file is no longer stored on the server."));
             else
-                self->set(LoadPhase::failed, apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru")));
+                self->set(LoadPhase::failed,
+                          apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru")));
         } catch (const std::exception& e) {
             if (gone()) co_return;
             qCWarning(lcMedia) << "download failed:" << e.what();
@@ -81,7 +82,7 @@ void AttachmentDownloadState::start() {
     if (disposed_ || phase_ == LoadPhase::loading || phase_ == LoadPhase::done) return;
     if (!api_) {
         set(LoadPhase::failed, uiText("Файл загрузится, когда приложение подключится к серверу.",
-                                    "The file will download once the app connects to the server."));
+                                      "The file will download once the app connects to the server."));
         return;
     }
     cancelled_ = false;

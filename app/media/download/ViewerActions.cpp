@@ -12,8 +12,9 @@ namespace orvel::media {
 
 namespace {
 
-
-QString stillLoading() { return uiText("Подождите — файл ещё загружается.", "Hold on — the file is still downloading."); }
+QString stillLoading() {
+    return uiText("Подождите — файл ещё загружается.", "Hold on — the file is still downloading.");
+}
 
 void show(const ViewerContext& c, const QString& text) {
     if (c.viewer && c.showViewerSnack) c.showViewerSnack(text);
@@ -24,9 +25,10 @@ void show(const ViewerContext& c, const QString& text) {
 QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSource> source) {
     const QString name = context.download->attachment().name;
     if (isProgramOrShortcut(name)) {
-        show(context, uiText("Это программа или ярлык — из чата не запускаем. Сохраните и проверьте антивирусом.",
-                           "This is a program or shortcut — we don't run those from chats. Save it and scan it with an "
-                           "antivirus."));
+        show(context,
+             uiText("Это программа или ярлык — из чата не запускаем. Сохраните и проверьте антивирусом.",
+                    "This is a program or shortcut — we don't run those from chats. Save it and scan it with an "
+                    "antivirus."));
         co_return;
     }
     const std::optional<QByteArray> bytes = context.download->bytes();
@@ -38,8 +40,9 @@ QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSo
     bool opened = false;
     if (source) opened = co_await source->openExternally(name, *bytes);
     if (!opened)
-        show(context, currentIsEnglish() ? QStringLiteral("No app to open “%1”. Save the file instead.").arg(name)
-                                : QStringLiteral("Нет приложения, чтобы открыть «%1». Сохраните файл.").arg(name));
+        show(context, currentIsEnglish()
+                          ? QStringLiteral("No app to open “%1”. Save the file instead.").arg(name)
+                          : QStringLiteral("Нет приложения, чтобы открыть «%1». Сохраните файл.").arg(name));
 }
 
 QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSource> source) {
@@ -61,7 +64,7 @@ QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& contai
     std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
     co_await repository->sendFileMessage(chat->id, context.download->attachment(), QString());
     show(context, currentIsEnglish() ? QStringLiteral("Forwarded to “%1”").arg(chat->title)
-                            : QStringLiteral("Переслано в «%1»").arg(chat->title));
+                                     : QStringLiteral("Переслано в «%1»").arg(chat->title));
 }
 
 }  // namespace orvel::media

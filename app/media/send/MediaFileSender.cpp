@@ -14,18 +14,18 @@ namespace orvel::media {
 
 namespace {
 
-
 QString unreadableText(const QString& name, const QString& kind) {
     const int mib = kind == u"photo" ? 20 : 100;
     return currentIsEnglish() ? name + QStringLiteral(": can't be read or is larger than %1 MB").arg(mib)
-                     : name + QStringLiteral(" — не прочитать или больше %1 МБ").arg(mib);
+                              : name + QStringLiteral(" — не прочитать или больше %1 МБ").arg(mib);
 }
 
 QString failureText(const QString& name, const ApiException& e) {
     if (e.status() == 413)
         return name + QStringLiteral(" — ") +
                (currentIsEnglish() ? QStringLiteral("too large") : QStringLiteral("слишком большой"));
-    return name + QStringLiteral(" — ") + apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru"));
+    return name + QStringLiteral(" — ") +
+           apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru"));
 }
 
 struct OneFile {

@@ -15,7 +15,6 @@
 
 namespace orvel::social {
 
-
 namespace {
 
 // The two sample bookings of a build without a server; their texts are Russian in both languages.
@@ -27,7 +26,6 @@ std::vector<BookingRow> sampleRows() {
          QStringLiteral("Алина, маникюр"), QStringLiteral("Запись"), QStringLiteral("Суббота, 14 ноября")},
     };
 }
-
 
 }  // namespace
 
@@ -69,7 +67,8 @@ struct BookingsLoad {
             if (screen) emit screen->notice(apiErrorText(e, currentLocaleName()));
             co_return;
         } catch (const std::invalid_argument&) {
-            if (screen) emit screen->notice(apiErrorText(badResponseException(currentLocaleName()), currentLocaleName()));
+            if (screen)
+                emit screen->notice(apiErrorText(badResponseException(currentLocaleName()), currentLocaleName()));
             co_return;
         }
         if (screen) screen->load();
@@ -121,11 +120,14 @@ QVariantList BookingsScreenModel::rows() const {
 }
 
 QVariantMap BookingsScreenModel::texts() const {
-    return {
-        {QStringLiteral("title"), uiText(booking_texts::title)},           {QStringLiteral("back"), uiText(booking_texts::profile)},
-        {QStringLiteral("intro"), uiText(booking_texts::intro)},           {QStringLiteral("empty"), uiText(booking_texts::empty)},
-        {QStringLiteral("calendar"), uiText(booking_texts::calendar)},     {QStringLiteral("directions"), uiText(booking_texts::directions)},
-        {QStringLiteral("reschedule"), uiText(booking_texts::reschedule)}, {QStringLiteral("cancel"), uiText(booking_texts::cancel)}};
+    return {{QStringLiteral("title"), uiText(booking_texts::title)},
+            {QStringLiteral("back"), uiText(booking_texts::profile)},
+            {QStringLiteral("intro"), uiText(booking_texts::intro)},
+            {QStringLiteral("empty"), uiText(booking_texts::empty)},
+            {QStringLiteral("calendar"), uiText(booking_texts::calendar)},
+            {QStringLiteral("directions"), uiText(booking_texts::directions)},
+            {QStringLiteral("reschedule"), uiText(booking_texts::reschedule)},
+            {QStringLiteral("cancel"), uiText(booking_texts::cancel)}};
 }
 
 }  // namespace orvel::social

@@ -17,7 +17,6 @@ namespace t = catalog_texts;
 
 namespace {
 
-
 struct SortChip {
     const char* id;
     TextPair label;

@@ -8,7 +8,6 @@
 namespace orvel::social {
 namespace {
 
-
 // Awaits a verification request and reads its state.
 QCoro::Task<BizVerification> verificationCall(QCoro::Task<Json> request) {
     Json body;

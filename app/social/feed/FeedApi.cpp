@@ -10,8 +10,7 @@
 
 namespace orvel::social {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 QString feedPath(const QString& prefix, const QString& id, const QString& suffix) {
     if (!isSafeId(id)) throw badResponseException(currentLocaleName());
