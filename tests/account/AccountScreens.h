@@ -11,8 +11,9 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "AccountWorld.h"
-#include "account/AccountQmlTypes.h"
 #include "account/AccountArea.h"
+#include "account/AccountQmlTypes.h"
+#include "core/hooks/ShellInputs.h"
 #include "design/DesignQmlTypes.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
@@ -20,8 +21,8 @@
 #include "design/theme/OrvelTheme.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
-#include "core/hooks/ShellInputs.h"
 #include "support/QmlHarness.h"
+#include "support/QuickFinders.h"
 
 void qml_register_types_Orvel_Core();
 
@@ -44,9 +45,7 @@ protected:
     }
     void TearDown() override {
         installShellInputs({});
-        delete root;
-        root = nullptr;
-        window.reset();
+        closeScene();
         shell.reset();
         close();
         AccountWorld::TearDown();
@@ -100,15 +99,7 @@ protected:
     QQuickItem* item(const char* name) { return findVisible(window->contentItem(), QString::fromLatin1(name)); }
     QQuickItem* item(const QString& name) { return findVisible(window->contentItem(), name); }
     static QQuickItem* findVisible(QQuickItem* under, const QString& name) { return findIn(under, name, true); }
-    static bool showsText(QQuickItem* under, const QString& text) {
-        if (!under) return false;
-        for (QQuickItem* child : under->childItems()) {
-            if (child->isVisible() && child->property("text").toString() == text) return true;
-            if (showsText(child, text)) return true;
-        }
-        return false;
-    }
-    bool windowShows(const QString& text) { return showsText(window->contentItem(), text); }
+    bool windowShows(const QString& text) { return showsVisibleText(window->contentItem(), text); }
     QString textOf(const char* name) {
         QQuickItem* i = item(name);
         return i ? i->property("text").toString() : QStringLiteral("(no %1)").arg(QLatin1String(name));
@@ -121,7 +112,7 @@ protected:
     void tap(const char* name) {
         settle();
         if (QQuickItem* i = item(name)) scrollIntoView(i);
-        QPointer<QQuickItem> target = waitStill([&] { return item(name); });
+        QPointer<QQuickItem> target = waitUntilStill([&] { return item(name); });
         tapItem(target, name);
     }
     void tapItem(QQuickItem* i, const char* what = "item") {
@@ -131,33 +122,8 @@ protected:
     }
     // Scrolls the flickables around the item so that it is inside the window.
     void scrollIntoView(QQuickItem* i) {
-        for (QQuickItem* p = i->parentItem(); p; p = p->parentItem()) {
-            if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
-            const QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-            if (!content) continue;
-            const double y = i->mapToItem(content, QPointF()).y();
-            const double room = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            if (y + i->height() > p->property("contentY").toDouble() + p->height() || y < p->property("contentY").toDouble())
-                p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
-        }
+        scrollItemIntoView(i);
         settle();
-    }
-    // Waits until the item found by `find` stops moving (a sheet or dialog that slides in); lists may
-    // rebuild their rows meanwhile, so it is looked up again each time.
-    QQuickItem* waitStill(const std::function<QQuickItem*()>& find) {
-        std::optional<QPointF> last;
-        int still = 0;
-        QQuickItem* found = nullptr;
-        spinUntil([&] {
-            QTest::qWait(16);
-            found = find();
-            if (!found) return false;
-            const QPointF now = found->mapToScene(QPointF());
-            still = last && *last == now ? still + 1 : 0;
-            last = now;
-            return still >= 3;
-        }, 3000);
-        return find();
     }
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);

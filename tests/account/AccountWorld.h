@@ -17,6 +17,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/storage/PreferencesStore.h"
 #include "core/text/AppStrings.h"
+#include "data/NetFixture.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
@@ -177,17 +178,5 @@ protected:
     std::vector<AuthState> states;
     QStringList escaped;
 };
-
-// Runs `task` to its end and gives the ApiException it failed with.
-template <typename T>
-ApiException apiFailure(QCoro::Task<T> task) {
-    try {
-        awaitTask(std::move(task));
-    } catch (const ApiException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "the task did not fail with an ApiException";
-    return ApiException(-1, QStringLiteral("none"), QString());
-}
 
 }  // namespace orvel::test

@@ -30,7 +30,7 @@ TEST_F(LiveAccount, ProfileIsReadAndNamedOverTheMeEndpoint) {
     EXPECT_EQ(awaitTask(api.me()), AccountProfile({QStringLiteral("Ира"), QString(), QStringLiteral("u1"), std::nullopt}));
 
     answer("GET", "/id/v1/me", TestResponse::json(200, {{"user_id", "u1"}, {"username", 42}}));
-    EXPECT_EQ(apiFailure(api.me()).code(), QStringLiteral("bad_response")) << "a number where a string belongs";
+    EXPECT_EQ(apiFailureOf(api.me()).code(), QStringLiteral("bad_response")) << "a number where a string belongs";
 
     answer("PATCH", "/id/v1/me", TestResponse::json(200, {{"anything", true}}));
     awaitTask(api.updateName(QStringLiteral("Ира Ким")));
@@ -67,7 +67,7 @@ TEST_F(LiveAccount, DeviceListReadsOnlyWhatItCan) {
         EXPECT_EQ(awaitTask(api.listDevices()), c.expected);
     }
     answer("GET", "/id/v1/devices", TestResponse::json(200, {{"data", {{{"device_id", "a"}, {"platform", 3}}}}}));
-    EXPECT_EQ(apiFailure(api.listDevices()).code(), QStringLiteral("bad_response"));
+    EXPECT_EQ(apiFailureOf(api.listDevices()).code(), QStringLiteral("bad_response"));
 }
 
 TEST_F(LiveAccount, RevokeChecksTheIdBeforeItGoesIntoThePath) {
@@ -110,14 +110,14 @@ TEST_F(LiveAccount, InvitesCountAnyNumberAndSkipOddRows) {
     EXPECT_EQ(summary.total, 0);
 
     answer("GET", "/id/v1/invites", TestResponse::json(200, {{"invites", {{"a", 1}}}, {"invites_total", "5"}}));
-    EXPECT_EQ(apiFailure(api.listInvites()).code(), QStringLiteral("bad_response"));
+    EXPECT_EQ(apiFailureOf(api.listInvites()).code(), QStringLiteral("bad_response"));
 
     answer("POST", "/id/v1/invites", TestResponse::json(200, {{"invites_left", 3}}));
     EXPECT_EQ(awaitTask(api.sendInvite(QStringLiteral("+79161234567"))), 3);
     EXPECT_EQ(requests().last().json(), TestJson({{"phone", "+79161234567"}}));
 
     answer("POST", "/id/v1/invites", TestResponse::json(409, {{"error", {{"code", "no_invites_left"}}}}));
-    EXPECT_EQ(apiFailure(api.sendInvite(QStringLiteral("+79161234567"))).code(), QStringLiteral("no_invites_left"));
+    EXPECT_EQ(apiFailureOf(api.sendInvite(QStringLiteral("+79161234567"))).code(), QStringLiteral("no_invites_left"));
 }
 
 TEST(PushRegistration, SendsEachNewMapOnce) {

@@ -146,8 +146,8 @@ TEST_F(ContactsScreen, TheListFollowsTheTableAndTheSearch) {
     settle();
     EXPECT_EQ(contacts->matches().first().toMap().value("id"), QStringLiteral("u2")) << "ordered by name";
     EXPECT_TRUE(windowShows(QStringLiteral("Контакты 2").toUpper()));
-    EXPECT_TRUE(showsText(item("u3"), QStringLiteral("в сети")));
-    EXPECT_TRUE(showsText(item("u2"), QStringLiteral("@anna")));
+    EXPECT_TRUE(showsVisibleText(item("u3"), QStringLiteral("в сети")));
+    EXPECT_TRUE(showsVisibleText(item("u2"), QStringLiteral("@anna")));
     contacts->setSearch(QStringLiteral("АННА"));
     settle();
     ASSERT_EQ(contacts->matches().size(), 1) << "the note does not match";

@@ -53,7 +53,7 @@ TEST_F(LiveDeviceLink, StartSendsThePushlessDescriptorAndReadsTheTicket) {
         SCOPED_TRACE(c.name);
         answer("/id/v1/devices/link/start", TestResponse::json(200, c.body));
         if (!c.expiresIn) {
-            EXPECT_EQ(apiFailure(api.startLink()).code(), QStringLiteral("bad_response"));
+            EXPECT_EQ(apiFailureOf(api.startLink()).code(), QStringLiteral("bad_response"));
             continue;
         }
         const LinkTicket got = awaitTask(api.startLink());
@@ -82,7 +82,7 @@ TEST_F(LiveDeviceLink, PollAnswersMapToPendingApprovedOrFailed) {
         SCOPED_TRACE(c.name);
         answer("/id/v1/devices/link/poll", c.response);
         if (!c.expected) {
-            EXPECT_EQ(apiFailure(api.pollLink(ticket)).code(), QStringLiteral("bad_response"));
+            EXPECT_EQ(apiFailureOf(api.pollLink(ticket)).code(), QStringLiteral("bad_response"));
             continue;
         }
         EXPECT_EQ(awaitTask(api.pollLink(ticket)), *c.expected);
@@ -90,7 +90,7 @@ TEST_F(LiveDeviceLink, PollAnswersMapToPendingApprovedOrFailed) {
         EXPECT_EQ(last().json(), TestJson({{"link_id", "L1"}}));
     }
     answer("/id/v1/devices/link/poll", TestResponse::json(500, TestJson::object()));
-    EXPECT_EQ(apiFailure(api.pollLink(ticket)).status(), 500) << "other failures pass on";
+    EXPECT_EQ(apiFailureOf(api.pollLink(ticket)).status(), 500) << "other failures pass on";
 }
 
 TEST_F(LiveDeviceLink, PreviewSendsTokenThenCodeAndNamesUnnamedDevices) {
@@ -105,9 +105,11 @@ TEST_F(LiveDeviceLink, PreviewSendsTokenThenCodeAndNamesUnnamedDevices) {
     EXPECT_EQ(last().json(), TestJson({{"code", "12345678"}}));
 
     answer("/id/v1/devices/link/preview", TestResponse::json(200, {{"link_id", "L1"}, {"platform", 3}}));
-    EXPECT_EQ(apiFailure(api.previewLink(std::nullopt, QStringLiteral("tok"))).code(), QStringLiteral("bad_response"));
+    EXPECT_EQ(apiFailureOf(api.previewLink(std::nullopt, QStringLiteral("tok"))).code(),
+              QStringLiteral("bad_response"));
     answer("/id/v1/devices/link/preview", TestResponse::json(200, {{"name", "x"}}));
-    EXPECT_EQ(apiFailure(api.previewLink(std::nullopt, QStringLiteral("tok"))).code(), QStringLiteral("bad_response"));
+    EXPECT_EQ(apiFailureOf(api.previewLink(std::nullopt, QStringLiteral("tok"))).code(),
+              QStringLiteral("bad_response"));
 
     answer("/id/v1/devices/link", TestResponse::json(200, {{"ignored", 1}}));
     awaitTask(api.answerLink(QStringLiteral("L1"), false));

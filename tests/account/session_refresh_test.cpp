@@ -50,7 +50,7 @@ TEST_F(SessionRefresh, AccessTokenIsTheStoredOneOrAFreshOneWhenForced) {
 TEST_F(SessionRefresh, ForcedTokenDuringARunningRefreshFailsWithoutSigningOut) {
     holdRefresh(sessionAnswer("a2", "r2"));
     Watched<bool> running(auth().refreshSession());
-    const ApiException failure = apiFailure(auth().getAccessToken(true));
+    const ApiException failure = apiFailureOf(auth().getAccessToken(true));
     EXPECT_EQ(failure.status(), 401);
     EXPECT_EQ(failure.code(), QStringLiteral("unauthorized"));
     EXPECT_EQ(failure.message(), QStringLiteral("Войдите заново."));
@@ -65,7 +65,7 @@ TEST_F(SessionRefresh, ForcedTokenDuringARunningRefreshFailsWithoutSigningOut) {
 TEST_F(SessionRefresh, MissingTokensFailUnauthorizedInEnglishToo) {
     secure->entries.clear();
     AppStrings::setCurrent(AppStrings::english());
-    const ApiException failure = apiFailure(auth().getAccessToken());
+    const ApiException failure = apiFailureOf(auth().getAccessToken());
     AppStrings::setCurrent(AppStrings::russian());
     EXPECT_EQ(failure.message(), QStringLiteral("Please sign in again."));
     EXPECT_TRUE(requestsTo("/id/v1/auth/refresh").isEmpty()) << "no refresh token, no request";
@@ -108,7 +108,7 @@ TEST_F(SessionRefresh, ManyParallelUnauthorizedAnswersRefreshOnce) {
 TEST_F(SessionRefresh, UnauthorizedWithoutRefreshTokenRemovesTokensAndIdentity) {
     secure->entries.remove(QLatin1String(account::SecureSessionStore::refreshKey));
     route("GET", "/id/v1/me", TestResponse::json(401, {{"error", "unauthorized"}}));
-    const ApiException failure = apiFailure(container->read(apiClientProvider)->apiGet(QStringLiteral("/id/v1/me")));
+    const ApiException failure = apiFailureOf(container->read(apiClientProvider)->apiGet(QStringLiteral("/id/v1/me")));
     EXPECT_EQ(failure.status(), 401);
     ASSERT_TRUE(spinUntil([&] { return phoneStepOf(state()) != nullptr; }));
     AuthPhoneStep ended = AuthPhoneStep::empty();
@@ -141,9 +141,9 @@ TEST_F(SessionRefresh, ARefusedRefreshEndsTheSessionWithTheNotice) {
         route("POST", "/id/v1/auth/refresh", TestResponse::json(401, {{"error", "invalid_refresh"}}));
         route("GET", "/id/v1/me", TestResponse::json(401, {{"error", "unauthorized"}}));
         if (c.realtime) {
-            EXPECT_EQ(apiFailure(auth().getAccessToken(true)).code(), QStringLiteral("unauthorized"));
+            EXPECT_EQ(apiFailureOf(auth().getAccessToken(true)).code(), QStringLiteral("unauthorized"));
         } else {
-            apiFailure(container->read(apiClientProvider)->apiGet(QStringLiteral("/id/v1/me")));
+            apiFailureOf(container->read(apiClientProvider)->apiGet(QStringLiteral("/id/v1/me")));
         }
         ASSERT_TRUE(spinUntil([&] { return phoneStepOf(state()) != nullptr; }));
         EXPECT_EQ(phoneStep().error, QString::fromUtf8(c.notice));

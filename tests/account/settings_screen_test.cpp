@@ -57,12 +57,12 @@ TEST_F(SettingsScreens, TheWaitingRowCountsTheOutbox) {
     open("SettingsScreen");
     ASSERT_TRUE(item("outbox"));
     EXPECT_EQ(valueOf("outbox"), QStringLiteral("0"));
-    EXPECT_TRUE(showsText(item("outbox"), QStringLiteral("Все сообщения ушли")));
+    EXPECT_TRUE(showsVisibleText(item("outbox"), QStringLiteral("Все сообщения ушли")));
     queueMessages(3);
     ASSERT_TRUE(spinUntil([&] { return settingsModel()->outboxCount() == 3; }));
     settle();
     EXPECT_EQ(valueOf("outbox"), QStringLiteral("3"));
-    EXPECT_TRUE(showsText(item("outbox"), QStringLiteral("Уйдут, когда появится связь")));
+    EXPECT_TRUE(showsVisibleText(item("outbox"), QStringLiteral("Уйдут, когда появится связь")));
 }
 
 TEST_F(SettingsScreens, ThemeChoicesKeepTheLastLightPalette) {
@@ -142,7 +142,7 @@ TEST_F(SettingsScreens, TheLicencesPageListsTheRegisteredNotices) {
     tap("about-licenses");
     ASSERT_TRUE(spinUntil([&] { return item("licencesPage") != nullptr; }));
     settle();
-    EXPECT_TRUE(showsText(item("licencesPage"), QStringLiteral("LGPL text")));
+    EXPECT_TRUE(showsVisibleText(item("licencesPage"), QStringLiteral("LGPL text")));
     LicenceRegistry::instance().resetForTests();
 }
 

@@ -87,7 +87,7 @@ TEST_F(LiveSignIn, EndpointsCarryTheirBodiesAndHeaders) {
 TEST_F(LiveSignIn, FailuresPassThroughUnchanged) {
     backend.http().route("POST", "/id/v1/auth/refresh",
                          TestResponse::json(403, {{"error", {{"code", "banned"}, {"message", "Нельзя"}}}}));
-    const ApiException e = apiFailure(api()->refresh(QStringLiteral("r")));
+    const ApiException e = apiFailureOf(api()->refresh(QStringLiteral("r")));
     EXPECT_EQ(e.status(), 403);
     EXPECT_EQ(e.code(), QStringLiteral("banned"));
     EXPECT_EQ(e.message(), QStringLiteral("Нельзя"));

@@ -157,7 +157,7 @@ TEST_F(SignInScreens, OfflineShowsTheNoConnectionNoticeUntilARetryFindsTheNetwor
     show("PhoneSignInScreen", Mode::demo, {connectivitySourceProvider.overrideWithValue(connectivity)}, true);
     EXPECT_FALSE(item("sign-in-page"));
     ASSERT_TRUE(item("no-network"));
-    EXPECT_TRUE(showsText(item("no-network"), QStringLiteral("Нет сети")));
+    EXPECT_TRUE(showsVisibleText(item("no-network"), QStringLiteral("Нет сети")));
     connectivity->types = {ConnectionType::ethernet};
     signInModel()->retryConnection();
     settle();
@@ -196,7 +196,7 @@ TEST_F(SignInScreens, TextsFollowTheAppLanguage) {
     EXPECT_EQ(item("get-code")->property("label").toString(), QStringLiteral("Получить код"));
     awaitTask(container->notifier(languageProvider).selectLanguage(AppLanguage::En));
     ASSERT_TRUE(spinUntil([&] { return item("get-code")->property("label").toString() == QLatin1String("Get code"); }));
-    EXPECT_TRUE(showsText(root, QStringLiteral("Your phone\nnumber")));
+    EXPECT_TRUE(showsVisibleText(root, QStringLiteral("Your phone\nnumber")));
 }
 
 TEST_F(SignInScreens, BlankNameIsRefused) {

@@ -1,13 +1,7 @@
 #pragma once
 
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,9 +17,7 @@
 #include "data/realtime/Completer.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
-#include "design/theme/OrvelTheme.h"
 #include "shell/routing/Router.h"
-#include "support/PointerDriver.h"
 #include "support/QuickFinders.h"
 #include "support/SettingsKit.h"
 

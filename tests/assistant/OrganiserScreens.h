@@ -2,20 +2,13 @@
 
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 
 #include "OrganiserWorld.h"
 #include "ScreenWindow.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
-#include "design/theme/OrvelTheme.h"
-#include "support/PointerDriver.h"
 #include "support/QuickFinders.h"
 
 namespace orvel::test {

@@ -72,7 +72,7 @@ TEST_F(OrganiserPages, TheDayLinksOpenEveryOrganiserPage) {
         const ScreenSource source = ScreenRegistry::instance().sourceFor(router->top().screen);
         EXPECT_EQ(source.module, QStringLiteral("Orvel.Assistant"));
         // The page the route names exists in the module.
-        QQmlComponent page(engine.get());
+        QQmlComponent page(&qml());
         page.setData("import Orvel.Assistant\n" + source.type.toUtf8() + " {}\n", QUrl(QStringLiteral("qrc:/test/Page.qml")));
         std::unique_ptr<QObject> made(page.create());
         EXPECT_TRUE(made) << page.errorString().toStdString();

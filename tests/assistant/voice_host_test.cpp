@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/EnglishTexts.h"
 #include "support/QtPrinters.h"
 
 #include "VoiceTesting.h"
@@ -16,12 +17,13 @@
 #include "core/navigation/Navigator.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "shell/ShellTestSupport.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
 #include "support/AwaitTask.h"
 #include "support/ChannelCall.h"
 #include "support/QmlHarness.h"
+#include "support/SettingsKit.h"
+#include "support/ShellInputsKit.h"
 
 void qml_register_types_Orvel_Assistant();
 

@@ -8,8 +8,8 @@
 #include "chats/conversation/MessageComposerModel.h"
 #include "core/host/AppMessenger.h"
 #include "core/providers/ProviderScope.h"
-#include "design/motion/MotionTime.h"
 #include "support/AwaitTask.h"
+#include "support/FakeMotion.h"
 #include "support/QmlHarness.h"
 #include "support/SettingsKit.h"
 
@@ -83,10 +83,9 @@ struct VoiceSheetScreen : ::testing::Test {
     std::unique_ptr<ProviderScope> scope;
     orvel::test::QmlHarness qml;
     MessageComposerModel composer;
-    orvel::test::FakeTime motion;  // the sheet's slide in and out
+    orvel::test::FakeMotion motion;  // the sheet's slide in and out
 
     void SetUp() override {
-        design::setMotionTime(&motion, &motion);
         [[maybe_unused]] volatile auto assistantTypes = &qml_register_types_Orvel_Assistant;
         [[maybe_unused]] volatile auto chatsTypes = &qml_register_types_Orvel_Chats;
         setAppMessenger(messenger.appSide());
@@ -121,11 +120,10 @@ struct VoiceSheetScreen : ::testing::Test {
         qml.close();
         scope.reset();
         setAppMessenger(nullptr);
-        design::setMotionTime(nullptr, nullptr);
     }
     // Lets the sheet's transition run to its end.
     void slide() {
-        motion.advance(1000);
+        motion.run(1000);
         drainEvents();
         qml.settle();
     }

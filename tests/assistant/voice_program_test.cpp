@@ -10,11 +10,12 @@
 #include "core/providers/ProviderScope.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "shell/ShellArea.h"
-#include "shell/ShellTestSupport.h"
 #include "shell/routing/Router.h"
 #include "shell/shell/AppShell.h"
 #include "support/FakeHost.h"
 #include "support/QmlHarness.h"
+#include "support/SettingsKit.h"
+#include "support/ShellInputsKit.h"
 
 void qml_register_types_Orvel_Assistant();
 void qml_register_types_Orvel_Chats();

@@ -3,86 +3,36 @@
 
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
 
 #include "calls/CallsArea.h"
+#include "calls/CallsQml.h"
 #include "calls/ControllerRig.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/tab/CallsTabModel.h"
-#include "support/SettingsKit.h"
 #include "chats/conversation/CallAvailability.h"
-#include "data/net/NetProviders.h"
-#include "design/DesignQmlTypes.h"
-#include "design/theme/OrvelTheme.h"
-#include "core/providers/ProviderScope.h"
-#include "shell/routing/RouterProvider.h"
 #include "core/hooks/ShellInputs.h"
-#include "core/text/AppStrings.h"
-#include "support/PointerDriver.h"
-
-void qml_register_types_Orvel_Calls();
-void qml_register_types_Orvel_Core();
+#include "core/providers/ProviderScope.h"
+#include "data/net/NetProviders.h"
+#include "design/theme/OrvelTheme.h"
+#include "shell/routing/RouterProvider.h"
+#include "support/SettingsKit.h"
 
 namespace orvel::calls {
 namespace {
 
-class CallsTabTest : public ::testing::Test {
+class CallsTabTest : public test::CallsQml {
 protected:
-    void SetUp() override {
-        [[maybe_unused]] volatile auto calls = &qml_register_types_Orvel_Calls;
-        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
-        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Core;
-        if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        AppStrings::setCurrent(AppStrings::russian());
-        design::OrvelTheme::instance()->setKind(design::OrvelThemeKind::day);
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-    }
-    void TearDown() override {
-        delete root;
-        pointer.reset();
-        window.reset();
-        engine.reset();
-        scope.reset();
-    }
     void show(std::optional<QString> server) {
         ServerConfig config = server ? ServerConfig::fromOrigin(*server) : ServerConfig{};
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), serverConfigProvider.overrideWithValue(config), sessionStateProvider.overrideWithValue(AuthState::signedIn())});
-        scope->attachTo(engine->rootContext());
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Orvel.Calls\nCallsTab {}\n", QUrl(QStringLiteral("qrc:/test/Tab.qml")));
-        root = qobject_cast<QQuickItem*>(component.create());
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
-        window->resize(420, 900);
-        root->setSize(QSizeF(420, 900));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pointer = std::make_unique<test::PointerDriver>(window.get());
-        settle();
+        scope->attachTo(qml().rootContext());
+        ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nCallsTab {}\n"));
+        ASSERT_TRUE(QmlHarness::show({420, 900}));
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
-    }
-    static QQuickItem* find(QQuickItem* item, const QString& name) {
-        if (!item) return nullptr;
-        for (QQuickItem* child : item->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* deep = find(child, name)) return deep;
-        }
-        return nullptr;
-    }
+    static QQuickItem* find(QQuickItem* item, const QString& name) { return findIn(item, name, true); }
     QQuickItem* item(const QString& name) { return find(root, name); }
     void tap(const QString& name) {
         QQuickItem* target = item(name);
@@ -99,11 +49,6 @@ protected:
     QString location() { return scope->container().read(routerProvider)->currentLocation(); }
 
     test::SettingsKit settings;
-    std::unique_ptr<ProviderScope> scope;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<test::PointerDriver> pointer;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(CallsTabTest, TheDemonstrationShowsTheFiveSampleRowsAndTheMissedFilterLeavesOne) {

@@ -32,9 +32,7 @@ protected:
     std::unique_ptr<AppShell> shell;
 
     void TearDown() override {
-        delete root;
-        root = nullptr;
-        window.reset();
+        closeScene();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
         world.reset();
@@ -60,19 +58,10 @@ protected:
         world->scope->attachTo(qml().rootContext());
         plugChatListHooks(*world->container);
         shell = std::make_unique<AppShell>(*world->container, &qml());
-        QQmlComponent component(&qml());
-        component.setData("import Orvel.Shell\nAppRoot {}\n", QUrl(QStringLiteral("qrc:/test/Root.qml")));
-        root = qobject_cast<QQuickItem*>(component.create());
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = std::make_unique<QQuickWindow>();
+        ASSERT_TRUE(create("import Orvel.Shell\nAppRoot {}\n"));
+        ASSERT_TRUE(QmlHarness::show({width, 800}));
         shell->attachWindow(window.get());
-        window->resize(width, 800);
-        root->setSize(QSizeF(width, 800));
-        root->setParentItem(window->contentItem());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->requestActivate();
-        pointer = std::make_unique<PointerDriver>(window.get());
         ASSERT_TRUE(spinUntil([&] { settle(); return visible("tile-c5") != nullptr; }));
     }
     void resize(int width) {

@@ -4,7 +4,7 @@
 #include "ChatListWorld.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
-#include "design/DesignTestSupport.h"
+#include "support/FakeMotion.h"
 
 namespace orvel::test {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // The chats tab in a real window, inside a page stack and a snack host, over the chat-list world.
 class ChatListTabTest : public ChatListScene {
 protected:
-    design::test::FakeMotion motion;
+    FakeMotion motion;
     std::unique_ptr<ChatListWorld> world = std::make_unique<ChatListWorld>();
 
     void TearDown() override {

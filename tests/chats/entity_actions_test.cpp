@@ -15,8 +15,8 @@
 #include "chats/entities/TextEntityDetector.h"
 #include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
-#include "design/DesignTestSupport.h"
 #include "support/AwaitTask.h"
+#include "support/FakeMotion.h"
 #include "support/QtPrinters.h"
 
 namespace orvel {
@@ -333,7 +333,7 @@ protected:
         });
     }
 
-    design::test::FakeMotion motion;
+    test::FakeMotion motion;
     std::unique_ptr<ProviderScope> scope;
 };
 

@@ -1,33 +1,14 @@
 #pragma once
 
 #include <QPointF>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "design/gestures/DragRecognizer.h"
-#include "design/gestures/Haptics.h"
-#include "design/motion/MotionTime.h"
-#include "support/FakeTime.h"
 
 namespace orvel::design::test {
-
-// Drives every kit animation from a fake clock for the life of the object.
-struct FakeMotion {
-    orvel::test::FakeTime time;
-    FakeMotion() { setMotionTime(&time, &time); }
-    ~FakeMotion() { setMotionTime(nullptr, nullptr); }
-    void run(qint64 ms) { time.advance(ms); }
-};
-
-struct RecordingHaptics : Haptics {
-    int selection = 0, light = 0, medium = 0;
-    RecordingHaptics() { setHaptics(this); }
-    ~RecordingHaptics() override { setHaptics(nullptr); }
-    void selectionClick() override { ++selection; }
-    void lightImpact() override { ++light; }
-    void mediumImpact() override { ++medium; }
-};
 
 struct Sample {
     qint64 t;

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "DesignTestSupport.h"
 #include "design/DesignQmlTypes.h"
 #include "design/theme/OrvelTheme.h"
+#include "support/FakeMotion.h"
 #include "support/QmlHarness.h"
 
 namespace orvel::design::test {
@@ -22,8 +22,8 @@ namespace orvel::design::test {
 // on a fake clock.
 class QmlScene : public ::testing::Test, protected orvel::test::QmlHarness {
 protected:
-    FakeMotion motion;
-    RecordingHaptics haptics;
+    orvel::test::FakeMotion motion;
+    orvel::test::RecordingHaptics haptics;
 
     void SetUp() override {
         // Links the generated registration, which runs when the program starts.

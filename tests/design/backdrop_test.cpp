@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "FakeTicker.h"
 #include "GallerySheets.h"
 #include "ImageTesting.h"
 #include "design/backdrop/SceneBackdrop.h"
@@ -11,6 +10,7 @@
 #include "design/motion/MotionClock.h"
 #include "design/motion/MotionPolicy.h"
 #include "design/painters/ImageScale.h"
+#include "support/FakeTickers.h"
 #include "support/FakeTime.h"
 
 using namespace orvel::design;

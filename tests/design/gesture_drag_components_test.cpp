@@ -2,13 +2,14 @@
 
 #include <QSignalSpy>
 
-#include "DesignTestSupport.h"
 #include "design/gestures/DismissibleViewerModel.h"
 #include "design/gestures/SlideHandleModel.h"
 #include "design/gestures/SwipeToReplyModel.h"
+#include "support/FakeMotion.h"
 
 using namespace orvel::design;
-using namespace orvel::design::test;
+using orvel::test::FakeMotion;
+using orvel::test::RecordingHaptics;
 
 namespace {
 

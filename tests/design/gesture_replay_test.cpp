@@ -11,9 +11,11 @@
 #include "design/gestures/SwipeToReplyModel.h"
 #include "design/kit/sheets/DraggableSheetModel.h"
 #include "design/motion/PageStack.h"
+#include "support/FakeMotion.h"
 
 using namespace orvel::design;
 using namespace orvel::design::test;
+using orvel::test::FakeMotion;
 
 namespace {
 

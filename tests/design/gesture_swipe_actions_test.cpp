@@ -2,11 +2,12 @@
 
 #include <QSignalSpy>
 
-#include "DesignTestSupport.h"
 #include "design/gestures/SwipeActionsRowModel.h"
+#include "support/FakeMotion.h"
 
 using namespace orvel::design;
-using namespace orvel::design::test;
+using orvel::test::FakeMotion;
+using orvel::test::RecordingHaptics;
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "DesignTestSupport.h"
+#include "core/async/Spawn.h"
 #include "design/kit/forms/AsyncOverrideAction.h"
 #include "design/kit/forms/FormLayout.h"
 #include "design/kit/forms/RefreshModel.h"
-#include "core/async/Spawn.h"
+#include "support/FakeMotion.h"
 #include "support/FakeTime.h"
 
 using namespace orvel::design;
-using namespace orvel::design::test;
+using orvel::test::RecordingHaptics;
 
 TEST(FormLayout, WideFrom840AndTheBottomInset) {
     EXPECT_FALSE(isWideLayout(839.9));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "DesignTestSupport.h"
 #include "design/kit/sheets/DraggableSheetModel.h"
+#include "support/FakeMotion.h"
 
 using namespace orvel::design;
-using namespace orvel::design::test;
+using orvel::test::FakeMotion;
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QSignalSpy>
 
-#include "DesignTestSupport.h"
 #include "design/motion/Curves.h"
 #include "design/motion/PageStack.h"
+#include "support/FakeMotion.h"
 
 using namespace orvel::design;
-using orvel::design::test::FakeMotion;
+using orvel::test::FakeMotion;
 
 namespace {
 

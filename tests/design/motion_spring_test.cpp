@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "DesignTestSupport.h"
 #include "design/motion/AnimationController.h"
 #include "design/motion/Curves.h"
 #include "design/motion/Spring.h"
+#include "support/FakeMotion.h"
 
 using namespace orvel::design;
-using orvel::design::test::FakeMotion;
+using orvel::test::FakeMotion;
 
 TEST(SpringConstants, DampingMatchesTheirRatios) {
     EXPECT_NEAR(kSpringMotion.damping, 2 * std::sqrt(540.0), 1e-9);

@@ -1,12 +1,7 @@
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #include "GallerySheets.h"
 #include "ImageTesting.h"
@@ -15,40 +10,32 @@
 #include "design/swan/SwanMascotItem.h"
 #include "design/theme/OrvelTheme.h"
 #include "support/FakeTime.h"
+#include "support/QmlHarness.h"
 
 using namespace orvel::design;
 
 namespace {
 
-class KitQml : public ::testing::Test {
+class KitQml : public ::testing::Test, protected orvel::test::QmlHarness {
 protected:
     static void SetUpTestSuite() {
         static bool registered = false;
         if (!registered) qml_register_types_Orvel_Design();
         registered = true;
     }
-    void SetUp() override {
-        engine_ = std::make_unique<QQmlEngine>();
-        engine_->addImportPath(QStringLiteral("qrc:/"));
+    void TearDown() override {
+        close();
         OrvelTheme::instance()->setKind(OrvelThemeKind::day);
     }
-    void TearDown() override { OrvelTheme::instance()->setKind(OrvelThemeKind::day); }
 
-    std::unique_ptr<QObject> load(const QByteArray& body) {
-        QQmlComponent component(engine_.get());
-        component.setData("import QtQuick\nimport Orvel.Design\n" + body, QUrl(QStringLiteral("qrc:/kit-test.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        EXPECT_TRUE(object) << component.errorString().toStdString();
-        return object;
-    }
-
-    std::unique_ptr<QQmlEngine> engine_;
+    // Builds `body` (QML with the design imports added) as the scene's root, outside any window.
+    QQuickItem* load(const QByteArray& body) { return create("import QtQuick\nimport Orvel.Design\n" + body); }
 };
 
 }  // namespace
 
 TEST_F(KitQml, ScreensBindToThemeRolesThatFollowTheKind) {
-    auto root = load(R"(
+    load(R"(
         Item {
             property color page: Theme.colors.pageBackground
             property color muted: Theme.text.bodySmall.color
@@ -76,7 +63,7 @@ TEST_F(KitQml, ScreensBindToThemeRolesThatFollowTheKind) {
 }
 
 TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
-    auto root = load(R"(
+    load(R"(
         SceneBackdrop {
             width: 320; height: 200
             kind: ThemeKind.Warm
@@ -94,7 +81,7 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
             }
         })");
     ASSERT_TRUE(root);
-    auto* backdrop = qobject_cast<SceneBackdrop*>(root.get());
+    auto* backdrop = qobject_cast<SceneBackdrop*>(root);
     ASSERT_TRUE(backdrop);
     EXPECT_EQ(backdrop->palette().kind, OrvelThemeKind::warm);
     auto* mascot = root->findChild<SwanMascotItem*>(QStringLiteral("mascot"));
@@ -104,10 +91,7 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
     EXPECT_DOUBLE_EQ(mascot->time(), 5.0);
     backdrop->setLive(true);
     EXPECT_FALSE(mascot->moving()) << "nothing moves where it cannot be seen";
-    QQuickWindow window;
-    backdrop->setParentItem(window.contentItem());
-    window.show();
-    orvel::test::drainEvents();
+    ASSERT_TRUE(show({320, 200}));
     EXPECT_TRUE(mascot->moving());
     auto* logo = root->findChild<SwanMascotItem*>(QStringLiteral("logo"));
     ASSERT_TRUE(logo);
@@ -115,29 +99,24 @@ TEST_F(KitQml, KitComponentsComposeUnderTheBackdrop) {
     EXPECT_EQ(logo->property("label").toString(), QStringLiteral("Orvel"));
     EXPECT_FALSE(logo->moving()) << "the still logo never animates";
     EXPECT_EQ(root->findChild<QQuickItem*>(QStringLiteral("mark"))->implicitWidth(), 16);
-    window.hide();
+    window->hide();
     orvel::test::drainEvents();
     EXPECT_FALSE(mascot->moving()) << "a hidden window stops it";
-    backdrop->setParentItem(nullptr);
 }
 
 TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    auto root = load(R"(
+    load(R"(
         SceneBackdrop {
             width: 240; height: 160
             live: false
             Rectangle { x: 200; y: 120; width: 20; height: 20; color: "#0000ff" }
         })");
     ASSERT_TRUE(root);
-    auto* backdrop = qobject_cast<SceneBackdrop*>(root.get());
-    QQuickWindow window;
-    window.resize(240, 160);
-    backdrop->setParentItem(window.contentItem());
-    window.show();
+    auto* backdrop = qobject_cast<SceneBackdrop*>(root);
+    ASSERT_TRUE(show({240, 160}));
     for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
         backdrop->setKind(int(kind));
-        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage frame = window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(frame.size(), QSize(240, 160));
         // Content sits above the scene.
         EXPECT_EQ(QColor::fromRgba(frame.pixel(210, 130)).rgb(), QColor(0, 0, 255).rgb());
@@ -147,6 +126,4 @@ TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
         QPainter(&expected).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
         EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20) << themeKindText(kind).toStdString();
     }
-    window.hide();
-    backdrop->setParentItem(nullptr);
 }

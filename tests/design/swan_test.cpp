@@ -4,12 +4,12 @@
 #include <cmath>
 #include <set>
 
-#include "FakeTicker.h"
 #include "ImageTesting.h"
 #include "design/backdrop/SceneBackdrop.h"
 #include "design/motion/MotionClock.h"
 #include "design/swan/SwanDotsPainter.h"
 #include "design/swan/SwanMascotItem.h"
+#include "support/FakeTickers.h"
 #include "support/FakeTime.h"
 
 using namespace orvel::design;

@@ -6,7 +6,7 @@
 
 #include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashSettings.h"
-#include "design/motion/Ticker.h"
+#include "support/FakeTickers.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
@@ -41,38 +41,6 @@ public:
         int n = 0;
         for (const QString& c : calls) n += c.startsWith(prefix);
         return n;
-    }
-};
-
-// A ticker driven by hand: frame(n) delivers the n-th frame of a 60 Hz clock.
-class ManualTicker : public design::Ticker {
-public:
-    explicit ManualTicker(TickFn fn) : fn_(std::move(fn)) {}
-    void start() override {
-        active_ = true;
-        ++starts;
-    }
-    void stop() override { active_ = false; }
-    bool isActive() const override { return active_; }
-    void deliver(qint64 elapsedMicros) {
-        if (active_) fn_(elapsedMicros);
-    }
-    int starts = 0;
-
-private:
-    TickFn fn_;
-    bool active_ = false;
-};
-
-// Hands out manual tickers and remembers the last one.
-struct ManualTickers {
-    ManualTicker* last = nullptr;
-    design::TickerFactory factory() {
-        return [this](design::Ticker::TickFn fn) {
-            auto ticker = std::make_unique<ManualTicker>(std::move(fn));
-            last = ticker.get();
-            return ticker;
-        };
     }
 };
 

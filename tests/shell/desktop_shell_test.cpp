@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/EnglishTexts.h"
 #include "support/QtPrinters.h"
 
 #include "core/async/Spawn.h"
 #include "core/host/DesktopEventHub.h"
 #include "shell/desktop/DesktopSettingsModel.h"
 #include "shell/desktop/DesktopShell.h"
-#include "shell/ShellTestSupport.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 

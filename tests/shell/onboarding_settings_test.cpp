@@ -29,7 +29,7 @@ protected:
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QJsonDocument::fromJson(f.readAll()).object();
     }
-    static SplashOverlayModel::Services splashOver(std::shared_ptr<SettingsStore> store, test::ManualTickers& tickers) {
+    static SplashOverlayModel::Services splashOver(std::shared_ptr<SettingsStore> store, test::FakeTickers& tickers) {
         SplashOverlayModel::Services services;
         services.settings = std::make_shared<StoreSplashSettings>(std::move(store));
         services.tickers = tickers.factory();
@@ -60,12 +60,12 @@ TEST_F(OnboardingOnRealSettings, FinishingStoresBothChoicesAndTheyOutliveARestar
 
 TEST_F(OnboardingOnRealSettings, TheSplashMarksItselfSeenOnlyWhenItRunsToTheEnd) {
     auto store = open();
-    test::ManualTickers tickers;
+    test::FakeTickers tickers;
     {
         SplashOverlayModel torn(splashOver(store, tickers));
         torn.begin();
         torn.markReady();
-        tickers.last->deliver(500'000);
+        tickers.last()->deliver(500'000);
     }
     EXPECT_FALSE(store->splashSeen());
     {
@@ -73,7 +73,7 @@ TEST_F(OnboardingOnRealSettings, TheSplashMarksItselfSeenOnlyWhenItRunsToTheEnd)
         EXPECT_FALSE(overlay.splashSeenAtStart());
         overlay.begin();
         overlay.markReady();
-        for (qint64 us = 0; overlay.showing() && us < 20'000'000; us += 16'667) tickers.last->deliver(us);
+        for (qint64 us = 0; overlay.showing() && us < 20'000'000; us += 16'667) tickers.last()->deliver(us);
         EXPECT_FALSE(overlay.showing());
     }
     ASSERT_TRUE(test::spinUntil([&] { return file().value("splash_seen").toBool(false); }));
@@ -88,7 +88,7 @@ TEST_F(OnboardingOnRealSettings, LiveBackgroundOffTakesTheReducedPath) {
     auto store = open();
     test::waitFor(store->saveLiveBackground(false));
     test::waitFor(store->saveSplashHaptics(false));
-    test::ManualTickers tickers;
+    test::FakeTickers tickers;
     SplashOverlayModel overlay(splashOver(store, tickers));
     overlay.begin();
     EXPECT_TRUE(overlay.animation()->reduced());

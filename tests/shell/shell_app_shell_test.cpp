@@ -18,7 +18,6 @@
 #include "core/storage/PreferencesStore.h"
 #include "core/text/AppStrings.h"
 #include "design/motion/PageStack.h"
-#include "shell/ShellTestSupport.h"
 #include "shell/desktop/AppShortcuts.h"
 #include "shell/desktop/DesktopShell.h"
 #include "shell/routing/RouterProvider.h"
@@ -28,6 +27,8 @@
 #include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
+#include "support/SettingsKit.h"
+#include "support/ShellInputsKit.h"
 
 namespace orvel {
 namespace {

@@ -52,9 +52,7 @@ TEST_F(ScreenGrab, WritesTheMainScreens) {
         const QImage grab = window->grabWindow();
         ASSERT_FALSE(grab.isNull()) << screen.name;
         ASSERT_TRUE(grab.save(QDir(folder).filePath(QString::fromLatin1(screen.name) + QStringLiteral(".png"))));
-        delete root;
-        root = nullptr;
-        window.reset();
+        closeScene();
     }
 }
 

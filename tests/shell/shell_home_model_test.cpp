@@ -2,11 +2,11 @@
 
 #include <QSignalSpy>
 
-#include "support/QtPrinters.h"
+#include "design/kit/KitTexts.h"
 #include "shell/routing/Router.h"
 #include "shell/shell/HomeScaffoldModel.h"
-#include "design/kit/KitTexts.h"
-#include "shell/ShellTestSupport.h"
+#include "support/EnglishTexts.h"
+#include "support/QtPrinters.h"
 
 namespace orvel {
 namespace {

@@ -20,13 +20,15 @@
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "design/motion/PageStack.h"
-#include "shell/ShellTestSupport.h"
 #include "shell/routing/Router.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
 #include "shell/shell/HomeScaffoldModel.h"
+#include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
+#include "support/ShellInputsKit.h"
 
 void qml_register_types_Orvel_Shell();
 

@@ -2,35 +2,26 @@
 
 #include <QSignalSpy>
 
-#include "design/gestures/Haptics.h"
-#include "design/motion/MotionTime.h"
 #include "shell/shell/SwipePagerArea.h"
-#include "support/FakeTime.h"
+#include "support/FakeMotion.h"
 
 namespace orvel {
 namespace {
 
 // Kit animations on a fake clock, and the haptics the pager plays.
-struct PagerFixture : ::testing::Test, design::Haptics {
-    test::FakeTime time;
-    int light = 0;
+struct PagerFixture : ::testing::Test {
+    test::FakeMotion motion;
+    test::RecordingHaptics haptics;
     SwipePagerModel pager;
     QList<int> switches;
 
     PagerFixture() {
-        design::setMotionTime(&time, &time);
-        design::setHaptics(this);
         pager.setWidth(400);
         QObject::connect(&pager, &SwipePagerModel::switchRequested, [this](int index) {
             switches << index;
             pager.setIndex(index);
         });
     }
-    ~PagerFixture() override {
-        design::setHaptics(nullptr);
-        design::setMotionTime(nullptr, nullptr);
-    }
-    void lightImpact() override { ++light; }
 
     // A drag of `dx` in steps, released at `vx`.
     void drag(double dx, double vx, int steps = 10) {
@@ -44,14 +35,14 @@ struct PagerFixture : ::testing::Test, design::Haptics {
         end.primaryVelocity = vx;
         pager.onDragEnd(end);
     }
-    void settle() { time.advance(2000); }
+    void settle() { motion.run(2000); }
 };
 
 TEST_F(PagerFixture, ASlowDragPastTheThresholdSwitchesAndTheNewTabSlidesIn) {
     pager.setIndex(1);
     drag(-100, 0);  // half the finger: -50, progress 0.35
     ASSERT_EQ(switches, QList<int>{2});
-    EXPECT_EQ(light, 1);
+    EXPECT_EQ(haptics.light, 1);
     EXPECT_DOUBLE_EQ(pager.offset(), 400 * 0.22) << "the new tab starts from the right";
     settle();
     EXPECT_DOUBLE_EQ(pager.offset(), 0);
@@ -88,17 +79,17 @@ TEST_F(PagerFixture, AFastFlingBackNeverSwitchesAndACancelSettles) {
     settle();
     EXPECT_TRUE(switches.isEmpty());
     EXPECT_DOUBLE_EQ(pager.offset(), 0);
-    EXPECT_EQ(light, 0);
+    EXPECT_EQ(haptics.light, 0);
 }
 
 TEST_F(PagerFixture, ADragStartStopsTheSettleAndHandedOverDragsUseTheUnlaidWidth) {
     pager.setIndex(1);
     drag(-300, 300);
-    time.advance(16);
+    motion.run(16);
     const double moving = pager.offset();
     ASSERT_NE(moving, 0);
     pager.onDragStart({});
-    time.advance(500);
+    motion.run(500);
     EXPECT_DOUBLE_EQ(pager.offset(), moving) << "held by the finger";
     pager.onDragCancel();
     settle();

@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QTemporaryDir>
 
 #include "SplashTestSupport.h"
-#include "support/SettingsKit.h"
-#include "design/DesignQmlTypes.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
 #include "core/settings/SettingsStore.h"
-#include "shell/splash/SplashServices.h"
 #include "core/storage/PreferencesStore.h"
+#include "design/DesignQmlTypes.h"
+#include "shell/splash/SplashServices.h"
 #include "support/AwaitTask.h"
+#include "support/QmlHarness.h"
+#include "support/SettingsKit.h"
 
 void qml_register_types_Orvel_Shell();
 
@@ -23,7 +21,7 @@ namespace {
 
 // The splash overlay as the root app places it: real QML, the real settings store, a hand-driven
 // frame ticker.
-class SplashOverlayQml : public ::testing::Test {
+class SplashOverlayQml : public ::testing::Test, protected test::QmlHarness {
 protected:
     static void SetUpTestSuite() {
         static bool registered = false;
@@ -33,69 +31,66 @@ protected:
         }
         registered = true;
     }
+    void TearDown() override {
+        close();
+        scope_.reset();
+    }
 
-    std::unique_ptr<QQuickItem> load(bool ready) {
+    // Builds the overlay as the scene's root, without a window.
+    QQuickItem* load(bool ready) {
         scope_ = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settingsStoreProvider.overrideWithValue(store_),
             splashDanceProvider.overrideWithValue(std::static_pointer_cast<SplashDance>(dance_)),
             splashTickersProvider.overrideWithValue(tickers_.factory())});
-        engine_ = std::make_unique<QQmlEngine>();
-        engine_->addImportPath(QStringLiteral("qrc:/"));
-        scope_->attachTo(engine_->rootContext());
-        QQmlComponent component(engine_.get());
-        component.setData(QByteArray("import QtQuick\nimport Orvel.Shell\n"
-                                     "SplashOverlay { width: 400; height: 300; ready: ") +
-                              (ready ? "true" : "false") +
-                              "\n  Rectangle { objectName: \"page\"; anchors.fill: parent; color: \"red\" } }",
-                          QUrl(QStringLiteral("qrc:/splash-test.qml")));
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
-        EXPECT_TRUE(item) << component.errorString().toStdString();
-        return item;
+        scope_->attachTo(qml().rootContext());
+        return create(QByteArray("import QtQuick\nimport Orvel.Shell\n"
+                                 "SplashOverlay { width: 400; height: 300; ready: ") +
+                      (ready ? "true" : "false") +
+                      "\n  Rectangle { objectName: \"page\"; anchors.fill: parent; color: \"red\" } }");
     }
 
-    QQuickItem* scene(QQuickItem* root) const { return root->findChild<QQuickItem*>(QStringLiteral("orvel-splash")); }
+    QQuickItem* scene() const { return root->findChild<QQuickItem*>(QStringLiteral("orvel-splash")); }
 
     test::SettingsKit settings_;
     std::shared_ptr<SettingsStore> store_ = settings_.store;
     std::shared_ptr<test::RecordingDance> dance_ = std::make_shared<test::RecordingDance>();
-    test::ManualTickers tickers_;
+    test::FakeTickers tickers_;
     std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<QQmlEngine> engine_;
 };
 
 TEST_F(SplashOverlayQml, CoversThePageUntilItHasRunThenLeavesThePageAlone) {
-    auto root = load(true);
+    load(true);
     ASSERT_TRUE(root);
     QQuickItem* page = root->findChild<QQuickItem*>(QStringLiteral("page"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->width(), 400) << "the page is built and laid out under the splash";
-    ASSERT_TRUE(scene(root.get()));
-    EXPECT_EQ(scene(root.get())->property("animation").value<QObject*>() != nullptr, true);
+    ASSERT_TRUE(scene());
+    EXPECT_EQ(scene()->property("animation").value<QObject*>() != nullptr, true);
     EXPECT_TRUE(root->property("showing").toBool());
     EXPECT_EQ(dance_->calls.value(0), "OrvelDance.start first");
 
     double fadeOpacity = 1;
     for (int n = 0; n <= 60 * 9 && root->property("showing").toBool(); ++n) {
-        tickers_.last->deliver(qint64(n) * 1'000'000 / 60);
-        if (n == 60 * 7 + 48 && scene(root.get())) fadeOpacity = scene(root.get())->opacity();  // 7.8 s
+        tickers_.last()->deliver(qint64(n) * 1'000'000 / 60);
+        if (n == 60 * 7 + 48 && scene()) fadeOpacity = scene()->opacity();  // 7.8 s
     }
     EXPECT_FALSE(root->property("showing").toBool());
     EXPECT_GT(fadeOpacity, 0.2);
     EXPECT_LT(fadeOpacity, 0.8);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(scene(root.get())) << "the scene is gone";
+    EXPECT_FALSE(scene()) << "the scene is gone";
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(store_->splashSeen());
     EXPECT_EQ(dance_->calls.last(), "stop");
 }
 
 TEST_F(SplashOverlayQml, WaitsForReadyAndCanBeTornDownEarly) {
-    auto root = load(false);
+    load(false);
     ASSERT_TRUE(root);
-    for (int n = 0; n <= 60 * 20; ++n) tickers_.last->deliver(qint64(n) * 1'000'000 / 60);
+    for (int n = 0; n <= 60 * 20; ++n) tickers_.last()->deliver(qint64(n) * 1'000'000 / 60);
     EXPECT_TRUE(root->property("showing").toBool()) << "20 s without ready: still showing";
     EXPECT_GE(dance_->count("cue"), 10) << "the figures keep cycling";
-    root.reset();
+    closeScene();
     EXPECT_FALSE(store_->splashSeen());
     EXPECT_EQ(dance_->calls.last(), "stop");
 }

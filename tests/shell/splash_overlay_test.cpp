@@ -12,7 +12,7 @@ namespace orvel {
 namespace {
 
 using test::FakeSplashSettings;
-using test::ManualTickers;
+using test::FakeTickers;
 using test::RecordingDance;
 
 constexpr double kFrame = 1.0 / 60;
@@ -31,7 +31,7 @@ class SplashOverlayRun : public ::testing::Test {
 protected:
     std::shared_ptr<FakeSplashSettings> settings = std::make_shared<FakeSplashSettings>();
     std::shared_ptr<RecordingDance> dance = std::make_shared<RecordingDance>();
-    ManualTickers tickers;
+    FakeTickers tickers;
     std::function<void()> cancelReadiness;
     std::unique_ptr<SplashOverlayModel> overlay;
 
@@ -48,7 +48,7 @@ protected:
             const double t = n * kFrame;
             if (t >= readyAt - 1e-9) overlay->markReady();
             SplashAnimation* a = overlay->animation();
-            tickers.last->deliver(frameMicros(n));
+            tickers.last()->deliver(frameMicros(n));
             if (!overlay->showing()) {
                 run.gone = t;
                 break;
@@ -111,7 +111,7 @@ TEST_F(SplashOverlayRun, ReadyBeforeTheFirstFigureHasFormedWaitsForIt) {
     overlay->markReady();
     SplashMoments run;
     for (int n = 0; n < 60; ++n) {
-        tickers.last->deliver(frameMicros(n));
+        tickers.last()->deliver(frameMicros(n));
         if (overlay->animation()->timeline().end()) {
             run.end = n * kFrame;
             break;
@@ -154,20 +154,20 @@ TEST_F(SplashOverlayRun, OpacityFallsLinearlyOverTheFade) {
     overlay->markReady();
     QSignalSpy opacity(overlay->animation(), &SplashAnimation::opacityChanged);
     SplashAnimation* a = overlay->animation();
-    tickers.last->deliver(1'000'000);  // fading starts here
+    tickers.last()->deliver(1'000'000);  // fading starts here
     EXPECT_DOUBLE_EQ(a->opacity(), 1.0);
-    tickers.last->deliver(1'150'000);
+    tickers.last()->deliver(1'150'000);
     EXPECT_NEAR(a->opacity(), 0.5, 1e-9);
     EXPECT_TRUE(overlay->showing());
-    tickers.last->deliver(1'300'000);
+    tickers.last()->deliver(1'300'000);
     EXPECT_FALSE(overlay->showing());
     EXPECT_EQ(opacity.count(), 2);
 }
 
 TEST_F(SplashOverlayRun, DisposedDuringTheSplashStopsWithoutMarkingSeen) {
     create();
-    for (int n = 0; n < 120; ++n) tickers.last->deliver(frameMicros(n));
-    test::ManualTicker* ticker = tickers.last;
+    for (int n = 0; n < 120; ++n) tickers.last()->deliver(frameMicros(n));
+    test::FakeTickers::Handle* ticker = tickers.last();
     ASSERT_TRUE(ticker->isActive());
     overlay.reset();
     EXPECT_FALSE(settings->seen);
@@ -213,7 +213,7 @@ TEST_F(SplashOverlayRun, ReadyIsSetOnceAndPointerStateNeverEndsTheSplash) {
     EXPECT_EQ(readySpy.count(), 1);
     // Pressing and hovering only disturb the particles.
     overlay->animation()->particles().setPointer({400, 300});
-    for (int n = 0; n < 100; ++n) tickers.last->deliver(frameMicros(n));
+    for (int n = 0; n < 100; ++n) tickers.last()->deliver(frameMicros(n));
     EXPECT_TRUE(overlay->showing());
     EXPECT_FALSE(overlay->animation()->fading());
 }
@@ -224,7 +224,7 @@ TEST_F(SplashOverlayRun, BeginRunsOnceAndCarriesTheSettings) {
     SplashAnimation* first = overlay->animation();
     overlay->begin();
     EXPECT_EQ(overlay->animation(), first);
-    EXPECT_EQ(tickers.last->starts, 1);
+    EXPECT_EQ(tickers.last()->starts(), 1);
     EXPECT_FALSE(first->config().haptics);
     EXPECT_FALSE(first->config().reduceMotion);
     EXPECT_DOUBLE_EQ(first->config().swanSize, 176.0);

@@ -14,6 +14,7 @@ namespace orvel::test {
 
 QmlHarness::QmlHarness() {
     [[maybe_unused]] static const bool software = [] {
+        if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return false;
         if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         return true;
@@ -74,11 +75,15 @@ QQuickItem* QmlHarness::load(const QByteArray& body, QSize size) {
     return root;
 }
 
-void QmlHarness::close() {
+void QmlHarness::closeScene() {
     delete root;
     root = nullptr;
     pointer.reset();
     window.reset();
+}
+
+void QmlHarness::close() {
+    closeScene();
     engine_.reset();
 }
 

@@ -15,12 +15,14 @@
 
 namespace orvel::test {
 
-// Real QML components in a real engine and window on the offscreen platform (software scene graph,
-// so any window can be grabbed), driven through real input. A fixture builds its scene with
-// create() or load(), reads it with the finders and closes it before what the scene uses goes away.
+// Real QML components in a real engine and window on the offscreen platform (the software scene
+// graph unless the run names one, so any window can be grabbed), driven through real input. A
+// fixture builds its scene with create() or load(), reads it with the finders and closes it before
+// what the scene uses goes away.
 class QmlHarness {
 public:
-    // The software scene graph (set once, before any window), the day theme and Russian texts.
+    // The software scene graph (set once, before any window, unless QT_QUICK_BACKEND or
+    // QSG_RHI_BACKEND names one), the day theme and Russian texts.
     QmlHarness();
     ~QmlHarness();
 
@@ -34,6 +36,8 @@ public:
     bool show(QSize size, bool rootKeepsHeight = false);
     // Builds and shows `body`, the QML and design imports added.
     QQuickItem* load(const QByteArray& body, QSize size = {400, 800});
+    // Drops the scene and the window; the engine stays, for what was made over it.
+    void closeScene();
     // Drops the scene, the window and the engine.
     void close();
 

@@ -22,6 +22,10 @@ public:
         void stop() override { active_ = false; }
         bool isActive() const override { return active_; }
         int starts() const { return starts_; }
+        // One frame at `elapsedMicros` since this ticker started, whatever the shared clock says.
+        void deliver(qint64 elapsedMicros) {
+            if (active_ && fn_) fn_(elapsedMicros);
+        }
 
     private:
         friend class FakeTickers;

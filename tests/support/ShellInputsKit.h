@@ -1,28 +1,15 @@
 #pragma once
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
+#include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
-#include "core/providers/Providers.h"
-#include "core/settings/SettingsStore.h"
 #include "core/hooks/ShellInputs.h"
-#include "core/storage/PreferencesStore.h"
-#include "core/text/AppStrings.h"
-#include "support/AwaitTask.h"
-#include "support/SettingsKit.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::test {
-
-// Shows English texts while it lives, then Russian again.
-struct EnglishTexts {
-    EnglishTexts() { AppStrings::setCurrent(AppStrings::english()); }
-    ~EnglishTexts() { AppStrings::setCurrent(AppStrings::russian()); }
-    EnglishTexts(const EnglishTexts&) = delete;
-    EnglishTexts& operator=(const EnglishTexts&) = delete;
-};
 
 // A value that a test sets, watched by the provider it stands in for.
 template <class T>
