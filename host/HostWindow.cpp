@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
+#include <cstdio>
 
 #include "CommandLine.h"
 #include "DesktopIntegration.h"
@@ -55,10 +56,12 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
         return false;
     }
     view_->onNextFrame([this]() { qCInfo(lcHost) << "first frame drawn"; });
-    // For measuring idle cost: every frame the window draws, counted in the log.
+    // For measuring idle cost: every frame the window draws, counted in the output with one plain
+    // write, so the count costs the frame next to nothing.
     if (qEnvironmentVariableIsSet("ORVEL_COUNT_FRAMES")) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, this,
-                         [this]() { qCInfo(lcHost) << "frames drawn:" << ++framesDrawn_; });
+        QObject::connect(window, &QQuickWindow::frameSwapped, this, [this]() {
+            std::fprintf(stderr, "frames drawn: %lld\n", static_cast<long long>(++framesDrawn_));
+        });
     }
     if (view_->rootItem()) {
         showAccordingToArguments();

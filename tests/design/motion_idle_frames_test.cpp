@@ -2,8 +2,10 @@
 #include <cstdlib>
 
 #include "QmlTestSupport.h"
+#include "design/backdrop/SceneBackdrop.h"
 #include "design/motion/IdleMotion.h"
 #include "design/motion/MotionPolicy.h"
+#include "design/swan/SwanMascotItem.h"
 #include "support/AnimationTime.h"
 
 using namespace orvel::design::test;
@@ -89,4 +91,31 @@ TEST_F(IdleFrames, NothingDrawsWhileHiddenOrUnderReducedMotion) {
     idle(2000);
     EXPECT_EQ(frames, 0) << "reduced motion";
     EXPECT_FALSE(find<QQuickItem>("mascot")->property("moving").toBool());
+}
+
+TEST_F(IdleFrames, BetweenTheirChangesTheFiguresRestAndKeepTheirTime) {
+    auto* backdrop = qobject_cast<orvel::design::SceneBackdrop*>(root);
+    auto* mascot = find<orvel::design::SwanMascotItem>("mascot");
+    ASSERT_TRUE(backdrop && mascot);
+    int sceneSteps = 0, swanSteps = 0;
+    QObject counting;  // ends the counts with the test's body, before the scene's teardown
+    QObject::connect(backdrop, &orvel::design::SceneBackdrop::timeChanged, &counting, [&] { ++sceneSteps; });
+    QObject::connect(mascot, &orvel::design::SwanMascotItem::timeChanged, &counting, [&] { ++swanSteps; });
+    setLive(true);
+    idle(2500);  // the swan has assembled and flapped
+    frames = sceneSteps = swanSteps = 0;
+    idle(4400);  // to 6.9 s: the swan stands complete
+    EXPECT_LE(swanSteps, 2) << "the resting swan sleeps to the end of its cycle";
+    EXPECT_LE(sceneSteps, 88 / 2) << "the scene steps less than half as often as 20 a second between drawings";
+    EXPECT_GE(frames, 2) << "and still draws its drift";
+    EXPECT_TRUE(mascot->moving());
+    // The time shown is that of the last step: at most one rest behind, never the rests' sum.
+    EXPECT_LE(backdrop->time(), 6.9 + 1e-9);
+    EXPECT_GE(backdrop->time(), 6.9 - orvel::design::SceneBackdrop::kMaxRestSeconds - 0.06)
+        << "the rests keep the scene's time";
+    frames = swanSteps = 0;
+    idle(600);  // the next cycle assembles again on time
+    EXPECT_NEAR(mascot->time(), 7.5, 0.06);
+    EXPECT_GE(swanSteps, 10);
+    EXPECT_GE(frames, 10);
 }

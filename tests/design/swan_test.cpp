@@ -1,3 +1,4 @@
+#include <QPixmap>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,32 @@ TEST(SwanPainting, PixelShortcutLooksLikeThePainterPath) {
                 inkPainted += qAlpha(painted.pixel(x, y));
             }
         EXPECT_NEAR(inkDirect / inkPainted, 1.0, 0.05) << side;
+    }
+}
+
+// The software scene graph hands a painted item a pixmap: painted through an image, the swan there
+// has the very pixels of an image painter (the OpenGL scene graph's), at any pixel ratio.
+TEST(SwanPainting, OnAPixmapPaintsThePixelsOfAnImage) {
+    for (const double ratio : {1.0, 2.0}) {
+        const SwanPaintArgs args{QColor(0xB4, 0x55, 0x3A), false, OrvelSwanMode::splash, 1.5};
+        const QSize pixels(int(132 * ratio), int(132 * ratio));
+        QImage image = orvel::test::blankImage(pixels);
+        image.setDevicePixelRatio(ratio);
+        {
+            QPainter p(&image);
+            paintSwanDots(p, QSizeF(132, 132), args);
+        }
+        QPixmap pixmap(pixels);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QImage scratch;
+        {
+            QPainter p(&pixmap);
+            paintSwanDotsThrough(scratch, p, QSizeF(132, 132), args);
+        }
+        const QImage fromPixmap = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(orvel::test::differingPixels(image, fromPixmap, 1), 0) << ratio;
+        EXPECT_GT(orvel::test::paintedPixels(fromPixmap, 40), 1000) << ratio;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QSGRectangleNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
+#include <algorithm>
 #include <map>
 
 #include "design/motion/MotionPolicy.h"
@@ -69,9 +70,22 @@ SceneBackdrop::~SceneBackdrop() = default;
 void SceneBackdrop::bindClock() {
     // A step redraws the scene only when some pixel would change by a colour level or more.
     connect(clock_.get(), &MotionClock::timeChanged, this, [this](double t) {
-        if (painter_.visibleChange(size(), drawnTime_, t) >= kVisibleLevels) update();
+        const double change = painter_.visibleChange(size(), drawnTime_, t);
+        if (change >= kVisibleLevels) {
+            update();
+        } else {
+            clock_->rest(quietStepsMs(change, t - drawnTime_));
+        }
         emit timeChanged();
     });
+}
+
+qint64 SceneBackdrop::quietStepsMs(double change, double since) {
+    // The scene drifts smoothly: at the pace of the steps since the last drawing, the change reaches the
+    // threshold (threshold - change) / pace later; three quarters of that, in whole steps, come first.
+    double quiet = kMaxRestSeconds;
+    if (change > 0 && since > 0) quiet = std::min(quiet, 0.75 * (kVisibleLevels - change) * since / change);
+    return qint64(quiet * 1000) / kStepMs * kStepMs;
 }
 
 void SceneBackdrop::setTickerFactory(TickerFactory tickers) {

@@ -43,6 +43,11 @@ public:
     // bound: a step rated 4 changes no pixel by more than about 3 levels, hardly more than the
     // rounding of the paints themselves.
     static constexpr double kVisibleLevels = 4.0;
+    // Between drawings the clock rests instead of stepping, after a step of `change` levels `since`
+    // seconds after the last drawing: three quarters of the time the same pace takes to the threshold,
+    // in whole steps, at most kMaxRestSeconds; 0 for no rest.
+    static qint64 quietStepsMs(double change, double since);
+    static constexpr double kMaxRestSeconds = 0.5;
 
     // Replaces the ticker source (tests drive the scene by hand).
     void setTickerFactory(TickerFactory tickers);

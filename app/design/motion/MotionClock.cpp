@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "design/motion/MotionTime.h"
+
 namespace orvel::design {
 
 MotionClock::MotionClock(Style style, TickerFactory tickers, QObject* parent)
@@ -33,9 +35,22 @@ void MotionClock::update() {
         lastTick_ = 0;
         ticker_->start();
     } else if (!mayRun) {
-        if (active) ticker_->stop();
+        rest_.reset();
+        if (ticker_ && ticker_->isActive()) ticker_->stop();
         if (style_.stillTime) setTime(*style_.stillTime);
     }
+}
+
+void MotionClock::rest(qint64 ms) {
+    if (ms <= 0 || !ticker_ || !ticker_->isActive()) return;
+    ticker_->stop();
+    const qint64 wake = std::llround(time_ * 1'000'000) + ms * 1000;
+    rest_ = motionTime().timers->singleShot(ms, [this, wake]() {
+        const auto ended = std::move(rest_);
+        offset_ = wake;
+        lastTick_ = 0;
+        ticker_->start();
+    });
 }
 
 void MotionClock::tick(qint64 e) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/async/Clock.h"
 #include "design/motion/Ticker.h"
 
 namespace orvel::design {
@@ -24,13 +25,19 @@ public:
     ~MotionClock() override;
 
     double time() const { return time_; }
-    bool running() const { return ticker_ && ticker_->isActive(); }
+    // Ticking, or resting between two of its changes.
+    bool running() const { return (ticker_ && ticker_->isActive()) || resting(); }
+    bool resting() const { return rest_ != nullptr; }
 
     void setMayMove(bool mayMove);
     void setReducedMotion(bool reduced);
     void setTickersEnabled(bool enabled);
     // Re-evaluates whether the ticker runs; also called by every setter above.
     void update();
+    // For a figure that knows it shows no change for `ms`: the ticker stops and starts again on the
+    // kit's timers that much later, the time going on as if it had ticked meanwhile, so the shared step
+    // timer is not woken for it. A stop ends the rest.
+    void rest(qint64 ms);
 
 signals:
     void timeChanged(double seconds);
@@ -42,6 +49,7 @@ private:
     Style style_;
     TickerFactory tickers_;
     std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<TimerHandle> rest_;
     bool mayMove_ = false;
     bool reduced_ = false;
     bool tickersEnabled_ = true;

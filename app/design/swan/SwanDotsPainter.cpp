@@ -90,18 +90,53 @@ void paintSwanDots(QPainter& painter, QSizeF canvas, const SwanPaintArgs& args) 
     painter.restore();
 }
 
-bool swanLooksTheSame(OrvelSwanMode mode, double from, double to) {
-    if (from == to || mode == OrvelSwanMode::still) return true;
-    if (mode != OrvelSwanMode::splash) return false;
-    constexpr double kCycle = 7;
+void paintSwanDotsThrough(QImage& scratch, QPainter& painter, QSizeF canvas, const SwanPaintArgs& args) {
+    const QTransform t = painter.deviceTransform();
+    if (canvas.isEmpty() || directDotTarget(painter, nullptr) || t.type() > QTransform::TxScale ||
+        std::abs(t.m11() - t.m22()) > 1e-9 || t.m11() <= 0) {
+        paintSwanDots(painter, canvas, args);
+        return;
+    }
+    const QSize pixels = (canvas * t.m11()).toSize();
+    if (scratch.size() != pixels || scratch.format() != QImage::Format_ARGB32_Premultiplied)
+        scratch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(t.m11());
+    scratch.fill(Qt::transparent);
+    {
+        QPainter image(&scratch);
+        paintSwanDots(image, canvas, args);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), canvas), scratch);
+}
+
+namespace {
+
+constexpr double kSplashCycle = 7;
+
+// When the splash swan comes to rest in its cycle: every dot has popped in (0.3 s after its order,
+// from 0.1 s) and the flap (1.3 s to 1.9 s) is over.
+double splashRest() {
     static const double rest = [] {
-        // Every dot has popped in (0.3 s after its order, from 0.1 s) and the flap (1.3 s to 1.9 s) is over.
         double lastDot = 0;
         for (const SwanDot& dot : swanDots) lastDot = std::max(lastDot, dot.order + 0.1 + 0.3);
         return std::max(lastDot, 1.9);
     }();
-    if (std::floor(from / kCycle) != std::floor(to / kCycle)) return false;
-    return std::fmod(from, kCycle) >= rest && std::fmod(to, kCycle) >= rest;
+    return rest;
+}
+
+}  // namespace
+
+bool swanLooksTheSame(OrvelSwanMode mode, double from, double to) {
+    if (from == to || mode == OrvelSwanMode::still) return true;
+    if (mode != OrvelSwanMode::splash) return false;
+    if (std::floor(from / kSplashCycle) != std::floor(to / kSplashCycle)) return false;
+    return std::fmod(from, kSplashCycle) >= splashRest() && std::fmod(to, kSplashCycle) >= splashRest();
+}
+
+double swanStillFor(OrvelSwanMode mode, double t) {
+    if (mode != OrvelSwanMode::splash || t < 0) return 0;
+    const double inCycle = std::fmod(t, kSplashCycle);
+    return inCycle >= splashRest() ? kSplashCycle - inCycle : 0;
 }
 
 }  // namespace orvel::design

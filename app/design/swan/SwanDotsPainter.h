@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <cmath>
@@ -70,8 +71,17 @@ void forEachSwanDot(QSizeF canvas, const SwanPaintArgs& args, Fn&& fn) {
 // Paints one frame of the swan into a canvas of the given size.
 void paintSwanDots(QPainter& painter, QSizeF canvas, const SwanPaintArgs& args);
 
+// The same frame for a painter whose device is not an image (the pixmap of the software scene
+// graph): the dots are blended into `scratch`, an image of the canvas's device pixels kept by the
+// caller, which is then drawn in one go instead of one path per dot. A painter that rotates or shears
+// paints the dots itself.
+void paintSwanDotsThrough(QImage& scratch, QPainter& painter, QSizeF canvas, const SwanPaintArgs& args);
+
 // Whether the figure of `mode` looks the same at times `from` and `to`: in splash mode the swan
 // rests, complete and with its wing still, from the end of its flap to the end of each 7-second cycle.
 bool swanLooksTheSame(OrvelSwanMode mode, double from, double to);
+// How long from time t the figure of `mode` stays as it is at t (0 when it is moving): in splash mode
+// the rest of its 7-second cycle once it rests.
+double swanStillFor(OrvelSwanMode mode, double t);
 
 }  // namespace orvel::design

@@ -32,6 +32,9 @@ void SwanMascotItem::bindClock() {
     // A step repaints only when the figure changes (the splash swan rests most of its cycle).
     connect(clock_.get(), &MotionClock::timeChanged, this, [this](double t) {
         if (!swanLooksTheSame(mode_, paintedTime_, t)) update();
+        // At rest the clock sleeps until the step before the figure moves again.
+        const qint64 still = qint64(swanStillFor(mode_, t) * 1000) / kStepMs - 1;
+        if (still > 0) clock_->rest(still * kStepMs);
         emit timeChanged();
     });
 }
@@ -104,7 +107,7 @@ SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{color(), 
 
 void SwanMascotItem::paint(QPainter* painter) {
     paintedTime_ = clock_->time();
-    paintSwanDots(*painter, size(), paintArgs());
+    paintSwanDotsThrough(frame_, *painter, size(), paintArgs());
 }
 
 }  // namespace orvel::design

@@ -72,6 +72,7 @@ private:
     std::unique_ptr<MotionClock> clock_;
     std::unique_ptr<ItemExposure> exposure_;  // after the clock: goes first
     double paintedTime_ = 5.0;                // the moment on screen
+    QImage frame_;                            // the dots' pixels where the painter has none
     QPointer<QQuickItem> scope_;  // a backdrop; held as an item, since it is told apart while it is destroyed
     QMetaObject::Connection scopeConnection_;
 };
