@@ -4,6 +4,7 @@
 #include "chats/list/ChatListRoutes.h"
 #include "chats/list/ChatListScreens.h"
 #include "chats/listing/ChatListProviders.h"
+#include "chats/listing/ChatVisibility.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 
 namespace orvel::chats {
@@ -24,7 +25,10 @@ void installChatsArea(AreaInstall& install) {
     registerConversationScreens();
     install.shellInputs.chatList = chatUnreadsOf;
     install.shellInputs.localStore = userStoreState;
-    install.withContainer.push_back([](ProviderContainer& container) { plugChatListHooks(container); });
+    install.withContainer.push_back([](ProviderContainer& container) {
+        plugChatListHooks(container);
+        container.read(deletedChatPurgesProvider);
+    });
 }
 
 }  // namespace orvel::chats

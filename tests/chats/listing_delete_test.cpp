@@ -3,12 +3,13 @@
 #include <QJsonArray>
 
 #include "RepositoryKit.h"
-#include "support/SettingsKit.h"
+#include "chats/ChatsArea.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "support/InMemorySecureStore.h"
+#include "support/SettingsKit.h"
 
 namespace orvel {
 namespace {
@@ -25,6 +26,15 @@ class ListingTest : public ::testing::Test {
 protected:
     explicit ListingTest(const QJsonObject& settingsJson = {}) : settings(settingsJson) {}
     void SetUp() override {
+        startSession();
+        AppDatabase& d = repo->database();
+        awaitTask(d.transaction([&d](db::DbSession& s) {
+            s.remove(d.chats, d.chats.id().isNotNull());
+            s.remove(d.contacts, d.contacts.id().isNotNull());
+        }));
+    }
+    // A session over the same folder and settings: a new container and the repository it opens.
+    void startSession() {
         container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             settings.override(),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
@@ -32,11 +42,6 @@ protected:
                 makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
         });
         repo = awaitTask(container->readFuture(chatRepositoryProvider));
-        AppDatabase& d = repo->database();
-        awaitTask(d.transaction([&d](db::DbSession& s) {
-            s.remove(d.chats, d.chats.id().isNotNull());
-            s.remove(d.contacts, d.contacts.id().isNotNull());
-        }));
     }
     void TearDown() override {
         repo.reset();
@@ -94,8 +99,8 @@ TEST_F(ListingTest, APurgeThatKeepsFailingIsReportedNotPassedOffAsDone) {
 }
 
 // The session's container ends while the deletion is saved: what is left of the deletion does not reach
-// for the gone container, and ends without a purge.
-TEST_F(ListingTest, ADeletionOutlivedByItsContainerEndsWithoutTouchingIt) {
+// for the gone container and ends without a purge, which the next session's repository finishes.
+TEST_F(ListingTest, ADeletionOutlivedByItsContainerIsPurgedWhenTheStoreNextOpens) {
     deliver(QStringLiteral("old1"), QStringLiteral("раньше"), 1'700'000'100'000);
     test::Watched<bool> deleting(container->notifier(chatVisibilityProvider).deleteChat(kDeletedChat));
     ASSERT_FALSE(deleting.done()) << "the settings are written in the background";
@@ -104,6 +109,17 @@ TEST_F(ListingTest, ADeletionOutlivedByItsContainerEndsWithoutTouchingIt) {
     EXPECT_FALSE(deleting.get()) << "not purged";
     EXPECT_EQ(settings.store->deletedChats(), QStringList{kDeletedChat + QStringLiteral("|1700000500000")})
         << "hidden all the same";
+    ASSERT_TRUE(test::spinUntil([&] { return repo->isClosed(); }));
+
+    repo.reset();
+    settings.restart();
+    time.advance(60'000);
+    startSession();
+    AreaInstall install;
+    chats::installChatsArea(install);
+    for (const auto& step : install.withContainer) step(*container);
+    ASSERT_TRUE(test::spinUntil([&] { return messages().empty(); })) << "purged once the store opened";
+    EXPECT_EQ(chat(kChat).lastText, QString());
 }
 
 TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {

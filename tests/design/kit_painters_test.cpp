@@ -50,10 +50,10 @@ TEST(RowPainters, StrokesFollowTheirPaths) {
 }
 
 TEST(RowPainters, RefuseSizesAndValuesThatAreNotNumbers) {
-    EXPECT_FALSE(ColorPainter::paintableSize(std::nan(""), 10));
-    EXPECT_FALSE(ColorPainter::paintableSize(10, INFINITY));
-    EXPECT_FALSE(ColorPainter::paintableSize(0, 10));
-    EXPECT_TRUE(ColorPainter::paintableSize(12, 12));
+    EXPECT_FALSE(paintableSize({std::nan(""), 10}));
+    EXPECT_FALSE(paintableSize({10, INFINITY}));
+    EXPECT_FALSE(paintableSize({0, 10}));
+    EXPECT_TRUE(paintableSize({12, 12}));
 
     ChevronPainter chevron;  // never laid out: 0 x 0
     chevron.setColor(Qt::black);

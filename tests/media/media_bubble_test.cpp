@@ -6,8 +6,11 @@
 #include "NetFixture.h"
 #include "TestImages.h"
 #include "chats/payload/AttachmentVariant.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/text/AppStrings.h"
 #include "media/api/MediaApi.h"
+#include "media/api/MediaProviders.h"
 #include "media/bubble/MessageAttachmentModel.h"
 #include "media/bubble/PhotoPrefetch.h"
 #include "media/bubble/PhotoSizing.h"
@@ -185,6 +188,7 @@ TEST_F(AttachmentViewTest, VideoTilesStartThePlayerServiceOnlyForPlayableSizesAn
     auto plain = std::make_unique<MessageAttachmentModel>();
     plain->setAttachment(attachmentToVariant(record("0000abcd", "clip.mp4", 10, "video")));
     MessageAttachmentModel::Services services;
+    services.timers = &time;
     services.coordinator = coordinator;
     plain->attachServices(std::move(services));
     int opened = 0;
@@ -233,6 +237,17 @@ protected:
     std::shared_ptr<MediaApi> api =
         std::make_shared<MediaApi>(std::shared_ptr<ApiClient>(kit.client(server.httpsOrigin(), 300000)));
     int gets(const QByteArray& path) { return int(server.http().requestsTo(path).size()); }
+    // The bubble as QML attaches it: to a container with this cache, this media client and `time`.
+    std::unique_ptr<MessageAttachmentModel> viewOf(const Attachment& a, std::shared_ptr<MediaApi> withApi) {
+        containers.push_back(std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+            mediaBytesCacheProvider.overrideWithValue(cache), mediaApiProvider.overrideWithValue(std::move(withApi)),
+            timersProvider.overrideWithValue(&time)}));
+        auto model = std::make_unique<MessageAttachmentModel>();
+        model->setAttachment(attachmentToVariant(a));
+        model->attach(*containers.back());
+        return model;
+    }
+    std::vector<std::unique_ptr<ProviderContainer>> containers;
 };
 
 TEST_F(PrefetchTest, ASmallPhotoFetchesItselfOnceIntoTheCache) {

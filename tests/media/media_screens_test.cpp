@@ -7,6 +7,7 @@
 
 #include "TestImages.h"
 #include "chats/payload/AttachmentVariant.h"
+#include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
 #include "media/cache/MediaBytesCache.h"
@@ -37,7 +38,8 @@ public:
     void pause() override { ++pauses; }
     void seek(qint64 ms) override { seeks.push_back(ms); }
     void setSpeed(double) override {}
-    QCoro::Task<MediaPosition> position() override { co_return MediaPosition{0, true, 0}; }
+    QCoro::Task<MediaPosition> position() override { co_return MediaPosition{positionMs, true, 0}; }
+    qint64 positionMs = 0;
     std::vector<QString> plays;
     std::vector<qint64> froms;
     std::vector<qint64> seeks;
@@ -60,7 +62,8 @@ protected:
     bool build(const QByteArray& body, const QVariantMap& properties, QSize size) {
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             mediaPlayerBackendProvider.overrideWithValue(std::shared_ptr<MediaPlayerBackend>(backend)),
-            mediaBytesCacheProvider.overrideWithValue(cache)});
+            mediaBytesCacheProvider.overrideWithValue(cache), timersProvider.overrideWithValue(&time),
+            clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); }))});
         scope->attachTo(qml().rootContext());
         if (!create("import QtQuick\nimport Orvel.Design\nimport Orvel.Media\n" + body, properties)) return false;
         return show(size);
@@ -70,22 +73,35 @@ protected:
         return item ? item->property("text").toString() : QStringLiteral("<missing>");
     }
 
+    // A bubble of a cached voice message of 1:05, "0000aaaa".
+    bool buildVoiceBubble() {
+        const Attachment voice{QStringLiteral("0000aaaa"),
+                               QStringLiteral("voice_65000_0f0f.m4a"),
+                               4,
+                               QString(),
+                               QStringLiteral("voice"),
+                               std::nullopt,
+                               std::nullopt};
+        cache->store(voice.id, QByteArray("AAAA"));
+        return build("VoiceMessageBubble { width: 320; chatId: \"chat\"; messageId: \"m1\" }",
+                     {{QStringLiteral("attachment"), attachmentToVariant(voice)}}, {360, 120});
+    }
+    // The viewer's services on `time`.
+    MediaViewerModel::Services viewerServices() {
+        MediaViewerModel::Services services;
+        services.cache = cache;
+        services.now = [this] { return time.now(); };
+        return services;
+    }
+
+    test::FakeTime time{QDateTime(QDate(2026, 3, 5), QTime(10, 0))};
     std::shared_ptr<QuietBackend> backend = std::make_shared<QuietBackend>();
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
     std::unique_ptr<ProviderScope> scope;
 };
 
 TEST_F(MediaScreens, VoiceBubblePlaysPausesSeeksAndChangesSpeed) {
-    const Attachment voice{QStringLiteral("0000aaaa"),
-                           QStringLiteral("voice_65000_0f0f.m4a"),
-                           4,
-                           QString(),
-                           QStringLiteral("voice"),
-                           std::nullopt,
-                           std::nullopt};
-    cache->store(voice.id, QByteArray("AAAA"));
-    ASSERT_TRUE(build("VoiceMessageBubble { width: 320; chatId: \"chat\"; messageId: \"m1\" }",
-                      {{QStringLiteral("attachment"), attachmentToVariant(voice)}}, {360, 120}));
+    ASSERT_TRUE(buildVoiceBubble());
     EXPECT_EQ(textOf("voice-time-0000aaaa"), QStringLiteral("1:05"));
     ASSERT_TRUE(visible("voice-unheard-0000aaaa"));
     QQuickItem* play = visible("voice-play-0000aaaa");
@@ -118,6 +134,36 @@ TEST_F(MediaScreens, VoiceBubblePlaysPausesSeeksAndChangesSpeed) {
     EXPECT_EQ(backend->pauses, 1);
 }
 
+// The playing message's position is asked for on the container's timers, every 200 ms.
+TEST_F(MediaScreens, ThePlayingPositionFollowsTheContainersTimers) {
+    ASSERT_TRUE(buildVoiceBubble());
+    click(visible("voice-play-0000aaaa"));
+    ASSERT_TRUE(spinUntil([&] { return backend->plays.size() == 1 && time.pendingTimers() == 1; }));
+    EXPECT_EQ(time.nextDueIn(), kPositionPollMs);
+
+    backend->positionMs = 10'000;
+    time.advance(kPositionPollMs);
+    ASSERT_TRUE(spinUntil([&] { return textOf("voice-time-0000aaaa") == u"0:10 / 1:05"; }))
+        << textOf("voice-time-0000aaaa").toStdString();
+    EXPECT_EQ(time.pendingTimers(), 1) << "the next poll";
+}
+
+// The viewer opened from an item tells the day on the container's clock.
+TEST_F(MediaScreens, TheOpenedViewerDatesItsPageByTheContainersClock) {
+    const QString id = QStringLiteral("00000001");
+    cache->store(id, test::pngOf(16, 9));
+    Gallery gallery;
+    gallery.items.push_back(ViewerItem{
+        Attachment{id, QStringLiteral("p.png"), 10, QString(), QStringLiteral("photo"), std::nullopt, std::nullopt},
+        QString(), QStringLiteral("Анна"), time.now().addDays(-1), QStringLiteral("chat"), QStringLiteral("m1")});
+    ASSERT_TRUE(build("Item {}", {}, {800, 600}));
+    openMediaViewer(root, scope->container(), gallery);
+    settle();
+    QQuickItem* line = findIn(window->contentItem(), QStringLiteral("viewer-time"), true);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("Вчера, 10:00"));
+}
+
 TEST_F(MediaScreens, ViewerPagesWithKeysAndArrowsAndClosesOnEscape) {
     Gallery gallery;
     for (int i = 0; i < 3; ++i) {
@@ -129,9 +175,7 @@ TEST_F(MediaScreens, ViewerPagesWithKeysAndArrowsAndClosesOnEscape) {
                                            QStringLiteral("m%1").arg(i)});
     }
     gallery.index = 0;
-    MediaViewerModel::Services services;
-    services.cache = cache;
-    auto* viewer = new MediaViewerModel(gallery, services);
+    auto* viewer = new MediaViewerModel(gallery, viewerServices());
     ASSERT_TRUE(build("Item { property alias viewer: v.viewer; MediaViewer { id: v } }",
                       {{QStringLiteral("viewer"), QVariant::fromValue(viewer)}}, {800, 600}));
     viewer->setParent(root);
@@ -175,7 +219,7 @@ TEST_F(MediaScreens, ANarrowViewerHasNoSideArrows) {
                                            std::nullopt,
                                            QStringLiteral("chat"),
                                            QStringLiteral("m")});
-    auto* viewer = new MediaViewerModel(gallery, {});
+    auto* viewer = new MediaViewerModel(gallery, viewerServices());
     ASSERT_TRUE(build("Item { property alias viewer: v.viewer; MediaViewer { id: v } }",
                       {{QStringLiteral("viewer"), QVariant::fromValue(viewer)}}, {600, 600}));
     viewer->setParent(root);
@@ -195,9 +239,7 @@ TEST_F(MediaScreens, ATextFilePageShowsItsPreview) {
     cache->store(text.id, QByteArray("\xC0\xE1\xE2"));
     Gallery gallery;
     gallery.items.push_back(ViewerItem{text, {}, {}, std::nullopt, QStringLiteral("chat"), QStringLiteral("m")});
-    MediaViewerModel::Services services;
-    services.cache = cache;
-    auto* viewer = new MediaViewerModel(gallery, services);
+    auto* viewer = new MediaViewerModel(gallery, viewerServices());
     ASSERT_TRUE(build("Item { property alias viewer: v.viewer; MediaViewer { id: v } }",
                       {{QStringLiteral("viewer"), QVariant::fromValue(viewer)}}, {800, 600}));
     viewer->setParent(root);

@@ -41,6 +41,13 @@ ChatMessage message(const QString& id, std::optional<Attachment> a, const QStrin
 class GalleryTest : public ::testing::Test {
 protected:
     GalleryTest() { AppStrings::setCurrent(AppStrings::russian()); }
+    // The viewer's services on `time`.
+    MediaViewerModel::Services services() {
+        MediaViewerModel::Services s;
+        s.now = [this] { return time.now(); };
+        return s;
+    }
+    test::FakeTime time;
     std::vector<Contact> contacts{Contact{QStringLiteral("u2"), QStringLiteral("Анна"), {}, {}, false, false}};
 };
 
@@ -67,7 +74,7 @@ TEST_F(GalleryTest, APhotoPagesThroughEveryNonPrivatePhotoAndVideoOfTheChat) {
     EXPECT_EQ(g.items[1].authorLabel, QStringLiteral("Анна"));
     EXPECT_EQ(g.items[1].caption, QStringLiteral("caption m1"));
 
-    MediaViewerModel viewer(g, {});
+    MediaViewerModel viewer(g, services());
     EXPECT_EQ(viewer.counter(), QStringLiteral("4 из 12"));
     AppStrings::setCurrent(AppStrings::english());
     EXPECT_EQ(viewer.counter(), QStringLiteral("4 of 12"));
@@ -82,7 +89,7 @@ TEST_F(GalleryTest, AFileShowsOnlyTheMessagesCarryingIt) {
     EXPECT_EQ(g.index, 1);
 
     const Gallery only = attachmentGallery(file("0000bbbb", "b.pdf", "file"), "chat", "m2", messages, "me", contacts);
-    MediaViewerModel viewer(only, {});
+    MediaViewerModel viewer(only, services());
     EXPECT_EQ(viewer.count(), 1);
     EXPECT_EQ(viewer.counter(), QString());
 }
@@ -91,7 +98,7 @@ TEST_F(GalleryTest, BeforeTheMessagesLoadASinglePageWithoutAuthorOrTime) {
     const Attachment photo = file(QStringLiteral("0000aaaa"), "p.png", "photo");
     const Gallery g = attachmentGallery(photo, QStringLiteral("chat"), QStringLiteral("m9"), {}, "me", contacts);
     ASSERT_EQ(g.items.size(), 1u);
-    MediaViewerModel viewer(g, {});
+    MediaViewerModel viewer(g, services());
     EXPECT_EQ(viewer.title(), QStringLiteral("p.png"));
     EXPECT_EQ(viewer.subtitle(), QString());
     EXPECT_EQ(viewer.counter(), QString());
@@ -100,7 +107,7 @@ TEST_F(GalleryTest, BeforeTheMessagesLoadASinglePageWithoutAuthorOrTime) {
 TEST_F(GalleryTest, SteppingStaysWithinThePages) {
     Gallery g;
     for (int i = 0; i < 3; ++i) g.items.push_back(itemOf(file(QStringLiteral("0000000%1").arg(i), "p.png", "photo")));
-    MediaViewerModel viewer(g, {});
+    MediaViewerModel viewer(g, services());
     std::vector<int> steps;
     QObject::connect(&viewer, &MediaViewerModel::stepTo, [&](int index) { steps.push_back(index); });
     viewer.stepViewer(-1);
@@ -122,7 +129,7 @@ protected:
         std::make_shared<MediaApi>(std::shared_ptr<ApiClient>(kit.client(server.httpsOrigin(), 300000)));
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
     MediaViewerModel::Services services() {
-        MediaViewerModel::Services s;
+        MediaViewerModel::Services s = GalleryTest::services();
         s.api = api;
         s.cache = cache;
         return s;

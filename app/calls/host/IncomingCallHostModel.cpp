@@ -1,17 +1,14 @@
 #include "calls/host/IncomingCallHostModel.h"
 
 #include "calls/host/CallHost.h"
-#include "core/providers/ProviderScope.h"
 
 namespace orvel::calls {
 
-IncomingCallHostModel::IncomingCallHostModel(QObject* parent) : QObject(parent) {}
+IncomingCallHostModel::IncomingCallHostModel(QObject* parent) : ScopedViewModel(parent) {}
 IncomingCallHostModel::~IncomingCallHostModel() = default;
 
-void IncomingCallHostModel::componentComplete() {
-    ProviderScope* scope = ProviderScope::of(this);
-    if (!scope) return;
-    host_ = std::make_unique<CallHost>(scope->container());
+void IncomingCallHostModel::attached() {
+    host_ = std::make_unique<CallHost>(*container());
     emit attachedChanged();
 }
 

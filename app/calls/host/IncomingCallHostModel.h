@@ -1,31 +1,30 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::calls {
 
 class CallHost;
 
-// Puts the call host into the root's chain; finds the provider container through the QML context.
-class IncomingCallHostModel : public QObject, public QQmlParserStatus {
+// Puts the call host into the root's chain once the model has its container.
+class IncomingCallHostModel : public ScopedViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(bool attached READ attached NOTIFY attachedChanged)
+    Q_PROPERTY(bool attached READ hostAttached NOTIFY attachedChanged)
 public:
     explicit IncomingCallHostModel(QObject* parent = nullptr);
     ~IncomingCallHostModel() override;
 
-    bool attached() const { return host_ != nullptr; }
-
-    void classBegin() override {}
-    void componentComplete() override;
+    bool hostAttached() const { return host_ != nullptr; }
 
 signals:
     void attachedChanged();
+
+protected:
+    void attached() override;
 
 private:
     std::unique_ptr<CallHost> host_;

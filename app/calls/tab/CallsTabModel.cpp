@@ -3,7 +3,6 @@
 #include "calls/CallsTexts.h"
 #include "calls/secretary/SecretaryInbox.h"
 #include "core/navigation/Navigator.h"
-#include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
 #include "data/net/ApiClients.h"
 #include "data/net/NetProviders.h"
@@ -37,25 +36,21 @@ const Provider<std::function<QCoro::Task<>()>> secretaryInboxReloadProvider(
         return [inbox]() -> QCoro::Task<> { return reloadInbox(inbox); };
     });
 
-CallsTabModel::CallsTabModel(QObject* parent) : QAbstractListModel(parent) { rebuild(); }
+CallsTabModel::CallsTabModel(QObject* parent) : ScopedListModel(parent) { rebuild(); }
 CallsTabModel::~CallsTabModel() = default;
 
-void CallsTabModel::componentComplete() {
-    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
-}
-
-void CallsTabModel::attach(ProviderContainer& container) {
-    container_ = &container;
-    configWatch_.emplace(container.listen(serverConfigProvider, [this](const auto&, const ServerConfig& config) {
+void CallsTabModel::attached() {
+    ProviderContainer& c = *container();
+    configWatch_.emplace(c.listen(serverConfigProvider, [this](const auto&, const ServerConfig& config) {
         demo_ = isDemo(config);
         rebuild();
     }));
-    cardsWatch_.emplace(container.listen(freshSecretaryCardCountProvider, [this](const auto&, const int& count) {
+    cardsWatch_.emplace(c.listen(freshSecretaryCardCountProvider, [this](const auto&, const int& count) {
         freshCards_ = count;
         emit freshCardsChanged();
     }));
-    demo_ = isDemo(container.read(serverConfigProvider));
-    freshCards_ = container.read(freshSecretaryCardCountProvider);
+    demo_ = isDemo(c.read(serverConfigProvider));
+    freshCards_ = c.read(freshSecretaryCardCountProvider);
     emit freshCardsChanged();
     rebuild();
 }
@@ -113,8 +108,8 @@ QVariantMap CallsTabModel::texts() const {
 }
 
 void CallsTabModel::push(const QString& location) {
-    if (!container_) return;
-    if (std::shared_ptr<Navigator> navigator = container_->read(navigatorProvider)) navigator->pushLocation(location);
+    if (!container()) return;
+    if (std::shared_ptr<Navigator> navigator = container()->read(navigatorProvider)) navigator->pushLocation(location);
 }
 
 void CallsTabModel::openRow(int row) {
@@ -129,8 +124,8 @@ void CallsTabModel::bindRefresh(design::RefreshModel* refresh) {
     if (!refresh) return;
     QPointer<CallsTabModel> self(this);
     refresh->setHandler([self]() -> QCoro::Task<> {
-        if (!self || !self->container_) co_return;
-        const std::function<QCoro::Task<>()> reload = self->container_->read(secretaryInboxReloadProvider);
+        if (!self || !self->container()) co_return;
+        const std::function<QCoro::Task<>()> reload = self->container()->read(secretaryInboxReloadProvider);
         if (reload) co_await reload();
     });
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QCoroTask>
-#include <functional>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "calls/tab/CallHistoryRows.h"
-#include "design/kit/forms/RefreshModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "design/kit/forms/RefreshModel.h"
 
 namespace orvel::calls {
 
@@ -28,10 +27,9 @@ extern const NotifierProvider<FreshCardCountNotifier> freshSecretaryCardCountPro
 extern const Provider<std::function<QCoro::Task<>()>> secretaryInboxReloadProvider;
 
 // The calls tab: its texts, the receptionist row's count, the all/missed filter and the history
-// rows. Finds the provider container through the QML context.
-class CallsTabModel : public QAbstractListModel, public QQmlParserStatus {
+// rows.
+class CallsTabModel : public ScopedListModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool missedOnly READ missedOnly WRITE setMissedOnly NOTIFY rowsChanged)
     Q_PROPERTY(int missedCount READ missedCount NOTIFY rowsChanged)
@@ -63,19 +61,17 @@ public:
     Q_INVOKABLE void openReceptionist();
     Q_INVOKABLE void bindRefresh(orvel::design::RefreshModel* refresh);
 
-    void classBegin() override {}
-    void componentComplete() override;
-    void attach(ProviderContainer& container);
-
 signals:
     void rowsChanged();
     void freshCardsChanged();
+
+protected:
+    void attached() override;
 
 private:
     void rebuild();
     void push(const QString& location);
 
-    ProviderContainer* container_ = nullptr;
     std::optional<ProviderSubscription> configWatch_;
     std::optional<ProviderSubscription> cardsWatch_;
     bool demo_ = true;

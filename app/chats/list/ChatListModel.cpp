@@ -18,9 +18,7 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
-#include "core/locale/LanguageChanges.h"
 #include "core/providers/AppProviders.h"
-#include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
 #include "core/text/Formatters.h"
 #include "data/net/NetProviders.h"
@@ -85,7 +83,7 @@ QCoro::Task<> flushForRefresh(ProviderContainer* container) {
 
 }  // namespace
 
-ChatListModel::ChatListModel(QObject* parent) : QAbstractListModel(parent) {}
+ChatListModel::ChatListModel(QObject* parent) : ScopedListModel(parent) {}
 ChatListModel::~ChatListModel() = default;
 
 int ChatListModel::rowCount(const QModelIndex& parent) const {
@@ -202,36 +200,26 @@ QVariantMap ChatListModel::texts() const {
             {QStringLiteral("delete"), uiText(t::remove)}};
 }
 
-void ChatListModel::componentComplete() {
-    // Authors, times and texts are made when shown: a new language shows them anew.
-    connect(&LanguageChanges::instance(), &LanguageChanges::changed, this, &ChatListModel::retranslate,
-            Qt::UniqueConnection);
-    if (container_) return;
-    if (ProviderScope* scope = ProviderScope::of(this)) attach(scope->container());
-    else qCWarning(lcChats) << "chat list model has no provider scope above it";
-}
-
 void ChatListModel::retranslate() {
     if (!view_.rows.empty()) emit dataChanged(index(0), index(int(view_.rows.size()) - 1));
     emit textsChanged();
     emit viewChanged();
 }
 
-void ChatListModel::attach(ProviderContainer& container) {
-    if (container_) return;
-    container_ = &container;
-    in_.serverConfigured = container.read(serverConfigProvider).hasServer();
+void ChatListModel::attached() {
+    ProviderContainer& c = *container();
+    in_.serverConfigured = c.read(serverConfigProvider).hasServer();
     auto again = [this](const auto&, const auto&) { rebuild(); };
-    subscriptions_.push_back(container.listen(chatVisibilityProvider, again));
-    subscriptions_.push_back(container.listen(pinnedChatsProvider, again));
-    subscriptions_.push_back(container.listen(verifiedContactIdsProvider, again));
-    subscriptions_.push_back(container.listen(chatToOpenProvider, again));
-    subscriptions_.push_back(container.listen(chatSearchQueryProvider, again));
-    subscriptions_.push_back(container.listen(currentChatFolderProvider, again));
-    subscriptions_.push_back(container.listen(archiveExpandedProvider, again));
-    subscriptions_.push_back(container.listen(
+    subscriptions_.push_back(c.listen(chatVisibilityProvider, again));
+    subscriptions_.push_back(c.listen(pinnedChatsProvider, again));
+    subscriptions_.push_back(c.listen(verifiedContactIdsProvider, again));
+    subscriptions_.push_back(c.listen(chatToOpenProvider, again));
+    subscriptions_.push_back(c.listen(chatSearchQueryProvider, again));
+    subscriptions_.push_back(c.listen(currentChatFolderProvider, again));
+    subscriptions_.push_back(c.listen(archiveExpandedProvider, again));
+    subscriptions_.push_back(c.listen(
         chatListProvider, [this](const auto&, const AsyncValue<std::vector<ChatSummary>>& list) { takeList(list); }));
-    takeList(container.read(chatListProvider));
+    takeList(c.read(chatListProvider));
 }
 
 void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
@@ -259,8 +247,8 @@ void ChatListModel::setChats(std::vector<ChatSummary> chats) {
 
 void ChatListModel::readInputs() {
     in_.wide = wide_;
-    if (!container_) return;
-    ProviderContainer& c = *container_;
+    if (!container()) return;
+    ProviderContainer& c = *container();
     in_.visibility = c.read(chatVisibilityProvider);
     in_.pinned = c.read(pinnedChatsProvider);
     const AsyncValue<QSet<QString>> verified = c.read(verifiedContactIdsProvider);
@@ -372,28 +360,28 @@ const ChatSummary* ChatListModel::findChat(const QString& chatId) const {
 }
 
 void ChatListModel::selectFolder(int index) {
-    if (!container_ || index < 0 || index >= kChatFilterCount) return;
-    container_->notifier(currentChatFolderProvider).setState(ChatFilter(index));
+    if (!container() || index < 0 || index >= kChatFilterCount) return;
+    container()->notifier(currentChatFolderProvider).setState(ChatFilter(index));
 }
 
 void ChatListModel::toggleSearch() {
-    if (!container_) return;
-    auto& holder = container_->notifier(chatSearchQueryProvider);
+    if (!container()) return;
+    auto& holder = container()->notifier(chatSearchQueryProvider);
     holder.setState(holder.state() ? std::nullopt : std::optional<QString>(QString()));
 }
 
 void ChatListModel::setSearchText(const QString& text) {
-    if (container_) container_->notifier(chatSearchQueryProvider).setState(text);
+    if (container()) container()->notifier(chatSearchQueryProvider).setState(text);
 }
 
 void ChatListModel::toggleArchive() {
-    if (!container_) return;
-    auto& holder = container_->notifier(archiveExpandedProvider);
+    if (!container()) return;
+    auto& holder = container()->notifier(archiveExpandedProvider);
     holder.setState(!holder.state());
 }
 
 void ChatListModel::openChat(const QString& chatId) {
-    if (container_ && !chatId.isEmpty()) openChatById(*container_, wide_, chatId);
+    if (container() && !chatId.isEmpty()) openChatById(*container(), wide_, chatId);
 }
 
 int ChatListModel::stepChatRow(int row, int step) const {
@@ -423,23 +411,22 @@ void ChatListModel::openAwaiting() {
 }
 
 void ChatListModel::retryOpen() {
-    if (container_ && failed_) container_->invalidate(chatRepositoryProvider);
+    if (container() && failed_) container()->invalidate(chatRepositoryProvider);
 }
 
 void ChatListModel::newChat() {
-    if (container_) pushChatListRoute(*container_, QStringLiteral("/contacts"));
+    if (container()) pushChatListRoute(*container(), QStringLiteral("/contacts"));
 }
 
 void ChatListModel::findSomeone() { newChat(); }
 
-QString ChatListModel::askAssistant() {
-    return container_ ? askAssistantFromChatList(*container_) : QString();
-}
+QString ChatListModel::askAssistant() { return container() ? askAssistantFromChatList(*container()) : QString(); }
 
 QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) const {
     const ChatSummary* chat = findChat(chatId);
-    if (!chat || !container_) return {};
-    const ChatSwipeActions actions = chatSwipeActions(*chat, container_->read(pinnedChatsProvider).contains(chatId), inArchive);
+    if (!chat || !container()) return {};
+    const ChatSwipeActions actions =
+        chatSwipeActions(*chat, container()->read(pinnedChatsProvider).contains(chatId), inArchive);
     auto list = [](const std::vector<ChatSwipeAction>& side) {
         QVariantList out;
         for (const ChatSwipeAction& a : side)
@@ -453,13 +440,13 @@ QVariantMap ChatListModel::swipeActions(const QString& chatId, bool inArchive) c
 }
 
 QString ChatListModel::runSwipeAction(const QString& chatId, const QString& actionId) {
-    return container_ ? runChatSwipeAction(*container_, chatId, actionId) : QString();
+    return container() ? runChatSwipeAction(*container(), chatId, actionId) : QString();
 }
 
 QVariantList ChatListModel::menuRows(const QString& chatId) const {
     QVariantList out;
-    if (!container_) return out;
-    for (const ChatMenuRow& r : chatMenuRows(chatId, container_->read(pinnedChatsProvider)))
+    if (!container()) return out;
+    for (const ChatMenuRow& r : chatMenuRows(chatId, container()->read(pinnedChatsProvider)))
         out << QVariantMap{{QStringLiteral("key"), r.key},
                            {QStringLiteral("title"), r.title},
                            {QStringLiteral("glyph"), r.glyph},
@@ -469,7 +456,7 @@ QVariantList ChatListModel::menuRows(const QString& chatId) const {
 }
 
 QString ChatListModel::runMenuRow(const QString& chatId, const QString& key) {
-    return container_ ? runChatMenuRow(*container_, chatId, key) : QString();
+    return container() ? runChatMenuRow(*container(), chatId, key) : QString();
 }
 
 QString ChatListModel::chatTitle(const QString& chatId) const {
@@ -481,14 +468,14 @@ QString ChatListModel::deleteTitle(const QString& chatId) const { return deleteC
 QString ChatListModel::deleteText() const { return deleteChatDialogText(); }
 
 void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
-    if (!container_ || !context || chatId == kAssistantChatId) return;
+    if (!container() || !context || chatId == kAssistantChatId) return;
     spawn(
         [](QPointer<ChatListModel> self, QPointer<QQuickItem> context, design::Question question,
            QString id) -> QCoro::Task<> {
             const std::optional<bool> remove = co_await design::askQuestion(context, std::move(question));
-            if (!self || !self->container_ || !remove.value_or(false)) co_return;
+            if (!self || !self->container() || !remove.value_or(false)) co_return;
             try {
-                co_await self->container_->notifier(chatVisibilityProvider).deleteChat(std::move(id));
+                co_await self->container()->notifier(chatVisibilityProvider).deleteChat(std::move(id));
             } catch (const ChatPurgeError& e) {
                 qCWarning(lcChats) << e.what();
                 if (self && context) design::Kit().showSnack(context, uiText(t::purgeFailed));
@@ -512,8 +499,8 @@ void ChatListModel::bindRefresh(design::RefreshModel* refresh) {
     if (!refresh) return;
     QPointer<ChatListModel> self(this);
     refresh->setHandler([self]() -> QCoro::Task<> {
-        if (!self || !self->container_) co_return;
-        co_await flushForRefresh(self->container_);
+        if (!self || !self->container()) co_return;
+        co_await flushForRefresh(self->container());
     });
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QDateTime>
-#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
@@ -11,19 +9,19 @@
 #include <vector>
 
 #include "chats/list/ChatListView.h"
-#include "design/kit/forms/RefreshModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "design/kit/forms/RefreshModel.h"
 
 namespace orvel {
 
 // The chats tab's rows (after its header) and everything its header, folder bar and awaiting card
-// show, rebuilt from the chat list (ordered here with the current pins), the pins, the archive and deletions, the verified
-// contacts, the selected chat and the tab's view state on every change of one of them. Row changes
-// reach the view as the smallest window of removed and inserted rows (or one move), so a new message
-// keeps the scroll position. Finds the provider container through the QML context.
-class ChatListModel : public QAbstractListModel, public QQmlParserStatus {
+// show, rebuilt from the chat list (ordered here with the current pins), the pins, the archive and
+// deletions, the verified contacts, the selected chat and the tab's view state on every change of one
+// of them. Row changes reach the view as the smallest window of removed and inserted rows (or one
+// move), so a new message keeps the scroll position.
+class ChatListModel : public ScopedListModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY layoutModeChanged)
     Q_PROPERTY(double screenWidth READ screenWidth WRITE setScreenWidth NOTIFY layoutModeChanged)
@@ -121,20 +119,20 @@ public:
     // The pull-to-refresh of the list: flushes the outbox, ending after at most 8 s.
     Q_INVOKABLE void bindRefresh(orvel::design::RefreshModel* refresh);
 
-    void classBegin() override {}
-    void componentComplete() override;
-    // For hosts without a QML scope (tests, benchmarks).
-    void attach(ProviderContainer& container);
     // Takes a new chat list, newest first, as the repository's stream delivers it.
     void setChats(std::vector<ChatSummary> chats);
-    // Shows every row and text again in the current language.
-    void retranslate();
+    // Shows every row and text again in the current language: authors, times and texts are made when
+    // shown.
+    void retranslate() override;
     const ChatListView& view() const { return view_; }
 
 signals:
     void layoutModeChanged();
     void viewChanged();
     void textsChanged();
+
+protected:
+    void attached() override;
 
 private:
     void takeList(const AsyncValue<std::vector<ChatSummary>>& list);
@@ -144,7 +142,6 @@ private:
     void rebuild();
     void applyRows(ChatListView next);
 
-    ProviderContainer* container_ = nullptr;
     std::vector<ProviderSubscription> subscriptions_;
     std::shared_ptr<const std::vector<ChatSummary>> raw_;  // newest first, as the repository gives it
     bool rawChanged_ = false;

@@ -5,6 +5,7 @@
 #include "chats/ChatsLog.h"
 #include "chats/listing/ChatListOrder.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 
@@ -81,7 +82,7 @@ QCoro::Task<bool> ChatVisibilityNotifier::deleteChat(QString chatId) {
     // Of this holder only mounted() is read after the first write: it may be rebuilt meanwhile.
     co_await settings->saveDeletedChats(deletedEntries);
     co_await settings->saveArchivedChats(archived);
-    const QDateTime cutoff = deletedAt.addSecs(1);
+    const QDateTime cutoff = ChatVisibility::purgeCutoff(deletedAt);
     // The chat stays hidden either way; its messages must really go, so a failed purge is tried again
     // and then reported rather than passed off as done.
     for (int attempt = 1;; ++attempt) {
@@ -102,5 +103,29 @@ QCoro::Task<bool> ChatVisibilityNotifier::deleteChat(QString chatId) {
 }
 
 const NotifierProvider<ChatVisibilityNotifier> chatVisibilityProvider(QStringLiteral("chatVisibilityProvider"));
+
+QCoro::Task<> purgeDeletedChats(std::shared_ptr<ChatRepository> repository, ChatVisibility visibility) {
+    for (const auto& [chatId, at] : visibility.deleted) {
+        try {
+            const qint64 purged = co_await repository->purgeChatMessages(chatId, ChatVisibility::purgeCutoff(at));
+            if (purged > 0) qCInfo(lcChats) << "finished the purge of a deleted chat:" << purged << "messages";
+        } catch (const std::exception& e) {
+            qCWarning(lcChats) << "deleted chat not purged at open:" << e.what();
+        }
+    }
+}
+
+const Provider<bool> deletedChatPurgesProvider(QStringLiteral("deletedChatPurgesProvider"), [](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    ref.listen(
+        chatRepositoryProvider,
+        [container](const auto&, const AsyncValue<std::shared_ptr<ChatRepository>>& store) {
+            const std::shared_ptr<ChatRepository>* repository = store.valueOrNull();
+            if (!repository || !*repository) return;
+            spawn(purgeDeletedChats(*repository, container->read(chatVisibilityProvider)), QStringLiteral("chats"));
+        },
+        true);
+    return true;
+});
 
 }  // namespace orvel

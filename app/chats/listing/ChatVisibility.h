@@ -14,6 +14,8 @@
 
 namespace orvel {
 
+class ChatRepository;
+
 // Which chats this device keeps out of the main list. Replaced as a whole on every change.
 struct ChatVisibility {
     QStringList archived;  // ids, each once, in the order they were archived
@@ -27,6 +29,9 @@ struct ChatVisibility {
     // or whose time is not a whole number is skipped; a later entry for an id replaces an earlier one.
     static ChatVisibility load(const QStringList& archivedEntries, const QStringList& deletedEntries);
     QStringList deletedEntries() const;
+    // What a deletion at `deletedAt` purges: the chat's messages sent before this (a second later, so
+    // one sent in the same second goes too).
+    static QDateTime purgeCutoff(const QDateTime& deletedAt) { return deletedAt.addSecs(1); }
 
     friend bool operator==(const ChatVisibility&, const ChatVisibility&) = default;
 };
@@ -48,11 +53,18 @@ public:
     // saves both settings (awaited; a failed write propagates after the state has changed), then
     // purges its messages up to the deletion time plus 1 s, trying up to three times before it fails
     // with ChatPurgeError. True when hidden and purged; false when the container ends before the purge,
-    // which then does not run.
+    // which then runs when the next chat store opens (deletedChatPurgesProvider).
     QCoro::Task<bool> deleteChat(QString chatId);
     static constexpr int kPurgeAttempts = 3;
 };
 
 extern const NotifierProvider<ChatVisibilityNotifier> chatVisibilityProvider;
+
+// Finishes the deletions cut short before their purge: purges each deleted chat's messages up to its
+// cutoff. A chat already purged has nothing left before it, so this writes nothing for it.
+QCoro::Task<> purgeDeletedChats(std::shared_ptr<ChatRepository> repository, ChatVisibility visibility);
+// Runs purgeDeletedChats on every chat store as it opens, for as long as the container lasts; the
+// chats area reads it once the container exists.
+extern const Provider<bool> deletedChatPurgesProvider;
 
 }  // namespace orvel

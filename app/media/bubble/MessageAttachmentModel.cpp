@@ -6,6 +6,7 @@
 #include "chats/payload/AttachmentVariant.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/text/Formatters.h"
 #include "data/net/ApiException.h"
@@ -42,6 +43,7 @@ void MessageAttachmentModel::attached() {
     Services services;
     services.cache = container()->read(mediaBytesCacheProvider);
     services.api = container()->read(mediaApiProvider);
+    services.timers = container()->read(timersProvider);
     ProviderContainer* scope = container();
     services.ensureVideoPlayer = [scope] { scope->read(videoPlayerBackendProvider); };
     services.coordinator = container()->read(roundVideoCoordinatorProvider);
@@ -51,7 +53,7 @@ void MessageAttachmentModel::attached() {
 void MessageAttachmentModel::attachServices(Services services) {
     disconnect(cacheWatch_);
     services_ = std::move(services);
-    if (!services_.timers) services_.timers = &systemTimers();
+    Q_ASSERT(services_.timers);
     if (services_.cache)
         cacheWatch_ =
             connect(services_.cache.get(), &MediaBytesCache::changed, this, &MessageAttachmentModel::cacheChanged);

@@ -57,7 +57,7 @@ public:
     struct Services {
         std::shared_ptr<MediaBytesCache> cache;
         std::shared_ptr<MediaApi> api;  // none without a server
-        TimerFactory* timers = nullptr;
+        TimerFactory* timers = nullptr;  // the container's: the waits between photo fetches; required
         // Makes sure the video player service exists.
         std::function<void()> ensureVideoPlayer;
         std::shared_ptr<RoundVideoCoordinator> coordinator;

@@ -6,6 +6,7 @@
 
 #include "chats/conversation/AttachmentSource.h"
 #include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/text/Formatters.h"
 #include "design/theme/OrvelTheme.h"
@@ -22,7 +23,7 @@ namespace orvel::media {
 MediaViewerModel::MediaViewerModel(Gallery gallery, Services services, QObject* parent)
     : QObject(parent), items_(std::move(gallery.items)), services_(std::move(services)) {
     if (items_.empty()) items_.push_back(ViewerItem{});
-    if (!services_.clock) services_.clock = &systemClock();
+    Q_ASSERT(services_.now);
     index_ = std::clamp(gallery.index, 0, count() - 1);
 }
 
@@ -36,7 +37,7 @@ QString MediaViewerModel::title() const {
 QString MediaViewerModel::subtitle() const {
     const ViewerItem& item = items_[static_cast<size_t>(index_)];
     if (!item.sentAt) return {};
-    return formatDayHeader(*item.sentAt, services_.clock->now()) + QStringLiteral(", ") + formatClockTime(*item.sentAt);
+    return formatDayHeader(*item.sentAt, services_.now()) + QStringLiteral(", ") + formatClockTime(*item.sentAt);
 }
 
 QString MediaViewerModel::counter() const {
@@ -161,6 +162,7 @@ void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gal
     services.api = container.read(mediaApiProvider);
     services.cache = container.read(mediaBytesCacheProvider);
     services.container = &container;
+    services.now = container.read(clockProvider);
     services.themeKind = static_cast<int>(design::OrvelTheme::instance()->kind());
     auto* model = new MediaViewerModel(std::move(gallery), std::move(services));
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "core/async/Clock.h"
 #include "media/viewer/ViewerItems.h"
 #include "media/viewer/ViewerPageModel.h"
 
@@ -42,7 +43,8 @@ public:
         std::shared_ptr<MediaApi> api;
         std::shared_ptr<MediaBytesCache> cache;
         ProviderContainer* container = nullptr;  // for the bottom bar's actions
-        const Clock* clock = nullptr;
+        // The container's clock: the day in the time line. Required.
+        std::function<QDateTime()> now;
         int themeKind = 0;
     };
 

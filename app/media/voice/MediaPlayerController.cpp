@@ -5,6 +5,7 @@
 
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
 #include "data/net/ApiException.h"
 #include "media/MediaLog.h"
 #include "media/MediaTexts.h"
@@ -18,7 +19,7 @@ namespace orvel::media {
 
 MediaPlayerController::MediaPlayerController(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-    if (!services_.timers) services_.timers = &systemTimers();
+    Q_ASSERT(services_.timers);
     connect(services_.backend.get(), &MediaPlayerBackend::finished, this, &MediaPlayerController::onDone);
 }
 
@@ -174,6 +175,7 @@ const Provider<std::shared_ptr<MediaPlayerController>> mediaPlayerControllerProv
         MediaPlayerController::Services services;
         services.backend = ref.read(mediaPlayerBackendProvider);
         services.cache = ref.read(mediaBytesCacheProvider);
+        services.timers = ref.read(timersProvider);
         services.api = [container] { return container->read(mediaApiProvider); };
         services.messages = [container](const QString& chatId) {
             const AsyncValue<std::vector<ChatMessage>> value = container->read(chatMessagesProvider(chatId));

@@ -44,7 +44,7 @@ public:
         std::function<std::shared_ptr<MediaApi>()> api;
         // The chat's messages as currently loaded, oldest first (empty when not loaded).
         std::function<std::vector<ChatMessage>(const QString& chatId)> messages;
-        TimerFactory* timers = nullptr;  // the system's when null
+        TimerFactory* timers = nullptr;  // the container's: the position polls; required
     };
 
     explicit MediaPlayerController(Services services, QObject* parent = nullptr);

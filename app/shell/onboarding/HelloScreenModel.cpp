@@ -14,7 +14,7 @@ namespace {
 constexpr qint64 kCrossFadeMs = 220;
 }  // namespace
 
-HelloScreenModel::HelloScreenModel(QObject* parent) : QObject(parent) {
+HelloScreenModel::HelloScreenModel(QObject* parent) : ScopedViewModel(parent) {
     onboarding_texts::ensureRegistered();
     connect(&fade_, &design::AnimationController::valueChanged, this, &HelloScreenModel::fadeChanged);
 }
@@ -25,9 +25,13 @@ HelloScreenModel::HelloScreenModel(Services services, QObject* parent) : HelloSc
 
 HelloScreenModel::~HelloScreenModel() = default;
 
+void HelloScreenModel::attached() {
+    if (!started_) start(onboardingServicesFor(container()));
+}
+
 void HelloScreenModel::componentComplete() {
-    if (started_) return;
-    start(onboardingServicesFor(this));
+    ScopedViewModel::componentComplete();
+    if (!started_) start(onboardingServicesFor(nullptr));
 }
 
 void HelloScreenModel::start(Services services) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QObject>
-#include <QQmlParserStatus>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
+#include "core/providers/ScopedViewModel.h"
 #include "design/motion/AnimationController.h"
 #include "shell/onboarding/HelloSteps.h"
 #include "shell/onboarding/OnboardingSettings.h"
@@ -16,9 +16,8 @@ namespace orvel {
 
 // State of the onboarding screen: three steps, the notification permission as the push service
 // answered it, and the crash-report consent, kept in memory until the user finishes.
-class HelloScreenModel : public QObject, public QQmlParserStatus {
+class HelloScreenModel : public ScopedViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(int stepCount READ stepCount CONSTANT)
@@ -46,7 +45,8 @@ public:
         std::function<void(const QString&)> go;      // navigation to a location
     };
 
-    // From QML: the services come from the provider scope when the component is complete.
+    // From QML: the services come from the provider scope when the component is complete (none
+    // without one).
     explicit HelloScreenModel(QObject* parent = nullptr);
     HelloScreenModel(Services services, QObject* parent = nullptr);
     ~HelloScreenModel() override;
@@ -80,7 +80,6 @@ public:
     // A text of the welcome and onboarding screens in the current language.
     Q_INVOKABLE QString text(const QString& key) const;
 
-    void classBegin() override {}
     void componentComplete() override;
 
 signals:
@@ -89,6 +88,9 @@ signals:
     void pushRowChanged();
     void finishingChanged();
     void fadeChanged();
+
+protected:
+    void attached() override;
 
 private:
     void start(Services services);

@@ -2,11 +2,11 @@
 
 #include "shell/onboarding/HelloScreenModel.h"
 
-class QObject;
-
 namespace orvel {
 
-// The onboarding's services from the provider scope above `object`; empty parts where none is found.
-HelloScreenModel::Services onboardingServicesFor(const QObject* object);
+class ProviderContainer;
+
+// The onboarding's services from `container`; none without one.
+HelloScreenModel::Services onboardingServicesFor(ProviderContainer* container);
 
 }  // namespace orvel

@@ -5,9 +5,9 @@
 
 namespace orvel {
 
-SplashOverlayModel::SplashOverlayModel(QObject* parent) : QObject(parent) {}
+SplashOverlayModel::SplashOverlayModel(QObject* parent) : ScopedViewModel(parent) {}
 
-SplashOverlayModel::SplashOverlayModel(Services services, QObject* parent) : QObject(parent) {
+SplashOverlayModel::SplashOverlayModel(Services services, QObject* parent) : ScopedViewModel(parent) {
     configure(std::move(services));
 }
 
@@ -18,8 +18,13 @@ void SplashOverlayModel::configure(Services services) {
     splashSeenAtStart_ = services_.settings && services_.settings->splashSeen();
 }
 
+void SplashOverlayModel::attached() {
+    if (!configured_) configure(splashServicesFor(container()));
+}
+
 void SplashOverlayModel::componentComplete() {
-    if (!configured_) configure(splashServicesFor(this));
+    ScopedViewModel::componentComplete();
+    if (!configured_) configure(splashServicesFor(nullptr));
     begin();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
+#include "core/providers/ScopedViewModel.h"
 #include "shell/splash/SplashAnimation.h"
 #include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashSettings.h"
@@ -14,9 +13,8 @@ namespace orvel {
 
 // The splash host: covers its child with the animated scene until the app is ready and the
 // animation has run its course, then removes the scene for good. It navigates nowhere.
-class SplashOverlayModel : public QObject, public QQmlParserStatus {
+class SplashOverlayModel : public ScopedViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -32,8 +30,8 @@ public:
         std::function<void()> cancelReadiness;
     };
 
-    // From QML: the services come from the provider scope when the component is complete, and the
-    // scene starts then.
+    // From QML: the services come from the provider scope when the component is complete (defaults
+    // without one), and the scene starts then.
     explicit SplashOverlayModel(QObject* parent = nullptr);
     SplashOverlayModel(Services services, QObject* parent = nullptr);
     ~SplashOverlayModel() override;
@@ -53,7 +51,6 @@ public:
     // Tears the overlay down early (the window closes while the splash shows).
     void dispose();
 
-    void classBegin() override {}
     void componentComplete() override;
 
 signals:
@@ -62,6 +59,9 @@ signals:
     void animationChanged();
     // The splash has run to its end and removed itself.
     void finished();
+
+protected:
+    void attached() override;
 
 private:
     void configure(Services services);

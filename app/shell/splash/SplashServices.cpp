@@ -1,8 +1,8 @@
 #include "shell/splash/SplashServices.h"
 
-#include "design/motion/MotionPolicy.h"
 #include "core/providers/AppProviders.h"
-#include "core/providers/ProviderScope.h"
+#include "core/providers/ProviderContainer.h"
+#include "design/motion/MotionPolicy.h"
 #include "shell/ShellLog.h"
 #include "shell/splash/SplashSettings.h"
 
@@ -14,15 +14,15 @@ const Provider<std::shared_ptr<SplashDance>> splashDanceProvider(QStringLiteral(
 const Provider<design::TickerFactory> splashTickersProvider(QStringLiteral("splashTickersProvider"),
                                                             [](Ref&) { return design::frameTickers(); });
 
-SplashOverlayModel::Services splashServicesFor(const QObject* object) {
+SplashOverlayModel::Services splashServicesFor(ProviderContainer* container) {
     SplashOverlayModel::Services services;
     services.tickers = design::frameTickers();
     services.platformReducesMotion = design::MotionPolicy::instance().reduced();
     services.dance = defaultSplashDance();
-    if (ProviderScope* scope = ProviderScope::of(object)) {
-        services.settings = std::make_shared<StoreSplashSettings>(scope->container().read(settingsStoreProvider));
-        services.dance = scope->container().read(splashDanceProvider);
-        services.tickers = scope->container().read(splashTickersProvider);
+    if (container) {
+        services.settings = std::make_shared<StoreSplashSettings>(container->read(settingsStoreProvider));
+        services.dance = container->read(splashDanceProvider);
+        services.tickers = container->read(splashTickersProvider);
     } else {
         qCWarning(lcShell) << "splash without a provider scope: default settings";
     }

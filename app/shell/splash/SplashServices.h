@@ -7,9 +7,9 @@
 #include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashOverlayModel.h"
 
-class QObject;
-
 namespace orvel {
+
+class ProviderContainer;
 
 // The splash's dance hook; the default is the stateless constant that does nothing.
 extern const Provider<std::shared_ptr<SplashDance>> splashDanceProvider;
@@ -17,8 +17,8 @@ extern const Provider<std::shared_ptr<SplashDance>> splashDanceProvider;
 // Per-frame tickers of the splash: the application's frame clock (tests drive it by hand).
 extern const Provider<design::TickerFactory> splashTickersProvider;
 
-// The overlay's services from the provider scope above `object`: the settings store's splash
-// settings, the dance hook, the frame ticker and the kit's reduced-motion setting.
-SplashOverlayModel::Services splashServicesFor(const QObject* object);
+// The overlay's services from `container`: the settings store's splash settings, the dance hook, the
+// frame ticker and the kit's reduced-motion setting; without a container, no settings and the defaults.
+SplashOverlayModel::Services splashServicesFor(ProviderContainer* container);
 
 }  // namespace orvel

@@ -9,16 +9,24 @@
 namespace orvel::design {
 namespace {
 
-constexpr std::array<std::array<QRgb, 2>, 8> kGradients{{
-    {0xffe7b29b, 0xffb4553a},
-    {0xffa9c9bc, 0xff4f8576},
-    {0xffdcc7a8, 0xffa4855e},
-    {0xff9a928a, 0xff45413d},
-    {0xffefc9b8, 0xffc7806a},
-    {0xffc3cba0, 0xff6f7f4e},
-    {0xffb9c3d6, 0xff5e6f8e},
-    {0xffe3c38e, 0xffa8742a},
-}};
+// One avatar gradient, lighter end first, before it becomes a QColor pair.
+struct GradientRow {
+    QRgb first;
+    QRgb second;
+};
+
+// The gradient table, in the order of avatarGradientIndex.
+constexpr std::array kGradients{
+    GradientRow{.first = 0xffe7b29b, .second = 0xffb4553a},  // terracotta
+    GradientRow{.first = 0xffa9c9bc, .second = 0xff4f8576},  // sage
+    GradientRow{.first = 0xffdcc7a8, .second = 0xffa4855e},  // sand
+    GradientRow{.first = 0xff9a928a, .second = 0xff45413d},  // stone
+    GradientRow{.first = 0xffefc9b8, .second = 0xffc7806a},  // blush
+    GradientRow{.first = 0xffc3cba0, .second = 0xff6f7f4e},  // olive
+    GradientRow{.first = 0xffb9c3d6, .second = 0xff5e6f8e},  // slate
+    GradientRow{.first = 0xffe3c38e, .second = 0xffa8742a},  // ochre
+};
+constexpr quint32 kGradientCount = kGradients.size();
 
 // The first `count` grapheme clusters of `word`.
 QString leadingCharacters(const QString& word, int count) {
@@ -37,12 +45,13 @@ QString leadingCharacters(const QString& word, int count) {
 int avatarGradientIndex(const QString& key) {
     quint32 h = 0;
     for (QChar c : key) h = (h * 31u + c.unicode()) & 0x7fffffffu;
-    return static_cast<int>(h % 8u);
+    return static_cast<int>(h % kGradientCount);
 }
 
 AvatarGradient avatarGradientRow(int index) {
-    const auto& row = kGradients[static_cast<size_t>(((index % 8) + 8) % 8)];
-    return {QColor::fromRgba(row[0]), QColor::fromRgba(row[1])};
+    const int count = int(kGradientCount);
+    const GradientRow& row = kGradients[static_cast<size_t>(((index % count) + count) % count)];
+    return {QColor::fromRgba(row.first), QColor::fromRgba(row.second)};
 }
 
 AvatarGradient avatarGradientFor(const QString& key) { return avatarGradientRow(avatarGradientIndex(key)); }

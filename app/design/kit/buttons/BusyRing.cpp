@@ -1,30 +1,20 @@
 #include "design/kit/buttons/BusyRing.h"
 
-#include <QPainter>
 #include <cmath>
 
 namespace orvel::design {
 
+BusyRing::BusyRing(QQuickItem* parent) : PainterItem(parent) { setAntialiasing(true); }
+
 void BusyRing::setStrokeWidth(double width) {
-    if (!std::isfinite(width) || width < 0 || width == stroke_) return;
-    stroke_ = width;
-    update();
-    emit strokeWidthChanged();
+    if (!std::isfinite(width) || width < 0) return;
+    assign(&RingStroke::width, width);
 }
 
-void BusyRing::paintArc(QPainter* painter, double startDegrees, double sweepDegrees, Qt::PenCapStyle cap) {
-    const double w = width(), h = height();
-    if (!paintableSize(w, h)) return;
-    const double inset = stroke_ / 2;
-    const QRectF box(inset, inset, w - stroke_, h - stroke_);
-    if (box.width() <= 0 || box.height() <= 0) return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(color(), stroke_, Qt::SolidLine, cap));
-    painter->drawArc(box, int(std::lround(startDegrees * 16)), int(std::lround(sweepDegrees * 16)));
+GapRing::GapRing(QQuickItem* parent) : BusyRing(parent) {
+    painter_.startDegrees = 90 - kGapDegrees / 2;
+    painter_.sweepDegrees = -(360 - kGapDegrees);
+    painter_.cap = Qt::FlatCap;
 }
-
-void BusyRing::paint(QPainter* painter) { paintArc(painter, 90, -270, Qt::RoundCap); }
-
-void GapRing::paint(QPainter* painter) { paintArc(painter, 90 - kGapDegrees / 2, -(360 - kGapDegrees), Qt::FlatCap); }
 
 }  // namespace orvel::design

@@ -1,30 +1,25 @@
 #pragma once
 
-#include "design/kit/rows/RowPainters.h"
+#include <QtQml/qqmlregistration.h>
+
+#include "design/painters/PainterItems.h"
+#include "design/painters/StrokePainters.h"
 
 namespace orvel::design {
 
 // The busy button's indeterminate ring: a three-quarter arc inscribed in the box; the view spins it.
-class BusyRing : public ColorPainter {
+class BusyRing : public PainterItem<RingStroke> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
 public:
-    using ColorPainter::ColorPainter;
-    double strokeWidth() const { return stroke_; }
+    explicit BusyRing(QQuickItem* parent = nullptr);
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&RingStroke::color, c); }
+    double strokeWidth() const { return painter_.width; }
+    // A width that is not a finite number of at least 0 is ignored.
     void setStrokeWidth(double width);
-    void paint(QPainter* painter) override;
-
-signals:
-    void strokeWidthChanged();
-
-protected:
-    // Strokes the inscribed circle from `startDegrees` (0 at three o'clock, counter-clockwise) over
-    // `sweepDegrees` (negative: clockwise).
-    void paintArc(QPainter* painter, double startDegrees, double sweepDegrees, Qt::PenCapStyle cap);
-
-private:
-    double stroke_ = 2.0;
 };
 
 // The kit spinner's ring: the inscribed circle with a flat-ended gap of `kGapDegrees` at twelve
@@ -34,8 +29,7 @@ class GapRing : public BusyRing {
     QML_ELEMENT
 public:
     static constexpr double kGapDegrees = 50;
-    using BusyRing::BusyRing;
-    void paint(QPainter* painter) override;
+    explicit GapRing(QQuickItem* parent = nullptr);
 };
 
 }  // namespace orvel::design

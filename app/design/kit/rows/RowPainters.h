@@ -1,46 +1,32 @@
 #pragma once
 
-#include <QColor>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
+
+#include "design/painters/PainterItems.h"
+#include "design/painters/StrokePainters.h"
 
 namespace orvel::design {
 
-// Base of the kit's small painters: one colour, repainted only when it changes; a box whose size is
-// not a finite positive number paints nothing.
-class ColorPainter : public QQuickPaintedItem {
-    Q_OBJECT
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-public:
-    explicit ColorPainter(QQuickItem* parent = nullptr);
-    QColor color() const { return color_; }
-    void setColor(const QColor& color);
-    static bool paintableSize(double w, double h);
-
-signals:
-    void colorChanged();
-
-private:
-    QColor color_;
-};
-
-// The open chevron of a list row: (0.3w, 0.15h) -> (0.7w, 0.5h) -> (0.3w, 0.85h), stroke 1.6, square caps.
-class ChevronPainter : public ColorPainter {
+// The list row's chevron (ChevronStroke) in one colour.
+class ChevronPainter : public PainterItem<ChevronStroke> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
 public:
-    using ColorPainter::ColorPainter;
-    void paint(QPainter* painter) override;
+    explicit ChevronPainter(QQuickItem* parent = nullptr);
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&ChevronStroke::color, c); }
 };
 
-// The tick of the chosen row: with s = width / 24, (5s, 12.5s) -> (9.5s, 17s) -> (19s, 7s), stroke 2.2s,
-// round caps and joins.
-class TickPainter : public ColorPainter {
+// The chosen row's tick (TickStroke) in one colour.
+class TickPainter : public PainterItem<TickStroke> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
 public:
-    using ColorPainter::ColorPainter;
-    void paint(QPainter* painter) override;
+    explicit TickPainter(QQuickItem* parent = nullptr);
+    QColor color() const { return painter_.color; }
+    void setColor(const QColor& c) { assign(&TickStroke::color, c); }
 };
 
 }  // namespace orvel::design
