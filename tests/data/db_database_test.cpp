@@ -315,6 +315,44 @@ TEST(DbDatabase, ATransactionTakesEffectWhollyOrNotAtAll) {
     EXPECT_EQ(countOf(db, db.outbox), 1);
 }
 
+// The connection keeps statements, their result columns and the texts built for a set of columns.
+TEST(DbDatabase, KeptStatementsFollowASchemaChangeAndEachWritesOwnColumnOrder) {
+    test::TempStore store;
+    auto& db = *store.db;
+    using Names = QStringList;
+    awaitTask(db.run([](DbSession& s) {
+        db::Connection& c = s.connection();
+        c.execute(QStringLiteral("CREATE TABLE probe (a TEXT)"));
+        c.execute(QStringLiteral("INSERT INTO probe VALUES ('x')"));
+        const QString all = QStringLiteral("SELECT * FROM probe");
+        EXPECT_EQ(c.query(all).front().names(), Names{QStringLiteral("a")});
+        c.execute(QStringLiteral("ALTER TABLE probe ADD COLUMN b TEXT DEFAULT 'y'"));
+        const db::ResultRows rows = c.query(all);
+        EXPECT_EQ(rows.front().names(), (Names{QStringLiteral("a"), QStringLiteral("b")}));
+        ASSERT_EQ(rows.front().values().size(), 2u);
+        EXPECT_EQ(db::fromSql<QString>(rows.front().values()[1]), QStringLiteral("y"));
+    }));
+
+    const QString id = QStringLiteral("id"), name = QStringLiteral("name"), note = QStringLiteral("note");
+    const auto byId = [&db](const QString& contact) { return db.contacts.id().equals(contact); };
+    const auto contacts = awaitTask(db.run([&](DbSession& s) {
+        s.insert(db.contacts, {{id, QStringLiteral("k1")}, {name, QStringLiteral("Ann")}});
+        s.insert(db.contacts, {{name, QStringLiteral("Bob")}, {id, QStringLiteral("k2")}});
+        s.update(db.contacts, {{name, QStringLiteral("Ann B")}, {note, QStringLiteral("n1")}},
+                 byId(QStringLiteral("k1")));
+        s.update(db.contacts, {{note, QStringLiteral("n2")}, {name, QStringLiteral("Bob C")}},
+                 byId(QStringLiteral("k2")));
+        return selectRows(s, db.contacts, {{}, {db.contacts.id().ascending()}, {}});
+    }));
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].id, QStringLiteral("k1"));
+    EXPECT_EQ(contacts[0].name, QStringLiteral("Ann B"));
+    EXPECT_EQ(contacts[0].note, std::optional<QString>(QStringLiteral("n1")));
+    EXPECT_EQ(contacts[1].id, QStringLiteral("k2"));
+    EXPECT_EQ(contacts[1].name, QStringLiteral("Bob C"));
+    EXPECT_EQ(contacts[1].note, std::optional<QString>(QStringLiteral("n2")));
+}
+
 TEST(DbDatabase, StoredDateTimesOrderAndCompareByInstant) {
     test::ScopedTimeZone moscow("Europe/Moscow");
     test::TempStore store;

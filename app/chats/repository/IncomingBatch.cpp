@@ -45,12 +45,24 @@ class ChatTallies {
 public:
     ChatTallies(db::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
 
-    // The stored unread count of the chat, none when there is no such chat yet. Reads only.
-    std::optional<qint64> storedUnread(const QString& chatId) {
-        if (auto it = tallies_.find(chatId); it != tallies_.end()) return it->second.unread;
-        const auto rows = selectRows(s_, db_.chats, {db_.chats.id().equals(chatId), {}, 1});
-        if (!rows.empty()) return rows.front().unread;
-        return std::nullopt;
+    struct Arrival {
+        bool repeated = false;
+        std::optional<qint64> unread;  // the chat's stored count; none when there is no such chat yet
+    };
+    // Whether the message is stored already, and its chat's unread count: one read, and none of
+    // the chat for a chat this run read before.
+    Arrival arrival(const QString& messageId, const QString& chatId) {
+        if (auto it = tallies_.find(chatId); it != tallies_.end()) return {hasMessage(messageId), it->second.unread};
+        static const QString sql =
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?), (SELECT %3 FROM %4 WHERE %5 = ?)")
+                .arg(db_.messages.fromClause(), db_.messages.id().qualified, db_.chats.unread().qualified,
+                     db_.chats.fromClause(), db_.chats.id().qualified);
+        const db::ResultRows rows = s_.query(sql, {messageId, chatId});
+        const std::vector<db::SqlValue>& values = rows.front().values();
+        Arrival out;
+        out.repeated = db::fromSql<bool>(values[0]);
+        out.unread = db::fromSql<std::optional<qint64>>(values[1]);
+        return out;
     }
     // After the message's savepoint held: the chat shows it last, one more unread when `counts`.
     void stored(const QString& chatId, qint64 base, QString lastText, std::optional<QString> lastAuthor,
@@ -76,6 +88,8 @@ public:
     }
 
 private:
+    bool hasMessage(const QString& id) { return s_.count(db_.messages, db_.messages.id().equals(id)) > 0; }
+
     struct Tally {
         qint64 unread = 0;
         qint64 added = 0;
@@ -87,10 +101,6 @@ private:
     std::map<QString, Tally> tallies_;
 };
 
-bool hasMessage(db::DbSession& s, const AppDatabase& db, const QString& id) {
-    return s.count(db.messages, db.messages.id().equals(id)) > 0;
-}
-
 // Stores a new message row and answers the chat's unread count before it, or none for a repeated
 // delivery, which stores nothing. All of it takes effect or none: a message into a known chat is one
 // statement, which SQLite undoes alone when it fails, and only a message that makes its chat takes a
@@ -98,10 +108,11 @@ bool hasMessage(db::DbSession& s, const AppDatabase& db, const QString& id) {
 std::optional<qint64> storeMessage(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const QString& id,
                                    const QString& chatId, const std::function<ChatsCompanion()>& missingChat,
                                    const MessagesCompanion& row) {
-    if (hasMessage(s, db, id)) return std::nullopt;
-    if (const std::optional<qint64> base = chats.storedUnread(chatId)) {
+    const ChatTallies::Arrival arrival = chats.arrival(id, chatId);
+    if (arrival.repeated) return std::nullopt;
+    if (arrival.unread) {
         insertRow(s, db.messages, row);
-        return base;
+        return arrival.unread;
     }
     s.savepoint([&] {
         insertRow(s, db.chats, missingChat());

@@ -48,7 +48,7 @@ Connection::Connection(const QString& path) {
 }
 
 Connection::~Connection() {
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    for (const Prepared& p : std::as_const(cache_)) sqlite3_finalize(p.stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -56,14 +56,30 @@ void Connection::fail(int rc) const {
     throw SqlError(rc & 0xff, rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
-sqlite3_stmt* Connection::prepare(const QString& sql) {
-    std::string key = sql.toStdString();
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+Connection::Prepared& Connection::prepare(const QString& sql) {
+    if (auto it = cache_.find(sql); it != cache_.end()) return *it;
+    const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, key.c_str(), int(key.size()), &stmt, nullptr);
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc);
-    cache_.emplace(std::move(key), stmt);
-    return stmt;
+    return *cache_.insert(sql, Prepared{stmt, {}, {}});
+}
+
+const std::shared_ptr<const QStringList>& Connection::columnNames(Prepared& prepared) {
+    sqlite3_stmt* stmt = prepared.stmt;
+    const int count = sqlite3_column_count(stmt);
+    bool same = prepared.shared && prepared.names.size() == count;
+    for (int i = 0; same && i < count; ++i) same = prepared.names[i] == sqlite3_column_name(stmt, i);
+    if (!same) {
+        auto names = std::make_shared<QStringList>();
+        prepared.names.clear();
+        for (int i = 0; i < count; ++i) {
+            prepared.names.append(QByteArray(sqlite3_column_name(stmt, i)));
+            names->append(QString::fromUtf8(prepared.names.back()));
+        }
+        prepared.shared = std::move(names);
+    }
+    return prepared.shared;
 }
 
 void Connection::bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args) {
@@ -83,7 +99,7 @@ void Connection::bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args) 
 }
 
 qint64 Connection::execute(const QString& sql, const std::vector<SqlValue>& args) {
-    sqlite3_stmt* stmt = prepare(sql);
+    sqlite3_stmt* stmt = prepare(sql).stmt;
     StatementRun run{stmt};
     bindAll(stmt, args);
     int rc;
@@ -94,20 +110,21 @@ qint64 Connection::execute(const QString& sql, const std::vector<SqlValue>& args
 }
 
 ResultRows Connection::query(const QString& sql, const std::vector<SqlValue>& args) {
-    sqlite3_stmt* stmt = prepare(sql);
+    Prepared& prepared = prepare(sql);
+    sqlite3_stmt* stmt = prepared.stmt;
     StatementRun run{stmt};
     bindAll(stmt, args);
-    const int count = sqlite3_column_count(stmt);
-    auto names = std::make_shared<QStringList>();
-    for (int i = 0; i < count; ++i) names->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-    std::shared_ptr<const QStringList> shared = names;
     ResultRows rows;
+    std::shared_ptr<const QStringList> names;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Read after the first step: a statement prepared again answers its new columns then.
+        if (!names) names = columnNames(prepared);
+        const int count = int(names->size());
         std::vector<SqlValue> values;
         values.reserve(size_t(count));
         for (int i = 0; i < count; ++i) values.push_back(columnValue(stmt, i));
-        rows.emplace_back(shared, std::move(values));
+        rows.emplace_back(names, std::move(values));
     }
     if (rc != SQLITE_DONE) fail(rc);
     return rows;

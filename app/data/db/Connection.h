@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QByteArrayList>
+#include <QHash>
 #include <QString>
-#include <string>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "data/db/SqlValue.h"
@@ -13,7 +14,7 @@ struct sqlite3_stmt;
 namespace orvel::db {
 
 // One SQLCipher connection. Not thread-safe: it lives on its database's worker thread.
-// Prepared statements are cached by their text.
+// Prepared statements are cached by their text, with the column names of their results.
 class Connection {
 public:
     explicit Connection(const QString& path);  // throws SqlError
@@ -29,17 +30,44 @@ public:
     // The first column of the first row, or NULL when there is no row.
     SqlValue queryValue(const QString& sql, const std::vector<SqlValue>& args = {});
 
+    // A statement text built from a table's shape, kept by what it was built from: the shape, the
+    // kind of statement and the set of columns it names. `build` runs on the first use of a key.
+    struct TextKey {
+        const void* shape = nullptr;
+        int kind = 0;
+        quint64 columns = 0;
+        friend bool operator==(const TextKey&, const TextKey&) = default;
+        friend size_t qHash(const TextKey& k, size_t seed = 0) {
+            return qHashMulti(seed, quintptr(k.shape), k.kind, k.columns);
+        }
+    };
+    template <class Build>
+    const QString& builtText(const TextKey& key, Build&& build) {
+        if (auto it = texts_.constFind(key); it != texts_.cend()) return *it;
+        return *texts_.insert(key, build());
+    }
+
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
     sqlite3* handle() const { return db_; }
 
 private:
-    sqlite3_stmt* prepare(const QString& sql);
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        // The result's column names as last read; checked against the statement on each query,
+        // since SQLite prepares a statement again after a schema change.
+        QByteArrayList names;
+        std::shared_ptr<const QStringList> shared;
+    };
+
+    Prepared& prepare(const QString& sql);
+    static const std::shared_ptr<const QStringList>& columnNames(Prepared& prepared);
     void bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args);
     [[noreturn]] void fail(int rc) const;
 
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    QHash<QString, Prepared> cache_;
+    QHash<TextKey, QString> texts_;
 };
 
 }  // namespace orvel::db

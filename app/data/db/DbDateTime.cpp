@@ -63,8 +63,6 @@ int localOffsetAt(qint64 micros) {
 #endif
 }
 
-QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
-
 // The form this layer writes, read without regular expressions:
 // "YYYY-MM-DDTHH:MM:SS.mmm[uuu]" then "Z" or " +HH:MM". Answers false for anything else.
 bool parseWrittenForm(QStringView t, qint64& wallMicros, qint64& offsetSeconds, bool& utc) {
@@ -133,8 +131,19 @@ QDateTime DbDateTime::toQDateTime() const {
 
 int DbDateTime::offsetSeconds() const { return utc_ ? 0 : localOffsetAt(micros_); }
 
-QString DbDateTime::wallClockText(QChar sep) const {
-    const qint64 wall = micros_ + qint64(offsetSeconds()) * kMicrosPerSecond;
+namespace {
+
+// Writes `v` as `width` decimal digits, zero-padded; answers the end.
+char16_t* putDigits(char16_t* at, qint64 v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = char16_t(u'0' + v % 10);
+        v /= 10;
+    }
+    return at + width;
+}
+
+// "YYYY-MM-DD<sep>HH:MM:SS.mmm[uuu]" of a wall-clock time, then `tail`.
+QString wallClockTextOf(qint64 wall, char16_t sep, QStringView tail) {
     const qint64 days = floorDiv(wall, kMicrosPerDay);
     const qint64 inDay = wall - days * kMicrosPerDay;
     const Civil c = civilFromDays(days);
@@ -142,27 +151,46 @@ QString DbDateTime::wallClockText(QChar sep) const {
         throw std::invalid_argument("date-time year outside 0..9999 cannot be stored");
     const qint64 secs = inDay / kMicrosPerSecond;
     const qint64 frac = inDay % kMicrosPerSecond;
-    QString out = pad(c.year, 4) + u'-' + pad(c.month, 2) + u'-' + pad(c.day, 2) + sep +
-                  pad(secs / 3600, 2) + u':' + pad(secs / 60 % 60, 2) + u':' + pad(secs % 60, 2) + u'.' +
-                  pad(frac / 1000, 3);
-    if (frac % 1000 != 0) out += pad(frac % 1000, 3);
-    return out;
+    char16_t text[40];
+    char16_t* at = putDigits(text, c.year, 4);
+    *at++ = u'-';
+    at = putDigits(at, c.month, 2);
+    *at++ = u'-';
+    at = putDigits(at, c.day, 2);
+    *at++ = sep;
+    at = putDigits(at, secs / 3600, 2);
+    *at++ = u':';
+    at = putDigits(at, secs / 60 % 60, 2);
+    *at++ = u':';
+    at = putDigits(at, secs % 60, 2);
+    *at++ = u'.';
+    at = putDigits(at, frac / 1000, 3);
+    if (frac % 1000 != 0) at = putDigits(at, frac % 1000, 3);
+    for (const QChar ch : tail) *at++ = ch.unicode();
+    return QString(reinterpret_cast<const QChar*>(text), at - text);
+}
+
+}  // namespace
+
+QString DbDateTime::wallClockText(QChar sep, int offset, QStringView tail) const {
+    return wallClockTextOf(micros_ + qint64(offset) * kMicrosPerSecond, sep.unicode(), tail);
 }
 
 QString DbDateTime::toStoredText() const {
-    if (utc_) return wallClockText(u'T') + u'Z';
+    if (utc_) return wallClockText(u'T', 0, u"Z");
     const int offset = offsetSeconds();
     if (offset % 60 != 0)
         throw std::invalid_argument("a local time whose UTC offset has seconds cannot be stored");
     const int abs = offset < 0 ? -offset : offset;
-    return wallClockText(u'T') + u' ' + (offset < 0 ? u'-' : u'+') + pad(abs / 3600, 2) + u':' +
-           pad(abs / 60 % 60, 2);
+    if (abs >= 100 * 3600) throw std::invalid_argument("a UTC offset of a hundred hours cannot be stored");
+    char16_t zone[7] = {u' ', offset < 0 ? u'-' : u'+'};
+    putDigits(putDigits(zone + 2, abs / 3600, 2) + 1, abs / 60 % 60, 2);
+    zone[4] = u':';
+    return wallClockText(u'T', offset, QStringView(zone, 7));
 }
 
 QString DbDateTime::toDisplayText() const {
-    QString out = wallClockText(u' ');
-    if (utc_) out += u'Z';
-    return out;
+    return wallClockText(u' ', offsetSeconds(), utc_ ? QStringView(u"Z") : QStringView());
 }
 
 DbDateTime DbDateTime::parseStored(QStringView text) {

@@ -43,7 +43,8 @@ public:
 
 private:
     DbDateTime(qint64 micros, bool utc) : micros_(micros), utc_(utc) {}
-    QString wallClockText(QChar dateTimeSeparator) const;
+    // The wall-clock time at `offsetSeconds` from UTC, then `tail`.
+    QString wallClockText(QChar dateTimeSeparator, int offsetSeconds, QStringView tail) const;
 
     qint64 micros_ = 0;
     bool utc_ = true;

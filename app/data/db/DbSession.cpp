@@ -5,30 +5,47 @@
 namespace orvel::db {
 namespace {
 
-QString columnList(const TableDesc& table) {
-    QStringList names;
-    for (const auto& c : table.columns()) names << quoted(table.nameInStatements()) + u'.' + quoted(c.name);
-    return names.join(QStringLiteral(", "));
+enum TextKind { InsertText = 1, UpdateText };
+
+// The set of columns `values` names, when they are known columns named once each in column order
+// (so that one text fits every write of that set); none otherwise.
+std::optional<quint64> columnSet(const TableShape& shape, const ColumnValues& values) {
+    quint64 set = 0;
+    size_t next = 0;
+    for (const auto& entry : values) {
+        while (next < shape.columns.size() && shape.columns[next].name != entry.first) ++next;
+        if (next >= shape.columns.size() || next >= 64) return std::nullopt;
+        set |= quint64(1) << next++;
+    }
+    return set;
+}
+
+// `build()`, kept by the connection when the values name a column set that fits.
+template <class Build>
+QString textFor(Connection& c, const TableDesc& table, TextKind kind, const ColumnValues& values, Build&& build) {
+    if (const std::optional<quint64> set = columnSet(table.shape(), values))
+        return c.builtText({&table.shape(), kind, *set}, build);
+    return build();
 }
 
 }  // namespace
 
 qint64 DbSession::insert(const TableDesc& table, const ColumnValues& values) {
     table.requireWritable(values, true);
-    QString sql = QStringLiteral("INSERT INTO ") + quoted(table.actualName());
-    std::vector<SqlValue> args;
-    if (values.empty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
+    const QString sql = textFor(connection_, table, InsertText, values, [&] {
+        QString text = QStringLiteral("INSERT INTO ") + table.quotedName();
+        if (values.empty()) return text + QStringLiteral(" DEFAULT VALUES");
         QStringList names, marks;
-        for (const auto& [name, value] : values) {
-            names << quoted(name);
+        for (const auto& entry : values) {
+            names << quoted(entry.first);
             marks << QStringLiteral("?");
-            args.push_back(value);
         }
-        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+        return text + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                marks.join(QStringLiteral(", ")) + u')';
-    }
+    });
+    std::vector<SqlValue> args;
+    args.reserve(values.size());
+    for (const auto& entry : values) args.push_back(entry.second);
     connection_.execute(sql, args);
     noteWrite(table.actualName(), WriteKind::Insert);
     return connection_.lastInsertRowId();
@@ -37,22 +54,23 @@ qint64 DbSession::insert(const TableDesc& table, const ColumnValues& values) {
 qint64 DbSession::update(const TableDesc& table, const ColumnValues& values, const Condition& where) {
     table.requireWritable(values, false);
     if (values.empty()) return 0;
-    QStringList sets;
+    const QString head = textFor(connection_, table, UpdateText, values, [&] {
+        QStringList sets;
+        for (const auto& entry : values) sets << quoted(entry.first) + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE ") + table.quotedName() + QStringLiteral(" SET ") +
+               sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ");
+    });
     std::vector<SqlValue> args;
-    for (const auto& [name, value] : values) {
-        sets << quoted(name) + QStringLiteral(" = ?");
-        args.push_back(value);
-    }
+    args.reserve(values.size() + where.args.size());
+    for (const auto& entry : values) args.push_back(entry.second);
     args.insert(args.end(), where.args.begin(), where.args.end());
-    const QString sql = QStringLiteral("UPDATE ") + quoted(table.actualName()) + QStringLiteral(" SET ") +
-                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where.sql;
-    const qint64 changed = connection_.execute(sql, args);
+    const qint64 changed = connection_.execute(head + where.sql, args);
     if (changed > 0) noteWrite(table.actualName(), WriteKind::Update);
     return changed;
 }
 
 qint64 DbSession::remove(const TableDesc& table, const Condition& where) {
-    const QString sql = QStringLiteral("DELETE FROM ") + quoted(table.actualName()) + QStringLiteral(" WHERE ") + where.sql;
+    const QString sql = QStringLiteral("DELETE FROM ") + table.quotedName() + QStringLiteral(" WHERE ") + where.sql;
     const qint64 changed = connection_.execute(sql, where.args);
     if (changed > 0) noteWrite(table.actualName(), WriteKind::Delete);
     return changed;
@@ -70,7 +88,7 @@ bool DbSession::upsert(const TableDesc& table, const ColumnValues& insertValues,
     }
     if (!keyValue) throw DataError(QStringLiteral("Upsert into %1 needs its key %2").arg(table.actualName(), key));
     if (updateValues) sets = *updateValues;
-    const Condition byKey{quoted(table.actualName()) + u'.' + quoted(key) + QStringLiteral(" = ?"), {*keyValue}};
+    const Condition byKey{table.quotedName() + u'.' + quoted(key) + QStringLiteral(" = ?"), {*keyValue}};
     return savepoint([&] {
         if (!sets.empty()) {
             if (update(table, sets, byKey) > 0) return false;
@@ -85,7 +103,8 @@ bool DbSession::upsert(const TableDesc& table, const ColumnValues& insertValues,
 ResultRows DbSession::select(const TableDesc& table, const Select& select) {
     std::vector<SqlValue> args;
     const QString tail = selectTail(select, args);
-    return connection_.query(QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") + table.fromClause() + tail, args);
+    return connection_.query(
+        QStringLiteral("SELECT ") + table.selectList() + QStringLiteral(" FROM ") + table.fromClause() + tail, args);
 }
 
 qint64 DbSession::count(const TableDesc& table, const std::optional<Condition>& where) {

@@ -49,16 +49,15 @@ QString ColumnRef::comparable() const {
 }
 
 TableDesc::TableDesc(const void* database, std::shared_ptr<const TableShape> shape, QString alias)
-    : database_(database), shape_(std::move(shape)), alias_(std::move(alias)) {}
-
-ColumnRef TableDesc::column(int index) const {
-    const auto& c = shape_->columns.at(size_t(index));
-    return {quoted(nameInStatements()) + u'.' + quoted(c.name), c.name, c.kind};
-}
-
-QString TableDesc::fromClause() const {
-    if (alias_.isEmpty()) return quoted(shape_->name);
-    return quoted(shape_->name) + QStringLiteral(" AS ") + quoted(alias_);
+    : database_(database), shape_(std::move(shape)), alias_(std::move(alias)), quotedName_(quoted(shape_->name)) {
+    const QString inStatements = quoted(nameInStatements());
+    QStringList qualified;
+    for (const auto& c : shape_->columns) {
+        refs_.push_back({inStatements + u'.' + quoted(c.name), c.name, c.kind});
+        qualified << refs_.back().qualified;
+    }
+    from_ = alias_.isEmpty() ? quotedName_ : quotedName_ + QStringLiteral(" AS ") + inStatements;
+    selectList_ = qualified.join(QStringLiteral(", "));
 }
 
 QStringList TableDesc::checkForWrite(const ColumnValues& present, bool isInsert) const {

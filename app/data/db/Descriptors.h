@@ -65,10 +65,14 @@ public:
     const QString& nameInStatements() const { return alias_.isEmpty() ? shape_->name : alias_; }
     const std::vector<ColumnDesc>& columns() const { return shape_->columns; }
     QStringList primaryKey() const { return {shape_->primaryKey}; }
-    ColumnRef column(int index) const;
+    ColumnRef column(int index) const { return refs_.at(size_t(index)); }
     QString createStatement() const { return shape_->createStatement(); }
+    // The table's own name, quoted, as writes name it.
+    const QString& quotedName() const { return quotedName_; }
     // "FROM" clause text: "name" or "name" AS "alias".
-    QString fromClause() const;
+    const QString& fromClause() const { return from_; }
+    // Every column, qualified, in column order: what a SELECT of whole rows lists.
+    const QString& selectList() const { return selectList_; }
 
     // One problem text per faulty column of a partial row; empty when the write may run.
     // Columns that hold an enumeration are not examined.
@@ -85,6 +89,11 @@ private:
     const void* database_;
     std::shared_ptr<const TableShape> shape_;
     QString alias_;
+    // Statement pieces, quoted once.
+    std::vector<ColumnRef> refs_;
+    QString quotedName_;
+    QString from_;
+    QString selectList_;
 };
 
 inline size_t qHash(const TableDesc& t, size_t seed = 0) {
