@@ -4,13 +4,11 @@
 #include <time.h>
 
 #include "core/text/Formatters.h"
+#include "TextTables.h"
 
 using namespace orvel;
 
 namespace {
-
-const AppStrings& ru = AppStrings::russian();
-const AppStrings& en = AppStrings::english();
 
 // Local times of Europe/Berlin, which has daylight-saving changes on 2024-03-31 and 2024-10-27.
 class BerlinFormatters : public ::testing::Test {

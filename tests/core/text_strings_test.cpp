@@ -3,13 +3,11 @@
 #include "support/QtPrinters.h"
 
 #include "core/text/AppStrings.h"
+#include "TextTables.h"
 
 using namespace orvel;
 
 namespace {
-
-const AppStrings& ru = AppStrings::russian();
-const AppStrings& en = AppStrings::english();
 
 TEST(TextPlurals, GuestCountInBothLanguages) {
     struct Case {

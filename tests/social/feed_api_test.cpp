@@ -174,6 +174,16 @@ TEST_F(FeedApiTest, PhotoDownloadsAreBoundedBySize) {
     EXPECT_FALSE(apiFailureOf(api->fetchMediaFile(QStringLiteral("big-1"))).code().isEmpty());
 }
 
+TEST_F(FeedApiTest, ADeclaredSizeOverTheLimitEndsTheDownloadAtItsFirstPiece) {
+    // The rest of the body is never sent: only the declared length can end this download.
+    TestResponse big = TestResponse::text(200, QByteArray(kMaxFeedPhotoBytes + 1, 'x'), "application/octet-stream");
+    big.chunkSize = 64 * 1024;
+    big.holdAfterFirstChunk = true;
+    backend.http().route("GET", "/media/v1/files/big-2", big);
+    EXPECT_FALSE(apiFailureOf(api->fetchMediaFile(QStringLiteral("big-2"))).code().isEmpty());
+    backend.http().releaseHeld();
+}
+
 TEST_F(FeedApiTest, ProfileNamesAskForAtMostAHundredIds) {
     QStringList ids;
     for (int i = 0; i < 150; ++i) ids << QStringLiteral("u-%1").arg(i);
