@@ -3,8 +3,8 @@
 #include "support/QtPrinters.h"
 #include <time.h>
 
-#include "core/text/Formatters.h"
 #include "TextTables.h"
+#include "core/text/Formatters.h"
 
 using namespace orvel;
 

@@ -2,8 +2,8 @@
 
 #include "support/QtPrinters.h"
 
-#include "core/text/AppStrings.h"
 #include "TextTables.h"
+#include "core/text/AppStrings.h"
 
 using namespace orvel;
 
