@@ -18,7 +18,9 @@ if grep -Eq '^ORVEL_SANITIZE:STRING=.+' "$build/CMakeCache.txt"; then
   source "$root/scripts/sanitizer-env.sh"
 fi
 
-cpu() { awk '{ printf "%.0f", $1 + $2 }' "$1"; }
+# The last line of a time file: GNU time puts "Command exited with non-zero status" before it.
+cpu() { tail -n 1 "$1" | awk '{ printf "%.0f", $1 + $2 }'; }
+wall() { tail -n 1 "$1" | cut -d' ' -f3; }
 times="$(mktemp -d)"
 trap 'rm -rf "$times"' EXIT
 
@@ -34,8 +36,8 @@ tail -n 3 "$times/ctest.log"
 build_cpu="$(cpu "$times/build")"
 test_cpu="$(cpu "$times/test")"
 echo "budget for $build (load average at start $load_before, -j$jobs):"
-echo "  cold build: $build_cpu CPU-s (wall $(cut -d' ' -f3 "$times/build") s)"
-echo "  test run:   $test_cpu CPU-s (wall $(cut -d' ' -f3 "$times/test") s)"
+echo "  cold build: $build_cpu CPU-s (wall $(wall "$times/build") s)"
+echo "  test run:   $test_cpu CPU-s (wall $(wall "$times/test") s)"
 awk -v b="$build_cpu" -v t="$test_cpu" \
   'BEGIN { printf "  two cores:  about %.0f min (build %.0f + tests %.0f)\n", (b + t) / 120, b / 120, t / 120 }'
 exit "$status"
