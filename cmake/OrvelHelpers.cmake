@@ -53,8 +53,8 @@ set(ORVEL_BATCH_SIZE 8 CACHE STRING "Sources per batch in the application's area
 set(ORVEL_TEST_BATCH_SIZE 6 CACHE STRING "Sources per batch in the test programs")
 
 # orvel_batch(<target> <size> [ALONE files...]): batches the target's .cpp sources, sorted by path,
-# including the ones generated from QML; the ALONE files (relative to the target's folder) and any
-# source marked ORVEL_ALONE keep their own compile.
+# including the ones generated from QML; the ALONE files (relative to the target's folder) keep
+# their own compile.
 function(orvel_batch target size)
   cmake_parse_arguments(B "" "" "ALONE" ${ARGN})
   if(NOT ORVEL_BATCH OR size LESS 2)
@@ -82,8 +82,7 @@ function(orvel_batch target size)
         set(f ${bin_dir}/${f})
       endif()
     endif()
-    get_source_file_property(own ${f} TARGET_DIRECTORY ${target} ORVEL_ALONE)
-    if(own OR f IN_LIST alone)
+    if(f IN_LIST alone)
       continue()
     endif()
     if(EXISTS ${f})
