@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -110,20 +109,7 @@ protected:
         return value ? value->property("text").toString() : QString();
     }
     void tap(const char* name) {
-        settle();
-        if (QQuickItem* i = item(name)) scrollIntoView(i);
-        QPointer<QQuickItem> target = waitUntilStill([&] { return item(name); });
-        tapItem(target, name);
-    }
-    void tapItem(QQuickItem* i, const char* what = "item") {
-        ASSERT_TRUE(i) << what;
-        pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
-        settle();
-    }
-    // Scrolls the flickables around the item so that it is inside the window.
-    void scrollIntoView(QQuickItem* i) {
-        scrollItemIntoView(i);
-        settle();
+        tapWhenStill([&] { return item(name); }, name);
     }
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);

@@ -55,19 +55,7 @@ protected:
         return value ? value->property("text").toString() : QString();
     }
     void tap(const char* name) {
-        settle();
-        if (QQuickItem* i = item(name)) scrollIntoView(i);
-        tapItem(waitUntilStill([&] { return item(name); }), name);
-    }
-    void tapItem(QQuickItem* i, const char* what = "item") {
-        ASSERT_TRUE(i) << what;
-        scrollIntoView(i);
-        pointer->click(i->mapToScene(QPointF(i->width() / 2, i->height() / 2)));
-        settle();
-    }
-    void scrollIntoView(QQuickItem* i) {
-        scrollItemIntoView(i);
-        settle();
+        tapWhenStill([&] { return item(name); }, name);
     }
     // Types into the dialog field or text field `name`, one key event per character, as a keyboard does.
     void type(const char* name, const QString& text) {

@@ -9,6 +9,7 @@
 
 #include "design/theme/OrvelTheme.h"
 #include "core/text/AppStrings.h"
+#include "support/QuickFinders.h"
 
 namespace orvel::test {
 
@@ -128,6 +129,23 @@ QRectF QmlHarness::sceneRect(QQuickItem* item) {
 void QmlHarness::click(QQuickItem* item) {
     pointer->click(centre(item));
     settle();
+}
+
+void QmlHarness::tapItem(QQuickItem* item, const char* what) {
+    ASSERT_TRUE(item) << what;
+    scrollItemIntoView(item);
+    settle();
+    pointer->click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    settle();
+}
+
+void QmlHarness::tapWhenStill(const std::function<QQuickItem*()>& find, const char* what) {
+    settle();
+    if (QQuickItem* early = find()) {
+        scrollItemIntoView(early);
+        settle();
+    }
+    tapItem(waitUntilStill(find), what);
 }
 
 }  // namespace orvel::test

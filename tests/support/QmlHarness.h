@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 #include "support/PointerDriver.h"
@@ -57,6 +58,11 @@ public:
     static QPointF centre(QQuickItem* item) { return sceneRect(item).center(); }
     // Clicks the middle of an item, then settles.
     void click(QQuickItem* item);
+    // Scrolls the item into view and taps its middle, then settles; `what` names it in a failure.
+    void tapItem(QQuickItem* item, const char* what = "item");
+    // Taps the item `find` answers once it stops moving (a sheet or dialog sliding in), looked up
+    // again after the wait as lists may rebuild their rows meanwhile.
+    void tapWhenStill(const std::function<QQuickItem*()>& find, const char* what);
 
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<PointerDriver> pointer;
