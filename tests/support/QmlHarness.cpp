@@ -7,8 +7,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
-#include "design/theme/OrvelTheme.h"
 #include "core/text/AppStrings.h"
+#include "design/theme/OrvelTheme.h"
 #include "support/QuickFinders.h"
 
 namespace orvel::test {
