@@ -36,10 +36,10 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using orvel::SplashFrame;
-using orvel::SplashScenePainter;
-using orvel::SplashTimeline;
-using orvel::SwanParticleField;
+using orvel::shell::SplashFrame;
+using orvel::shell::SplashScenePainter;
+using orvel::shell::SplashTimeline;
+using orvel::shell::SwanParticleField;
 
 constexpr int kFrames = 600;
 
@@ -50,7 +50,7 @@ void runFrames(benchmark::State& state, bool reduced) {
     long allocationsAfterFirst = 0;
     long worstFrame = 0;
     for (auto _ : state) {
-        SplashTimeline timeline(orvel::fullSplashScript());
+        SplashTimeline timeline(orvel::shell::fullSplashScript());
         SwanParticleField field;
         field.setPointer({960, 500});
         SplashScenePainter painter;

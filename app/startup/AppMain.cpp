@@ -123,7 +123,7 @@ int appMain(OrvelAppContext& context) {
     steps.loadSettings = [](std::shared_ptr<AsyncPreferences> p) { return SettingsStore::load(std::move(p)); };
     steps.attachRoot = [view = context, holder](AppRuntime& rt) mutable {
         rt.scope->attachTo(view.qmlEngine->rootContext());
-        AppShell* shell = showAppRoot(view, rt.scope->container());
+        shell::AppShell* shell = shell::showAppRoot(view, rt.scope->container());
         if (!shell) return false;
         // The runtime (and its container) goes right after the shell that reads it, while the
         // engine's messenger and QML engine are still alive.

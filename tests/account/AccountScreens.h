@@ -62,7 +62,7 @@ protected:
     void showOnly(const char* type, bool withShell = false, bool inStack = false, const QByteArray& properties = {}) {
         if (withShell) {
             awaitTask(settings->saveLanguage(AppLanguage::Ru));  // the shell applies the app language
-            shell = std::make_unique<AppShell>(*container, &qml());
+            shell = std::make_unique<shell::AppShell>(*container, &qml());
         }
         scope->attachTo(qml().rootContext());
         QByteArray body = QByteArray(type) + " { objectName: \"screen\"\n" + (inStack ? "" : "anchors.fill: parent\n") +
@@ -121,7 +121,7 @@ protected:
         settle();
     }
 
-    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<shell::AppShell> shell;
 };
 
 }  // namespace orvel::test

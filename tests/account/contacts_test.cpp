@@ -112,7 +112,7 @@ protected:
         router()->go(QStringLiteral("/chats"));
         router()->pushLocation(QStringLiteral("/contacts"));
     }
-    std::shared_ptr<Router> router() { return container->read(routerProvider); }
+    std::shared_ptr<shell::Router> router() { return container->read(shell::routerProvider); }
     std::shared_ptr<account::ContactBook> book() { return awaitTask(container->readFuture(account::contactBookProvider)); }
     void store(Contact c) { awaitTask(book()->upsertContact(std::move(c))); }
     bool opened(const QString& chatId) {

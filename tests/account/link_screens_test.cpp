@@ -214,7 +214,7 @@ TEST_F(LinkScreens, DemoComputerScreenShowsAQrCodeOfTheLinkUrlAndSignsInOnTheThi
     start(Mode::demo);
     ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); }));
     // The screen the route "/link-pc" shows, with its route arguments.
-    const QVariantMap args = RouteTable::application().resolve(QStringLiteral("/link-pc"))->screenArguments;
+    const QVariantMap args = shell::RouteTable::application().resolve(QStringLiteral("/link-pc"))->screenArguments;
     ASSERT_TRUE(ScreenRegistry::instance().isRegistered(QStringLiteral("LinkComputerScreen")));
     const ScreenSource source = ScreenRegistry::instance().sourceFor(QStringLiteral("LinkComputerScreen"));
     showOnly(source.type.toLatin1().constData(), false, false,

@@ -13,7 +13,7 @@ namespace {
 
 class ProfileScreen : public AccountScreens {
 protected:
-    std::shared_ptr<Router> router() { return container->read(routerProvider); }
+    std::shared_ptr<shell::Router> router() { return container->read(shell::routerProvider); }
 };
 
 TEST_F(ProfileScreen, WithAnIdentityTheOwnIdIsCopiedAsItIs) {

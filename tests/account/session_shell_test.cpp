@@ -30,7 +30,7 @@ protected:
         for (const auto& step : install.withContainer) step(*container);
     }
     AreaInstall install;
-    QString location() { return container->read(routerProvider)->currentLocation(); }
+    QString location() { return container->read(shell::routerProvider)->currentLocation(); }
     bool landsOn(const char* path) {
         return spinUntil([&] { return location() == QLatin1String(path); });
     }
@@ -69,7 +69,7 @@ TEST_F(SessionShell, DemoNewUserReachesTheChatsAndComesBackThereAfterARestart) {
     EXPECT_EQ(awaitTask(container->read(account::accountApiProvider)->me()).name, QStringLiteral("Ира"));
 
     start(Mode::demo);
-    container->read(routerProvider);
+    container->read(shell::routerProvider);
     ASSERT_TRUE(landsOn("/chats"));
 }
 

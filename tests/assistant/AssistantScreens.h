@@ -71,8 +71,8 @@ protected:
 
     // The scope; `overrides` come after the test's router, clock and hooks.
     void startScope(std::vector<ProviderOverride> overrides = {}) {
-        router = std::make_shared<Router>(
-            RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
+        router = std::make_shared<shell::Router>(
+            shell::RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
             QStringLiteral("/chats"));
         overrides.push_back(clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return now; })));
         overrides.push_back(navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(router)));
@@ -139,7 +139,7 @@ protected:
     orvel::test::SettingsKit settings;
     std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
     std::shared_ptr<ShellHooks> hooks = std::make_shared<ShellHooks>();
-    std::shared_ptr<Router> router;
+    std::shared_ptr<shell::Router> router;
     std::unique_ptr<ProviderScope> scope;
     QDateTime now{QDate(2026, 4, 21), QTime(12, 0)};
     // Demo mode unless a test configures a server.

@@ -37,7 +37,7 @@ protected:
     void reopenPreferences() { preferences = std::make_shared<PreferencesStore>(preferencesPath); }
     // Builds the provider scope (each call starts a new one, as a new process would).
     void startScope() {
-        router = std::make_shared<Router>(RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
+        router = std::make_shared<shell::Router>(shell::RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
                                           QStringLiteral("/day"));
         std::vector<ProviderOverride> overrides;
         overrides.push_back(organiser::myDayPreferencesProvider.overrideWithValue(std::make_shared<AsyncPreferences>(preferences)));
@@ -65,7 +65,7 @@ protected:
     QTemporaryDir dir;
     QString preferencesPath;
     std::shared_ptr<PreferencesStore> preferences;
-    std::shared_ptr<Router> router;
+    std::shared_ptr<shell::Router> router;
     std::unique_ptr<ProviderScope> scope;
     QDateTime now{QDate(2026, 4, 21), QTime(12, 0)};
 };

@@ -77,7 +77,7 @@ struct HostFixture : ::testing::Test {
     FakeTime time;
     orvel::test::SettingsKit settings;
     NotifierProvider<orvel::test::TestValue<bool>> inCall = orvel::test::testValue("testInCall", false);
-    std::shared_ptr<Router> router;
+    std::shared_ptr<shell::Router> router;
     std::unique_ptr<ProviderScope> scope;
 
     void SetUp() override {
@@ -87,8 +87,8 @@ struct HostFixture : ::testing::Test {
     // The container; `extra` overrides come after the fixture's own.
     void startScope(std::vector<ProviderOverride> extra = {}) {
         scope.reset();
-        router = std::make_shared<Router>(
-            RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
+        router = std::make_shared<shell::Router>(
+            shell::RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
             QStringLiteral("/chats"));
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settings.override());

@@ -57,7 +57,7 @@ struct ProgramFixture : ::testing::Test {
 };
 
 TEST_F(ProgramFixture, TheHotkeyOpensTheAssistantChatForTyping) {
-    AppShell shell(scope->container(), nullptr);
+    shell::AppShell shell(scope->container(), nullptr);
     scope->container().notifier(inputs.session).set(AuthState::signedIn());
     ASSERT_EQ(shell.router()->currentLocation(), QStringLiteral("/chats"));
     hotkey.callApp("pressed");

@@ -46,7 +46,7 @@ protected:
             if (item(QStringLiteral("call-row-") + QLatin1String(id))) out << QString::fromLatin1(id);
         return out;
     }
-    QString location() { return scope->container().read(routerProvider)->currentLocation(); }
+    QString location() { return scope->container().read(shell::routerProvider)->currentLocation(); }
 
     test::SettingsKit settings;
 };
@@ -77,7 +77,7 @@ TEST_F(CallsTabTest, RowsAndButtonsOpenTheirRoutes) {
                           Case{"secretary-row", "/secretary"}, Case{"new-call", "/contacts"}}) {
         tap(QString::fromUtf8(c.target));
         EXPECT_EQ(location(), QString::fromUtf8(c.route)) << c.target;
-        scope->container().read(routerProvider)->go(home);
+        scope->container().read(shell::routerProvider)->go(home);
         settle();
     }
 }

@@ -29,7 +29,7 @@ class ChatListHome : public ChatListScene {
 protected:
     engine::EngineMessenger messenger;
     std::unique_ptr<ChatListWorld> world;
-    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<shell::AppShell> shell;
 
     void TearDown() override {
         closeScene();
@@ -57,7 +57,7 @@ protected:
         world->seed(chats);
         world->scope->attachTo(qml().rootContext());
         plugChatListHooks(*world->container);
-        shell = std::make_unique<AppShell>(*world->container, &qml());
+        shell = std::make_unique<shell::AppShell>(*world->container, &qml());
         ASSERT_TRUE(create("import Orvel.Shell\nAppRoot {}\n"));
         ASSERT_TRUE(QmlHarness::show({width, 800}));
         shell->attachWindow(window.get());
@@ -69,7 +69,7 @@ protected:
         root->setSize(QSizeF(width, 800));
         settle();
     }
-    Router& router() { return *world->container->read(routerProvider); }
+    shell::Router& router() { return *world->container->read(shell::routerProvider); }
     std::optional<QString> openChat() { return world->container->read(chatToOpenProvider); }
     // The chat the pane shows, "" for none.
     QString paneChat() {

@@ -30,7 +30,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
     {
         ProviderScope scope(std::move(overrides));
         scope.attachTo(qml().rootContext());
-        AppShell shell(scope.container(), &qml());
+        shell::AppShell shell(scope.container(), &qml());
         scope.container().notifier(inputs.session).set(AuthState::signedIn());
         scope.container().read(onlineStatusProvider);
         scope.container().notifier(onlineStatusProvider).setState(false);

@@ -111,7 +111,7 @@ TEST_F(ChatScreenModelTest, AChatNobodyHasShowsAnEmptyHeaderAndCallsNothing) {
     EXPECT_EQ(model->subtitle(), QStringLiteral("был(а) недавно"));
     EXPECT_FALSE(model->canBlock());
     EXPECT_FALSE(model->messages()->data(model->messages()->index(0), MessageListModel::ScamCheckRole).toBool());
-    const std::shared_ptr<Router> router = container.read(routerProvider);
+    const std::shared_ptr<shell::Router> router = container.read(shell::routerProvider);
     const QString before = router->currentLocation();
     model->startCall(false);
     model->startCall(true);
@@ -130,7 +130,7 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     auto work = open(QStringLiteral("w1"));
     EXPECT_EQ(work->subtitle(), QStringLiteral("3 участника"));
     EXPECT_TRUE(work->avatarSquare());
-    const std::shared_ptr<Router> router = container.read(routerProvider);
+    const std::shared_ptr<shell::Router> router = container.read(shell::routerProvider);
     const QString before = router->currentLocation();
     ui->notices.clear();
     work->startCall(true);

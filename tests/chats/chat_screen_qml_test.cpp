@@ -176,12 +176,12 @@ TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {
 TEST_F(ChatScreenQml, CallsAndAskOrvelSayTheyAreNotThereYet) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     show(QStringLiteral("dm:ann:me"), false, 420);
-    const QString before = scope->container().read(routerProvider)->currentLocation();
+    const QString before = scope->container().read(shell::routerProvider)->currentLocation();
     tap("call-audio");
     ASSERT_TRUE(spinUntil([&] { settle(); return item("snackText") != nullptr; }));
     EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Позвонить» — в следующей версии"));
     tap("call-orvel");
-    EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "no empty page opened";
+    EXPECT_EQ(scope->container().read(shell::routerProvider)->currentLocation(), before) << "no empty page opened";
 }
 
 TEST_F(ChatScreenQml, AskOrvelGoesThroughTheAssistantsHookWhenItHasOne) {
@@ -189,11 +189,11 @@ TEST_F(ChatScreenQml, AskOrvelGoesThroughTheAssistantsHookWhenItHasOne) {
     show(QStringLiteral("dm:ann:me"), false, 420);
     int asked = 0;
     scope->container().read(shellHooksProvider)->askAssistantFromScreen = [&] { ++asked; };
-    const QString before = scope->container().read(routerProvider)->currentLocation();
+    const QString before = scope->container().read(shell::routerProvider)->currentLocation();
     tap("call-orvel");
     tap("call-orvel");
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(scope->container().read(routerProvider)->currentLocation(), before) << "the hook decides what opens";
+    EXPECT_EQ(scope->container().read(shell::routerProvider)->currentLocation(), before) << "the hook decides what opens";
 }
 
 TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotThereYet) {

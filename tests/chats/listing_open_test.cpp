@@ -13,11 +13,11 @@ class ChatOpeningTest : public ::testing::Test {
 protected:
     ChatOpeningTest()
         : container({settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn())}),
-          router(container.read(routerProvider)) {}
+          router(container.read(shell::routerProvider)) {}
 
     test::SettingsKit settings;
     ProviderContainer container;
-    std::shared_ptr<Router> router;
+    std::shared_ptr<shell::Router> router;
 };
 
 TEST_F(ChatOpeningTest, NarrowLayoutsPushOrReplaceTheChatPage) {

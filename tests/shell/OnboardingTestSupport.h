@@ -38,7 +38,7 @@ private:
 };
 
 // Onboarding settings in memory: records each write as it starts and as it completes.
-class FakeOnboardingSettings : public OnboardingSettings {
+class FakeOnboardingSettings : public shell::OnboardingSettings {
 public:
     std::optional<bool> crash;
     bool onboarded = false;
@@ -63,20 +63,20 @@ public:
 };
 
 // A push permission that answers what the test set, when the test lets it.
-class FakePushAccess : public PushPermissionAccess {
+class FakePushAccess : public shell::PushPermissionAccess {
 public:
-    PushRowState::Value current = PushRowState::NotNeeded;
-    PushRowState::Value afterRequest = PushRowState::On;
+    shell::PushRowState::Value current = shell::PushRowState::NotNeeded;
+    shell::PushRowState::Value afterRequest = shell::PushRowState::On;
     Gate gate;
     int requests = 0;
     int answers = 0;
 
-    QCoro::Task<PushRowState::Value> status() override {
+    QCoro::Task<shell::PushRowState::Value> status() override {
         co_await gate.pass();
         ++answers;
         co_return current;
     }
-    QCoro::Task<PushRowState::Value> request() override {
+    QCoro::Task<shell::PushRowState::Value> request() override {
         ++requests;
         co_await gate.pass();
         ++answers;

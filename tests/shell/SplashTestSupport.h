@@ -12,7 +12,7 @@
 namespace orvel::test {
 
 // Splash settings in memory, counting the writes.
-class FakeSplashSettings : public SplashSettings {
+class FakeSplashSettings : public shell::SplashSettings {
 public:
     bool seen = false;
     bool haptics = true;
@@ -29,11 +29,11 @@ public:
 };
 
 // Records every dance call as text, in order.
-class RecordingDance : public SplashDance {
+class RecordingDance : public shell::SplashDance {
 public:
     QStringList calls;
-    void play(OrvelDance dance, bool splashSeen) override {
-        calls << danceText(dance) + (splashSeen ? " seen" : " first");
+    void play(shell::OrvelDance dance, bool splashSeen) override {
+        calls << shell::danceText(dance) + (splashSeen ? " seen" : " first");
     }
     void cue(int position) override { calls << QStringLiteral("cue %1").arg(position); }
     void stop() override { calls << QStringLiteral("stop"); }

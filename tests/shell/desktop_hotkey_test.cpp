@@ -10,7 +10,7 @@
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using engine::EncodableMap;
@@ -179,4 +179,4 @@ TEST(VoiceErrorTimerRules, ClearsOnlyTheSameErrorAfterThreeSeconds) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,7 +7,7 @@
 #include "shell/desktop/ShortcutMap.h"
 #include "shell/desktop/UnreadWatch.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 QStringList paths(const char* prefix, int n) {
@@ -116,4 +116,4 @@ TEST(Shortcuts, ExactModifiersAndNoRepeatForPagesAndThePanel) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -10,7 +10,7 @@
 #include "support/FakeHost.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using engine::EncodableList;
@@ -188,4 +188,4 @@ TEST(SettingsSection, AnAnswerAfterTheSectionIsGoneIsDropped) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,7 +7,7 @@
 #include "shell/routing/AppRouter.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using test::spinUntil;
@@ -145,4 +145,4 @@ TEST(NoPush, HasNothingAndReportsUnsupported) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

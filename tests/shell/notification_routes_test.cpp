@@ -4,7 +4,7 @@
 
 #include "shell/notifications/NotificationRoutes.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 TEST(NotificationRoutes, FirstMatchingRowWins) {
@@ -62,4 +62,4 @@ TEST(NotificationRoutes, ConversationIdsAndTokenMaps) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

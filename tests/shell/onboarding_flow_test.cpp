@@ -8,7 +8,7 @@
 #include "shell/onboarding/HelloSteps.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using test::FakeOnboardingSettings;
@@ -181,4 +181,4 @@ TEST_F(HelloFlow, StepSignalsFireOnlyOnChange) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

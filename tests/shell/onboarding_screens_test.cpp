@@ -5,7 +5,7 @@
 #include "shell/routing/RouterProvider.h"
 #include "core/hooks/ShellInputs.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 class HelloScreenQml : public test::ShellScreen {
@@ -116,4 +116,4 @@ TEST_F(WelcomeScreenQml, ShowsTheSwanNameAndTagline) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -13,7 +13,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 // The splash and the onboarding against the real settings store over a preferences file.
@@ -96,4 +96,4 @@ TEST_F(OnboardingOnRealSettings, LiveBackgroundOffTakesTheReducedPath) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

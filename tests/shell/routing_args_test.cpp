@@ -6,7 +6,7 @@
 #include "core/navigation/RouteArgs.h"
 #include "shell/routing/RouteTable.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 QString repeat(char c, int n) { return QString(n, QLatin1Char(c)); }
@@ -124,4 +124,4 @@ TEST(LocationParts, SplitsWithoutDecodingOrNormalising) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include "shell/routing/AppRouter.h"
 #include "shell/routing/Redirect.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 // Session state x location: every cell is the location a user ends on after one redirect run.
@@ -103,4 +103,4 @@ TEST(AppRedirect, TheProcessWideMemorySwitchStartsOff) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

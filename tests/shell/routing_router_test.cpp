@@ -9,7 +9,7 @@
 #include "core/async/Spawn.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using test::spinUntil;
@@ -256,4 +256,4 @@ TEST(Router, PagesHaveDistinctKeysAndTheViewListNamesThem) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

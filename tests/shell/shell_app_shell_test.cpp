@@ -30,7 +30,7 @@
 #include "support/SettingsKit.h"
 #include "support/ShellInputsKit.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using engine::EncodableList;
@@ -312,4 +312,4 @@ TEST(SplashGateRules, ReadinessByStateAndTheSixSecondCap) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -11,7 +11,7 @@
 #include "design/theme/OrvelTheme.h"
 #include "support/XvfbServer.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 // The screens compared, each on the backdrop of one theme kind (both backdrop paths of each scene
@@ -127,4 +127,4 @@ TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -8,7 +8,7 @@
 #include "support/EnglishTexts.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 QVariantMap tab(const HomeScaffoldModel& model, int index) { return model.tabs().at(index).toMap(); }
@@ -79,4 +79,4 @@ TEST(KitTextsTable, SearchHintAndOfflineNoticeInBothLanguages) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

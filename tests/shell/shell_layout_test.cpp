@@ -32,7 +32,7 @@
 
 void qml_register_types_Orvel_Shell();
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using test::spinUntil;
@@ -351,4 +351,4 @@ TEST_F(ShellQml, TheDesktopSectionTogglesAutostartAndShowsTheShortcuts) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include "shell/shell/SwipePagerArea.h"
 #include "support/FakeMotion.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 // Kit animations on a fake clock, and the haptics the pager plays.
@@ -102,4 +102,4 @@ TEST_F(PagerFixture, ADragStartStopsTheSettleAndHandedOverDragsUseTheUnlaidWidth
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include "shell/shell/HomeLayout.h"
 #include "shell/shell/SwipePagerRules.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 TEST(HomeLayoutRules, WidthsDecideTheLayoutAndTheSidePanelNeedsAllItsConditions) {
@@ -133,4 +133,4 @@ TEST(SwipePager, OpacityAndHandedOverDrags) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -4,7 +4,7 @@
 
 #include "shell/splash/CueFigures.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -262,4 +262,4 @@ TEST(SplashFigures, CueTextsAndCycle) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

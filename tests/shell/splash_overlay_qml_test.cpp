@@ -16,7 +16,7 @@
 
 void qml_register_types_Orvel_Shell();
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 // The splash overlay as the root app places it: real QML, the real settings store, a hand-driven
@@ -96,4 +96,4 @@ TEST_F(SplashOverlayQml, WaitsForReadyAndCanBeTornDownEarly) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -8,7 +8,7 @@
 #include "shell/splash/SplashOverlayModel.h"
 #include "support/FakeTime.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using test::FakeSplashSettings;
@@ -232,4 +232,4 @@ TEST_F(SplashOverlayRun, BeginRunsOnceAndCarriesTheSettings) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -9,7 +9,7 @@
 #include "shell/splash/SplashScenePainter.h"
 #include "shell/splash/WordmarkDots.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 int luminance(QRgb c) { return (qRed(c) + qGreen(c) + qBlue(c)) / 3; }
@@ -214,4 +214,4 @@ TEST_F(SplashPainterFrames, DeviceScaleAndSizeChangesAndEmptySizes) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

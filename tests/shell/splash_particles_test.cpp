@@ -7,7 +7,7 @@
 #include "shell/splash/SwanParticleField.h"
 #include "shell/splash/WordmarkDots.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 constexpr double kM = 2147483647.0;
@@ -158,4 +158,4 @@ TEST(WordmarkDots, SpanTheWordmarkWidthOnAThinLine) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

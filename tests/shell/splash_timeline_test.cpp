@@ -5,7 +5,7 @@
 
 #include "shell/splash/SplashTimeline.h"
 
-namespace orvel {
+namespace orvel::shell {
 namespace {
 
 using C = OrvelSplashCue;
@@ -175,4 +175,4 @@ TEST(SplashTimeline, FinishDropsFiguresTheExtensionHadAdded) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::shell

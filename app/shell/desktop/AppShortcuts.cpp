@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace orvel {
+namespace orvel::shell {
 
 AppShortcuts::AppShortcuts(ShortcutHooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {}
 
@@ -44,4 +44,4 @@ bool AppShortcuts::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,7 +7,7 @@
 
 class QKeyEvent;
 
-namespace orvel {
+namespace orvel::shell {
 
 struct ShortcutHooks {
     std::function<void(const QString& location)> go;
@@ -39,4 +39,4 @@ private:
     ShortcutHooks hooks_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -4,7 +4,7 @@
 #include "core/host/DesktopEventHub.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -70,4 +70,4 @@ QVariantList DesktopSettingsModel::shortcutLines() const {
     return lines;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,8 +7,10 @@
 #include <optional>
 
 namespace orvel {
-
 class DesktopEventHub;
+}
+
+namespace orvel::shell {
 
 // The desktop block of the settings screen: launch at startup (asked from the host each time the
 // section is created) and the texts of the shortcuts dialog.
@@ -52,4 +54,4 @@ private:
     bool busy_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

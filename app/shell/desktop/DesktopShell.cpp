@@ -9,7 +9,7 @@
 #include "shell/ShellLog.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 constexpr TextPair kTitle{u"Откройте Orvel", u"Open Orvel"};
@@ -60,4 +60,4 @@ void DesktopShell::handleNotificationClick(const QString& tag) {
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -9,8 +9,10 @@
 #include "shell/desktop/UnreadWatch.h"
 
 namespace orvel {
-
 class DesktopEventHub;
+}
+
+namespace orvel::shell {
 
 // What the desktop shell does with drops, notifications and clicks, given the application's parts.
 struct DesktopShellHooks {
@@ -48,4 +50,4 @@ private:
     bool active_ = true;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -1,6 +1,6 @@
 #include "shell/desktop/ShortcutMap.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 std::optional<ShortcutAction> shortcutFor(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     const Qt::KeyboardModifiers held = modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
@@ -48,4 +48,4 @@ bool shortcutPushes(ShortcutAction action) {
     return action == ShortcutAction::NewChat || action == ShortcutAction::OpenSettings;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

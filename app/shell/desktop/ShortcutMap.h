@@ -3,7 +3,7 @@
 #include <Qt>
 #include <optional>
 
-namespace orvel {
+namespace orvel::shell {
 
 enum class ShortcutAction { GoChats, GoFeed, GoAssistant, GoCalls, NewChat, ToggleSidePanel, OpenSettings, CloseChat, GoBack };
 
@@ -16,4 +16,4 @@ std::optional<ShortcutAction> shortcutFor(int key, Qt::KeyboardModifiers modifie
 const char* shortcutLocation(ShortcutAction action);
 bool shortcutPushes(ShortcutAction action);
 
-}  // namespace orvel
+}  // namespace orvel::shell

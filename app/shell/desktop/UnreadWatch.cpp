@@ -1,6 +1,6 @@
 #include "shell/desktop/UnreadWatch.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 std::optional<QString> UnreadWatch::update(const std::vector<ChatUnread>& chats, bool active) {
     std::optional<QString> grown;
@@ -18,4 +18,4 @@ std::optional<QString> UnreadWatch::update(const std::vector<ChatUnread>& chats,
     return grown;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,7 +7,7 @@
 
 #include "core/hooks/ShellInputs.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // Remembers the last unread count per chat and tells which chat deserves a desktop notification.
 class UnreadWatch {
@@ -20,4 +20,4 @@ private:
     QHash<QString, int> previous_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

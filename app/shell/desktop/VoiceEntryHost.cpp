@@ -6,7 +6,7 @@
 #include "core/host/GlobalHotkeyService.h"
 #include "shell/ShellLog.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -42,4 +42,4 @@ void VoiceEntryHost::setVisibility(AppVisibility visibility) {
     if (hooks_.visibilityChanged) hooks_.visibilityChanged(visibility);
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

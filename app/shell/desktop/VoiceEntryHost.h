@@ -10,8 +10,10 @@
 #include "core/host/VoiceErrorTimer.h"
 
 namespace orvel {
-
 class GlobalHotkeyService;
+}
+
+namespace orvel::shell {
 
 // What the voice entry host connects: hotkey presses and the application's visibility go to the
 // assistant, whose voice strip the host shows over the pages.
@@ -36,4 +38,4 @@ private:
     AppVisibility visibility_ = AppVisibility::Foreground;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

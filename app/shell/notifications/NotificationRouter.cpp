@@ -6,7 +6,7 @@
 #include "shell/routing/Router.h"
 #include "shell/ShellLog.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -62,4 +62,4 @@ void NotificationRouter::openNotificationRoute(const QVariantMap& payload) {
     router_->pushLocation(*route);
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,7 +7,7 @@
 #include "core/hooks/PushService.h"
 #include "core/navigation/AuthState.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 class Router;
 
@@ -37,4 +37,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -4,7 +4,7 @@
 
 #include "core/navigation/RouteArgs.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 // The text value of a key; values that are not text never match.
@@ -48,4 +48,4 @@ bool mapsEqual(const QMap<QString, QString>& a, const QMap<QString, QString>& b)
     return true;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include <QVariantMap>
 #include <optional>
 
-namespace orvel {
+namespace orvel::shell {
 
 // Where a tapped notification leads, or none when the tap is ignored.
 std::optional<QString> routeForNotification(const QVariantMap& payload);
@@ -16,4 +16,4 @@ bool isValidConversationId(const QString& id);
 // Same number of entries and every key of `a` with the same value in `b`.
 bool mapsEqual(const QMap<QString, QString>& a, const QMap<QString, QString>& b);
 
-}  // namespace orvel
+}  // namespace orvel::shell

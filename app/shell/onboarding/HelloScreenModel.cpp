@@ -8,7 +8,7 @@
 #include "shell/ShellLog.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 constexpr qint64 kCrossFadeMs = 220;
@@ -140,4 +140,4 @@ QString HelloScreenModel::crashToggleText() const {
 
 QString HelloScreenModel::text(const QString& key) const { return AppStrings::current().text(key); }
 
-}  // namespace orvel
+}  // namespace orvel::shell

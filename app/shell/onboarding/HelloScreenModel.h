@@ -12,7 +12,7 @@
 #include "shell/onboarding/OnboardingSettings.h"
 #include "shell/onboarding/PushPermissionAccess.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // State of the onboarding screen: three steps, the notification permission as the push service
 // answered it, and the crash-report consent, kept in memory until the user finishes.
@@ -110,4 +110,4 @@ private:
     design::AnimationController fade_{0.0, 1.0, 1.0};
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include "shell/onboarding/OnboardingTexts.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 bool HelloSteps::next() {
     if (isLast()) return false;
@@ -30,4 +30,4 @@ QString HelloSteps::counterLabel(const AppStrings& strings) const {
     return strings.pick(onboarding_texts::counterStep) + counterText(strings);
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -4,7 +4,7 @@
 
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The three onboarding steps: next, back, skip to the last, and the "N из 3" counter.
 class HelloSteps {
@@ -32,4 +32,4 @@ private:
     int step_ = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -6,7 +6,7 @@
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 HelloScreenModel::Services onboardingServicesFor(ProviderContainer* container) {
     HelloScreenModel::Services services;
@@ -22,4 +22,4 @@ HelloScreenModel::Services onboardingServicesFor(ProviderContainer* container) {
     return services;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,10 +2,10 @@
 
 #include "core/settings/SettingsStore.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 bool StoreOnboardingSettings::crashReports() const { return store_->crashReportsEnabled(); }
 QCoro::Task<> StoreOnboardingSettings::setCrashReports(bool on) { return store_->setCrashReports(on); }
 QCoro::Task<> StoreOnboardingSettings::markOnboarded() { return store_->markOnboarded(); }
 
-}  // namespace orvel
+}  // namespace orvel::shell

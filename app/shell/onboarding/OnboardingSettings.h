@@ -4,8 +4,10 @@
 #include <memory>
 
 namespace orvel {
-
 class SettingsStore;
+}
+
+namespace orvel::shell {
 
 // The settings the onboarding reads and writes.
 class OnboardingSettings {
@@ -28,4 +30,4 @@ private:
     std::shared_ptr<SettingsStore> store_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

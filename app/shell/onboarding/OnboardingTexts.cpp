@@ -5,7 +5,7 @@
 
 #include "core/text/AppStrings.h"
 
-namespace orvel::onboarding_texts {
+namespace orvel::shell::onboarding_texts {
 
 namespace {
 
@@ -63,4 +63,4 @@ void ensureRegistered() {
     std::call_once(once, [] { registerTextTable(kTable); });
 }
 
-}  // namespace orvel::onboarding_texts
+}  // namespace orvel::shell::onboarding_texts

@@ -4,7 +4,7 @@
 
 #include "core/text/TextTypes.h"
 
-namespace orvel::onboarding_texts {
+namespace orvel::shell::onboarding_texts {
 
 inline constexpr TextPair counterOf{u" из ", u" of "};
 inline constexpr TextPair counterStep{u"Шаг ", u"Step "};
@@ -14,4 +14,4 @@ std::span<const TextEntry> table();
 // Registers the table once per process.
 void ensureRegistered();
 
-}  // namespace orvel::onboarding_texts
+}  // namespace orvel::shell::onboarding_texts

@@ -3,7 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 
-namespace orvel {
+namespace orvel::shell {
 
 // What the notifications row of the onboarding shows after its title.
 class PushRowState {
@@ -27,4 +27,4 @@ public:
     virtual QCoro::Task<PushRowState::Value> request() = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,10 +3,10 @@
 #include "shell/onboarding/OnboardingTexts.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 WelcomeTexts::WelcomeTexts(QObject* parent) : QObject(parent) { onboarding_texts::ensureRegistered(); }
 
 QString WelcomeTexts::text(const QString& key) const { return AppStrings::current().text(key); }
 
-}  // namespace orvel
+}  // namespace orvel::shell

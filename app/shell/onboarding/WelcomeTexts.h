@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace orvel {
+namespace orvel::shell {
 
 // The welcome screen's texts in the current language.
 class WelcomeTexts : public QObject {
@@ -15,4 +15,4 @@ public:
     Q_INVOKABLE QString text(const QString& key) const;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

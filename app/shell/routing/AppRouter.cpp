@@ -2,7 +2,7 @@
 
 #include "shell/routing/Redirect.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 Router::Redirect appRedirect(const SessionRefreshSignal& session, std::function<bool()> onboarded,
                              const FlagNotifier& memoryEnabled) {
@@ -21,4 +21,4 @@ std::unique_ptr<Router> makeAppRouter(SessionRefreshSignal& session, std::functi
     return router;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

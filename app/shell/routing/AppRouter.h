@@ -6,7 +6,7 @@
 #include "shell/routing/Router.h"
 #include "shell/routing/SessionRefreshSignal.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The redirect of the application: the session redirect first, then the route redirect of "/memory".
 // `onboarded` is read at each run (the setting "onboarded", absent is false).
@@ -17,4 +17,4 @@ Router::Redirect appRedirect(const SessionRefreshSignal& session, std::function<
 std::unique_ptr<Router> makeAppRouter(SessionRefreshSignal& session, std::function<bool()> onboarded,
                                       const QString& initialLocation = QStringLiteral("/"));
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -1,6 +1,6 @@
 #include "shell/routing/Redirect.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 std::optional<QString> to(const QString& path, const char* target) {
@@ -31,4 +31,4 @@ std::optional<QString> redirectMemoryRoute(const QString& path, bool memoryScree
     return std::nullopt;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

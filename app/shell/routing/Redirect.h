@@ -5,7 +5,7 @@
 
 #include "core/navigation/AuthState.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The global redirect: where `path` (a location without query and fragment) leads in this session
 // state; none means stay.
@@ -14,4 +14,4 @@ std::optional<QString> redirectBySession(const AuthState& state, const QString& 
 // The route-level redirect of "/memory": to "/settings" unless the memory screen is enabled.
 std::optional<QString> redirectMemoryRoute(const QString& path, bool memoryScreenEnabled);
 
-}  // namespace orvel
+}  // namespace orvel::shell

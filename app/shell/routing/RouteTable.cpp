@@ -2,7 +2,7 @@
 
 #include "core/navigation/RouteArgs.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 constexpr int kLinkComputerPollMs = 2000;
@@ -127,4 +127,4 @@ QString chatScreenFor(const QString& chatId) {
                                                      : QStringLiteral("ChatScreen");
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -8,7 +8,7 @@
 
 #include "core/navigation/Location.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // One entry of the route table: a path pattern ("/chat/:id") and the screen it shows, or the tab shell.
 struct RouteDef {
@@ -59,4 +59,4 @@ private:
 // The chat screens' names: the assistant's chat has its own screen.
 QString chatScreenFor(const QString& chatId);
 
-}  // namespace orvel
+}  // namespace orvel::shell

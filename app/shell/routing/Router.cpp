@@ -7,7 +7,7 @@
 #include "core/screens/ScreenRegistry.h"
 #include "shell/ShellLog.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 Router::Router(const RouteTable& table, Redirect redirect, const QString& initialLocation, QObject* parent)
     : QObject(parent), table_(table), redirect_(std::move(redirect)) {
@@ -187,4 +187,4 @@ QStringList Router::pageNames() const {
     return names;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

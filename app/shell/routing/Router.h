@@ -13,7 +13,7 @@
 #include "core/navigation/Navigator.h"
 #include "shell/routing/RouteTable.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The application's one router: a stack of pages over the route table, with a tab shell whose four
 // branches keep their locations, and a redirect run before every navigation and on refresh().
@@ -95,4 +95,4 @@ private:
     quint64 nextKey_ = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include "shell/routing/Router.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 RouterPageModel::RouterPageModel(Router* router, QObject* parent) : QAbstractListModel(parent), router_(router) {
     if (!router_) return;
@@ -59,4 +59,4 @@ void RouterPageModel::sync() {
     if (oldCount != pages_.size()) emit countChanged();
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

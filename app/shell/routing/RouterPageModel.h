@@ -5,7 +5,7 @@
 
 #include "shell/routing/RouteTable.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 class Router;
 
@@ -34,4 +34,4 @@ private:
     QList<RoutePage> pages_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include "core/hooks/ShellInputs.h"
 #include "core/settings/SettingsStore.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -34,4 +34,4 @@ const Provider<std::shared_ptr<Router>> routerProvider("routerProvider", [](Ref&
     return std::shared_ptr<Router>(session, session->router.get());
 });
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include "core/navigation/AuthState.h"
 #include "core/navigation/ScreenFlags.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // Holds the current session state; every change makes the router run its redirect again.
 class SessionRefreshSignal : public QObject {
@@ -28,4 +28,4 @@ private:
     AuthState value_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -9,7 +9,7 @@
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/ViewController.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 constexpr const char* kModule = "Orvel.Shell";
@@ -30,4 +30,4 @@ AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container) {
     return shell;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

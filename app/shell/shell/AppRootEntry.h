@@ -3,9 +3,12 @@
 struct OrvelAppContext;
 
 namespace orvel {
+class ProviderContainer;
+}
+
+namespace orvel::shell {
 
 class AppShell;
-class ProviderContainer;
 
 // Shows the root app in the engine's view: binds the channel clients to the context's messenger,
 // builds the shell's services over `container`, installs the keyboard shortcuts on the window and
@@ -13,4 +16,4 @@ class ProviderContainer;
 // root could not be created.
 AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container);
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -34,7 +34,7 @@
 #include "shell/shell/RouterStackBridge.h"
 #include "shell/shell/SplashGate.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 QHash<const QQmlEngine*, AppShell*>& shellsByEngine() {
@@ -89,12 +89,12 @@ void AppShell::setLiveBackground(bool live) {
 QString AppShell::language() const { return AppStrings::current().localeName(); }
 
 
-int AppShell::swanHeaderSide(double screenHeight) const { return orvel::swanHeaderSide(screenHeight); }
-double AppShell::swanHeaderBreath(double seconds) const { return orvel::swanHeaderBreath(seconds); }
+int AppShell::swanHeaderSide(double screenHeight) const { return orvel::shell::swanHeaderSide(screenHeight); }
+double AppShell::swanHeaderBreath(double seconds) const { return orvel::shell::swanHeaderBreath(seconds); }
 
-QString AppShell::placeholderTitle(const QString& screen) const { return orvel::placeholderTitle(screen); }
-QString AppShell::placeholderBody() const { return orvel::placeholderBody(); }
-QString AppShell::placeholderBack() const { return orvel::placeholderBack(); }
+QString AppShell::placeholderTitle(const QString& screen) const { return orvel::shell::placeholderTitle(screen); }
+QString AppShell::placeholderBody() const { return orvel::shell::placeholderBody(); }
+QString AppShell::placeholderBack() const { return orvel::shell::placeholderBack(); }
 
 void AppShell::wireAppearance() {
     subscriptions_.push_back(container_.listen(
@@ -313,4 +313,4 @@ DesktopSettingsModel* AppShell::newDesktopSettings() {
     return model;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -14,23 +14,27 @@ class QQmlEngine;
 class QQuickWindow;
 
 namespace orvel {
-namespace design {
+class DesktopEventHub;
+class SettingsStore;
+class GlobalHotkeyService;
+class PushService;
+class ScreenFactory;
+}
+
+namespace orvel::design {
 class PageStack;
 }
 
+namespace orvel::shell {
+
 class AppShortcuts;
-class DesktopEventHub;
 class DesktopSettingsModel;
 class DesktopShell;
-class SettingsStore;
-class GlobalHotkeyService;
 class HomeScaffoldModel;
 class NotificationRouter;
-class PushService;
 class Router;
 class RouterPageModel;
 class RouterStackBridge;
-class ScreenFactory;
 class SplashGate;
 class VoiceEntryHost;
 
@@ -49,13 +53,13 @@ class AppShell : public QObject {
     Q_MOC_INCLUDE("shell/desktop/DesktopSettingsModel.h")
     Q_MOC_INCLUDE("design/motion/PageStack.h")
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(orvel::Router* router READ router CONSTANT)
-    Q_PROPERTY(orvel::RouterPageModel* pages READ pages CONSTANT)
+    Q_PROPERTY(orvel::shell::Router* router READ router CONSTANT)
+    Q_PROPERTY(orvel::shell::RouterPageModel* pages READ pages CONSTANT)
     // The kit's page stack that shows the router's pages (with a QML engine only).
     Q_PROPERTY(orvel::design::PageStack* pageStack READ pageStack CONSTANT)
-    Q_PROPERTY(orvel::HomeScaffoldModel* home READ home CONSTANT)
+    Q_PROPERTY(orvel::shell::HomeScaffoldModel* home READ home CONSTANT)
     Q_PROPERTY(orvel::ScreenFactory* screens READ screens CONSTANT)
-    Q_PROPERTY(orvel::SplashGate* splash READ splash CONSTANT)
+    Q_PROPERTY(orvel::shell::SplashGate* splash READ splash CONSTANT)
     Q_PROPERTY(bool liveBackground READ liveBackground NOTIFY liveBackgroundChanged)
     // The theme kind to show, as the index of Theme.kind (dark 0, warm 1, day 2).
     Q_PROPERTY(int themeKind READ themeKind NOTIFY themeKindChanged)
@@ -96,7 +100,7 @@ public:
     void attachWindow(QQuickWindow* window);
 
     // A desktop settings section that asks the host for the autostart state; owned by the caller.
-    Q_INVOKABLE orvel::DesktopSettingsModel* newDesktopSettings();
+    Q_INVOKABLE orvel::shell::DesktopSettingsModel* newDesktopSettings();
 
     // Texts of the new language are shown from the end of the frame in which it was applied on.
     bool retranslatePending() const { return retranslatePending_; }
@@ -153,4 +157,4 @@ private:
     OrvelThemeKind themeKind_ = OrvelThemeKind::Day;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

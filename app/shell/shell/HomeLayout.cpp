@@ -6,7 +6,7 @@
 #include "core/navigation/RouteArgs.h"
 #include "design/motion/Curves.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 HomeLayout homeLayoutFor(double width, bool sidePanelOn, int currentTab, const std::optional<QString>& openChatId) {
     HomeLayout layout;
@@ -40,4 +40,4 @@ QString countBadgeText(int count) {
     return count >= 100 ? QStringLiteral("99+") : QString::number(count);
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 
 #include "core/settings/SettingsTypes.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // Tab indices of the home scaffold.
 enum HomeTab : int { TabChats = 0, TabFeed = 1, TabAssistant = 2, TabCalls = 3, TabCount = 4 };
@@ -43,4 +43,4 @@ OrvelThemeKind shownThemeKind(ThemeMode mode, OrvelThemeKind lightPalette, bool 
 // The text of a count badge: the count, or "99+" from 100 on.
 QString countBadgeText(int count);
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,7 +3,7 @@
 #include "shell/routing/Router.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -126,4 +126,4 @@ void HomeScaffoldModel::openProfile() {
     if (router_) router_->pushLocation(QStringLiteral("/profile"));
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

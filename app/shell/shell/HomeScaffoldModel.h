@@ -7,7 +7,7 @@
 
 #include "shell/shell/HomeLayout.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 class Router;
 
@@ -83,4 +83,4 @@ private:
     QString profileName_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include "core/text/KeyedTexts.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 constexpr KeyedText kTitles[] = {
@@ -33,4 +33,4 @@ QString placeholderBack() { return uiText({u"Назад", u"Back"}); }
 
 QString placeholderBody() { return uiText({u"Этот раздел появится позже", u"This section is coming later"}); }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::shell {
 
 // The title a screen that is not built yet shows: its tab's or row's own name, or none.
 QString placeholderTitle(const QString& screen);
@@ -11,4 +11,4 @@ QString placeholderBody();
 // The back link of a placeholder pushed over another page.
 QString placeholderBack();
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include "shell/routing/Router.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 RouterStackBridge::RouterStackBridge(Router* router, design::PageStack* stack, QQmlComponent* page, QObject* parent)
     : QObject(parent), router_(router), stack_(stack), page_(page) {
@@ -65,4 +65,4 @@ void RouterStackBridge::userPopped(design::PageRoute* route, const QVariant& res
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

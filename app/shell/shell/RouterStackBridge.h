@@ -8,7 +8,7 @@
 #include "design/motion/PageRoute.h"
 #include "design/motion/PageStack.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 class Router;
 
@@ -41,4 +41,4 @@ private:
     bool syncing_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -1,6 +1,6 @@
 #include "shell/shell/SplashGate.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 SplashGate::SplashGate(TimerFactory& timers, QObject* parent) : QObject(parent), timers_(timers) {}
 
@@ -27,4 +27,4 @@ void SplashGate::update(const AuthState& session, LocalStoreState store) {
     emit readyChanged();
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -7,7 +7,7 @@
 #include "core/navigation/AuthState.h"
 #include "core/hooks/ShellInputs.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The per-user local store as the splash sees it.
 // Decides when the splash may give way: once the session is known, and for a signed-in user once the
@@ -42,4 +42,4 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -5,7 +5,7 @@
 #include "design/gestures/Haptics.h"
 #include "shell/shell/SwipePagerRules.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 constexpr double kUnbounded = std::numeric_limits<double>::max();
@@ -68,4 +68,4 @@ void SwipePagerArea::geometryChange(const QRectF& newGeometry, const QRectF& old
     model_.setWidth(newGeometry.width());
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -8,7 +8,7 @@
 #include "design/gestures/GestureArea.h"
 #include "design/motion/AnimationController.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The drag state of the tab pager: an unbounded offset that follows horizontal drags by the pager
 // rules, switches to a neighbour on release and settles back with the kit's spring. Also the target
@@ -82,4 +82,4 @@ private:
     int count_ = 4;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orvel::pager {
+namespace orvel::shell::pager {
 
 namespace {
 bool exists(int index, int count) { return index >= 0 && index < count; }
@@ -35,4 +35,4 @@ double opacity(double offset, double width) {
 
 bool acceptsDrag(int index, int direction, int count) { return exists(index - direction, count); }
 
-}  // namespace orvel::pager
+}  // namespace orvel::shell::pager

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace orvel {
+namespace orvel::shell {
 
 // The rules of swiping between neighbouring tabs; offsets in pixels, velocities in pixels per second.
 namespace pager {
@@ -33,4 +33,4 @@ double opacity(double offset, double width);
 bool acceptsDrag(int index, int direction, int count);
 
 }  // namespace pager
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -4,7 +4,7 @@
 
 #include "shell/splash/SplashMath.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 using namespace splash;
 
@@ -224,4 +224,4 @@ FigurePoint figurePoint(OrvelSplashCue cue, const CueParticle& particle, double 
     return {f.cx, f.cy, 1.0, 1.0};
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

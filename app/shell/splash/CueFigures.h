@@ -4,7 +4,7 @@
 
 #include "shell/splash/SplashCue.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The random parameters of one particle that place it on a figure, each in [0, 1).
 struct CueParticle {
@@ -30,4 +30,4 @@ QPointF pointOnRoundedRect(double f, double w, double h, double rho);
 FigurePoint figurePoint(OrvelSplashCue cue, const CueParticle& particle, double start, double t, double width,
                         double height, double spread = 1.0);
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::shell {
 
 SplashAnimation::SplashAnimation(const SplashSceneConfig& config, Hooks hooks, const design::TickerFactory& tickers,
                                  QObject* parent)
@@ -71,4 +71,4 @@ void SplashAnimation::dispose() {
     ticker_.reset();
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

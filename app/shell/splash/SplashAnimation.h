@@ -11,7 +11,7 @@
 #include "shell/splash/SplashTimeline.h"
 #include "shell/splash/SwanParticleField.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // What the splash scene is built with.
 struct SplashSceneConfig {
@@ -96,4 +96,4 @@ private:
     std::optional<qint64> fadeStart_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -1,6 +1,6 @@
 #include "shell/splash/SplashCue.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -31,4 +31,4 @@ QString cueText(OrvelSplashCue cue) {
     return QStringLiteral("OrvelSplashCue.") + QLatin1String(kCues[static_cast<int>(cue)].name);
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-namespace orvel {
+namespace orvel::shell {
 
 // The figures the splash particles form in turn; declaration order is the cycle order.
 enum class OrvelSplashCue { robot = 0, bubble = 1, call = 2, lock = 3, vortex = 4, flow = 5, line = 6 };
@@ -17,4 +17,4 @@ OrvelSplashCue nextCue(OrvelSplashCue cue);
 // "OrvelSplashCue." followed by the value name.
 QString cueText(OrvelSplashCue cue);
 
-}  // namespace orvel
+}  // namespace orvel::shell

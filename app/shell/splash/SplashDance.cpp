@@ -1,6 +1,6 @@
 #include "shell/splash/SplashDance.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 QString danceText(OrvelDance dance) {
     return dance == OrvelDance::start ? QStringLiteral("OrvelDance.start") : QStringLiteral("OrvelDance.finale");
@@ -11,4 +11,4 @@ std::shared_ptr<SplashDance> defaultSplashDance() {
     return dance;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-namespace orvel {
+namespace orvel::shell {
 
 // The two dance moments of the splash.
 enum class OrvelDance { start, finale };
@@ -34,4 +34,4 @@ public:
 // The one constant default instance (the value of the splash dance provider).
 std::shared_ptr<SplashDance> defaultSplashDance();
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orvel::splash {
+namespace orvel::shell::splash {
 
 inline constexpr double kPi = 3.14159265358979323846;
 // The scene's own turn constant, used as written rather than exactly 2π.
@@ -23,4 +23,4 @@ inline double floorMod(double a, double b) {
     return r < 0 ? r + b : r;
 }
 
-}  // namespace orvel::splash
+}  // namespace orvel::shell::splash

@@ -3,7 +3,7 @@
 #include "shell/ShellLog.h"
 #include "shell/splash/SplashServices.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 SplashOverlayModel::SplashOverlayModel(QObject* parent) : ScopedViewModel(parent) {}
 
@@ -88,4 +88,4 @@ void SplashOverlayModel::dispose() {
     if (showing_ && services_.dance) services_.dance->stop();
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

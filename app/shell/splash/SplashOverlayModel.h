@@ -9,7 +9,7 @@
 #include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashSettings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The splash host: covers its child with the animated scene until the app is ready and the
 // animation has run its course, then removes the scene for good. It navigates nowhere.
@@ -18,7 +18,7 @@ class SplashOverlayModel : public ScopedViewModel {
     QML_ELEMENT
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
-    Q_PROPERTY(orvel::SplashAnimation* animation READ animation NOTIFY animationChanged)
+    Q_PROPERTY(orvel::shell::SplashAnimation* animation READ animation NOTIFY animationChanged)
 
 public:
     struct Services {
@@ -77,4 +77,4 @@ private:
     std::unique_ptr<SplashAnimation> animation_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

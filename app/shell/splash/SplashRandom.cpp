@@ -2,7 +2,7 @@
 
 #include "shell/splash/SplashMath.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -80,4 +80,4 @@ void resetSplashRandom() {
     p.particlesBuilt = p.starsBuilt = p.embersBuilt = false;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

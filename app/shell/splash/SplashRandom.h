@@ -5,7 +5,7 @@
 
 #include "shell/splash/CueFigures.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // The Park–Miller minimal standard generator: state = state × 16807 mod 2147483647.
 class SplashRandom {
@@ -70,4 +70,4 @@ const std::array<SplashEmber, kSplashEmberCount>& splashEmbers();
 // Forgets the lists and restarts the shared generator at its seed (tests only).
 void resetSplashRandom();
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -245,4 +245,4 @@ void BilinearUpscaler::scale(const QImage& source, QImage& target) {
     for (; y < th; ++y) std::copy(widened(sh - 1), widened(sh - 1) + tw, reinterpret_cast<QRgb*>(target.scanLine(y)));
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

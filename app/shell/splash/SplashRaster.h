@@ -4,7 +4,7 @@
 #include <QRgb>
 #include <vector>
 
-namespace orvel {
+namespace orvel::shell {
 
 // Draws the splash's round dots and soft glows straight into an opaque RGB32 image: coverage-based
 // anti-aliased discs and radial glows that fade linearly from the colour to nothing at the rim.
@@ -48,4 +48,4 @@ private:
     QSize targetSize_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 
-namespace orvel {
+namespace orvel::shell {
 
 SplashSceneItem::SplashSceneItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setOpaquePainting(true);
@@ -27,4 +27,4 @@ void SplashSceneItem::paint(QPainter* painter) {
                                animation_->particles()});
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

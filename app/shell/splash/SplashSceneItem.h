@@ -7,13 +7,13 @@
 #include "shell/splash/SplashAnimation.h"
 #include "shell/splash/SplashScenePainter.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // Shows the splash scene of an animation, repainted whenever its time changes.
 class SplashSceneItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(orvel::SplashAnimation* animation READ animation WRITE setAnimation NOTIFY animationChanged)
+    Q_PROPERTY(orvel::shell::SplashAnimation* animation READ animation WRITE setAnimation NOTIFY animationChanged)
 
 public:
     explicit SplashSceneItem(QQuickItem* parent = nullptr);
@@ -31,4 +31,4 @@ private:
     SplashScenePainter painter_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

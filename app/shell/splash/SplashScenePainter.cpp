@@ -11,7 +11,7 @@
 #include "shell/splash/SplashRandom.h"
 #include "shell/splash/WordmarkDots.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 using namespace splash;
 using design::swanDots;
@@ -263,4 +263,4 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
     return canvas_;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

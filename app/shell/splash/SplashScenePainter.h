@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace orvel {
+namespace orvel::shell {
 
 // The splash's own colours (opaque; each draw applies its alpha).
 namespace splash_colors {
@@ -62,4 +62,4 @@ private:
     int haloCount_ = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -30,4 +30,4 @@ const SplashScript& shortSplashScript() {
 
 const SplashScript& splashScriptFor(bool splashSeen) { return splashSeen ? shortSplashScript() : fullSplashScript(); }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -4,7 +4,7 @@
 
 #include "shell/splash/SplashCue.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // One scheduled figure.
 struct CueEntry {
@@ -32,4 +32,4 @@ const SplashScript& fullSplashScript();
 const SplashScript& shortSplashScript();
 const SplashScript& splashScriptFor(bool splashSeen);
 
-}  // namespace orvel
+}  // namespace orvel::shell

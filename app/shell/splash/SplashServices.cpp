@@ -6,7 +6,7 @@
 #include "shell/ShellLog.h"
 #include "shell/splash/SplashSettings.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 const Provider<std::shared_ptr<SplashDance>> splashDanceProvider(QStringLiteral("splashDanceProvider"),
                                                                  [](Ref&) { return defaultSplashDance(); });
@@ -29,4 +29,4 @@ SplashOverlayModel::Services splashServicesFor(ProviderContainer* container) {
     return services;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -8,8 +8,10 @@
 #include "shell/splash/SplashOverlayModel.h"
 
 namespace orvel {
-
 class ProviderContainer;
+}
+
+namespace orvel::shell {
 
 // The splash's dance hook; the default is the stateless constant that does nothing.
 extern const Provider<std::shared_ptr<SplashDance>> splashDanceProvider;
@@ -21,4 +23,4 @@ extern const Provider<design::TickerFactory> splashTickersProvider;
 // frame ticker and the kit's reduced-motion setting; without a container, no settings and the defaults.
 SplashOverlayModel::Services splashServicesFor(ProviderContainer* container);
 
-}  // namespace orvel
+}  // namespace orvel::shell

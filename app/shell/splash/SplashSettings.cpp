@@ -4,7 +4,7 @@
 #include "core/settings/SettingsStore.h"
 #include "shell/ShellLog.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -24,4 +24,4 @@ bool StoreSplashSettings::splashHaptics() const { return store_->splashHaptics()
 bool StoreSplashSettings::liveBackground() const { return store_->liveBackgroundEnabled(); }
 void StoreSplashSettings::markSplashSeen() { spawn(markSeenQuietly(store_), QStringLiteral("splash")); }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -3,8 +3,10 @@
 #include <memory>
 
 namespace orvel {
-
 class SettingsStore;
+}
+
+namespace orvel::shell {
 
 // The settings the splash reads and writes.
 class SplashSettings {
@@ -30,4 +32,4 @@ private:
     std::shared_ptr<SettingsStore> store_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

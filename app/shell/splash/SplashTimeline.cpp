@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -67,4 +67,4 @@ double SplashTimeline::formedAt() const {
     return *end_ + script_->gatherSeconds + script_->formSeconds;
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

@@ -6,7 +6,7 @@
 
 #include "shell/splash/SplashScript.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // Schedules the figures of one splash: the script's cues, extended through the cycle while the app
 // is not ready, then trimmed and closed with a vortex once the finish is requested.
@@ -38,4 +38,4 @@ private:
     std::optional<double> end_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell

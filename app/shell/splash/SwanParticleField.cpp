@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace orvel {
+namespace orvel::shell {
 
 namespace {
 
@@ -33,4 +33,4 @@ QPointF SwanParticleField::step(int j, double x, double y) {
     return {offsetX_[j], offsetY_[j]};
 }
 
-}  // namespace orvel
+}  // namespace orvel::shell

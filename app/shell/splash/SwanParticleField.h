@@ -6,7 +6,7 @@
 
 #include "shell/splash/SplashRandom.h"
 
-namespace orvel {
+namespace orvel::shell {
 
 // Pointer physics of the splash particles: a dot near the pointer is pushed away and springs back
 // to rest, stepped once per painted frame.
@@ -29,4 +29,4 @@ private:
     std::optional<QPointF> pointer_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::shell
