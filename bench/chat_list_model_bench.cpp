@@ -29,7 +29,7 @@ std::vector<ChatSummary> thousandChats() {
 
 void ChatListRebuildAfterOneMessage(benchmark::State& state) {
     std::vector<ChatSummary> chats = thousandChats();
-    ChatListModel model;
+    chats::ChatListModel model;
     model.setChats(chats);
     qint64 clock = 1'700'000'100'000;
     int next = 999;

@@ -70,7 +70,7 @@ static void BM_ChatOpenFirstFrame(benchmark::State& state) {
         const qint64 before = residentKiB();
         QQuickWindow window;
         window.resize(420, 900);
-        MessageListModel model;
+        chats::MessageListModel model;
         QQmlPropertyMap screen;
         screen.insert(QStringLiteral("messages"), QVariant::fromValue(static_cast<QObject*>(&model)));
         screen.insert(QStringLiteral("texts"), QVariantMap{{QStringLiteral("unread"), QStringLiteral("Непрочитанные")},
@@ -79,7 +79,7 @@ static void BM_ChatOpenFirstFrame(benchmark::State& state) {
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
         QElapsedTimer timer;
         timer.start();
-        model.setMessages(messages, MessageRows::Inputs{QStringLiteral("me"), 12, true, {}});
+        model.setMessages(messages, chats::MessageRows::Inputs{QStringLiteral("me"), 12, true, {}});
         std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
         list->setProperty("screen", QVariant::fromValue(static_cast<QObject*>(&screen)));
         component.completeCreate();
@@ -104,10 +104,10 @@ static void BM_ChatNewMessageInOpenChat(benchmark::State& state) {
     const auto after = chatOf(count + 1);
     for (auto _ : state) {
         state.PauseTiming();
-        MessageListModel model;
-        model.setMessages(before, MessageRows::Inputs{QStringLiteral("me"), 0, true, {}});
+        chats::MessageListModel model;
+        model.setMessages(before, chats::MessageRows::Inputs{QStringLiteral("me"), 0, true, {}});
         state.ResumeTiming();
-        model.setMessages(after, MessageRows::Inputs{QStringLiteral("me"), 0, true, {}});
+        model.setMessages(after, chats::MessageRows::Inputs{QStringLiteral("me"), 0, true, {}});
         benchmark::DoNotOptimize(model.count());
     }
 }

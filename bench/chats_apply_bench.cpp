@@ -51,7 +51,7 @@ std::vector<DeliveredEnvelope> backlog(int round) {
         e.clientMsgId = QStringLiteral("r%1-m%2").arg(round).arg(i);
         e.conversationId = conversationOf(i);
         e.senderUserId = peerOf(i);
-        e.bytes = codec.encodePacket(payloadToJson(TextPayload{bodyOf(i)}));
+        e.bytes = codec.encodePacket(chats::payloadToJson(chats::TextPayload{bodyOf(i)}));
         e.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs(i));
         out.push_back(std::move(e));
     }
@@ -76,12 +76,12 @@ struct Store {
     }
 };
 
-QCoro::Task<> applyOneByOne(std::shared_ptr<ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
+QCoro::Task<> applyOneByOne(std::shared_ptr<chats::ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
     for (DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
 }
 
 // Runs of at most kRun; what a run leaves (its time was up) starts the next one.
-QCoro::Task<> applyInRuns(std::shared_ptr<ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
+QCoro::Task<> applyInRuns(std::shared_ptr<chats::ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
     size_t at = 0;
     while (at < envelopes.size()) {
         const size_t end = std::min(envelopes.size(), at + kRun);
@@ -98,7 +98,7 @@ void BM_ApplyBacklog_Repository(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
-        auto repo = std::make_shared<ChatRepository>(openEncryptedDatabase(store.path, kKey), kMe,
+        auto repo = std::make_shared<chats::ChatRepository>(openEncryptedDatabase(store.path, kKey), kMe,
                                                      std::make_shared<LocalTransport>());
         std::vector<DeliveredEnvelope> envelopes = backlog(round++);
         await(repo->database().run([](db::DbSession&) {}));  // opened and keyed before the clock runs

@@ -112,7 +112,7 @@ void BM_Transfer100MiB(benchmark::State& state) {
         {
             auto buffer = std::make_shared<QByteArray>();
             const QByteArray got = QCoro::waitFor(api.downloadFile(sent, buffer));
-            if (!writeUniqueDownload(dir.filePath(QStringLiteral("Downloads")), sent.name, got))
+            if (!chats::writeUniqueDownload(dir.filePath(QStringLiteral("Downloads")), sent.name, got))
                 state.SkipWithError("could not save the download");
         }
         downPeak = std::max(downPeak, double(statusBytes("VmHWM") - base));

@@ -20,7 +20,7 @@ void installCallsArea(AreaInstall&) {
     screens.registerScreen(QStringLiteral("GroupCallBar"), {module, QStringLiteral("GroupCallBar")});
     // The settings' voice sample speaks through the receptionist's speech synthesis.
     account::installSpeechSampler([](Ref&) { return std::make_shared<SecretarySpeechSampler>(appMessenger()); });
-    installCallControllerAvailability([](Ref& ref) { return ref.watch(callControllerProvider) != nullptr; });
+    chats::installCallControllerAvailability([](Ref& ref) { return ref.watch(callControllerProvider) != nullptr; });
     // The wake word stays off while a call rings or runs.
     assistant::installInCallSource([](Ref& ref) {
         const CallState state = ref.watch(callStateProvider);

@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the chats core.
-namespace orvel::chat_texts {
+namespace orvel::chats::chat_texts {
 
 inline constexpr TextPair photo{u"Фото", u"Photo"};
 inline constexpr TextPair video{u"Видео", u"Video"};
@@ -31,10 +31,10 @@ inline constexpr TextPair unblockFailed{u"Не получилось разбло
 inline constexpr TextPair blockedBar{u"Вы заблокировали этого собеседника.", u"You've blocked this person."};
 inline constexpr TextPair unblock{u"Разблокировать", u"Unblock"};
 
-}  // namespace orvel::chat_texts
+}  // namespace orvel::chats::chat_texts
 
 // The repository's validation and state errors carry Russian texts only.
-namespace orvel::chat_errors {
+namespace orvel::chats::chat_errors {
 
 inline constexpr char16_t emptyMessage[] = u"Пустое сообщение";
 inline constexpr char16_t messageTooLong[] = u"Слишком длинное сообщение";
@@ -42,4 +42,4 @@ inline constexpr char16_t captionTooLong[] = u"Слишком длинная п�
 inline constexpr char16_t chatNotFound[] = u"Чат не найден";
 inline constexpr char16_t contactNotFound[] = u"Контакт не найден";
 
-}  // namespace orvel::chat_errors
+}  // namespace orvel::chats::chat_errors

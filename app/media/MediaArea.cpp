@@ -17,18 +17,18 @@ void installMediaArea(AreaInstall&) {
     // The tiles of the files the send sheet confirms.
     ScreenRegistry::instance().registerScreen(QStringLiteral("PickedFileTile"),
                                               {QStringLiteral("Orvel.Media"), QStringLiteral("PickedFileTile")});
-    installChatFileSender([](Ref& ref) -> std::shared_ptr<ChatFileSender> {
+    chats::installChatFileSender([](Ref& ref) -> std::shared_ptr<chats::ChatFileSender> {
         ProviderContainer* container = &ref.container();
         MediaFileSender::Services services;
-        services.repository = [container] { return container->readFuture(chatRepositoryProvider); };
+        services.repository = [container] { return container->readFuture(chats::chatRepositoryProvider); };
         services.api = ref.watch(mediaApiProvider);
         services.cache = ref.read(mediaBytesCacheProvider);
         services.reader = ref.read(fileReaderProvider);
-        services.source = ref.read(attachmentSourceProvider);
+        services.source = ref.read(chats::attachmentSourceProvider);
         return std::make_shared<MediaFileSender>(std::move(services));
     });
     account::installMediaCacheAccess([](Ref& ref) -> std::shared_ptr<account::MediaCacheAccess> {
-        return std::make_shared<MediaCacheStore>(ref.read(mediaBytesCacheProvider), shareFolderPath());
+        return std::make_shared<MediaCacheStore>(ref.read(mediaBytesCacheProvider), chats::shareFolderPath());
     });
 }
 

@@ -96,8 +96,8 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
         if (steps.openUserStore) {
             // The user's chat store opens in the background; screens watch it when they need it.
             runtime.storeWatch = runtime.scope->container().listen(
-                chatRepositoryProvider,
-                [](const auto&, const AsyncValue<std::shared_ptr<ChatRepository>>& next) {
+                chats::chatRepositoryProvider,
+                [](const auto&, const AsyncValue<std::shared_ptr<chats::ChatRepository>>& next) {
                     if (!next.hasError()) return;
                     QString type;
                     describeError(next.error(), &type);

@@ -34,7 +34,7 @@ TEST(ContactRules, LookupPhonesKeepInternationalFormsAndMendRussianOnes) {
 }
 
 TEST(ContactRules, SearchLooksAtNameAndHandleButNotTheNote) {
-    const Contact anna{QStringLiteral("u2"), QStringLiteral("анна ким"), QStringLiteral("@AnnaK"), QStringLiteral("сосед"), false, false};
+    const chats::Contact anna{QStringLiteral("u2"), QStringLiteral("анна ким"), QStringLiteral("@AnnaK"), QStringLiteral("сосед"), false, false};
     const std::pair<const char*, bool> cases[] = {
         {"", true}, {"  ", true}, {"АННА", true}, {" ким ", true}, {"annak", true}, {"@ann", true}, {"сосед", false}, {"boris", false},
     };
@@ -53,11 +53,11 @@ TEST(ContactRules, OnlyPlainIdsBecomeContacts) {
 }
 
 TEST(ContactRules, AddingAKnownPersonKeepsWhatTheUserKnewOfThem) {
-    const Contact known{QStringLiteral("u2"), QStringLiteral("Аня"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true};
-    const Contact added{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@new"), std::nullopt, false, false};
+    const chats::Contact known{QStringLiteral("u2"), QStringLiteral("Аня"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true};
+    const chats::Contact added{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@new"), std::nullopt, false, false};
     EXPECT_EQ(account::mergedContact(known, added),
-              (Contact{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true}));
-    Contact unnamed = known;
+              (chats::Contact{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true}));
+    chats::Contact unnamed = known;
     unnamed.handle.reset();
     EXPECT_EQ(account::mergedContact(unnamed, added).handle, QStringLiteral("@new"));
     EXPECT_EQ(account::mergedContact(std::nullopt, added), added);
@@ -104,8 +104,8 @@ protected:
             storeIdentity("u1", "d1");
         }
         show("ContactsScreen", mode,
-             {chatRepositoryOpenerProvider.overrideWithValue(
-                  makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time}))}, false, true);
+             {chats::chatRepositoryOpenerProvider.overrideWithValue(
+                  chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time}))}, false, true);
         contacts = model<account::ContactsModel>();
         ASSERT_TRUE(contacts);
         ASSERT_TRUE(spinUntil([&] { return contacts->status() == QLatin1String("loaded"); }));
@@ -114,14 +114,14 @@ protected:
     }
     std::shared_ptr<shell::Router> router() { return container->read(shell::routerProvider); }
     std::shared_ptr<account::ContactBook> book() { return awaitTask(container->readFuture(account::contactBookProvider)); }
-    void store(Contact c) { awaitTask(book()->upsertContact(std::move(c))); }
+    void store(chats::Contact c) { awaitTask(book()->upsertContact(std::move(c))); }
     bool opened(const QString& chatId) {
         const bool ok = spinUntil([&] { return router()->currentLocation() == chatRoutePath(chatId); });
         if (!ok) ADD_FAILURE() << "at " << router()->currentLocation().toStdString() << ", depth " << router()->depth();
         return ok;
     }
     qint64 chatCount() {
-        const auto repo = awaitTask(container->readFuture(chatRepositoryProvider));
+        const auto repo = awaitTask(container->readFuture(chats::chatRepositoryProvider));
         AppDatabase& db = repo->database();
         return awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); }));
     }
@@ -190,7 +190,7 @@ TEST_F(ContactsScreen, MessageByIdChecksTheIdAndKeepsWhatIsKnown) {
     tap("by-id-ok");
     ASSERT_TRUE(opened(QStringLiteral("dm:bob_1:u1")));
     const auto stored = awaitTask(book()->findContact(QStringLiteral("bob_1")));
-    EXPECT_EQ(stored, (Contact{QStringLiteral("bob_1"), QStringLiteral("Роберт"), QStringLiteral("@bob"), QStringLiteral("коллега"), true, false}));
+    EXPECT_EQ(stored, (chats::Contact{QStringLiteral("bob_1"), QStringLiteral("Роберт"), QStringLiteral("@bob"), QStringLiteral("коллега"), true, false}));
 
     router()->pushLocation(QStringLiteral("/contacts"));
     ASSERT_TRUE(spinUntil([&] { return item("messageByIdSheet") == nullptr; })) << "the dialog closed with its answer";
@@ -233,7 +233,7 @@ TEST_F(ContactsScreen, FindByPhoneWordsEachOutcomeAndAddsThePersonFound) {
     ASSERT_TRUE(opened(QStringLiteral("dm:ira_7:u1")));
     EXPECT_EQ(requestsTo("/id/v1/contacts/lookup").last().json(), TestJson({{"phone", "+79161234567"}}));
     EXPECT_EQ(awaitTask(book()->findContact(QStringLiteral("ira_7"))),
-              (Contact{QStringLiteral("ira_7"), QStringLiteral("Новый собеседник"), QStringLiteral("@ira"), std::nullopt, false, false}));
+              (chats::Contact{QStringLiteral("ira_7"), QStringLiteral("Новый собеседник"), QStringLiteral("@ira"), std::nullopt, false, false}));
 }
 
 }  // namespace

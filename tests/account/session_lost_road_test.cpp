@@ -32,8 +32,8 @@ struct Installation {
             secureStoreProvider.overrideWithValue(secure),
             timersProvider.overrideWithValue(&time),
             connectivitySourceProvider.overrideWithValue(std::make_shared<WifiConnectivity>()),
-            chatRepositoryOpenerProvider.overrideWithValue(
-                makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
+            chats::chatRepositoryOpenerProvider.overrideWithValue(
+                chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
         };
         scope = std::make_unique<ProviderScope>(std::move(overrides));
         container = &scope->container();
@@ -60,14 +60,14 @@ struct Installation {
         ASSERT_TRUE(signedIn()) << account::describeState(state());
         repo();  // the chat list opens the store, which connects
     }
-    std::shared_ptr<ChatRepository> repo() { return awaitTask(container->readFuture(chatRepositoryProvider)); }
+    std::shared_ptr<chats::ChatRepository> repo() { return awaitTask(container->readFuture(chats::chatRepositoryProvider)); }
     std::shared_ptr<TvkClient> tvk() { return container->read(tvkClientProvider); }
     bool connected() {
         const std::shared_ptr<TvkClient> client = tvk();
         return client && client->connected();
     }
     std::vector<MessageRow> messages() {
-        const std::shared_ptr<ChatRepository> r = repo();
+        const std::shared_ptr<chats::ChatRepository> r = repo();
         AppDatabase& d = r->database();
         return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages); }));
     }
@@ -77,7 +77,7 @@ struct Installation {
         return n;
     }
     std::vector<OutboxRow> outbox() {
-        const std::shared_ptr<ChatRepository> r = repo();
+        const std::shared_ptr<chats::ChatRepository> r = repo();
         AppDatabase& d = r->database();
         return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
     }
@@ -153,9 +153,9 @@ TEST_F(LostSessionRoad, TheServerForgetsEverySessionAndTheQueuedMessageGoesOutOn
     bob.signIn(QStringLiteral("9161234568"));
     ASSERT_TRUE(settleUntil([&] { return alice.connected() && bob.connected(); }));
 
-    const std::shared_ptr<ChatRepository> aliceRepo = alice.repo();
+    const std::shared_ptr<chats::ChatRepository> aliceRepo = alice.repo();
     awaitTask(aliceRepo->upsertContact(
-        Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+        chats::Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
     const QString chatId = awaitTask(aliceRepo->ensureDirectChat(QStringLiteral("bob")));
     const ChatMessage hello = awaitTask(aliceRepo->sendTextMessage(chatId, QStringLiteral("Привет")));
     ASSERT_TRUE(spinUntil([&] { return bob.copiesOf(hello.id) == 1; }));

@@ -25,8 +25,8 @@ class SettingsScreens : public AccountScreens {
 protected:
     std::vector<ProviderOverride> storeOverrides() {
         std::vector<ProviderOverride> out;
-        out.push_back(chatRepositoryOpenerProvider.overrideWithValue(
-            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})));
+        out.push_back(chats::chatRepositoryOpenerProvider.overrideWithValue(
+            chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time})));
         return out;
     }
     void open(const char* type, std::vector<ProviderOverride> extra = {}) {
@@ -37,7 +37,7 @@ protected:
     SettingsModel* settingsModel() { return model<SettingsModel>(); }
     std::optional<QString> storedText(const char* key) { return settings->getString(QLatin1String(key)); }
     void queueMessages(int n) {
-        const auto repo = awaitTask(container->readFuture(chatRepositoryProvider));
+        const auto repo = awaitTask(container->readFuture(chats::chatRepositoryProvider));
         AppDatabase& db = repo->database();
         awaitTask(db.transaction([&db, n](db::DbSession& s) {
             const QString chat = QStringLiteral("queued-chat");

@@ -82,7 +82,7 @@ struct VoiceSheetScreen : ::testing::Test {
     orvel::test::SettingsKit settings;
     std::unique_ptr<ProviderScope> scope;
     orvel::test::QmlHarness qml;
-    MessageComposerModel composer;
+    chats::MessageComposerModel composer;
     orvel::test::FakeMotion motion;  // the sheet's slide in and out
 
     void SetUp() override {

@@ -72,7 +72,7 @@ TEST_F(ProgramFixture, TheComposerMicrophoneSaysToType) {
     [[maybe_unused]] volatile auto chatsTypes = &qml_register_types_Orvel_Chats;
     orvel::test::QmlHarness qml;
     scope->attachTo(qml.qml().rootContext());
-    MessageComposerModel composer;
+    chats::MessageComposerModel composer;
     composer.setHasVoice(true);
     ASSERT_TRUE(
         qml.create("import QtQuick\nimport Orvel.Design\nimport Orvel.Chats\nimport Orvel.Assistant\n"

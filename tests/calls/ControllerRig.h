@@ -115,8 +115,8 @@ struct ControllerRig {
     QList<calls::CallState> states;
     QList<calls::CallNotice> notices;
     std::unique_ptr<Watched<void>> pending;
-    EventStream<calls::CallState>::Subscription stateWatch;
-    EventStream<calls::CallNotice>::Subscription noticeWatch;
+    chats::EventStream<calls::CallState>::Subscription stateWatch;
+    chats::EventStream<calls::CallNotice>::Subscription noticeWatch;
 };
 
 }  // namespace orvel::test

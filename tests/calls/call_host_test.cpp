@@ -18,7 +18,7 @@ using test::ScriptedHttp;
 struct HostRig {
     HostRig()
         : container({callControllerProvider.overrideWithValue(rig.controller),
-                     chatRepositoryProvider.overrideWithValue(std::shared_ptr<ChatRepository>()),
+                     chats::chatRepositoryProvider.overrideWithValue(std::shared_ptr<chats::ChatRepository>()),
                      confirmKeyProvider.overrideWithValue(std::optional<ConfirmKey>()),
                      secretaryCardReceiverProvider.overrideWithValue(
                          [this](const CallJson& card, const QString& conversation, const QString& sender) {

@@ -39,7 +39,7 @@ struct SessionLog {
         return std::nullopt;
     }
     std::vector<CallSessionEvent> events;
-    EventStream<CallSessionEvent>::Subscription sub;
+    chats::EventStream<CallSessionEvent>::Subscription sub;
 };
 
 void settle() { test::ControllerRig::settle(); }

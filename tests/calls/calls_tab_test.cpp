@@ -100,9 +100,9 @@ TEST(CallsAreaHook, TheChatsKnowWhetherAControllerExists) {
     calls::installCallsArea(install);
     test::ControllerRig rig;
     ProviderContainer none({callControllerProvider.overrideWithValue(nullptr)});
-    EXPECT_FALSE(none.read(callControllerAvailableProvider));
+    EXPECT_FALSE(none.read(chats::callControllerAvailableProvider));
     ProviderContainer some({callControllerProvider.overrideWithValue(rig.controller)});
-    EXPECT_TRUE(some.read(callControllerAvailableProvider));
+    EXPECT_TRUE(some.read(chats::callControllerAvailableProvider));
 }
 
 }  // namespace

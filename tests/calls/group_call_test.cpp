@@ -29,10 +29,10 @@ using test::TestResponse;
 
 const QString kMe = QStringLiteral("me");
 
-std::vector<Contact> contacts() {
-    return {Contact{QStringLiteral("anna"), QStringLiteral("Анна Петрова"), {}, {}, false, false},
-            Contact{QStringLiteral("boris"), QStringLiteral("Борис"), {}, {}, false, false},
-            Contact{QStringLiteral("vera"), QStringLiteral("  "), {}, {}, false, false}};
+std::vector<chats::Contact> contacts() {
+    return {chats::Contact{QStringLiteral("anna"), QStringLiteral("Анна Петрова"), {}, {}, false, false},
+            chats::Contact{QStringLiteral("boris"), QStringLiteral("Борис"), {}, {}, false, false},
+            chats::Contact{QStringLiteral("vera"), QStringLiteral("  "), {}, {}, false, false}};
 }
 
 GroupCallState callWith(QStringList ids, int limit = 50, CallKind kind = CallKind::audio) {
@@ -248,7 +248,7 @@ protected:
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), callControllerProvider.overrideWithValue(calls.controller),
             timersProvider.overrideWithValue(&time), navigatorProvider.overrideWithValue(navigator),
-            chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<Contact>> sink) {
+            chats::chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<chats::Contact>> sink) {
                 sink.data(contacts());
                 return std::shared_ptr<void>();
             }),

@@ -54,8 +54,8 @@ protected:
             settings.override(), callControllerProvider.overrideWithValue(controller),
             timersProvider.overrideWithValue(&time),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
-            chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<Contact>> sink) {
-                sink.data({Contact{QStringLiteral("anna"), QStringLiteral("Анна"), {}, {}, false, false}});
+            chats::chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<chats::Contact>> sink) {
+                sink.data({chats::Contact{QStringLiteral("anna"), QStringLiteral("Анна"), {}, {}, false, false}});
                 return std::shared_ptr<void>();
             })});
         scope->attachTo(qml().rootContext());

@@ -88,7 +88,7 @@ struct Device : test::RelayInstallation {
         deps.timers = &time;
         controller = CallController::create(std::move(deps));
         std::vector<ProviderOverride> overrides{callControllerProvider.overrideWithValue(controller),
-                                                chatRepositoryProvider.overrideWithValue(repo),
+                                                chats::chatRepositoryProvider.overrideWithValue(repo),
                                                 confirmKeyProvider.overrideWithValue(std::optional<ConfirmKey>())};
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
@@ -180,7 +180,7 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
     deps.myUserId = QStringLiteral("alice");
     deps.myName = [] { return QStringLiteral("Алиса"); };
     deps.sendCard = [&aliceContainer](SecretaryCard card) {
-        return deliverSecretaryCard(*aliceContainer, card.conversationId, secretaryCardText(card),
+        return chats::deliverSecretaryCard(*aliceContainer, card.conversationId, secretaryCardText(card),
                                     secretaryCardToJson(card));
     };
     const std::shared_ptr<LiveSecretaryService> receptionist = LiveSecretaryService::create(std::move(deps));
@@ -192,7 +192,7 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
                {secretaryInboxProvider.overrideWithValue(bobsInbox)});
     connect(alice, bob);
     awaitTask(alice.repo->upsertContact(
-        Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+        chats::Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
     awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
 
     test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));

@@ -30,21 +30,21 @@ public:
                            std::shared_ptr<PacketTransport> transport = nullptr,
                            std::vector<ProviderOverride> extra = {})
         : settings(settingsJson) {
-        ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
+        chats::ChatRepositoryOpener opener = chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
             opener = [opener, transport](QString userId, std::shared_ptr<PacketTransport>) { return opener(std::move(userId), transport); };
         std::vector<ProviderOverride> overrides{
             settings.override(),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
             timersProvider.overrideWithValue(&time),
-            chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
+            chats::chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         if (server)
             overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
         container = &scope->container();
-        repo = awaitTask(container->readFuture(chatRepositoryProvider));
+        repo = awaitTask(container->readFuture(chats::chatRepositoryProvider));
         // Only the chats a test seeds: the demo chats go.
         AppDatabase& d = repo->database();
         awaitTask(d.transaction([](db::DbSession& s) {
@@ -130,12 +130,12 @@ public:
     FakeTime time{QDateTime::fromMSecsSinceEpoch(1'700'000'500'000)};
     std::unique_ptr<ProviderScope> scope;
     ProviderContainer* container = nullptr;
-    std::shared_ptr<ChatRepository> repo;
+    std::shared_ptr<chats::ChatRepository> repo;
     std::shared_ptr<std::atomic<int>> statementCounter;
 };
 
 // Waits until the model shows the stream's list.
-inline bool waitForList(ChatListModel& model) {
+inline bool waitForList(chats::ChatListModel& model) {
     return spinUntil([&] { return !model.loading() && model.rowCount() > 0; });
 }
 

@@ -10,23 +10,23 @@
 namespace orvel::test {
 
 // Records what the chat screen hands to the media side and answers as told.
-class FakeFileSender : public ChatFileSender {
+class FakeFileSender : public chats::ChatFileSender {
 public:
     struct PickedCall {
         QString chatId;
-        std::vector<PickedFile> files;
+        std::vector<chats::PickedFile> files;
         bool asFiles = false;
         QString caption;
     };
     QList<QStringList> pathBatches;
     std::vector<PickedCall> pickedBatches;
-    FileBatchResult answer;
+    chats::FileBatchResult answer;
 
-    QCoro::Task<FileBatchResult> sendPickedFiles(QString, QStringList paths) override {
+    QCoro::Task<chats::FileBatchResult> sendPickedFiles(QString, QStringList paths) override {
         pathBatches << paths;
         co_return answer;
     }
-    QCoro::Task<FileBatchResult> sendFilesToChat(QString chatId, std::vector<PickedFile> files, bool asFiles,
+    QCoro::Task<chats::FileBatchResult> sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files, bool asFiles,
                                                  QString caption) override {
         pickedBatches.push_back({chatId, std::move(files), asFiles, caption});
         co_return answer;
@@ -34,20 +34,20 @@ public:
 };
 
 // The screen around the attachment flows: notices as a list, the sheet answering as told.
-class FakeConversationUi : public ConversationUi {
+class FakeConversationUi : public chats::ConversationUi {
 public:
     bool shown = true;
     bool lookedAt = true;  // the window active and the chat visible
     QStringList notices;
     int hidden = 0;
-    std::vector<ConfirmFilesRequest> sheets;
-    std::optional<ConfirmFilesAnswer> sheetAnswer;
+    std::vector<chats::ConfirmFilesRequest> sheets;
+    std::optional<chats::ConfirmFilesAnswer> sheetAnswer;
 
     bool isShown() const override { return shown; }
     bool isLookedAt() const override { return shown && lookedAt; }
     void showNotice(const QString& text) override { notices << text; }
     void hideNotice() override { ++hidden; }
-    QCoro::Task<std::optional<ConfirmFilesAnswer>> confirmFiles(ConfirmFilesRequest request) override {
+    QCoro::Task<std::optional<chats::ConfirmFilesAnswer>> confirmFiles(chats::ConfirmFilesRequest request) override {
         sheets.push_back(std::move(request));
         co_return sheetAnswer;
     }

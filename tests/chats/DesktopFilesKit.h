@@ -14,8 +14,8 @@ namespace orvel::test {
 // The file service over a scripted desktop host, with its share and Downloads folders in a
 // temporary directory and a clock that moves only when told to.
 struct DesktopFilesKit {
-    FilePlaces places() {
-        FilePlaces p;
+    chats::FilePlaces places() {
+        chats::FilePlaces p;
         p.shareFolder = temp.filePath(QStringLiteral("orvel_share"));
         p.downloadsFolder = [this] { return downloadsFolder; };
         p.clock = &time;
@@ -45,7 +45,7 @@ struct DesktopFilesKit {
     QTemporaryDir temp;
     QString downloadsFolder = temp.filePath(QStringLiteral("Downloads"));
     FakeTime time{QDateTime::currentDateTime()};
-    std::shared_ptr<AttachmentSource> files = std::make_shared<AttachmentSource>(hub, places());
+    std::shared_ptr<chats::AttachmentSource> files = std::make_shared<chats::AttachmentSource>(hub, places());
 };
 
 }  // namespace orvel::test

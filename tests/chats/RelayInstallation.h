@@ -24,7 +24,7 @@
 
 namespace orvel::test {
 
-inline QCoro::Task<> flushQuietly(std::shared_ptr<ChatRepository> repo) { co_await repo->flushOutbox(); }
+inline QCoro::Task<> flushQuietly(std::shared_ptr<chats::ChatRepository> repo) { co_await repo->flushOutbox(); }
 
 // Where an installation finds the backend (a child process has no backend object of its own).
 struct RelayEndpoint {
@@ -80,15 +80,15 @@ struct RelayInstallation {
         };
         o.onDeliverBatch = [handoff =
                                 handoff](std::vector<DeliveredEnvelope> run) -> QCoro::Task<DeliveryBatchOutcome> {
-            const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
+            const std::shared_ptr<chats::ChatRepository> repo = co_await handoff->take();
             DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
             co_return outcome;
         };
         tvk = TvkClient::create(std::move(o));
         transport = std::make_shared<TvkTransport>(false, tvk, userId, deviceId,
                                                    std::make_shared<DeviceDirectory>(apiClient));
-        const ChatRepositoryOpener opener =
-            makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return folder_; }, &time, &time});
+        const chats::ChatRepositoryOpener opener =
+            chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return folder_; }, &time, &time});
         repo = awaitTask(opener(userId, transport));
         handoff->offer(repo);
         QObject::connect(tvk.get(), &TvkClient::connectedChanged, tvk.get(), [r = repo](bool connected) {
@@ -116,11 +116,11 @@ struct RelayInstallation {
     QTemporaryDir dir;
     QString folder_;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
-    std::shared_ptr<Handoff<ChatRepository>> handoff = std::make_shared<Handoff<ChatRepository>>();
+    std::shared_ptr<Handoff<chats::ChatRepository>> handoff = std::make_shared<Handoff<chats::ChatRepository>>();
     std::shared_ptr<ApiClient> apiClient;
     std::shared_ptr<TvkClient> tvk;
     std::shared_ptr<TvkTransport> transport;
-    std::shared_ptr<ChatRepository> repo;
+    std::shared_ptr<chats::ChatRepository> repo;
     qint64 seq = 0;
     int seqWrites = 0;
     std::function<void(qint64)> onSeq;

@@ -22,7 +22,7 @@ struct RepositoryKit {
     TempStore store;
     FakeTime time;
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    std::shared_ptr<ChatRepository> repo = std::make_shared<ChatRepository>(store.db, kMe, transport, time, time);
+    std::shared_ptr<chats::ChatRepository> repo = std::make_shared<chats::ChatRepository>(store.db, kMe, transport, time, time);
 
     AppDatabase& db() { return *store.db; }
 
@@ -35,7 +35,7 @@ struct RepositoryKit {
         AppDatabase& d = db();
         awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.chats, row); }));
     }
-    void addContact(const QString& id, const QString& name) { awaitTask(repo->upsertContact(Contact{id, name, std::nullopt, std::nullopt, false, false})); }
+    void addContact(const QString& id, const QString& name) { awaitTask(repo->upsertContact(chats::Contact{id, name, std::nullopt, std::nullopt, false, false})); }
     void addMessage(const QString& id, const QString& chatId, const QString& author, MessageStatus status,
                     qint64 atMs = 1'700'000'000'000, std::optional<QString> body = std::nullopt) {
         AppDatabase& d = db();
@@ -58,14 +58,14 @@ struct RepositoryKit {
 };
 
 // An envelope as the realtime client hands it over.
-inline DeliveredEnvelope envelopeOf(const MessagePayload& payload, const QString& id, const QString& conversation,
+inline DeliveredEnvelope envelopeOf(const chats::MessagePayload& payload, const QString& id, const QString& conversation,
                                     const QString& sender, qint64 serverMs = 1'700'000'100'000) {
     DeliveredEnvelope e;
     e.senderDeviceId = QStringLiteral("dev-") + sender;
     e.clientMsgId = id;
     e.conversationId = conversation;
     e.senderUserId = sender;
-    e.bytes = PacketCodec().encodePacket(payloadToJson(payload));
+    e.bytes = PacketCodec().encodePacket(chats::payloadToJson(payload));
     e.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs);
     return e;
 }
@@ -84,8 +84,8 @@ inline DeliveredEnvelope systemEnvelope(const QByteArray& json, const QString& i
 }
 
 // The payload of a packet the transport was given.
-inline std::optional<MessagePayload> payloadOf(const OutboundEnvelope& envelope) {
-    return parsePayload(PacketCodec().decodePacket(envelope.packet));
+inline std::optional<chats::MessagePayload> payloadOf(const OutboundEnvelope& envelope) {
+    return chats::parsePayload(PacketCodec().decodePacket(envelope.packet));
 }
 
 }  // namespace orvel::test

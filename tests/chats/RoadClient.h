@@ -24,7 +24,7 @@ inline QString connectWithChat(Client& from, Client& to, const QString& name) {
     to.connect();
     if (!spinUntil([&] { return from.tvk->connected() && to.tvk->connected(); }))
         throw std::runtime_error("the clients did not connect");
-    awaitTask(from.repo->upsertContact(Contact{to.userId, name, std::nullopt, std::nullopt, false, false}));
+    awaitTask(from.repo->upsertContact(chats::Contact{to.userId, name, std::nullopt, std::nullopt, false, false}));
     return awaitTask(from.repo->ensureDirectChat(to.userId));
 }
 

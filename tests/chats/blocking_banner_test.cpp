@@ -10,7 +10,7 @@
 #include "data/net/NetProviders.h"
 #include "support/BackendBarrier.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -111,4 +111,4 @@ TEST_F(BlockedBannerQml, BlockingAsksFirstAndTheBarFollows) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

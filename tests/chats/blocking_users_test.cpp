@@ -7,7 +7,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendBarrier.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -177,4 +177,4 @@ TEST(Blocking, ConfirmationTextsInBothLanguages) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,6 +9,8 @@
 namespace orvel::test {
 namespace {
 
+using design::BubbleTick;
+
 TEST(BubbleRules, TickFollowsOwnStatusAndIncomingHasNone) {
     const struct {
         MessageStatus status;
@@ -19,24 +21,24 @@ TEST(BubbleRules, TickFollowsOwnStatusAndIncomingHasNone) {
         {MessageStatus::failed, BubbleTick::failed},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(bubbleTickFor(c.status, true), c.own);
-        EXPECT_EQ(bubbleTickFor(c.status, false), BubbleTick::none);
+        EXPECT_EQ(chats::bubbleTickFor(c.status, true), c.own);
+        EXPECT_EQ(chats::bubbleTickFor(c.status, false), BubbleTick::none);
     }
-    EXPECT_EQ(bubbleTickFromIndex(-1), BubbleTick::none);
-    EXPECT_EQ(bubbleTickFromIndex(6), BubbleTick::none);
+    EXPECT_EQ(chats::bubbleTickFromIndex(-1), BubbleTick::none);
+    EXPECT_EQ(chats::bubbleTickFromIndex(6), BubbleTick::none);
 }
 
 TEST(BubbleRules, MetaWidthKeepsRoomForTheMark) {
-    EXPECT_DOUBLE_EQ(bubbleMetaWidth(31.5, BubbleTick::read), 31.5 + 29);
-    EXPECT_DOUBLE_EQ(bubbleMetaWidth(31.5, BubbleTick::pending), 31.5 + 29);
-    EXPECT_DOUBLE_EQ(bubbleMetaWidth(31.5, BubbleTick::none), 31.5 + 10);
+    EXPECT_DOUBLE_EQ(chats::bubbleMetaWidth(31.5, BubbleTick::read), 31.5 + 29);
+    EXPECT_DOUBLE_EQ(chats::bubbleMetaWidth(31.5, BubbleTick::pending), 31.5 + 29);
+    EXPECT_DOUBLE_EQ(chats::bubbleMetaWidth(31.5, BubbleTick::none), 31.5 + 10);
 }
 
 TEST(BubbleRules, MaxWidthLeavesTheAvatarColumnOut) {
-    EXPECT_DOUBLE_EQ(bubbleMaxWidth(400, true, true), 320);   // own messages never show an avatar
-    EXPECT_DOUBLE_EQ(bubbleMaxWidth(400, false, false), 320);
-    EXPECT_DOUBLE_EQ(bubbleMaxWidth(400, false, true), 0.8 * 356);
-    EXPECT_DOUBLE_EQ(bubbleMaxWidth(20, false, true), 0);
+    EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, true, true), 320);   // own messages never show an avatar
+    EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, false, false), 320);
+    EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, false, true), 0.8 * 356);
+    EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(20, false, true), 0);
 }
 
 TEST(BubbleRules, AccessibleLabelNamesWhoWhenAndTheStatusWord) {
@@ -58,7 +60,7 @@ TEST(BubbleRules, AccessibleLabelNamesWhoWhenAndTheStatusWord) {
         {false, QString(), BubbleTick::none, en, QStringLiteral("The other person, 12:30")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bubbleAccessibleLabel(c.own, c.author, QStringLiteral("12:30"), c.tick, c.strings), c.label);
+        EXPECT_EQ(chats::bubbleAccessibleLabel(c.own, c.author, QStringLiteral("12:30"), c.tick, c.strings), c.label);
 }
 
 TEST(BubbleOutline, OnlyTheSendersBottomCornerTightensWithTheTail) {
@@ -66,12 +68,12 @@ TEST(BubbleOutline, OnlyTheSendersBottomCornerTightensWithTheTail) {
     // A point just inside the rounded corner of radius 18 but outside one of radius 5.
     const QPointF nearBottomRight(98, 58);
     const QPointF nearBottomLeft(2, 58);
-    EXPECT_FALSE(bubbleOutline(size, true, false).contains(nearBottomRight));
-    EXPECT_TRUE(bubbleOutline(size, true, true).contains(nearBottomRight));
-    EXPECT_FALSE(bubbleOutline(size, true, true).contains(nearBottomLeft));
-    EXPECT_TRUE(bubbleOutline(size, false, true).contains(nearBottomLeft));
-    EXPECT_FALSE(bubbleOutline(size, false, true).contains(nearBottomRight));
-    EXPECT_FALSE(bubbleOutline(size, false, true).contains(QPointF(2, 2)));  // top corners stay round
+    EXPECT_FALSE(chats::bubbleOutline(size, true, false).contains(nearBottomRight));
+    EXPECT_TRUE(chats::bubbleOutline(size, true, true).contains(nearBottomRight));
+    EXPECT_FALSE(chats::bubbleOutline(size, true, true).contains(nearBottomLeft));
+    EXPECT_TRUE(chats::bubbleOutline(size, false, true).contains(nearBottomLeft));
+    EXPECT_FALSE(chats::bubbleOutline(size, false, true).contains(nearBottomRight));
+    EXPECT_FALSE(chats::bubbleOutline(size, false, true).contains(QPointF(2, 2)));  // top corners stay round
 }
 
 class MessageBubbleScene : public ChatListScene {

@@ -43,8 +43,8 @@ protected:
     // Six chats, newest first: c0 … c5.
     void show(int width) {
         [[maybe_unused]] volatile auto shellTypes = &qml_register_types_Orvel_Shell;
-        registerChatListScreens();
-        registerConversationScreens();
+        chats::registerChatListScreens();
+        chats::registerConversationScreens();
         setAppMessenger(messenger.appSide());
         world = std::make_unique<ChatListWorld>(
             QJsonObject{{"onboarded", true}, {"language", "ru"}}, false, nullptr,
@@ -56,7 +56,7 @@ protected:
                              QStringLiteral("p%1").arg(i), std::nullopt, 1'700'000'400'000 - i * 1000});
         world->seed(chats);
         world->scope->attachTo(qml().rootContext());
-        plugChatListHooks(*world->container);
+        chats::plugChatListHooks(*world->container);
         shell = std::make_unique<shell::AppShell>(*world->container, &qml());
         ASSERT_TRUE(create("import Orvel.Shell\nAppRoot {}\n"));
         ASSERT_TRUE(QmlHarness::show({width, 800}));
@@ -75,7 +75,7 @@ protected:
     QString paneChat() {
         QQuickItem* pane = item("chatPane");
         QQuickItem* screen = pane ? findIn(pane, QStringLiteral("chat-screen"), false) : nullptr;
-        auto* model = screen ? screen->property("model").value<ChatScreenModel*>() : nullptr;
+        auto* model = screen ? screen->property("model").value<chats::ChatScreenModel*>() : nullptr;
         return model ? model->chatId() : QString();
     }
     bool paneShows(const QString& id) {
@@ -160,7 +160,7 @@ TEST_F(ChatListHome, TypingIntoTheSearchKeepsEveryKeyAndTheFocus) {
         ASSERT_TRUE(input->hasActiveFocus()) << "after " << input->property("text").toString().toStdString();
     }
     EXPECT_EQ(input->property("text").toString(), typed);
-    EXPECT_EQ(world->container->read(chatSearchQueryProvider), typed);
+    EXPECT_EQ(world->container->read(chats::chatSearchQueryProvider), typed);
 }
 
 TEST_F(ChatListHome, EscClearsTheSearchThenClosesTheChat) {
@@ -171,9 +171,9 @@ TEST_F(ChatListHome, EscClearsTheSearchThenClosesTheChat) {
     pointer->click(centre(input));
     for (char c : {'0', '1'}) QTest::keyClick(window.get(), c);
     settle();
-    ASSERT_EQ(world->container->read(chatSearchQueryProvider), QStringLiteral("01"));
+    ASSERT_EQ(world->container->read(chats::chatSearchQueryProvider), QStringLiteral("01"));
     key(Qt::Key_Escape);
-    EXPECT_EQ(world->container->read(chatSearchQueryProvider), QString());
+    EXPECT_EQ(world->container->read(chats::chatSearchQueryProvider), QString());
     EXPECT_EQ(searchInput()->property("text").toString(), QString()) << "the field shows the cleared search";
     EXPECT_EQ(openChat(), QStringLiteral("c1"));
     key(Qt::Key_Escape);
@@ -226,7 +226,7 @@ TEST_F(ChatListHome, ARightClickOnARowOpensItsMenuAtThePointer) {
     pointer->click(centre(pin));
     settle();
     EXPECT_FALSE(overWindow("pointerMenu"));
-    EXPECT_TRUE(world->container->read(pinnedChatsProvider).contains(QStringLiteral("c2")));
+    EXPECT_TRUE(world->container->read(chats::pinnedChatsProvider).contains(QStringLiteral("c2")));
 }
 
 TEST_F(ChatListHome, ASwitchOfLayoutKeepsTheOpenChatAndStartsTheNarrowListAtItsTopBar) {

@@ -30,7 +30,7 @@ protected:
     }
     QStringList keys() {
         QStringList out;
-        for (int i = 0; i < model.rowCount(); ++i) out << model.data(model.index(i), ChatListModel::KeyRole).toString();
+        for (int i = 0; i < model.rowCount(); ++i) out << model.data(model.index(i), chats::ChatListModel::KeyRole).toString();
         return out;
     }
     QString lastKey() {
@@ -39,12 +39,12 @@ protected:
     }
     QVariant role(const QString& key, int role) {
         for (int i = 0; i < model.rowCount(); ++i)
-            if (model.data(model.index(i), ChatListModel::KeyRole).toString() == key) return model.data(model.index(i), role);
+            if (model.data(model.index(i), chats::ChatListModel::KeyRole).toString() == key) return model.data(model.index(i), role);
         return {};
     }
 
     ChatListWorld world;
-    ChatListModel model;
+    chats::ChatListModel model;
 };
 
 TEST_F(ChatListModelTest, ListsTheStoredChatsAfterTheAssistantWithTheAwaitingCard) {
@@ -52,12 +52,12 @@ TEST_F(ChatListModelTest, ListsTheStoredChatsAfterTheAssistantWithTheAwaitingCar
                                    "dm:dina", "dm:egor"}));
     EXPECT_EQ(model.awaitingCount(), 1);
     EXPECT_EQ(model.awaitingSummary(), QStringLiteral("Анна — во сколько?"));
-    EXPECT_EQ(role("dm:anna", ChatListModel::PreviewTextRole).toString(), QString()) << "a hint replaces the preview";
-    EXPECT_EQ(role("dm:boris", ChatListModel::PreviewTextRole).toString(), QStringLiteral("последнее от Борис"));
-    EXPECT_TRUE(role("w:shop", ChatListModel::AvatarSquareRole).toBool());
-    EXPECT_EQ(role("orvel", ChatListModel::AvatarIdRole).toString(), QStringLiteral("orvel"));
-    EXPECT_FALSE(role("orvel", ChatListModel::DividerRole).toBool());
-    EXPECT_TRUE(role("dm:anna", ChatListModel::DividerRole).toBool());
+    EXPECT_EQ(role("dm:anna", chats::ChatListModel::PreviewTextRole).toString(), QString()) << "a hint replaces the preview";
+    EXPECT_EQ(role("dm:boris", chats::ChatListModel::PreviewTextRole).toString(), QStringLiteral("последнее от Борис"));
+    EXPECT_TRUE(role("w:shop", chats::ChatListModel::AvatarSquareRole).toBool());
+    EXPECT_EQ(role("orvel", chats::ChatListModel::AvatarIdRole).toString(), QStringLiteral("orvel"));
+    EXPECT_FALSE(role("orvel", chats::ChatListModel::DividerRole).toBool());
+    EXPECT_TRUE(role("dm:anna", chats::ChatListModel::DividerRole).toBool());
     const QVariantList folders = model.folders();
     EXPECT_EQ(folders[0].toMap()[QStringLiteral("count")].toInt(), 2);
     EXPECT_EQ(folders[2].toMap()[QStringLiteral("count")].toInt(), 1);
@@ -68,7 +68,7 @@ TEST_F(ChatListModelTest, SearchByHintTextFindsNothing) {
     EXPECT_TRUE(model.searchOpen());
     model.setSearchText(QStringLiteral("во сколько"));
     EXPECT_EQ(keys(), QStringList{"chats-empty"});
-    EXPECT_EQ(role("chats-empty", ChatListModel::TextRole).toString(), QStringLiteral("Ничего не нашли."));
+    EXPECT_EQ(role("chats-empty", chats::ChatListModel::TextRole).toString(), QStringLiteral("Ничего не нашли."));
     model.setSearchText(QStringLiteral("  последнее от МАСТ"));
     EXPECT_EQ(keys(), QStringList{"w:shop"});
     model.toggleSearch();  // closing clears the filter at once
@@ -83,21 +83,21 @@ TEST_F(ChatListModelTest, SixthPinIsRefusedAndPinsKeepTheirOrder) {
               QStringLiteral("Закрепить можно до 5 чатов"));
     EXPECT_EQ(model.runMenuRow(QStringLiteral("dm:egor"), QStringLiteral("pin")), QStringLiteral("Закрепить можно до 5 чатов"));
     const QStringList pinned{"dm:boris", "dm:vera", "dm:gleb", "dm:dina", "w:shop"};
-    EXPECT_EQ(world.container->read(pinnedChatsProvider), pinned);
-    EXPECT_FALSE(pinChat(*world.container, QStringLiteral("orvel")));
+    EXPECT_EQ(world.container->read(chats::pinnedChatsProvider), pinned);
+    EXPECT_FALSE(chats::pinChat(*world.container, QStringLiteral("orvel")));
     ASSERT_TRUE(spinUntil([&] { return keys().mid(2, 5) == pinned; })) << keys().join(u',').toStdString();
-    EXPECT_TRUE(role("dm:vera", ChatListModel::PinnedRole).toBool());
+    EXPECT_TRUE(role("dm:vera", chats::ChatListModel::PinnedRole).toBool());
     EXPECT_TRUE(spinUntil([&] { return world.settings.store->pinnedChats() == pinned; }));
 
     // "Выше" on the second swaps it with the first; the list follows at once.
     EXPECT_EQ(model.runMenuRow(QStringLiteral("dm:vera"), QStringLiteral("pin-up")), QString());
-    EXPECT_EQ(world.container->read(pinnedChatsProvider).mid(0, 2), (QStringList{"dm:vera", "dm:boris"}));
+    EXPECT_EQ(world.container->read(chats::pinnedChatsProvider).mid(0, 2), (QStringList{"dm:vera", "dm:boris"}));
     ASSERT_TRUE(spinUntil([&] { return keys().mid(2, 2) == QStringList({"dm:vera", "dm:boris"}); }));
-    EXPECT_FALSE(movePinnedChat(*world.container, QStringLiteral("dm:vera"), -1));
-    EXPECT_FALSE(movePinnedChat(*world.container, QStringLiteral("w:shop"), +1));
-    EXPECT_FALSE(movePinnedChat(*world.container, QStringLiteral("dm:egor"), +1));
-    EXPECT_TRUE(unpinChat(*world.container, QStringLiteral("dm:gleb")));
-    EXPECT_FALSE(unpinChat(*world.container, QStringLiteral("dm:gleb")));
+    EXPECT_FALSE(chats::movePinnedChat(*world.container, QStringLiteral("dm:vera"), -1));
+    EXPECT_FALSE(chats::movePinnedChat(*world.container, QStringLiteral("w:shop"), +1));
+    EXPECT_FALSE(chats::movePinnedChat(*world.container, QStringLiteral("dm:egor"), +1));
+    EXPECT_TRUE(chats::unpinChat(*world.container, QStringLiteral("dm:gleb")));
+    EXPECT_FALSE(chats::unpinChat(*world.container, QStringLiteral("dm:gleb")));
 }
 
 TEST_F(ChatListModelTest, ArchivedPinnedChatShowsInTheArchiveNotAtTheTop) {
@@ -105,13 +105,13 @@ TEST_F(ChatListModelTest, ArchivedPinnedChatShowsInTheArchiveNotAtTheTop) {
     EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:vera"), QStringLiteral("archive")),
               QStringLiteral("Чат в архиве — внизу списка"));
     ASSERT_TRUE(spinUntil([&] { return !keys().contains(QStringLiteral("dm:vera")); }));
-    EXPECT_EQ(world.container->read(pinnedChatsProvider), QStringList{"dm:vera"}) << "archiving keeps the pin";
+    EXPECT_EQ(world.container->read(chats::pinnedChatsProvider), QStringList{"dm:vera"}) << "archiving keeps the pin";
     EXPECT_EQ(lastKey(), QStringLiteral("archive-row"));
-    EXPECT_EQ(role("archive-row", ChatListModel::TextRole).toString(), QStringLiteral("1 чат"));
+    EXPECT_EQ(role("archive-row", chats::ChatListModel::TextRole).toString(), QStringLiteral("1 чат"));
     model.toggleArchive();
     EXPECT_EQ(lastKey(), QStringLiteral("a-dm:vera"));
-    EXPECT_TRUE(role("a-dm:vera", ChatListModel::ArchivedRole).toBool());
-    EXPECT_TRUE(role("a-dm:vera", ChatListModel::PinnedRole).toBool());
+    EXPECT_TRUE(role("a-dm:vera", chats::ChatListModel::ArchivedRole).toBool());
+    EXPECT_TRUE(role("a-dm:vera", chats::ChatListModel::PinnedRole).toBool());
     const QVariantMap actions = model.swipeActions(QStringLiteral("dm:vera"), true);
     EXPECT_EQ(actions[QStringLiteral("trailing")].toList().front().toMap()[QStringLiteral("id")].toString(),
               QStringLiteral("unarchive"));
@@ -120,7 +120,7 @@ TEST_F(ChatListModelTest, ArchivedPinnedChatShowsInTheArchiveNotAtTheTop) {
     EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:vera"), QStringLiteral("unarchive")), QString()) << "no notice";
     EXPECT_EQ(keys().mid(2, 1), QStringList{"dm:vera"}) << "back at its pinned place";
     EXPECT_FALSE(keys().contains(QStringLiteral("archive-row")));
-    EXPECT_FALSE(setChatArchived(*world.container, QStringLiteral("orvel"), true));
+    EXPECT_FALSE(chats::setChatArchived(*world.container, QStringLiteral("orvel"), true));
 }
 
 TEST_F(ChatListModelTest, MarkReadWorksOnlyWithUnreadMessagesAndReachesTheDatabase) {
@@ -130,7 +130,7 @@ TEST_F(ChatListModelTest, MarkReadWorksOnlyWithUnreadMessagesAndReachesTheDataba
     EXPECT_EQ(leading[1].toMap()[QStringLiteral("id")].toString(), QStringLiteral("read"));
     model.runSwipeAction(QStringLiteral("dm:anna"), QStringLiteral("read"));
     EXPECT_TRUE(spinUntil([&] { return world.unreadOf(QStringLiteral("dm:anna")) == 0; }));
-    EXPECT_TRUE(spinUntil([&] { return role("dm:anna", ChatListModel::UnreadRole).toDouble() == 0; }));
+    EXPECT_TRUE(spinUntil([&] { return role("dm:anna", chats::ChatListModel::UnreadRole).toDouble() == 0; }));
     world.settle();
     EXPECT_FALSE(keys().contains(QStringLiteral("awaiting-reply")));
 }
@@ -152,7 +152,7 @@ TEST_F(ChatListModelTest, ANewMessageMovesOneRowAndKeepsTheRest) {
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(removed.count(), 0);
-    EXPECT_EQ(role("dm:dina", ChatListModel::PreviewTextRole).toString(), QStringLiteral("новое"));
+    EXPECT_EQ(role("dm:dina", chats::ChatListModel::PreviewTextRole).toString(), QStringLiteral("новое"));
 }
 
 class ChatListVisibilityTest : public ChatListModelTest {
@@ -172,7 +172,7 @@ TEST(ChatListRefreshTest, PullEndsWithTheFlushOrAfterEightSeconds) {
     auto transport = std::make_shared<FakeTransport>();
     ChatListWorld world({}, false, transport);
     world.seed({{"dm:anna", "Анна", 0, ChatKind::personal, QStringLiteral("anna")}});
-    ChatListModel model;
+    chats::ChatListModel model;
     model.attach(*world.container);
     ASSERT_TRUE(waitForList(model));
     design::RefreshModel refresh;

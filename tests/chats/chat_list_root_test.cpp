@@ -19,7 +19,7 @@ namespace {
 // The offline banner is the chats' host in the root chain: it stands above every screen.
 TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
     [[maybe_unused]] volatile auto shellTypes = &qml_register_types_Orvel_Shell;
-    registerChatListScreens();
+    chats::registerChatListScreens();
     engine::EngineMessenger messenger;
     setAppMessenger(messenger.appSide());
     SettingsKit settings(QJsonObject{{"onboarded", true}, {"language", "ru"}});

@@ -8,7 +8,7 @@
 #include "chats/list/ChatListView.h"
 #include "chats/listing/ChatListOrder.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 const QDateTime kDeletedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
@@ -294,4 +294,4 @@ TEST(ChatListModelRows, ChangesReachTheViewAsConsistentMovesRemovalsAndInserts) 
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -14,7 +14,7 @@
 #include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -95,4 +95,4 @@ TEST(ChatListStoreFailure, EachCauseIsNamedAndTheFileIsLeftAsItWas) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -25,9 +25,9 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return tabModel() && !tabModel()->loading() && tabModel()->rowCount() > 0; }));
         settle();
     }
-    ChatListModel* tabModel() {
+    chats::ChatListModel* tabModel() {
         QQuickItem* tab = item("chatListTab");
-        return tab ? qobject_cast<ChatListModel*>(tab->property("model").value<QObject*>()) : nullptr;
+        return tab ? qobject_cast<chats::ChatListModel*>(tab->property("model").value<QObject*>()) : nullptr;
     }
     QQuickItem* list() { return item("chat-list"); }
     void run(qint64 ms) {
@@ -91,7 +91,7 @@ TEST_F(ChatListTabTest, SwipeToArchiveShowsTheNoticeAndTheArchiveRow) {
     pointer->click(centre(archive));
     run(300);
     EXPECT_EQ(snack(), QStringLiteral("Чат в архиве — внизу списка"));
-    EXPECT_TRUE(world->container->read(chatVisibilityProvider).isArchived(QStringLiteral("dm:1")));
+    EXPECT_TRUE(world->container->read(chats::chatVisibilityProvider).isArchived(QStringLiteral("dm:1")));
     ASSERT_TRUE(spinUntil([&] { return visible("archive-row") != nullptr; }));
     pointer->click(centre(visible("archive-row")));
     ASSERT_TRUE(spinUntil([&] { return visible("a-dm:1") != nullptr; }));
@@ -107,7 +107,7 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     EXPECT_EQ(item("delete-title")->property("text").toString(), QStringLiteral("Удалить чат «Человек 2»?"));
     pointer->click(centre(visible("delete-no")));
     run(500);
-    EXPECT_FALSE(world->container->read(chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")));
+    EXPECT_FALSE(world->container->read(chats::chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")));
     EXPECT_TRUE(visible("dm:2"));
 
     openTrailing("dm:2");
@@ -115,7 +115,7 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     run(500);
     pointer->click(centre(visible("delete-yes")));
     run(500);
-    ASSERT_TRUE(spinUntil([&] { return world->container->read(chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")).has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return world->container->read(chats::chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")).has_value(); }));
     ASSERT_TRUE(spinUntil([&] { settle(); return visible("dm:2") == nullptr; }));
     EXPECT_FALSE(world->settings.store->deletedChats().isEmpty());
 }
@@ -138,8 +138,8 @@ TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {
 TEST_F(ChatListTabTest, LongPressMenuPinsAndTheSixthIsRefused) {
     world->seed(people(6));
     for (int i = 0; i < 5; ++i)
-        world->container->notifier(pinnedChatsProvider).setState(
-            world->container->read(pinnedChatsProvider) + QStringList{QStringLiteral("dm:%1").arg(i)});
+        world->container->notifier(chats::pinnedChatsProvider).setState(
+            world->container->read(chats::pinnedChatsProvider) + QStringList{QStringLiteral("dm:%1").arg(i)});
     show();
     QQuickItem* tile = visible("tile-dm:5");
     ASSERT_NE(tile, nullptr);
@@ -152,7 +152,7 @@ TEST_F(ChatListTabTest, LongPressMenuPinsAndTheSixthIsRefused) {
     run(600);
     EXPECT_EQ(visible("chat-row-menu"), nullptr) << "the sheet closes first";
     EXPECT_EQ(snack(), QStringLiteral("Закрепить можно до 5 чатов"));
-    EXPECT_EQ(world->container->read(pinnedChatsProvider).size(), 5);
+    EXPECT_EQ(world->container->read(chats::pinnedChatsProvider).size(), 5);
 }
 
 TEST_F(ChatListTabTest, SearchButtonOpensTheFieldAndASecondTapClearsTheFilter) {

@@ -13,7 +13,7 @@ TEST(UnreadBadgeText, DigitsUpTo999ThenCapped) {
         qint64 count;
         const char* text;
     } cases[] = {{1, "1"}, {42, "42"}, {999, "999"}, {1000, "999+"}, {123456, "999+"}};
-    for (const auto& c : cases) EXPECT_EQ(unreadBadgeText(c.count), QString::fromLatin1(c.text)) << c.count;
+    for (const auto& c : cases) EXPECT_EQ(chats::unreadBadgeText(c.count), QString::fromLatin1(c.text)) << c.count;
 }
 
 ChatSummary chat(QString id, QString title, std::optional<QString> peer, std::optional<QString> hint = {}) {
@@ -35,16 +35,16 @@ TEST(AwaitingReply, SummaryEntryTakesTheFirstWordAndTheQuestion) {
         {chat("c", "Мастер", "u3", "Перезвоните"), "Мастер — перезвоните"},
         {chat("d", "Ольга", "u4", "Ждёт ответа:"), "Ольга — "},
     };
-    for (const auto& c : cases) EXPECT_EQ(awaitingSummaryEntry(c.chat), c.entry);
+    for (const auto& c : cases) EXPECT_EQ(chats::awaitingSummaryEntry(c.chat), c.entry);
     const ChatSummary a = cases[0].chat, b = cases[1].chat;
-    EXPECT_EQ(awaitingSummary({&a, &b}), QStringLiteral("Анна — во сколько?, Игорь — можно завтра?"));
+    EXPECT_EQ(chats::awaitingSummary({&a, &b}), QStringLiteral("Анна — во сколько?, Игорь — можно завтра?"));
 }
 
 TEST(AwaitingReply, AvatarNamesComeFromTheTitleBeforeTheComma) {
-    EXPECT_EQ(chatAvatarSource(chat("c1", " Анна Петрова , салон", "u1")),
-              (ChatAvatarSource{QStringLiteral("Анна Петрова"), QStringLiteral("u1")}));
-    EXPECT_EQ(chatAvatarSource(chat("g1", "Семья, дача", std::nullopt)),
-              (ChatAvatarSource{QStringLiteral("Семья, дача"), QStringLiteral("g1")}));
+    EXPECT_EQ(chats::chatAvatarSource(chat("c1", " Анна Петрова , салон", "u1")),
+              (chats::ChatAvatarSource{QStringLiteral("Анна Петрова"), QStringLiteral("u1")}));
+    EXPECT_EQ(chats::chatAvatarSource(chat("g1", "Семья, дача", std::nullopt)),
+              (chats::ChatAvatarSource{QStringLiteral("Семья, дача"), QStringLiteral("g1")}));
 }
 
 class ChatTileScene : public ChatListScene {

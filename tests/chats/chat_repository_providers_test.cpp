@@ -13,6 +13,7 @@
 #include "support/StoreTesting.h"
 
 using namespace orvel;
+using namespace orvel::chats;
 using orvel::test::awaitTask;
 using orvel::test::spinUntil;
 

@@ -22,7 +22,7 @@ class RowScreen : public QObject {
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(QObject* awayCard READ awayCard CONSTANT)
 public:
-    MessageListModel model;
+    chats::MessageListModel model;
     QList<int> retried;
     QList<int> replied;
 
@@ -67,7 +67,7 @@ protected:
         }
         screen.model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
         screen.model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
-                                 MessageRows::Inputs{QStringLiteral("me"), 0, group,
+                                 chats::MessageRows::Inputs{QStringLiteral("me"), 0, group,
                                                      {{QStringLiteral("ann"), {QStringLiteral("Анна"), false}}}});
         qml().rootContext()->setContextProperty(QStringLiteral("rowScreen"), &screen);
         load("ChatMessageList { screen: rowScreen }", size);
@@ -187,7 +187,7 @@ TEST_F(BubbleRows, GroupAuthorsShowTheirNameInTheirColorAtTheStartOfARun) {
         if (author) {
             EXPECT_EQ(author->property("text").toString(), QString::fromUtf8(c.name));
             const QString authorId = QString::fromLatin1(c.id[0] == 'a' ? "ann" : "bob");
-            EXPECT_EQ(author->property("color").value<QColor>(), authorColorOf(authorId, design::OrvelThemeKind::day));
+            EXPECT_EQ(author->property("color").value<QColor>(), chats::authorColorOf(authorId, design::OrvelThemeKind::day));
             EXPECT_GE(sceneRect(author).top(), sceneRect(bubble).top() + 7 - 0.01);
             EXPECT_LE(sceneRect(author).bottom() + 1, sceneRect(in(bubble, "message-text")).top() + 0.01);
         }

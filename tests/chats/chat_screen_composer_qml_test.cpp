@@ -20,7 +20,7 @@
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -227,4 +227,4 @@ TEST_F(ComposerMenuPaste, MenuPasteWithOnlyTextInsertsWhatFitsUnderTheLimit) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -11,7 +11,7 @@
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -150,4 +150,4 @@ TEST(ChatScreenComposerSending, AFailingOwnerLeavesTheText) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

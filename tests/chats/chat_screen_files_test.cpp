@@ -17,7 +17,7 @@
 #include "support/FakeHost.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using engine::EncodableList;
@@ -248,4 +248,4 @@ TEST_F(ComposerFiles, AnOverLongCaptionIsRefusedBeforeAnyUpload) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -13,7 +13,7 @@
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -106,4 +106,4 @@ TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) 
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -10,7 +10,7 @@
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -98,4 +98,4 @@ TEST_F(MessageListQml, TheJumpButtonShowsWhenScrolledUpAndBringsTheNewestBack) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -18,7 +18,7 @@
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -236,4 +236,4 @@ TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnc
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -16,7 +16,7 @@
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -220,4 +220,4 @@ TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotTh
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

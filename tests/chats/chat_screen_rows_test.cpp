@@ -9,7 +9,7 @@
 #include "design/painters/BubbleTick.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 ChatMessage message(const char* id, const char* author, QDateTime at, const char* body = "текст",
@@ -158,4 +158,4 @@ TEST(ChatScreenListModel, FollowsTheStreamWithoutResetting) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

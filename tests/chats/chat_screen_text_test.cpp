@@ -12,7 +12,7 @@
 #include "chats/conversation/MessageTextRules.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 TEST(ChatScreenForeignText, GuessesByWhatRemainsWithoutLinksDigitsAndSymbols) {
@@ -148,4 +148,4 @@ TEST_F(LinkifiedModel, ActivatedLinksNameTheirEntityAndCopyIsClean) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -19,7 +19,7 @@
 #include "support/FakeMotion.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using engine::EncodableValue;
@@ -393,4 +393,4 @@ TEST_F(EntitySheetQml, ADateTapAddsThatMomentToTheCalendar) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -10,7 +10,7 @@
 #include "support/CpuTimer.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using Kind = MessageEntityKind;
@@ -216,4 +216,4 @@ TEST(TextEntities, LongHostileInputEndsQuicklyAndStillFindsTheEntity) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

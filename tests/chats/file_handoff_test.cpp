@@ -17,7 +17,7 @@
 #include <sys/xattr.h>
 #endif
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using engine::EncodableValue;
@@ -251,4 +251,4 @@ TEST_F(HandoffFolder, StoringSavesUnderTheSanitisedNameAndRevealsIt) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

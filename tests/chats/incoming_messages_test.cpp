@@ -3,7 +3,7 @@
 #include "ChatTestSupport.h"
 #include "RepositoryKit.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -289,4 +289,4 @@ TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItSta
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -4,7 +4,7 @@
 #include "RepositoryKit.h"
 #include "chats/repository/ChatErrors.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -112,4 +112,4 @@ TEST_F(SystemAndPrivacyTest, MalformedPrivacyObjectsFailWithoutChangingAnything)
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

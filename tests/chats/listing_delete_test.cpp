@@ -11,7 +11,7 @@
 #include "support/InMemorySecureStore.h"
 #include "support/SettingsKit.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::InMemorySecureStore;
@@ -176,4 +176,4 @@ TEST_F(ListingTest, PurgeWithNothingBeforeTheCutoffWritesNothing) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

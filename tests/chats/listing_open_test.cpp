@@ -6,7 +6,7 @@
 #include "shell/routing/RouterProvider.h"
 #include "core/hooks/ShellInputs.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 class ChatOpeningTest : public ::testing::Test {
@@ -44,4 +44,4 @@ TEST_F(ChatOpeningTest, WideLayoutsSelectTheChatInThePane) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

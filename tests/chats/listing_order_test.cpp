@@ -8,7 +8,7 @@
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 ChatSummary chat(const char* id) {
@@ -104,4 +104,4 @@ TEST(ChatListHolders, DeletingTheAssistantChatChangesNothing) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 
 #include "chats/payload/ChatIds.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 TEST(ChatIds, TenThousandUuidsCarryVersionFourAndTheRfcVariant) {
@@ -68,4 +68,4 @@ TEST(ChatIds, DirectChatIdsAndTheirPeers) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -6,7 +6,7 @@
 #include "chats/payload/PacketReaders.h"
 #include "data/packet/PacketCodec.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 const char* kFile = R"({"id":"0123abcd-ef","name":"cat.jpg","size":2048,"mime":"image/jpeg","kind":"photo"})";
@@ -166,4 +166,4 @@ TEST(AttachmentPreview, LabelsFollowKindPrivacyCaptionAndLanguage) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

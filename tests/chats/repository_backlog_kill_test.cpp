@@ -18,7 +18,7 @@
 #include "data/store/UserDatabase.h"
 #include "support/StoreTesting.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -156,4 +156,4 @@ TEST_F(BacklogKillTest, AKilledDeviceKeepsEveryAcknowledgedDeliveryAndTheReplayF
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 
 #include "RoadClient.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -108,4 +108,4 @@ TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

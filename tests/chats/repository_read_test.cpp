@@ -3,7 +3,7 @@
 #include "RepositoryKit.h"
 #include "chats/repository/ChatErrors.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -83,4 +83,4 @@ TEST(RepositoryRead, EnsureDirectChatReusesOrCreatesThePersonalChat) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

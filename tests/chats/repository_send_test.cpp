@@ -9,7 +9,7 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "chats/listing/ChatListProviders.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -194,9 +194,9 @@ TEST(RepositoryConstruction, RefusesATransportWithoutPinnedTls) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 TEST(RepositoryActions, TheReceptionistCardIsAStoredTextFollowedByASignal) {
@@ -229,4 +229,4 @@ TEST(RepositoryActions, TheShellSeesEachChatsUnreadCount) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -12,7 +12,7 @@
 #include "chats/payload/MessagePayload.h"
 #include "data/packet/PacketCodec.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::awaitTask;
@@ -186,4 +186,4 @@ TEST_F(SpeedRoadTest, ABacklogIsAppliedInBatchesWithOneReceiptPerConversationAnd
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

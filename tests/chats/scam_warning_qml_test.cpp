@@ -12,7 +12,7 @@
 #include "support/FakeLlmRuntime.h"
 #include "support/SettingsKit.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using test::spinUntil;
@@ -132,4 +132,4 @@ TEST_F(ScamWarningQml, CardsAndHintsUnderTheSendersTextsAnswerDismissReportAndBl
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -59,7 +59,7 @@ protected:
     FakeTime time{QDateTime(QDate(2026, 3, 29), QTime(1, 30))};
     // Unavailable for the outbox's own wake-up, so only the test's flushes run (sends still go through).
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>(false, true);
-    std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time, &packetRefs);
+    std::shared_ptr<Outbox> outbox = Outbox::create(store.db, transport, time, time, &chats::packetRefs);
 };
 
 TEST_F(OutboxFlush, OfflineSendRecordsTheReasonWaitsTwoSecondsAndStopsThePass) {

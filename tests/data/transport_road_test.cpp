@@ -27,8 +27,8 @@ struct Account {
     explicit Account(std::optional<ServerConfig> config, std::optional<Identity> identity = std::nullopt,
                      std::shared_ptr<ApiClient> api = nullptr) {
         std::vector<ProviderOverride> overrides = {
-            chatRepositoryOpenerProvider.overrideWithValue(makeChatRepositoryOpener(
-                StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
+            chats::chatRepositoryOpenerProvider.overrideWithValue(chats::makeChatRepositoryOpener(
+                chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
             settingsStoreProvider.overrideWithValue(settings),
             clockProvider.overrideWithValue([this] { return time.now(); }),
             timersProvider.overrideWithValue(&time),
@@ -41,10 +41,10 @@ struct Account {
         container = std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
-    std::shared_ptr<ChatRepository> repository() { return awaitTask(container->readFuture(chatRepositoryProvider)); }
+    std::shared_ptr<chats::ChatRepository> repository() { return awaitTask(container->readFuture(chats::chatRepositoryProvider)); }
 
     // What the repository's send road stores: the pending message and its outbox row.
-    void queue(ChatRepository& repo, const QString& chat, const QString& id, const QString& author) {
+    void queue(chats::ChatRepository& repo, const QString& chat, const QString& id, const QString& author) {
         AppDatabase& db = repo.database();
         const DbDateTime now = DbDateTime::fromQDateTime(time.now());
         awaitTask(db.transaction([&db, chat, id, author, now](db::DbSession& s) {
@@ -54,11 +54,11 @@ struct Account {
             insertRow(s, db.outbox, outboxCompanionForInsert(id, chat, "ORV2{\"text\":{\"body\":\"hi\"}}", now, now));
         }));
     }
-    std::vector<OutboxRow> rows(ChatRepository& repo) {
+    std::vector<OutboxRow> rows(chats::ChatRepository& repo) {
         AppDatabase& db = repo.database();
         return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.outbox); }));
     }
-    MessageStatus status(ChatRepository& repo, const QString& id) {
+    MessageStatus status(chats::ChatRepository& repo, const QString& id) {
         AppDatabase& db = repo.database();
         return awaitTask(db.run([&db, id](db::DbSession& s) {
                    return selectRows(s, db.messages, {db.messages.id().equals(id), {}, {}});
@@ -84,7 +84,7 @@ TEST(TransportRoad, WithoutAServerTheLocalSinkTakesMessagesAndTheSampleChatsAreT
     AppDatabase& db = repo->database();
     EXPECT_EQ(awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); })), 6);
     demo.queue(*repo, "dm:me:x", "n1", "me");
-    EXPECT_EQ(awaitTask(flushChatOutbox(*repo)), 1);
+    EXPECT_EQ(awaitTask(chats::flushChatOutbox(*repo)), 1);
     EXPECT_TRUE(demo.rows(*repo).empty());
     EXPECT_EQ(demo.status(*repo, "n1"), MessageStatus::sent);
     EXPECT_EQ(demo.container->read(tvkClientProvider), nullptr) << "no realtime client without a server";
@@ -98,7 +98,7 @@ TEST(TransportRoad, WithAServerButNoRealtimePathMessagesWaitInTheOutbox) {
     AppDatabase& db = repo->database();
     EXPECT_EQ(awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); })), 0) << "no sample chats";
     signedOut.queue(*repo, "dm:me:x", "n1", "me");
-    EXPECT_EQ(awaitTask(flushChatOutbox(*repo)), 0);
+    EXPECT_EQ(awaitTask(chats::flushChatOutbox(*repo)), 0);
     ASSERT_EQ(signedOut.rows(*repo).size(), 1u);
     EXPECT_EQ(signedOut.rows(*repo)[0].lastError, QStringLiteral("offline"));
     EXPECT_EQ(signedOut.status(*repo, "n1"), MessageStatus::pending);
@@ -136,7 +136,7 @@ TEST(TransportRoad, MessagesQueuedWhileTheServerIsDownReachThePeerInOrderOnceItI
     ASSERT_TRUE(spinUntil([&] { return wss.connectionCount() == 2; })) << "A's first connect";
 
     for (const char* id : {"a-1", "a-2", "a-3"}) a.queue(*repo, "dm:a:b", QString::fromLatin1(id), "a");
-    EXPECT_EQ(awaitTask(flushChatOutbox(*repo)), 0);
+    EXPECT_EQ(awaitTask(chats::flushChatOutbox(*repo)), 0);
     std::vector<OutboxRow> queued = a.rows(*repo);
     ASSERT_EQ(queued.size(), 3u);
     EXPECT_EQ(queued[0].lastError, QStringLiteral("offline"));

@@ -68,7 +68,7 @@ protected:
     AttachmentViewTest() { AppStrings::setCurrent(AppStrings::russian()); }
     std::unique_ptr<MessageAttachmentModel> viewOf(const Attachment& a, std::shared_ptr<MediaApi> withApi = {}) {
         auto model = std::make_unique<MessageAttachmentModel>();
-        model->setAttachment(attachmentToVariant(a));
+        model->setAttachment(chats::attachmentToVariant(a));
         MessageAttachmentModel::Services services;
         services.cache = cache;
         services.api = std::move(withApi);
@@ -169,7 +169,7 @@ TEST_F(AttachmentViewTest, VideoTilesStartThePlayerServiceOnlyForPlayableSizesAn
         if (c.cached) cache->store(id, QByteArray("v"));
         int starts = 0;
         auto view = std::make_unique<MessageAttachmentModel>();
-        view->setAttachment(attachmentToVariant(record(id, "circle_1500.mp4", c.size, "video")));
+        view->setAttachment(chats::attachmentToVariant(record(id, "circle_1500.mp4", c.size, "video")));
         MessageAttachmentModel::Services services;
         services.cache = cache;
         services.timers = &time;
@@ -186,7 +186,7 @@ TEST_F(AttachmentViewTest, VideoTilesStartThePlayerServiceOnlyForPlayableSizesAn
     }
     // An ordinary video ignores the queue.
     auto plain = std::make_unique<MessageAttachmentModel>();
-    plain->setAttachment(attachmentToVariant(record("0000abcd", "clip.mp4", 10, "video")));
+    plain->setAttachment(chats::attachmentToVariant(record("0000abcd", "clip.mp4", 10, "video")));
     MessageAttachmentModel::Services services;
     services.timers = &time;
     services.coordinator = coordinator;
@@ -243,7 +243,7 @@ protected:
             mediaBytesCacheProvider.overrideWithValue(cache), mediaApiProvider.overrideWithValue(std::move(withApi)),
             timersProvider.overrideWithValue(&time)}));
         auto model = std::make_unique<MessageAttachmentModel>();
-        model->setAttachment(attachmentToVariant(a));
+        model->setAttachment(chats::attachmentToVariant(a));
         model->attach(*containers.back());
         return model;
     }

@@ -116,7 +116,7 @@ protected:
             message("m5", "me", attachment("0000e005", "mine.png", 70, "photo", std::nullopt, rowPreviewOf(9, 16)), 5));
         model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
         model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
-                          MessageRows::Inputs{QStringLiteral("me"), 0, false, {}});
+                          chats::MessageRows::Inputs{QStringLiteral("me"), 0, false, {}});
         screen.insert(QStringLiteral("messages"), QVariant::fromValue(static_cast<QObject*>(&model)));
         screen.insert(QStringLiteral("chatId"), QStringLiteral("dm:ann:me"));
         screen.insert(QStringLiteral("texts"),
@@ -152,7 +152,7 @@ protected:
     std::shared_ptr<SilentBackend> player = std::make_shared<SilentBackend>();
     std::shared_ptr<InForceGuard> guard = std::make_shared<InForceGuard>();
     std::unique_ptr<ProviderScope> scope;
-    MessageListModel model;
+    chats::MessageListModel model;
     QQmlPropertyMap screen;
 };
 

@@ -42,8 +42,8 @@ struct Installation : test::RelayInstallation {
 
     MediaFileSender sender(std::shared_ptr<MediaApi> api) {
         MediaFileSender::Services s;
-        s.repository = [r = repo]() -> QCoro::Task<std::shared_ptr<ChatRepository>> {
-            std::shared_ptr<ChatRepository> copy = r;  // GCC 12 moves a capture named in co_return
+        s.repository = [r = repo]() -> QCoro::Task<std::shared_ptr<chats::ChatRepository>> {
+            std::shared_ptr<chats::ChatRepository> copy = r;  // GCC 12 moves a capture named in co_return
             co_return copy;
         };
         s.api = std::move(api);
@@ -67,7 +67,7 @@ protected:
     }
     QString directChat(Installation& from) {
         awaitTask(from.repo->upsertContact(
-            Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+            chats::Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
         return awaitTask(from.repo->ensureDirectChat(QStringLiteral("bob")));
     }
     ViewerContext viewerOf(std::shared_ptr<AttachmentDownloadState> download) {
@@ -91,7 +91,7 @@ TEST_F(MediaRoadTest, AFileSentByOneClientIsResumedAfterACutAndSavedOrOpenedOnTh
     const QByteArray content = patterned(5 * 1024 * 1024 + 17);
     const QString path = writeDiskFile(QStringLiteral("Отчёт за год.pdf"), content);
     MediaFileSender annSender = ann.sender(std::make_shared<MediaApi>(ann.apiClient));
-    const FileBatchResult result = awaitTask(annSender.sendPickedFiles(chat, {path}), 30000);
+    const chats::FileBatchResult result = awaitTask(annSender.sendPickedFiles(chat, {path}), 30000);
     ASSERT_EQ(result.sent, 1) << result.failures.join(u'\n').toStdString();
     EXPECT_EQ(media.blobPuts(), 1);
 
@@ -145,7 +145,7 @@ TEST_F(MediaRoadTest, AFileSentByOneClientIsResumedAfterACutAndSavedOrOpenedOnTh
     EXPECT_EQ(sha256(copy.readAll()), sha256(content));
 
     // The same content again is not uploaded twice.
-    const FileBatchResult again = awaitTask(annSender.sendPickedFiles(chat, {path}), 30000);
+    const chats::FileBatchResult again = awaitTask(annSender.sendPickedFiles(chat, {path}), 30000);
     EXPECT_EQ(again.sent, 1);
     EXPECT_EQ(media.uploads(), 2);
     EXPECT_EQ(media.blobPuts(), 1);
@@ -159,8 +159,8 @@ TEST_F(MediaRoadTest, APhotoArrivesAsAPhotoAndAProgramIsNeverOpened) {
 
     const QByteArray png = test::pngOf(64, 32);
     MediaFileSender annSender = ann.sender(std::make_shared<MediaApi>(ann.apiClient));
-    const FileBatchResult result = awaitTask(annSender.sendFilesToChat(
-        chat, {PickedFile{QStringLiteral("sea.png"), png}, PickedFile{QStringLiteral("Setup.exe"), QByteArray("MZ")}},
+    const chats::FileBatchResult result = awaitTask(annSender.sendFilesToChat(
+        chat, {chats::PickedFile{QStringLiteral("sea.png"), png}, chats::PickedFile{QStringLiteral("Setup.exe"), QByteArray("MZ")}},
         false, QStringLiteral("море")));
     ASSERT_EQ(result.sent, 2);
     ASSERT_TRUE(spinUntil([&] { return bob.messages().size() == 2; }, 10000));

@@ -84,7 +84,7 @@ protected:
                                std::nullopt};
         cache->store(voice.id, QByteArray("AAAA"));
         return build("VoiceMessageBubble { width: 320; chatId: \"chat\"; messageId: \"m1\" }",
-                     {{QStringLiteral("attachment"), attachmentToVariant(voice)}}, {360, 120});
+                     {{QStringLiteral("attachment"), chats::attachmentToVariant(voice)}}, {360, 120});
     }
     // The viewer's services on `time`.
     MediaViewerModel::Services viewerServices() {

@@ -30,8 +30,8 @@ protected:
 
     MediaFileSender sender(std::shared_ptr<MediaApi> api) {
         MediaFileSender::Services s;
-        s.repository = [this]() -> QCoro::Task<std::shared_ptr<ChatRepository>> {
-            std::shared_ptr<ChatRepository> repository = kit.repo;
+        s.repository = [this]() -> QCoro::Task<std::shared_ptr<chats::ChatRepository>> {
+            std::shared_ptr<chats::ChatRepository> repository = kit.repo;
             co_return repository;
         };
         s.api = std::move(api);
@@ -59,8 +59,8 @@ protected:
 TEST_F(SenderTest, DemoModeSendsLocalAttachmentsWithPreviewsAndCachesPhotos) {
     MediaFileSender s = sender(nullptr);
     const QByteArray photo = pngOf(48, 24);
-    std::vector<PickedFile> files{{"a.png", photo}, {"b.pdf", QByteArray("%PDF")}, {"c.txt", QByteArray("c")}};
-    const FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QStringLiteral("  подпись ")));
+    std::vector<chats::PickedFile> files{{"a.png", photo}, {"b.pdf", QByteArray("%PDF")}, {"c.txt", QByteArray("c")}};
+    const chats::FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QStringLiteral("  подпись ")));
     EXPECT_EQ(result.sent, 3);
     EXPECT_TRUE(result.failures.isEmpty());
     const std::vector<Attachment> sent = sentAttachments();
@@ -81,14 +81,14 @@ TEST_F(SenderTest, DemoModeSendsLocalAttachmentsWithPreviewsAndCachesPhotos) {
 TEST_F(SenderTest, LimitsAreHeldBeforeAnythingIsSent) {
     MediaFileSender s = sender(nullptr);
     const qsizetype limit = 20 * 1024 * 1024;
-    std::vector<PickedFile> files{
+    std::vector<chats::PickedFile> files{
         {"exact.jpg", QByteArray(limit, 'x')}, {"over.jpg", QByteArray(limit + 1, 'x')}, {"empty.pdf", QByteArray()}};
-    const FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QString()));
+    const chats::FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QString()));
     EXPECT_EQ(result.sent, 1);
     EXPECT_EQ(result.failures, (QStringList{QStringLiteral("over.jpg — не прочитать или больше 20 МБ"),
                                             QStringLiteral("empty.pdf — не прочитать или больше 100 МБ")}));
     // As files, a large photo is held to the file limit, has no preview and is not cached.
-    const FileBatchResult asFiles = awaitTask(s.sendFilesToChat(kChat, {files[1]}, true, QString()));
+    const chats::FileBatchResult asFiles = awaitTask(s.sendFilesToChat(kChat, {files[1]}, true, QString()));
     EXPECT_EQ(asFiles.sent, 1);
     const Attachment last = sentAttachments().back();
     EXPECT_EQ(last.kind, QStringLiteral("file"));
@@ -97,7 +97,7 @@ TEST_F(SenderTest, LimitsAreHeldBeforeAnythingIsSent) {
 
     // Paths: the reader is asked with the limit of the kind, so an oversize file is never read.
     disk.insert(QStringLiteral("/x/report.pdf"), QByteArray("%PDF"));
-    const FileBatchResult paths =
+    const chats::FileBatchResult paths =
         awaitTask(s.sendPickedFiles(kChat, {QStringLiteral("/x/report.pdf"), QStringLiteral("/x/gone.png")}));
     EXPECT_EQ(paths.sent, 1);
     EXPECT_EQ(paths.failures, QStringList{QStringLiteral("gone.png — не прочитать или больше 20 МБ")});
@@ -117,8 +117,8 @@ TEST_F(SenderTest, WithAServerFilesAreUploadedBeforeTheirMessageAndFailuresLeave
     backend.http().route("PUT", "/media/v1/blobs/abcdef12-1", TestResponse::text(204, ""));
     backend.http().route("PUT", "/media/v1/blobs/abcdef12-3", TestResponse::text(204, ""));
     MediaFileSender s = sender(api);
-    std::vector<PickedFile> files{{"a.png", pngOf(8, 8)}, {"big.pdf", QByteArray("x")}, {"c.txt", QByteArray("c")}};
-    const FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QString()));
+    std::vector<chats::PickedFile> files{{"a.png", pngOf(8, 8)}, {"big.pdf", QByteArray("x")}, {"c.txt", QByteArray("c")}};
+    const chats::FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QString()));
     EXPECT_EQ(result.sent, 2);
     EXPECT_EQ(result.failures, QStringList{QStringLiteral("big.pdf — слишком большой")});
     const std::vector<Attachment> sent = sentAttachments();

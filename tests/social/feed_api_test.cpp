@@ -206,10 +206,10 @@ TEST_F(FeedApiTest, ProfileNamesAskForAtMostAHundredIds) {
 TEST_F(FeedApiTest, ANamelessProfileIsResolvedOnce) {
     auto names = std::make_shared<FeedNames>(
         FeedNames::Sources{[] {
-                               Contact contact;
+                               chats::Contact contact;
                                contact.id = QStringLiteral("c-1");
                                contact.name = QStringLiteral("Контакт");
-                               return QList<Contact>{contact};
+                               return QList<chats::Contact>{contact};
                            },
                            [] {
                                return std::pair{QStringLiteral("me-0001"), QStringLiteral("Я")};

@@ -350,16 +350,16 @@ TEST_F(FeedCommentsTest, TheThousandAndFirstCharacterCannotBeTyped) {
 }
 
 // Hands out the photos a test chose, as the platform's picker would.
-class OnePhotoSource : public AttachmentSource {
+class OnePhotoSource : public chats::AttachmentSource {
 public:
-    OnePhotoSource() : AttachmentSource(nullptr) {}
-    QCoro::Task<std::vector<PickedFile>> pickFiles() override {
-        co_return std::vector<PickedFile>{{QStringLiteral("снег.png"), pngBytes(8, 8)}};
+    OnePhotoSource() : chats::AttachmentSource(nullptr) {}
+    QCoro::Task<std::vector<chats::PickedFile>> pickFiles() override {
+        co_return std::vector<chats::PickedFile>{{QStringLiteral("снег.png"), pngBytes(8, 8)}};
     }
 };
 
 TEST_F(FeedTabLiveTest, TheComposerPublishesWhatWasTypedWithAPhoto) {
-    show(api, QSize(420, 900), {attachmentSourceProvider.overrideWithValue(std::make_shared<OnePhotoSource>())});
+    show(api, QSize(420, 900), {chats::attachmentSourceProvider.overrideWithValue(std::make_shared<OnePhotoSource>())});
     ASSERT_TRUE(waitFor([&] { return item(QStringLiteral("feed-empty")) != nullptr; }));
     tap(QStringLiteral("feed-compose"));
     ASSERT_TRUE(anywhere(QStringLiteral("postComposer")));

@@ -17,15 +17,15 @@ namespace {
 using orvel::test::TestResponse;
 
 // Hands out the files a test chose, as the platform's picker would.
-class ScriptedSource : public AttachmentSource {
+class ScriptedSource : public chats::AttachmentSource {
 public:
-    ScriptedSource() : AttachmentSource(nullptr) {}
-    QCoro::Task<std::vector<PickedFile>> pickFiles() override { co_return next; }
-    std::vector<PickedFile> next;
+    ScriptedSource() : chats::AttachmentSource(nullptr) {}
+    QCoro::Task<std::vector<chats::PickedFile>> pickFiles() override { co_return next; }
+    std::vector<chats::PickedFile> next;
 };
 
-std::vector<PickedFile> photos(int n, int from = 0) {
-    std::vector<PickedFile> out;
+std::vector<chats::PickedFile> photos(int n, int from = 0) {
+    std::vector<chats::PickedFile> out;
     for (int i = from; i < from + n; ++i)
         out.push_back({QStringLiteral("p%1.jpg").arg(i), QByteArray("photo-") + QByteArray::number(i)});
     return out;
@@ -35,10 +35,10 @@ class PostComposerTest : public ::testing::Test, protected test::FeedRig {
 protected:
     PostComposerTest() {
         container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            feedApiProvider.overrideWithValue(api), attachmentSourceProvider.overrideWithValue(source)});
+            feedApiProvider.overrideWithValue(api), chats::attachmentSourceProvider.overrideWithValue(source)});
         model.attach(*container);
     }
-    void pick(std::vector<PickedFile> files) {
+    void pick(std::vector<chats::PickedFile> files) {
         source->next = std::move(files);
         QSignalSpy changes(&model, &PostComposerModel::changed);
         model.pickPhotos();

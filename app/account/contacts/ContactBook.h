@@ -14,7 +14,7 @@
 namespace orvel::account {
 
 // A person in the local contacts table.
-using Contact = orvel::Contact;
+using Contact = orvel::chats::Contact;
 
 // What the contacts screen needs of the chat store: the contacts, storing one, the personal chat with
 // one. The chat repository serves it; a stopped watch delivers nothing more.

@@ -17,7 +17,7 @@ private:
 
 }  // namespace
 
-StoreContactBook::StoreContactBook(std::shared_ptr<ChatRepository> repository) : repository_(std::move(repository)) {}
+StoreContactBook::StoreContactBook(std::shared_ptr<chats::ChatRepository> repository) : repository_(std::move(repository)) {}
 
 std::unique_ptr<ContactBook::Watch> StoreContactBook::watchContacts(
     std::function<void(const QList<Contact>&)> onContacts, std::function<void(std::exception_ptr)> onError) {
@@ -28,25 +28,25 @@ std::unique_ptr<ContactBook::Watch> StoreContactBook::watchContacts(
 }
 
 QCoro::Task<std::optional<Contact>> StoreContactBook::findContact(QString id) {
-    std::shared_ptr<ChatRepository> repository = repository_;
+    std::shared_ptr<chats::ChatRepository> repository = repository_;
     std::optional<Contact> found = co_await repository->findContact(id);
     co_return found;
 }
 
 QCoro::Task<> StoreContactBook::upsertContact(Contact contact) {
-    std::shared_ptr<ChatRepository> repository = repository_;
+    std::shared_ptr<chats::ChatRepository> repository = repository_;
     co_await repository->upsertContact(std::move(contact));
 }
 
 QCoro::Task<QString> StoreContactBook::ensureDirectChat(QString contactId) {
-    std::shared_ptr<ChatRepository> repository = repository_;
+    std::shared_ptr<chats::ChatRepository> repository = repository_;
     QString chatId = co_await repository->ensureDirectChat(contactId);
     co_return chatId;
 }
 
 const FutureProvider<std::shared_ptr<ContactBook>> contactBookProvider(
     QStringLiteral("contactBookProvider"), [](Ref& ref) -> QCoro::Task<std::shared_ptr<ContactBook>> {
-        std::shared_ptr<ChatRepository> repository = co_await ref.watchFuture(chatRepositoryProvider);
+        std::shared_ptr<chats::ChatRepository> repository = co_await ref.watchFuture(chats::chatRepositoryProvider);
         co_return std::make_shared<StoreContactBook>(std::move(repository));
     });
 
@@ -54,7 +54,7 @@ const Provider<std::function<void(const QString&, bool)>> openChatProvider(
     QStringLiteral("openChatProvider"), [](Ref& ref) -> std::function<void(const QString&, bool)> {
         ProviderContainer* container = &ref.container();
         return [container](const QString& chatId, bool wideLayout) {
-            openChatById(*container, wideLayout, chatId, true);
+            chats::openChatById(*container, wideLayout, chatId, true);
         };
     });
 

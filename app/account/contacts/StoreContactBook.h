@@ -4,7 +4,7 @@
 
 #include "account/contacts/ContactBook.h"
 
-namespace orvel {
+namespace orvel::chats {
 class ChatRepository;
 }
 
@@ -13,7 +13,7 @@ namespace orvel::account {
 // The contact book of a chat repository.
 class StoreContactBook final : public ContactBook {
 public:
-    explicit StoreContactBook(std::shared_ptr<ChatRepository> repository);
+    explicit StoreContactBook(std::shared_ptr<chats::ChatRepository> repository);
 
     std::unique_ptr<Watch> watchContacts(std::function<void(const QList<Contact>&)> onContacts,
                                          std::function<void(std::exception_ptr)> onError) override;
@@ -22,7 +22,7 @@ public:
     QCoro::Task<QString> ensureDirectChat(QString contactId) override;
 
 private:
-    std::shared_ptr<ChatRepository> repository_;
+    std::shared_ptr<chats::ChatRepository> repository_;
 };
 
 }  // namespace orvel::account

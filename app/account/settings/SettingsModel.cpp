@@ -55,7 +55,7 @@ void SettingsModel::attached() {
         },
         true));
     subscriptions_.push_back(c.listen(
-        outboxCountProvider,
+        chats::outboxCountProvider,
         [this](const std::optional<AsyncValue<qint64>>&, const AsyncValue<qint64>& next) {
             if (const qint64* n = next.valueOrNull()) outbox_ = *n;
             emit stateChanged();

@@ -44,10 +44,10 @@ QCoro::Task<> askAndAppend(std::shared_ptr<AssistantBackend> backend,
 }  // namespace
 
 AssistantScreenModel::AssistantScreenModel(QObject* parent)
-    : ScopedViewModel(parent), composer_(new MessageComposerModel(this)) {
+    : ScopedViewModel(parent), composer_(new chats::MessageComposerModel(this)) {
     composer_->setHint(uiText(texts::askHint));
     composer_->setHasVoice(true);  // the microphone asks by voice, or says how to type instead
-    connect(composer_, &MessageComposerModel::submitted, this, &AssistantScreenModel::sendAssistantRequest);
+    connect(composer_, &chats::MessageComposerModel::submitted, this, &AssistantScreenModel::sendAssistantRequest);
 }
 
 AssistantScreenModel::~AssistantScreenModel() = default;

@@ -35,7 +35,7 @@ class AssistantScreenModel : public ScopedViewModel {
     // The yes/no question of this screen's running action, while one is open.
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY confirmChanged)
     Q_PROPERTY(QString confirmQuestion READ confirmQuestion NOTIFY confirmChanged)
-    Q_PROPERTY(orvel::MessageComposerModel* composer READ composer CONSTANT)
+    Q_PROPERTY(orvel::chats::MessageComposerModel* composer READ composer CONSTANT)
 public:
     explicit AssistantScreenModel(QObject* parent = nullptr);
     ~AssistantScreenModel() override;
@@ -49,7 +49,7 @@ public:
     QString busyActionId() const;
     bool confirmOpen() const;
     QString confirmQuestion() const;
-    MessageComposerModel* composer() const { return composer_; }
+    chats::MessageComposerModel* composer() const { return composer_; }
 
     // Sends one request and adds its lines to the conversation; never fails.
     Q_INVOKABLE void sendAssistantRequest(const QString& text);
@@ -80,7 +80,7 @@ private:
     bool embedded_ = false;
     bool thinking_ = false;
     bool takeScheduled_ = false;
-    MessageComposerModel* composer_;
+    chats::MessageComposerModel* composer_;
     CardActionRunner* runner_ = nullptr;
     std::shared_ptr<AssistantConversation> conversation_;
     std::shared_ptr<PendingAssistantPrompt> pending_;

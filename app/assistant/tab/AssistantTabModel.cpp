@@ -64,7 +64,7 @@ QVariantMap AssistantTabModel::texts() const {
 }
 
 void AssistantTabModel::ask(bool wideLayout) {
-    if (container()) openChatById(*container(), wideLayout, QString::fromLatin1(kAssistantChatId));
+    if (container()) chats::openChatById(*container(), wideLayout, QString::fromLatin1(kAssistantChatId));
 }
 
 }  // namespace orvel::assistant

@@ -87,9 +87,9 @@ public:
     CallScreenMode screenMode() const { return screenMode_; }
     bool disposed() const { return disposed_; }
 
-    EventStream<CallState>& states() { return states_; }
-    EventStream<std::vector<CallParticipant>>& participants() { return participants_; }
-    EventStream<CallNotice>& notices() { return notices_; }
+    chats::EventStream<CallState>& states() { return states_; }
+    chats::EventStream<std::vector<CallParticipant>>& participants() { return participants_; }
+    chats::EventStream<CallNotice>& notices() { return notices_; }
 
     // The call's members other than me.
     QStringList signalRecipients(const CallRecord& call) const;
@@ -123,10 +123,10 @@ private:
     std::optional<CallEndReason> endReason_;
     quint64 attempt_ = 0;  // a new one for every call this device places, answers or rings for
     bool disposed_ = false;
-    EventStream<CallState> states_;
-    EventStream<std::vector<CallParticipant>> participants_;
-    EventStream<CallNotice> notices_;
-    EventStream<CallSessionEvent>::Subscription sessionEvents_;
+    chats::EventStream<CallState> states_;
+    chats::EventStream<std::vector<CallParticipant>> participants_;
+    chats::EventStream<CallNotice> notices_;
+    chats::EventStream<CallSessionEvent>::Subscription sessionEvents_;
 };
 
 // The settings a receptionist runs with when the callee sent none.

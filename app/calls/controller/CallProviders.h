@@ -29,7 +29,7 @@ public:
     CallState build(Ref& ref) override;
 
 private:
-    EventStream<CallState>::Subscription subscription_;
+    chats::EventStream<CallState>::Subscription subscription_;
 };
 extern const NotifierProvider<CallStateNotifier> callStateProvider;
 

@@ -27,9 +27,9 @@ void GroupCallBarModel::setGroupTitle(const QString& title) {
 void GroupCallBarModel::attached() {
     ProviderContainer* scope = container();
     watches_.push_back(scope->listen(
-        chatContactsProvider,
-        [this](const auto&, const AsyncValue<std::vector<Contact>>& value) {
-            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<Contact>{};
+        chats::chatContactsProvider,
+        [this](const auto&, const AsyncValue<std::vector<chats::Contact>>& value) {
+            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<chats::Contact>{};
             redraw();
         },
         true));

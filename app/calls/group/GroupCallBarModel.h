@@ -66,7 +66,7 @@ private:
     QString groupId_;
     QString groupTitle_;
     std::optional<GroupCallState> state_;
-    std::vector<Contact> contacts_;
+    std::vector<chats::Contact> contacts_;
     QString myId_;
     GroupCallBarView view_;
     ProviderSubscription stateWatch_;

@@ -13,18 +13,18 @@ namespace {
 
 constexpr int kNamedParticipants = 3;
 
-const Contact* contactOf(const std::vector<Contact>& contacts, const QString& id) {
-    for (const Contact& c : contacts)
+const chats::Contact* contactOf(const std::vector<chats::Contact>& contacts, const QString& id) {
+    for (const chats::Contact& c : contacts)
         if (c.id == id) return &c;
     return nullptr;
 }
 
-QString contactName(const std::vector<Contact>& contacts, const QString& id) {
-    const Contact* contact = contactOf(contacts, id);
+QString contactName(const std::vector<chats::Contact>& contacts, const QString& id) {
+    const chats::Contact* contact = contactOf(contacts, id);
     return contact ? contact->name.trimmed() : QString();
 }
 
-QString shortName(const std::vector<Contact>& contacts, const QString& id, const QString& myId) {
+QString shortName(const std::vector<chats::Contact>& contacts, const QString& id, const QString& myId) {
     if (id == myId) return uiText(t::you);
     const QString name = contactName(contacts, id);
     if (name.isEmpty()) return uiText(t::someone);
@@ -34,7 +34,7 @@ QString shortName(const std::vector<Contact>& contacts, const QString& id, const
 }  // namespace
 
 GroupCallBarView groupCallBarView(const std::optional<GroupCallState>& state, const QString& myId,
-                                  const std::vector<Contact>& contacts) {
+                                  const std::vector<chats::Contact>& contacts) {
     GroupCallBarView view;
     if (!state || !state->active) return view;
     view.shown = true;
@@ -62,7 +62,7 @@ GroupCallBarView groupCallBarView(const std::optional<GroupCallState>& state, co
 }
 
 ParticipantsSheetView participantsSheetView(const GroupCallState& state, const QString& myId,
-                                            const std::vector<Contact>& contacts) {
+                                            const std::vector<chats::Contact>& contacts) {
     ParticipantsSheetView view;
     view.heading = uiText(t::sheetHeading).arg(state.participants.size()).arg(state.limit);
     view.moderator = state.canModerate;

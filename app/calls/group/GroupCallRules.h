@@ -25,7 +25,7 @@ struct GroupCallBarView {
 };
 
 GroupCallBarView groupCallBarView(const std::optional<GroupCallState>& state, const QString& myId,
-                                  const std::vector<Contact>& contacts);
+                                  const std::vector<chats::Contact>& contacts);
 
 // One participant row of the sheet.
 struct ParticipantRow {
@@ -44,6 +44,6 @@ struct ParticipantsSheetView {
 };
 
 ParticipantsSheetView participantsSheetView(const GroupCallState& state, const QString& myId,
-                                            const std::vector<Contact>& contacts);
+                                            const std::vector<chats::Contact>& contacts);
 
 }  // namespace orvel::calls

@@ -13,10 +13,10 @@ namespace orvel::calls {
 namespace {
 
 QCoro::Task<> subscribeWhenReady(ProviderContainer* container, std::weak_ptr<bool> alive, quint64 generation,
-                                 std::function<void(std::shared_ptr<ChatRepository>, quint64)> subscribe) {
-    std::shared_ptr<ChatRepository> repository;
+                                 std::function<void(std::shared_ptr<chats::ChatRepository>, quint64)> subscribe) {
+    std::shared_ptr<chats::ChatRepository> repository;
     try {
-        repository = co_await container->readFuture(chatRepositoryProvider);
+        repository = co_await container->readFuture(chats::chatRepositoryProvider);
     } catch (...) {
         co_return;
     }
@@ -65,16 +65,16 @@ void CallHost::attach(std::shared_ptr<CallController> controller) {
     const quint64 generation = ++generation_;
     if (!attached_) return;
     spawn(subscribeWhenReady(&container_, alive_, generation,
-                             [this](std::shared_ptr<ChatRepository> repository, quint64 asked) {
+                             [this](std::shared_ptr<chats::ChatRepository> repository, quint64 asked) {
                                  if (asked != generation_ || !attached_) return;
                                  signals_ = repository->incomingSignals().listen(
-                                     [this](const IncomingSignal& event) { routeIncomingPayload(event); });
+                                     [this](const chats::IncomingSignal& event) { routeIncomingPayload(event); });
                                  subscribed_ = true;
                              }),
           QStringLiteral("calls"));
 }
 
-void CallHost::routeIncomingPayload(const IncomingSignal& event) {
+void CallHost::routeIncomingPayload(const chats::IncomingSignal& event) {
     if (!attached_) return;
     const nlohmann::ordered_json& payload = event.signal;
     const bool fromMe = event.senderUserId == attached_->myUserId();

@@ -31,7 +31,7 @@ public:
     CallHost(const CallHost&) = delete;
     CallHost& operator=(const CallHost&) = delete;
 
-    void routeIncomingPayload(const IncomingSignal& event);
+    void routeIncomingPayload(const chats::IncomingSignal& event);
     const std::shared_ptr<CallController>& controller() const { return attached_; }
     bool listening() const { return subscribed_; }
 
@@ -45,7 +45,7 @@ private:
     std::shared_ptr<CallController> attached_;
     quint64 generation_ = 0;
     bool subscribed_ = false;
-    EventStream<IncomingSignal>::Subscription signals_;
+    chats::EventStream<chats::IncomingSignal>::Subscription signals_;
     std::optional<ProviderSubscription> controllerWatch_;
     std::optional<ProviderSubscription> stateWatch_;
     std::optional<ProviderSubscription> confirmKeyWatch_;

@@ -95,10 +95,10 @@ public:
     virtual bool cameraLive() const = 0;
     virtual std::vector<RoomParticipant> remoteParticipants() const = 0;
 
-    EventStream<RoomEvent>& events() { return events_; }
+    chats::EventStream<RoomEvent>& events() { return events_; }
 
 protected:
-    EventStream<RoomEvent> events_;
+    chats::EventStream<RoomEvent> events_;
 };
 
 using CallRoomFactory = std::function<std::unique_ptr<CallRoom>(const CallRoomOptions&)>;

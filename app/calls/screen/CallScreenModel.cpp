@@ -88,14 +88,14 @@ void CallScreenModel::attached() {
     if (chat_) controller_ = scope->read(callControllerProvider);
 
     watches_.push_back(scope->listen(
-        chatContactsProvider,
-        [this](const auto&, const AsyncValue<std::vector<Contact>>& value) {
-            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<Contact>{};
+        chats::chatContactsProvider,
+        [this](const auto&, const AsyncValue<std::vector<chats::Contact>>& value) {
+            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<chats::Contact>{};
             emit changed();
         },
         true));
     watches_.push_back(scope->listen(
-        chatListStreamProvider,
+        chats::chatListStreamProvider,
         [this](const auto&, const AsyncValue<std::vector<ChatSummary>>& value) {
             chatKind_.reset();
             chatTitle_.clear();
@@ -204,8 +204,8 @@ bool CallScreenModel::dropIn() const {
     return controller_ && controller_->currentCall() && controller_->currentCall()->isDropIn();
 }
 
-std::optional<Contact> CallScreenModel::contactOf(const QString& id) const {
-    for (const Contact& c : contacts_)
+std::optional<chats::Contact> CallScreenModel::contactOf(const QString& id) const {
+    for (const chats::Contact& c : contacts_)
         if (c.id == id) return c;
     return std::nullopt;
 }
@@ -214,7 +214,7 @@ QString CallScreenModel::title() const {
     if (titleArg_) return *titleArg_;
     if (group() && !chatTitle_.isEmpty()) return chatTitle_;
     if (!group())
-        if (const std::optional<Contact> contact = contactOf(peer_); contact && !contact->name.isEmpty())
+        if (const std::optional<chats::Contact> contact = contactOf(peer_); contact && !contact->name.isEmpty())
             return contact->name;
     if (peer_ == QLatin1String("bar")) return uiText(t::sampleBar);
     return uiText(group() ? t::groupTitle : t::contactTitle);
@@ -240,7 +240,7 @@ QString CallScreenModel::status() const {
     in.incoming = incoming_;
     in.memberCount = members_ ? int(members_->size()) : 0;
     if (!group())
-        if (const std::optional<Contact> contact = contactOf(peer_); contact && contact->handle)
+        if (const std::optional<chats::Contact> contact = contactOf(peer_); contact && contact->handle)
             in.contactHandle = *contact->handle;
     if (activeSince_ && now_)
         in.elapsed = elapsedText(activeSince_->msecsTo(now_()));
@@ -263,7 +263,7 @@ QStringList CallScreenModel::memberNames() const {
     QStringList names;
     if (!members_) return names;
     for (const QString& id : *members_) {
-        const std::optional<Contact> contact = contactOf(id);
+        const std::optional<chats::Contact> contact = contactOf(id);
         names << (contact && !contact->name.isEmpty() ? contact->name : uiText(t::participant));
     }
     return names;

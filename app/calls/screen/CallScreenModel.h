@@ -102,7 +102,7 @@ protected:
 private:
     std::optional<CallState> state() const;
     bool dropIn() const;
-    std::optional<Contact> contactOf(const QString& id) const;
+    std::optional<chats::Contact> contactOf(const QString& id) const;
     void onState(CallState state);
     void showNotice(const QString& text);
     void tickLater();
@@ -140,10 +140,10 @@ private:
     std::unique_ptr<TimerHandle> tick_;
     std::unique_ptr<TimerHandle> closeTimer_;
     std::unique_ptr<TimerHandle> noticeTimer_;
-    EventStream<CallState>::Subscription states_;
-    EventStream<CallNotice>::Subscription notices_;
+    chats::EventStream<CallState>::Subscription states_;
+    chats::EventStream<CallNotice>::Subscription notices_;
     std::vector<ProviderSubscription> watches_;
-    std::vector<Contact> contacts_;
+    std::vector<chats::Contact> contacts_;
     std::optional<ChatKind> chatKind_;
     QString chatTitle_;
 };

@@ -27,9 +27,9 @@ void SecretaryScreenModel::attached() {
     inbox_ = scope->read(secretaryInboxProvider);
     if (inbox_) connect(inbox_.get(), &SecretaryInbox::changed, this, &SecretaryScreenModel::changed);
     watches_.push_back(scope->listen(
-        chatContactsProvider,
-        [this](const auto&, const AsyncValue<std::vector<Contact>>& value) {
-            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<Contact>{};
+        chats::chatContactsProvider,
+        [this](const auto&, const AsyncValue<std::vector<chats::Contact>>& value) {
+            contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<chats::Contact>{};
             emit changed();
         },
         true));
@@ -150,7 +150,7 @@ QVariantList SecretaryScreenModel::cards() const {
         const SecretaryCard& card = item.card;
         // A known contact's own name wins over the name the caller gave.
         QString name;
-        for (const Contact& c : contacts_)
+        for (const chats::Contact& c : contacts_)
             if (c.id == card.fromUserId && !c.name.isEmpty()) name = c.name;
         if (name.isEmpty()) name = card.callerName;
         if (name.isEmpty()) name = strings.pick(secretary_screen_texts::contact);

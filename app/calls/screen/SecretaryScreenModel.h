@@ -85,7 +85,7 @@ private:
     bool loaded_ = false;
     bool saving_ = false;
     QString note_;
-    std::vector<Contact> contacts_;
+    std::vector<chats::Contact> contacts_;
     std::vector<ProviderSubscription> watches_;
 };
 

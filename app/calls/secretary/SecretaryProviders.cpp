@@ -47,7 +47,7 @@ const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider(
         deps.myUserId = identity->userId;
         deps.myName = [container] { return nameOrEmpty(container->read(account::selfSummaryProvider).name); };
         deps.sendCard = [container](SecretaryCard card) {
-            return deliverSecretaryCard(*container, card.conversationId, secretaryCardText(card),
+            return chats::deliverSecretaryCard(*container, card.conversationId, secretaryCardText(card),
                                         secretaryCardToJson(card));
         };
         std::shared_ptr<LiveSecretaryService> service = LiveSecretaryService::create(std::move(deps));

@@ -10,11 +10,11 @@ namespace orvel::calls {
 
 struct CallSession::Held {
     std::shared_ptr<CallRoom> room;
-    EventStream<RoomEvent>::Subscription listener;
+    chats::EventStream<RoomEvent>::Subscription listener;
 };
 
 CallSession::CallSession(CallRoomFactory rooms, CallRoomOptions options)
-    : rooms_(std::move(rooms)), options_(std::move(options)), events_(std::make_shared<EventStream<CallSessionEvent>>()) {}
+    : rooms_(std::move(rooms)), options_(std::move(options)), events_(std::make_shared<chats::EventStream<CallSessionEvent>>()) {}
 
 CallSession::~CallSession() {
     if (held_) held_->listener.cancel();

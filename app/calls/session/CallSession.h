@@ -21,7 +21,7 @@ public:
     CallSession(const CallSession&) = delete;
     CallSession& operator=(const CallSession&) = delete;
 
-    EventStream<CallSessionEvent>& events() { return *events_; }
+    chats::EventStream<CallSessionEvent>& events() { return *events_; }
 
     // Closes any room still held, then joins the ticket's room and enables the microphone (when
     // `microphone`) and the camera (when `camera`); device failures become SessionDeviceFailed. A
@@ -52,7 +52,7 @@ private:
 
     CallRoomFactory rooms_;
     CallRoomOptions options_;
-    std::shared_ptr<EventStream<CallSessionEvent>> events_;
+    std::shared_ptr<chats::EventStream<CallSessionEvent>> events_;
     std::shared_ptr<Held> held_;
     CallRoom* room_ = nullptr;  // held_->room while a room is held
 };

@@ -6,7 +6,7 @@
 #include "data/net/ApiException.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 ConfirmBlockDialog confirmBlockDialog(const QString& peerName) {
     ConfirmBlockDialog dialog;
@@ -48,4 +48,4 @@ QCoro::Task<> unblockUser(ProviderContainer& container, std::shared_ptr<BlockScr
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

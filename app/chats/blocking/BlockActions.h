@@ -6,8 +6,10 @@
 #include <optional>
 
 namespace orvel {
-
 class ProviderContainer;
+}
+
+namespace orvel::chats {
 
 // The block confirmation: title, text and the two actions in order (cancel, then block in the
 // danger colour under the element key "confirm-block").
@@ -39,4 +41,4 @@ QCoro::Task<bool> blockUser(ProviderContainer& container, std::shared_ptr<BlockS
 // Unblocks without confirmation; a failed request shows its notice, success shows nothing.
 QCoro::Task<> unblockUser(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString userId);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -7,7 +7,7 @@
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 QCoro::Task<> blockQuietly(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString name, QString id) {
@@ -51,4 +51,4 @@ void BlockedBannerModel::block(QQuickItem* context, const QString& peerName) {
     spawn(blockQuietly(*container(), std::make_shared<KitBlockScreen>(context), peerName, peerId_), QStringLiteral("chats"));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

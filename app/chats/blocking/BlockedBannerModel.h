@@ -7,7 +7,7 @@
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // What the blocked bar and the block entry of a personal chat need: whether the peer is blocked (it
 // follows BlockedUsers), the bar's texts, and the two actions.
@@ -50,4 +50,4 @@ private:
     bool blocked_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

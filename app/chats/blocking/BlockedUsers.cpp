@@ -8,7 +8,7 @@
 #include "data/net/NetProviders.h"
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 QString blockPath(const QString& userId) {
@@ -65,4 +65,4 @@ QCoro::Task<> BlockedUsers::change(QString userId, QByteArray method, bool add) 
 
 const NotifierProvider<BlockedUsers> blockedUsersProvider(QStringLiteral("blockedUsersProvider"));
 
-}  // namespace orvel
+}  // namespace orvel::chats

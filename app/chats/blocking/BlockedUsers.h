@@ -9,8 +9,10 @@
 #include "data/net/SafeId.h"
 
 namespace orvel {
-
 class ApiClient;
+}
+
+namespace orvel::chats {
 
 // The outcome of a report to the messages service: sent, or not sent because no server is configured
 // (nothing is kept for a later send).
@@ -45,4 +47,4 @@ private:
 
 extern const NotifierProvider<BlockedUsers> blockedUsersProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 #include "design/kit/Kit.h"
 #include "design/kit/sheets/QuestionDialog.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 bool KitBlockScreen::isShown() const { return context_ && context_->window() && context_->isVisible(); }
 
@@ -24,4 +24,4 @@ void KitBlockScreen::showSnack(const QString& text) {
     if (context_) design::Kit().showSnack(context_, text);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 
 #include "chats/blocking/BlockActions.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The block actions' view of a screen in the QML tree: shown while its item is visible in a window,
 // notices through the kit's snack messenger, the confirmation as a kit dialog.
@@ -21,4 +21,4 @@ private:
     QPointer<QQuickItem> context_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 
 #include "chats/bubble/BubbleRules.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QPainterPath bubbleOutline(QSizeF size, bool own, bool tail) {
     const double w = size.width();
@@ -37,4 +37,4 @@ void BubbleSurfacePainter::paint(QPainter& painter, QSizeF size) const {
     painter.fillPath(outline, color);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -6,7 +6,7 @@
 
 #include "design/painters/PainterItems.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // A bubble's outline: corners of radius 18, the bottom corner on the sender's side 5 when the bubble
 // carries the tail.
@@ -40,4 +40,4 @@ public:
     void setTail(bool tail) { assign(&BubbleSurfacePainter::tail, tail); }
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include "chats/bubble/BubbleRules.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 double BubbleQml::metaWidth(double timeLabelWidth, int tick) const {
     return bubbleMetaWidth(timeLabelWidth, bubbleTickFromIndex(tick));
@@ -19,4 +19,4 @@ QString BubbleQml::accessibleLabel(bool own, const QString& authorName, const QS
 
 QString BubbleQml::retryLabel() const { return uiText({u"Не отправлено. Повторить", u"Not sent. Retry"}); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -6,7 +6,7 @@
 
 #include "chats/bubble/BubbleRules.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The bubble's rules as QML sees them (the singleton `Bubbles` of Orvel.Chats).
 class BubbleQml : public QObject {
@@ -38,4 +38,4 @@ public:
     Q_INVOKABLE QString retryLabel() const;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::chats {
 
 BubbleTick bubbleTickFor(MessageStatus status, bool own) {
     if (!own) return BubbleTick::none;
@@ -54,4 +54,4 @@ QString bubbleAccessibleLabel(bool own, const std::optional<QString>& authorName
     return label;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -7,7 +7,7 @@
 #include "design/painters/BubbleTick.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 using design::BubbleTick;
 
@@ -45,4 +45,4 @@ double bubbleMaxWidth(double available, bool own, bool withAuthorAvatar);
 QString bubbleAccessibleLabel(bool own, const std::optional<QString>& authorName, const QString& timeLabel,
                               BubbleTick tick, const AppStrings& strings = AppStrings::current());
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace orvel {
+namespace orvel::chats {
 
 void TextLineHeight::setTarget(QQuickItem* target) {
     if (target == target_) return;
@@ -38,4 +38,4 @@ void TextLineHeight::apply() {
     applying_ = false;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

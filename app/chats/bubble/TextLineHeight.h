@@ -7,7 +7,7 @@
 
 class QTextDocument;
 
-namespace orvel {
+namespace orvel::chats {
 
 // Gives every paragraph of a rich text edit a fixed line height in pixels (a TextEdit has no line
 // height of its own), again after each change of its document.
@@ -38,4 +38,4 @@ private:
     bool applying_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include "chats/conversation/ConversationTexts.h"
 #include "design/kit/sheets/SheetRoutes.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 AttachConfirmModel::AttachConfirmModel(ConfirmFilesRequest request, QObject* parent)
     : QObject(parent), request_(std::move(request)), photos_(photoCountOf(request_.files)), sendAsFile_(request_.sendAsFile) {}
@@ -58,4 +58,4 @@ void AttachConfirmModel::confirmAndClose(QQuickItem* context) {
     if (confirm()) design::popWithResult(context, true);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -7,7 +7,7 @@
 
 #include "chats/conversation/ComposerFiles.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The confirmation sheet of picked files: its title, the files, the compression switch, the caption
 // and the send button. An over-long caption is refused here, before anything is uploaded.
@@ -58,4 +58,4 @@ private:
     QString captionError_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -13,7 +13,7 @@
 #include "core/host/DesktopProviders.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 AttachmentSource::AttachmentSource(std::shared_ptr<DesktopEventHub> hub, FilePlaces places)
     : hub_(std::move(hub)), places_(std::move(places)) {}
@@ -113,4 +113,4 @@ const Provider<std::shared_ptr<AttachmentSource>> attachmentSourceProvider(
     "attachmentSourceProvider",
     [](Ref& ref) { return std::make_shared<AttachmentSource>(ref.read(desktopEventHubProvider)); });
 
-}  // namespace orvel
+}  // namespace orvel::chats

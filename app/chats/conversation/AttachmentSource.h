@@ -13,8 +13,10 @@
 #include "core/providers/Providers.h"
 
 namespace orvel {
-
 class DesktopEventHub;
+}
+
+namespace orvel::chats {
 
 // A file as the user picked or pasted it: the name to show and derive the kind from, and its bytes.
 struct PickedFile {
@@ -66,4 +68,4 @@ std::optional<QByteArray> reencodeAsPng(const QByteArray& image);
 // One per application, over the desktop channel client.
 extern const Provider<std::shared_ptr<AttachmentSource>> attachmentSourceProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -1,6 +1,6 @@
 #include "chats/conversation/CallAvailability.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 std::function<bool(Ref&)>& installed() {
@@ -16,4 +16,4 @@ const Provider<bool> callControllerAvailableProvider(QStringLiteral("callControl
     return body ? body(ref) : false;
 });
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include "chats/repository/RepositoryStreams.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 using ContactList = std::vector<Contact>;
 
@@ -14,4 +14,4 @@ const StreamProvider<ContactList> chatContactsProvider(
         });
     });
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,9 +5,9 @@
 #include "chats/repository/Contact.h"
 #include "data/store/StreamProvider.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // Every contact by name, from the current repository.
 extern const StreamProvider<std::vector<Contact>> chatContactsProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -1,6 +1,6 @@
 #include "chats/conversation/ChatFileSender.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -20,4 +20,4 @@ const Provider<std::shared_ptr<ChatFileSender>> chatFileSenderProvider("chatFile
                                                                            return factory ? factory(ref) : nullptr;
                                                                        });
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -10,7 +10,7 @@
 #include "chats/conversation/AttachmentSource.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // What a batch of files came to: one failure text per file not sent, in file order, and how many went.
 struct FileBatchResult {
@@ -38,4 +38,4 @@ void installChatFileSender(ChatFileSenderFactory factory);
 // The sender the chat screen uses.
 extern const Provider<std::shared_ptr<ChatFileSender>> chatFileSenderProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

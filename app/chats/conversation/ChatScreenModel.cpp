@@ -30,7 +30,7 @@
 #include "data/session/SessionProviders.h"
 #include "design/gestures/Haptics.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -417,7 +417,7 @@ void ChatScreenModel::hapticTick() { design::haptics().selectionClick(); }
 void ChatScreenModel::attachFiles() {
     ProviderContainer* scope = container();
     if (!scope) return;
-    spawn(orvel::attachFiles(
+    spawn(orvel::chats::attachFiles(
               scope->read(desktopEventHubProvider),
               [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); },
               [self = QPointer<ChatScreenModel>(this)](const QString& text) {
@@ -438,4 +438,4 @@ void ChatScreenModel::notice(const QString& text) {
     if (ui_ && !text.isEmpty()) ui_->showNotice(text);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -16,7 +16,7 @@
 #include "data/store/ScreenRecords.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 class ConversationUi;
 
@@ -51,8 +51,8 @@ class ChatScreenModel : public ScopedViewModel {
     Q_PROPERTY(bool canBlock READ canBlock NOTIFY headerChanged)
     Q_PROPERTY(QString peerId READ peerId NOTIFY headerChanged)
     Q_PROPERTY(QString bodyState READ bodyState NOTIFY bodyChanged)
-    Q_PROPERTY(orvel::MessageListModel* messages READ messages CONSTANT)
-    Q_PROPERTY(orvel::MessageComposerModel* composer READ composer CONSTANT)
+    Q_PROPERTY(orvel::chats::MessageListModel* messages READ messages CONSTANT)
+    Q_PROPERTY(orvel::chats::MessageComposerModel* composer READ composer CONSTANT)
     Q_PROPERTY(bool replying READ replying NOTIFY replyChanged)
     Q_PROPERTY(QString replyBody READ replyBody NOTIFY replyChanged)
     Q_PROPERTY(int unreadAtOpen READ unreadAtOpen NOTIFY bodyChanged)
@@ -166,4 +166,4 @@ private:
     std::vector<ProviderSubscription> subscriptions_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

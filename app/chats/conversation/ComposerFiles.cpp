@@ -9,7 +9,7 @@
 #include "core/async/Spawn.h"
 #include "core/host/DesktopEventHub.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QString pathBaseName(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -116,4 +116,4 @@ QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::share
     if (!result.failures.isEmpty()) ui->showNotice(notSentText(result.failures));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -14,9 +14,12 @@
 #include "data/store/FileNames.h"
 
 namespace orvel {
+class DesktopEventHub;
+}
+
+namespace orvel::chats {
 
 class ChatFileSender;
-class DesktopEventHub;
 
 // The last path segment after "/" or "\".
 QString pathBaseName(const QString& path);
@@ -75,4 +78,4 @@ QCoro::Task<> sendInsertedImage(std::shared_ptr<ConversationUi> ui, std::shared_
 QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::shared_ptr<ChatFileSender> sender, QString chatId,
                                   std::vector<PickedFile> files, bool sendAsFile = false);
 
-}  // namespace orvel
+}  // namespace orvel::chats

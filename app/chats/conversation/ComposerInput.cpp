@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::chats {
 
 QString cutOnCodePoint(const QString& text, qsizetype maxUnits) {
     if (text.size() <= maxUnits) return text;
@@ -31,4 +31,4 @@ LimitedEdit limitEdit(const QString& previous, const QString& proposed, int maxL
     return {text, int(prefix + fitting.size())};
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::chats {
 
 // The composer's hard input limit.
 inline constexpr int kComposerMaxLength = 4096;
@@ -22,4 +22,4 @@ LimitedEdit limitEdit(const QString& previous, const QString& proposed, int maxL
 // Cuts `text` to at most `maxUnits` UTF-16 units without splitting a surrogate pair.
 QString cutOnCodePoint(const QString& text, qsizetype maxUnits);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,11 +2,11 @@
 
 #include "core/screens/ScreenRegistry.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 void registerConversationScreens() {
     ScreenRegistry::instance().registerScreen(QStringLiteral("ChatScreen"),
                                               {QStringLiteral("Orvel.Chats"), QStringLiteral("ChatScreen")});
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the conversation screen, its composer and its sheets.
-namespace orvel::conversation_texts {
+namespace orvel::chats::conversation_texts {
 
 // Header.
 inline constexpr TextPair assistantSubtitle{u"помощник", u"assistant"};
@@ -74,4 +74,4 @@ inline constexpr TextPair translationOff{
     u"Перевод делает ИИ на компьютере — включите его: Настройки → ИИ на компьютере.",
     u"Translation is done by the on-device AI — turn it on: Settings → On-device AI."};
 
-}  // namespace orvel::conversation_texts
+}  // namespace orvel::chats::conversation_texts

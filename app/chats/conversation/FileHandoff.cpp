@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::optional<QString> writeUniqueDownload(const QString& folder, const QString&
     return std::nullopt;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

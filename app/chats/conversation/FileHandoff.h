@@ -7,8 +7,10 @@
 #include <optional>
 
 namespace orvel {
-
 class Clock;
+}
+
+namespace orvel::chats {
 
 // Where copies of files leave the application: the share folder for other programs and the user's
 // Downloads folder, with the clock that ages the share folder. Injected so tests use their own.
@@ -54,4 +56,4 @@ inline constexpr const char* kInternetMarkText = "[ZoneTransfer]\r\nZoneId=3\r\n
 // taken or writing fails.
 std::optional<QString> writeUniqueDownload(const QString& folder, const QString& name, const QByteArray& bytes);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include "chats/repository/IncomingEvents.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 std::vector<ChatSummary> forwardCandidates(const std::vector<ChatSummary>& chatList, const QString& currentChatId) {
     std::vector<ChatSummary> out;
@@ -14,4 +14,4 @@ std::vector<ChatSummary> forwardCandidates(const std::vector<ChatSummary>& chatL
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

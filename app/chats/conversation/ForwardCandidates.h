@@ -5,10 +5,10 @@
 
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The chats something can be forwarded to, in chat-list order: all but the current chat, the assistant
 // kind and the "sys:" chats (archived and locally deleted chats stay).
 std::vector<ChatSummary> forwardCandidates(const std::vector<ChatSummary>& chatList, const QString& currentChatId);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -7,7 +7,7 @@
 #include "design/kit/sheets/SheetRoutes.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
                                                          QString currentChatId) {
@@ -36,4 +36,4 @@ bool ForwardSheet::choose(QQuickItem* context, const QString& chatId) const {
     return design::popWithResult(context, chatId);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,8 +9,10 @@
 #include "data/store/ScreenRecords.h"
 
 namespace orvel {
-
 class ProviderContainer;
+}
+
+namespace orvel::chats {
 
 // Shows the forward sheet near `context` over the chat list as it stands; the chosen chat, or none
 // when the sheet was dismissed.
@@ -28,4 +30,4 @@ public:
     Q_INVOKABLE bool choose(QQuickItem* context, const QString& chatId) const;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

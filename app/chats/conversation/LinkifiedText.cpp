@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -106,4 +106,4 @@ void LinkifiedTextModel::copySelection() {
     setSelectedText(QString());
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 
 #include "chats/conversation/MessageEntity.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The rich text of a message: every character of the message escaped, white space kept, the entity
 // spans as links "entity:<index>" in the accent colour and underlined, then `trailing` (kept as given:
@@ -76,4 +76,4 @@ private:
     QString selectedText_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

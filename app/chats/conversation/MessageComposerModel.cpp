@@ -6,7 +6,7 @@
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 MessageComposerModel::MessageComposerModel(QObject* parent) : QObject(parent) {}
 
@@ -140,4 +140,4 @@ void MessageComposerModel::bindPaste(design::PasteOverride* paste) {
     paste_->setHandler([handler]() { return handler(); });
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -12,7 +12,7 @@
 #include "chats/conversation/ComposerInput.h"
 #include "design/kit/forms/PasteOverride.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The state and rules of the composer row: the field's text under its hard limit, whether it has
 // text, which send control it shows, sending and paste. Owners wire it from C++ (sender, paste
@@ -100,4 +100,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include "chats/entities/TextEntityDetector.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<MessageEntity> messageEntityFromVariant(const QVariantMap& map) {
     return e;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

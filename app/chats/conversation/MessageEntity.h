@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvel {
+namespace orvel::chats {
 
 enum class MessageEntityKind { url, email, phone, date, address };
 
@@ -40,4 +40,4 @@ std::optional<MessageEntityKind> messageEntityKindFromName(const QString& name);
 QVariantMap messageEntityToVariant(const MessageEntity& entity);
 std::optional<MessageEntity> messageEntityFromVariant(const QVariantMap& map);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 #include "chats/payload/AttachmentVariant.h"
 #include "core/text/Formatters.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -147,4 +147,4 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
             {SenderNameRole, "senderName"}};
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 #include "chats/conversation/MessageRows.h"
 #include "design/theme/ThemeKind.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The rows of the message list, newest first (row 0 sits at the bottom). Each row is worked out when
 // the view asks for it, from the message and its two neighbours only, so the model keeps nothing per
@@ -80,4 +80,4 @@ private:
     design::OrvelThemeKind themeKind_ = design::OrvelThemeKind::day;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

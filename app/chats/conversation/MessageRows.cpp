@@ -6,7 +6,7 @@
 #include "chats/conversation/MessageTextRules.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 MessageRows::MessageRows(std::shared_ptr<const std::vector<ChatMessage>> messages, Inputs inputs)
     : messages_(std::move(messages)), inputs_(std::move(inputs)) {
@@ -55,4 +55,4 @@ MessageRows::Row MessageRows::row(int rowIndex) const {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -8,7 +8,7 @@
 
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // What the message list knows of a sender from the contacts.
 struct SenderFacts {
@@ -69,4 +69,4 @@ QHash<QString, SenderFacts> senderFactsOf(const ContactList& contacts) {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 #include "design/theme/ColorTokens.h"
 #include "design/theme/SignalColorTokens.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 bool looksForeignText(const QString& text) {
     static const QRegularExpression removable(QStringLiteral(R"(https?://\S+|www\.\S+|\S+@\S+|[\d\s\p{P}\p{S}])"),
@@ -38,4 +38,4 @@ QColor authorColorOf(const QString& authorId, design::OrvelThemeKind kind) {
 
 bool isSameLocalDay(const QDateTime& a, const QDateTime& b) { return a.toLocalTime().date() == b.toLocalTime().date(); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

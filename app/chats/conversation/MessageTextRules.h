@@ -6,7 +6,7 @@
 
 #include "design/theme/ThemeKind.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // Whether an incoming text is probably not Russian: with links, e-mail-like words, digits, white
 // space, punctuation and symbols removed, at least 8 characters remain and fewer than 30 % of them are
@@ -22,4 +22,4 @@ QColor authorColorOf(const QString& authorId, design::OrvelThemeKind kind);
 // Both instants fall on the same local calendar day.
 bool isSameLocalDay(const QDateTime& a, const QDateTime& b);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -8,7 +8,7 @@
 #include "core/text/AppStrings.h"
 #include "ondevice/translate/ModelTranslation.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 const Provider<MessageTranslator> messageTranslatorProvider(
     "messageTranslatorProvider", [](Ref& ref) -> MessageTranslator {
@@ -66,4 +66,4 @@ QCoro::Task<> MessageTranslationModel::translate(MessageTranslator translator) {
     if (!result) emit notice(uiText(conversation_texts::translationOff));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 #include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // Translates a message into the application's language; none when the on-device model is off, not
 // loaded or failing.
@@ -60,4 +60,4 @@ private:
     bool shown_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 #include "design/kit/sheets/SheetRoutes.h"
 #include "design/kit/snacks/SnackScope.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 bool QuickConversationUi::isLookedAt() const {
     if (!isShown() || !view_->isVisible()) return false;
@@ -52,4 +52,4 @@ QCoro::Task<std::optional<ConfirmFilesAnswer>> QuickConversationUi::confirmFiles
     co_return model->answer();
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -8,7 +8,7 @@
 
 class QQmlComponent;
 
-namespace orvel {
+namespace orvel::chats {
 
 // The conversation's notices and sheets in the QML tree around `view`: snacks of the nearest snack
 // scope, the confirmation sheet on the nearest navigator. Shown while the view and its owner exist.
@@ -31,4 +31,4 @@ private:
 // A component of the chats' QML module made in the engine of `context`; null without one.
 QQmlComponent* chatsComponent(QQuickItem* context, const char* type);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -7,7 +7,7 @@
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 SendFilesPanelModel::~SendFilesPanelModel() = default;
 
@@ -83,4 +83,4 @@ QCoro::Task<> SendFilesPanelModel::runSendFilesSheet(QStringList paths) {
     emit changed();
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -8,7 +8,7 @@
 #include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The panel of pending files above the composer: their names and count, sending them to this chat,
 // and the note of what could not be sent.
@@ -62,4 +62,4 @@ private:
     std::optional<ProviderSubscription> subscription_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

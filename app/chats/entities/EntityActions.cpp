@@ -10,7 +10,7 @@
 #include "core/async/Clock.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -114,4 +114,4 @@ QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::sha
     co_await actions[size_t(*chosen)].run();
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -13,9 +13,12 @@
 class QQuickItem;
 
 namespace orvel {
+class Clock;
+}
+
+namespace orvel::chats {
 
 class AttachmentSource;
-class Clock;
 
 // One row of an entity's sheet: its label, the kit glyph beside it and what it does.
 struct EntityAction {
@@ -47,4 +50,4 @@ QCoro::Task<> entityActions(std::shared_ptr<EntityActionScreen> screen, std::sha
 // the provider container above it.
 QCoro::Task<> entityActions(QQuickItem* context, MessageEntity entity, bool underFraudWarning = false);
 
-}  // namespace orvel
+}  // namespace orvel::chats

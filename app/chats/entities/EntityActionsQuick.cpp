@@ -9,7 +9,7 @@
 #include "core/async/Spawn.h"
 #include "core/providers/ProviderScope.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QCoro::Task<std::optional<int>> QuickEntityScreen::chooseAction(QString title, QVariantList rows) {
     QQmlComponent* component = context_ ? chatsComponent(context_, "ChatEntitySheet") : nullptr;
@@ -43,4 +43,4 @@ void EntityActionsQml::run(QQuickItem* context, const QVariantMap& entity, bool 
 
 bool EntityActionsQml::choose(QQuickItem* sheet, int index) const { return design::popWithResult(sheet, index); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

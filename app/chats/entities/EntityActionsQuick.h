@@ -8,7 +8,7 @@
 
 #include "chats/entities/EntityActions.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The entity sheet and notices in the QML tree around `context`: the sheet on its nearest navigator,
 // snacks of its nearest snack host, both only while the item exists.
@@ -36,4 +36,4 @@ public:
     Q_INVOKABLE bool choose(QQuickItem* sheet, int index) const;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

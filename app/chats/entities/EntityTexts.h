@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the entity actions and their sheet.
-namespace orvel::entity_texts {
+namespace orvel::chats::entity_texts {
 
 inline constexpr TextPair call{u"Позвонить", u"Call"};
 inline constexpr TextPair sendEmail{u"Написать письмо", u"Send email"};
@@ -24,4 +24,4 @@ inline constexpr TextPair dateLabel{u"Дата", u"Date"};
 inline constexpr TextPair eventFileName{u"Событие.ics", u"Event.ics"};
 inline constexpr TextPair noCalendarApp{u"Нет приложения календаря.", u"No calendar app found."};
 
-}  // namespace orvel::entity_texts
+}  // namespace orvel::chats::entity_texts

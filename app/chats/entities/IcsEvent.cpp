@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -44,4 +44,4 @@ QString buildIcsEvent(const QDateTime& moment, const QString& title, const QDate
     return lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -11,7 +11,7 @@
 #define ORVEL_MAP_HOST "yandex.ru"
 #endif
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -334,4 +334,4 @@ std::vector<MessageEntity> detectTextEntities(const QString& text, const QDateTi
     return std::move(found).sorted();
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -7,7 +7,7 @@
 
 #include "chats/conversation/MessageEntity.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The e-mail addresses, web links, phone numbers, street addresses and dates (with an optional time
 // of day, as Russian speakers write them) of a message text, sorted by start and never overlapping.
@@ -20,4 +20,4 @@ QUrl mapLinkForAddress(const QString& address);
 // The map service host, set when the program is built (ORVEL_MAP_HOST).
 QString mapServiceHost();
 
-}  // namespace orvel
+}  // namespace orvel::chats

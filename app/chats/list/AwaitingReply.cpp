@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace orvel {
+namespace orvel::chats {
 
 ChatAvatarSource chatAvatarSource(const ChatSummary& chat) {
     if (chat.peerId) return {chat.title.section(QLatin1Char(','), 0, 0).trimmed(), *chat.peerId};
@@ -36,4 +36,4 @@ QString awaitingSummary(const std::vector<const ChatSummary*>& chats) {
     return parts.join(QStringLiteral(", "));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

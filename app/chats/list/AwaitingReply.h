@@ -5,7 +5,7 @@
 
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The name and id an avatar of a chat is drawn from: with a peer, the title up to its first comma
 // (trimmed) and the peer id; otherwise the whole title and the chat id.
@@ -22,4 +22,4 @@ QString awaitingSummaryEntry(const ChatSummary& chat);
 // The entries of all awaiting chats, joined with ", ".
 QString awaitingSummary(const std::vector<const ChatSummary*>& chats);
 
-}  // namespace orvel
+}  // namespace orvel::chats

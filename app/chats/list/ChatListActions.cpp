@@ -11,7 +11,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace t = chat_list_texts;
 
@@ -147,4 +147,4 @@ QString deleteChatDialogTitle(const QString& chatTitle) {
 
 QString deleteChatDialogText() { return uiText(t::deleteText); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

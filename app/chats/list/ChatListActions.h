@@ -8,7 +8,7 @@
 #include "data/store/ScreenRecords.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 inline constexpr int kMaxPinnedChats = 5;
 
@@ -57,4 +57,4 @@ QCoro::Task<> markChatReadWhenReady(ProviderContainer& container, QString chatId
 QString deleteChatDialogTitle(const QString& chatTitle);
 QString deleteChatDialogText();
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include "chats/listing/ChatListOrder.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QString chatFilterLabel(ChatFilter filter) {
     switch (filter) {
@@ -55,4 +55,4 @@ bool isAwaitingReply(const ChatVisibility& visibility, const ChatSummary& chat) 
     return isChatListed(visibility, chat) && chat.hint && !chat.hint->isEmpty() && chat.unread >= 1;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 #include "chats/listing/ChatVisibility.h"
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The chat-list folders, in tab order.
 enum class ChatFilter { all = 0, personal = 1, work = 2, clients = 3 };
@@ -24,4 +24,4 @@ QString normalizedChatQuery(const QString& query);
 bool matchesChatSearch(const QString& query, const ChatSummary& chat);
 bool isAwaitingReply(const ChatVisibility& visibility, const ChatSummary& chat);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -28,7 +28,7 @@
 #include "design/kit/sheets/QuestionDialog.h"
 #include "design/kit/sheets/SheetRoutes.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace t = chat_list_texts;
 
@@ -180,7 +180,7 @@ QVariantList ChatListModel::folders() const {
 
 QVariantList ChatListModel::awaitingAvatars() const {
     QVariantList out;
-    for (const ChatAvatarSource& a : orvel::awaitingAvatars(in_, view_))
+    for (const ChatAvatarSource& a : orvel::chats::awaitingAvatars(in_, view_))
         out << QVariantMap{{QStringLiteral("name"), a.name}, {QStringLiteral("id"), a.id}};
     return out;
 }
@@ -504,4 +504,4 @@ void ChatListModel::bindRefresh(design::RefreshModel* refresh) {
     });
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -13,7 +13,7 @@
 #include "core/providers/ScopedViewModel.h"
 #include "design/kit/forms/RefreshModel.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The chats tab's rows (after its header) and everything its header, folder bar and awaiting card
 // show, rebuilt from the chat list (ordered here with the current pins), the pins, the archive and
@@ -158,4 +158,4 @@ private:
     QString failureText_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

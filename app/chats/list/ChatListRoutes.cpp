@@ -8,7 +8,7 @@
 #include "core/text/AppStrings.h"
 #include "core/text/ComingSoon.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 void pushChatListRoute(ProviderContainer& container, const QString& path) {
     [[maybe_unused]] QCoro::Task<QVariant> shown = container.read(navigatorProvider)->push(path);
@@ -41,4 +41,4 @@ void plugChatListHooks(ProviderContainer& container) {
     };
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

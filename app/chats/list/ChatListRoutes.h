@@ -3,8 +3,10 @@
 #include <QString>
 
 namespace orvel {
-
 class ProviderContainer;
+}
+
+namespace orvel::chats {
 
 // Pushes a page over the current one; nothing waits for it to close.
 void pushChatListRoute(ProviderContainer& container, const QString& path);
@@ -15,4 +17,4 @@ QString askAssistantFromChatList(ProviderContainer& container);
 // empty one closes and lets Esc go on (false).
 void plugChatListHooks(ProviderContainer& container);
 
-}  // namespace orvel
+}  // namespace orvel::chats

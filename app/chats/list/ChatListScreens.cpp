@@ -2,7 +2,7 @@
 
 #include "core/screens/ScreenRegistry.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 void registerChatListScreens() {
     const QString module = QStringLiteral("Orvel.Chats");
@@ -13,4 +13,4 @@ void registerChatListScreens() {
     screens.registerScreen(QStringLiteral("ApplicationHost"), {module, QStringLiteral("OfflineBanner")});
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

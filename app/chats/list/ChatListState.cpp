@@ -2,7 +2,7 @@
 
 #include "chats/repository/RepositoryStreams.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 const NotifierProvider<ChatSearchQuery> chatSearchQueryProvider(QStringLiteral("chatSearchQueryProvider"));
 const NotifierProvider<CurrentChatFolder> currentChatFolderProvider(QStringLiteral("currentChatFolderProvider"));
@@ -22,4 +22,4 @@ const StreamProvider<QSet<QString>> verifiedContactIdsProvider(
         });
     });
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -8,7 +8,7 @@
 #include "data/store/StreamProvider.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The chat list's view state for the whole run (never saved): the search text (none while the search
 // is closed), the folder and whether the archive is open.
@@ -32,4 +32,4 @@ extern const NotifierProvider<ArchiveExpanded> archiveExpandedProvider;
 // The user ids of contacts whose verified flag is set; empty while the contacts load.
 extern const StreamProvider<QSet<QString>> verifiedContactIdsProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the chat list, its rows' actions and the delete dialog.
-namespace orvel::chat_list_texts {
+namespace orvel::chats::chat_list_texts {
 
 inline constexpr TextPair title{u"Чаты", u"Chats"};
 inline constexpr TextPair newChat{u"Новый чат", u"New chat"};
@@ -41,4 +41,4 @@ inline constexpr TextPair deleteText{u"Сообщения сотрутся на 
                                      u"Messages will be erased on this computer. The other person keeps the conversation."};
 inline constexpr TextPair cancel{u"Отмена", u"Cancel"};
 
-}  // namespace orvel::chat_list_texts
+}  // namespace orvel::chats::chat_list_texts

@@ -4,7 +4,7 @@
 #include "chats/listing/ChatListOrder.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 namespace {
 
@@ -93,4 +93,4 @@ QString awaitingSummaryOf(const ChatListInputs& in, const ChatListView& view) {
     return awaitingSummary(chats);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -11,7 +11,7 @@
 #include "chats/list/AwaitingReply.h"
 #include "chats/list/ChatListFilters.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // Everything one build of the chat list reads.
 struct ChatListInputs {
@@ -56,4 +56,4 @@ ChatListView buildChatListView(const ChatListInputs& in);
 std::vector<ChatAvatarSource> awaitingAvatars(const ChatListInputs& in, const ChatListView& view);
 QString awaitingSummaryOf(const ChatListInputs& in, const ChatListView& view);
 
-}  // namespace orvel
+}  // namespace orvel::chats

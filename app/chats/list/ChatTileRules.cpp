@@ -4,7 +4,7 @@
 
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QString unreadBadgeText(qint64 count) {
     return count > 999 ? QStringLiteral("999+") : QString::number(count);
@@ -21,4 +21,4 @@ QString ChatTileQml::backLabel() const { return uiText({u"Назад", u"Back"})
 QString ChatTileQml::mutedLabel() const { return uiText({u"без звука", u"muted"}); }
 QString ChatTileQml::selectChatHint() const { return uiText({u"Выберите чат слева", u"Select a chat on the left"}); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace orvel {
+namespace orvel::chats {
 
 // The unread counter's text: the digits up to 999, else "999+".
 QString unreadBadgeText(qint64 count);
@@ -30,4 +30,4 @@ public:
     Q_INVOKABLE QString upper(const QString& text) const { return text.toUpper(); }
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -4,7 +4,7 @@
 #include "data/net/NetProviders.h"
 #include "data/realtime/RealtimeProviders.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 OfflineBannerModel::OfflineBannerModel(QObject* parent) : ScopedViewModel(parent) {}
 OfflineBannerModel::~OfflineBannerModel() { QObject::disconnect(clientSignal_); }
@@ -42,4 +42,4 @@ void OfflineBannerModel::update() {
     emit offlineChanged();
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

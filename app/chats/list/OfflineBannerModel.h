@@ -9,8 +9,10 @@
 #include "core/providers/ScopedViewModel.h"
 
 namespace orvel {
-
 class TvkClient;
+}
+
+namespace orvel::chats {
 
 // Whether the offline bar shows and its text: the device reports no connection of any kind, or the
 // signed-in user's realtime connection keeps failing (the server cannot be reached).
@@ -45,4 +47,4 @@ private:
     bool serverUnreachable_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -6,7 +6,7 @@
 #include "data/db/DbErrors.h"
 #include "data/store/StoreErrors.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 // SQLite result codes.
@@ -66,4 +66,4 @@ QString storeFailureText(StoreFailure failure) {
     return uiText({u"Не удалось открыть чаты на этом компьютере.", u"The chats on this computer could not be opened."});
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-namespace orvel {
+namespace orvel::chats {
 
 // Why the chat store of this computer did not open, as the user is told it.
 enum class StoreFailure { keyring, keyMissing, damaged, folder, other };
@@ -13,4 +13,4 @@ StoreFailure storeFailureOf(const std::exception_ptr& error);
 // One line per cause, in the interface language; the file itself is never touched by a failed open.
 QString storeFailureText(StoreFailure failure);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -6,7 +6,7 @@
 #include "chats/ChatsTexts.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 ChatSummary assistantPlaceholder() {
     ChatSummary s;
@@ -41,4 +41,4 @@ std::vector<ChatSummary> orderChatList(const std::vector<ChatSummary>& chats, co
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

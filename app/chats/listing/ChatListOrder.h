@@ -6,7 +6,7 @@
 #include "core/navigation/RouteArgs.h"
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The assistant's entry when the database has no "orvel" chat.
 ChatSummary assistantPlaceholder();
@@ -16,4 +16,4 @@ ChatSummary assistantPlaceholder();
 // deleted chats stay in; the screen decides what to show.
 std::vector<ChatSummary> orderChatList(const std::vector<ChatSummary>& chats, const QStringList& pinnedIds);
 
-}  // namespace orvel
+}  // namespace orvel::chats

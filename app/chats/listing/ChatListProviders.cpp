@@ -6,7 +6,7 @@
 #include "chats/listing/PinnedChats.h"
 #include "chats/repository/RepositoryStreams.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 using ChatList = std::vector<ChatSummary>;
 
@@ -34,4 +34,4 @@ std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref) {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

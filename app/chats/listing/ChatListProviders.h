@@ -6,7 +6,7 @@
 #include "data/store/StreamProvider.h"
 #include "core/hooks/ShellInputs.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // Every chat of the current repository, newest first (what the home badge and the desktop shell count).
 extern const StreamProvider<std::vector<ChatSummary>> chatListProvider;
@@ -18,4 +18,4 @@ extern const Provider<AsyncValue<std::vector<ChatSummary>>> chatListStreamProvid
 // composition root installs for the shell.
 std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -4,7 +4,7 @@
 #include "core/navigation/RouteArgs.h"
 #include "core/navigation/Navigator.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 void openChatById(ProviderContainer& container, bool wideLayout, const QString& chatId, bool closeCurrent) {
     const std::shared_ptr<Navigator> router = container.read(navigatorProvider);
@@ -18,4 +18,4 @@ void openChatById(ProviderContainer& container, bool wideLayout, const QString& 
     [[maybe_unused]] QCoro::Task<QVariant> shown = router->push(chatRoutePath(chatId));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

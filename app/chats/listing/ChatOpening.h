@@ -3,11 +3,13 @@
 #include <QString>
 
 namespace orvel {
-
 class ProviderContainer;
+}
+
+namespace orvel::chats {
 
 // Shows a chat: on a wide layout in the right pane (the current route popped as well with
 // `closeCurrent`), otherwise as the "/chat/<id>" page, replacing the current page with `closeCurrent`.
 void openChatById(ProviderContainer& container, bool wideLayout, const QString& chatId, bool closeCurrent = false);
 
-}  // namespace orvel
+}  // namespace orvel::chats

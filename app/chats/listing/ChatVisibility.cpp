@@ -9,7 +9,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 std::optional<QDateTime> deletionTimeOf(QStringView text) {
@@ -128,4 +128,4 @@ const Provider<bool> deletedChatPurgesProvider(QStringLiteral("deletedChatPurges
     return true;
 });
 
-}  // namespace orvel
+}  // namespace orvel::chats

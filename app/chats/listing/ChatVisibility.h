@@ -12,7 +12,7 @@
 
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 class ChatRepository;
 
@@ -67,4 +67,4 @@ QCoro::Task<> purgeDeletedChats(std::shared_ptr<ChatRepository> repository, Chat
 // chats area reads it once the container exists.
 extern const Provider<bool> deletedChatPurgesProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

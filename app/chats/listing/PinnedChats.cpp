@@ -4,7 +4,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QStringList PinnedChats::build(Ref& ref) {
     QStringList ids = ref.watch(settingsStoreProvider)->pinnedChats();
@@ -14,4 +14,4 @@ QStringList PinnedChats::build(Ref& ref) {
 
 const NotifierProvider<PinnedChats> pinnedChatsProvider(QStringLiteral("pinnedChatsProvider"));
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -4,7 +4,7 @@
 
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The pinned chat ids in pin order, never "orvel". Loaded from `pinned_chats` (a longer list than
 // five is used unchanged) and reloaded whenever the settings provider changes.
@@ -15,4 +15,4 @@ public:
 
 extern const NotifierProvider<PinnedChats> pinnedChatsProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include "chats/ChatsTexts.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 const QString kSeparator = QStringLiteral(" · ");
@@ -33,4 +33,4 @@ QString attachmentPreview(const Attachment& attachment, const QString& caption, 
     return caption.isEmpty() ? label : label + kSeparator + caption;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

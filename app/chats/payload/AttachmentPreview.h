@@ -5,7 +5,7 @@
 #include "data/store/Attachment.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // One-line descriptions of a file message, in the language of `strings` (the current one unless a
 // caller off the UI thread passes the table it captured there).
@@ -18,4 +18,4 @@ QString attachmentLabel(const Attachment& attachment, const AppStrings& strings 
 QString attachmentPreview(const Attachment& attachment, const QString& caption,
                           const AppStrings& strings = AppStrings::current());
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace orvel {
+namespace orvel::chats {
 
 QVariantMap attachmentToVariant(const Attachment& attachment) {
     const std::string text = attachmentToJson(attachment).dump();
@@ -18,4 +18,4 @@ std::optional<Attachment> attachmentFromVariant(const QVariantMap& map) {
     return attachmentFromJson(value);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

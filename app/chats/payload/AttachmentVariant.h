@@ -5,11 +5,11 @@
 
 #include "data/store/Attachment.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // An attachment as QML carries it: the fields of its stored JSON record.
 QVariantMap attachmentToVariant(const Attachment& attachment);
 // None for a map the record refuses.
 std::optional<Attachment> attachmentFromVariant(const QVariantMap& map);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 // 32 hex digits grouped 8-4-4-4-12.
@@ -53,4 +53,4 @@ std::optional<QString> peerOfDirectChat(const QString& conversationId, const QSt
     return std::nullopt;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

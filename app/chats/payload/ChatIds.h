@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvel {
+namespace orvel::chats {
 
 // A random version 4 UUID (RFC 4122 variant), 36 lower-case characters, from the system's secure
 // random source. Every own message, receipt and signal id comes from here.
@@ -23,4 +23,4 @@ QString directChatId(const QString& a, const QString& b);
 // The other participant of "dm:x:y" when the own user is x or y; none otherwise.
 std::optional<QString> peerOfDirectChat(const QString& conversationId, const QString& ownUserId);
 
-}  // namespace orvel
+}  // namespace orvel::chats

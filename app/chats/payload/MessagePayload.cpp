@@ -2,7 +2,7 @@
 
 #include "data/net/BoundedJson.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
@@ -114,4 +114,4 @@ QString attachmentJsonText(const Attachment& attachment) {
     return QString::fromStdString(attachmentToJson(attachment).dump());
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 
 #include "data/store/Attachment.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 using PayloadJson = nlohmann::ordered_json;
 
@@ -64,4 +64,4 @@ std::optional<MessagePayload> parsePayload(const QString& jsonText);
 // The attachment's JSON object serialised as text (the stored form of messages.attachment).
 QString attachmentJsonText(const Attachment& attachment);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -2,7 +2,7 @@
 
 #include "data/net/StrictUtf8.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 // The file payload a text reads as, or none (a payload error counts as none here).
@@ -45,4 +45,4 @@ PacketRefs packetRefs(const QByteArray& packet) {
 
 std::optional<PayloadJson> privateOptionsOf(const QString& payloadJson) { return optionsOf(fileOf(payloadJson)); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

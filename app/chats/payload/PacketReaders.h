@@ -8,7 +8,7 @@
 #include "chats/payload/MessagePayload.h"
 #include "data/outbox/Outbox.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // What the outbox reads of a queued packet. A packet is at least 4 bytes starting with "ORV" (the
 // fourth byte is not examined) followed by strict UTF-8 JSON; anything else reads as no packet.
@@ -23,4 +23,4 @@ std::optional<PayloadJson> packetPayloadOrNull(const QByteArray& packet);
 // (also for text that is not JSON).
 std::optional<PayloadJson> privateOptionsOf(const QString& payloadJson);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::chats {
 
 // A message or caption the repository refuses before anything is written; the text is the Russian
 // user text ("Пустое сообщение", ...).
@@ -32,4 +32,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -12,7 +12,7 @@
 
 // Lambdas are named before they are awaited (GCC 12: core/async/Spawn.cpp).
 
-namespace orvel {
+namespace orvel::chats {
 
 ChatRepository::ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId,
                                std::shared_ptr<PacketTransport> transport, Clock& clock, TimerFactory& timers)
@@ -155,4 +155,4 @@ QCoro::Task<> ChatRepository::close() {
     co_await database->close();
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

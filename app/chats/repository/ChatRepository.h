@@ -22,9 +22,11 @@
 #include "data/transport/PacketTransport.h"
 
 namespace orvel {
-
 class Outbox;
 class PacketTransport;
+}
+
+namespace orvel::chats {
 
 // The chats' single door to the signed-in user's database and outbox: reading chats, messages and
 // contacts; sending own messages through the outbox; applying delivered envelopes, receipts, read
@@ -144,4 +146,4 @@ inline QCoro::Task<> closeChatRepository(ChatRepository& repository) { return re
 // A flush of the repository's outbox (after a connect, or when the chat list is pulled down).
 inline QCoro::Task<int> flushChatOutbox(ChatRepository& repository) { return repository.flushOutbox(); }
 
-}  // namespace orvel
+}  // namespace orvel::chats

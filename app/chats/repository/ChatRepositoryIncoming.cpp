@@ -14,7 +14,7 @@
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 // Work per transaction of a run of deliveries, so the interface gets the event loop back in time.
@@ -222,4 +222,4 @@ QCoro::Task<qint64> ChatRepository::purgeChatMessages(QString chatId, QDateTime 
     co_return purged;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

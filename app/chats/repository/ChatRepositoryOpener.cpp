@@ -10,7 +10,7 @@
 #include "data/store/StoreErrors.h"
 #include "data/store/UserDatabase.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QString applicationSupportDirectory() {
     const QString dir = PreferencesStore::dataDirectory();
@@ -37,4 +37,4 @@ ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment) {
     };
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -8,8 +8,10 @@
 #include "chats/repository/ChatRepository.h"
 
 namespace orvel {
-
 class SecureStore;
+}
+
+namespace orvel::chats {
 
 // What opening a user's repository needs from the application.
 struct StoreEnvironment {
@@ -35,4 +37,4 @@ using ChatRepositoryOpener =
     std::function<QCoro::Task<std::shared_ptr<ChatRepository>>(QString userId, std::shared_ptr<PacketTransport>)>;
 ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -13,7 +13,7 @@
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 QCoro::Task<> closeInBackground(std::shared_ptr<ChatRepository> repository) { co_await repository->close(); }
@@ -131,4 +131,4 @@ const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvid
     },
     true);
 
-}  // namespace orvel
+}  // namespace orvel::chats

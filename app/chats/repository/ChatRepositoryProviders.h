@@ -9,7 +9,7 @@
 #include "data/store/StreamProvider.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The function that opens a user's repository (tests replace it).
 extern const Provider<ChatRepositoryOpener> chatRepositoryOpenerProvider;
@@ -29,4 +29,4 @@ extern const StreamProvider<qint64> outboxCountProvider;
 // repository. Disposed when nothing watches it, so closed chats stop re-running their query.
 extern const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvider;
 
-}  // namespace orvel
+}  // namespace orvel::chats

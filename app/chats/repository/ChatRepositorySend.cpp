@@ -15,7 +15,7 @@
 #include "data/store/StoreQueries.h"
 #include "data/transport/PacketTransport.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QCoro::Task<ChatMessage> ChatRepository::sendChatMessage(QString chatId, MessagePayload payload, QString body,
                                                          QString lastText, std::optional<Attachment> attachment) {
@@ -140,4 +140,4 @@ QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
     if (!ids.isEmpty()) co_await sendReceipt(chatId, ReceiptKind::read, ids);
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

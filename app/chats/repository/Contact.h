@@ -5,7 +5,7 @@
 
 #include "data/store/Rows.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // A person the user knows (the contacts table).
 struct Contact {
@@ -22,4 +22,4 @@ inline Contact contactFromRow(const ContactRow& row) {
     return Contact{row.id, row.name, row.handle, row.note, row.verified, row.online};
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-namespace orvel {
+namespace orvel::chats {
 
 // A broadcast stream of events with an end. Listeners added after the end get only the end.
 template <class T>
@@ -66,4 +66,4 @@ private:
     bool closed_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::chats

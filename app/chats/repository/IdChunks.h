@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace orvel {
+namespace orvel::chats {
 
 // Runs `fn` on consecutive slices of at most `size` ids, so an IN list stays below SQLite's limit on
 // bound values (999 in 3.15) however many ids arrive.
@@ -16,4 +16,4 @@ void forIdChunks(const std::vector<QString>& ids, F&& fn, size_t size = 500) {
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 #include "chats/repository/IdChunks.h"
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 PreviewContext previewContextFor(const QString& ownUserId) {
     return PreviewContext{ownUserId, uiText(chat_texts::you), &AppStrings::current()};
@@ -202,4 +202,4 @@ AppliedOps applyIncomingOps(db::DbSession& s, const AppDatabase& db, const std::
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -10,8 +10,10 @@
 #include "data/store/AppDatabase.h"
 
 namespace orvel {
-
 class AppStrings;
+}
+
+namespace orvel::chats {
 
 // What a chat's preview is written with: own messages show `you` as their last author.
 struct PreviewContext {
@@ -80,4 +82,4 @@ struct AppliedOps {
 AppliedOps applyIncomingOps(db::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,
                             const PreviewContext& context, qint64 budgetMs);
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -6,7 +6,7 @@
 #include "data/net/BoundedJson.h"
 #include "data/net/StrictUtf8.h"
 
-namespace orvel {
+namespace orvel::chats {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -78,4 +78,4 @@ std::optional<std::pair<QString, QString>> systemChatOf(const DeliveredEnvelope&
     return std::pair{cutAt(full, kMaxSystemText), title};
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

@@ -9,7 +9,7 @@
 #include "data/net/SafeId.h"
 #include "data/transport/Envelopes.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // A call signal or receptionist card from another user; published, never stored.
 struct IncomingSignal {
@@ -42,4 +42,4 @@ std::optional<std::pair<QString, QString>> systemChatOf(const DeliveredEnvelope&
 // The chats that only system deliveries may write into: "orvel" and every "sys:" conversation.
 bool isSystemConversation(const QString& conversationId);
 
-}  // namespace orvel
+}  // namespace orvel::chats

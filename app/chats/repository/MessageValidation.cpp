@@ -3,7 +3,7 @@
 #include "chats/ChatsTexts.h"
 #include "chats/repository/ChatErrors.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QString validateMessageText(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -18,4 +18,4 @@ QString checkCaption(const QString& caption) {
     return trimmed;
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

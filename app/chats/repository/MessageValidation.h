@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::chats {
 
 // Longest message text or caption, in UTF-16 code units after trimming.
 inline constexpr qsizetype kMaxMessageLength = 4096;
@@ -13,4 +13,4 @@ QString validateMessageText(const QString& text);
 // The trimmed caption (may be empty); ChatArgumentError "Слишком длинная подпись" above 4096 units.
 QString checkCaption(const QString& caption);
 
-}  // namespace orvel
+}  // namespace orvel::chats

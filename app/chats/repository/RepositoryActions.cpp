@@ -4,7 +4,7 @@
 #include "data/transport/EnqueueSignal.h"
 #include "data/transport/PacketTransport.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 QCoro::Task<> retryFailedMessage(ProviderContainer& container, QString messageId) {
     const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
@@ -26,4 +26,4 @@ QCoro::Task<> deliverSecretaryCard(ProviderContainer& container, QString convers
         co_await enqueueSignal(*transport, conversationId, std::move(card));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

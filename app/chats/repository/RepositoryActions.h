@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 namespace orvel {
-
 class ProviderContainer;
+}
+
+namespace orvel::chats {
 
 // Screen-side entries that first wait for the current repository.
 
@@ -19,4 +21,4 @@ QCoro::Task<> markChatReadFromScreen(ProviderContainer& container, QString chatI
 QCoro::Task<> deliverSecretaryCard(ProviderContainer& container, QString conversationId, QString chatText,
                                    nlohmann::ordered_json card);
 
-}  // namespace orvel
+}  // namespace orvel::chats

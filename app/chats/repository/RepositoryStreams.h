@@ -4,7 +4,7 @@
 
 #include "chats/repository/ChatRepositoryProviders.h"
 
-namespace orvel {
+namespace orvel::chats {
 
 // The body of a stream provider that follows the current repository: loading while it opens, its
 // failure, or what `start` (repository, sink) → WatchHandle streams from it. A rebuilt repository
@@ -21,4 +21,4 @@ std::shared_ptr<void> followRepository(Ref& ref, const StreamSink<T>& sink, Star
     return std::make_shared<db::WatchHandle>(start(**repo, sink));
 }
 
-}  // namespace orvel
+}  // namespace orvel::chats

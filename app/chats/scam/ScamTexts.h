@@ -3,7 +3,7 @@
 #include "core/text/TextTypes.h"
 
 // Visible texts of the scam warnings and fraud reports. The explanations they frame stay Russian.
-namespace orvel::scam_texts {
+namespace orvel::chats::scam_texts {
 
 inline constexpr TextPair hintLead{u"Будьте внимательны: ", u"Be careful: "};
 inline constexpr TextPair hintFallback{u"проверьте, кто вам пишет", u"check who is writing to you"};
@@ -43,4 +43,4 @@ inline constexpr TextPair tooManyReports{u"Слишком много жалоб 
 inline constexpr TextPair reportFailed{u"Не получилось отправить жалобу — нет связи.",
                                        u"Couldn't send the report — no connection."};
 
-}  // namespace orvel::scam_texts
+}  // namespace orvel::chats::scam_texts

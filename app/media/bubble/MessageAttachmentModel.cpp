@@ -35,7 +35,7 @@ MessageAttachmentModel::~MessageAttachmentModel() {
 void MessageAttachmentModel::setAttachment(const QVariantMap& attachment) {
     if (attachment == attachmentMap_) return;
     attachmentMap_ = attachment;
-    attachment_ = attachmentFromVariant(attachment).value_or(Attachment{});
+    attachment_ = chats::attachmentFromVariant(attachment).value_or(Attachment{});
     cacheChanged();
 }
 
@@ -165,7 +165,7 @@ QString MessageAttachmentModel::videoLabel() const {
 
 QString MessageAttachmentModel::openPhotoLabel() const { return ruEn("Фото, открыть", "Photo, open"); }
 
-QString MessageAttachmentModel::privateLabel() const { return attachmentLabel(attachment_); }
+QString MessageAttachmentModel::privateLabel() const { return chats::attachmentLabel(attachment_); }
 
 bool MessageAttachmentModel::privateFlame() const {
     return attachment_.privateOptions &&
@@ -175,12 +175,12 @@ bool MessageAttachmentModel::privateFlame() const {
 void MessageAttachmentModel::open(QQuickItem* from) {
     ProviderContainer* container = this->container();
     if (!container || attachment_.id.isEmpty() || attachment_.privateOptions) return;
-    const AsyncValue<std::vector<ChatMessage>> loaded = container->read(chatMessagesProvider(chatId_));
-    const AsyncValue<std::vector<Contact>> contacts = container->read(chatContactsProvider);
+    const AsyncValue<std::vector<ChatMessage>> loaded = container->read(chats::chatMessagesProvider(chatId_));
+    const AsyncValue<std::vector<chats::Contact>> contacts = container->read(chats::chatContactsProvider);
     const QString selfId = container->read(account::selfSummaryProvider).id;
     Gallery gallery = attachmentGallery(
         attachment_, chatId_, messageId_, loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<ChatMessage>{},
-        selfId, contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{});
+        selfId, contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<chats::Contact>{});
     openMediaViewer(from, *container, std::move(gallery));
 }
 

@@ -22,9 +22,9 @@ void show(const ViewerContext& c, const QString& text) {
 
 }  // namespace
 
-QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSource> source) {
+QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<chats::AttachmentSource> source) {
     const QString name = context.download->attachment().name;
-    if (isProgramOrShortcut(name)) {
+    if (chats::isProgramOrShortcut(name)) {
         show(context,
              uiText("Это программа или ярлык — из чата не запускаем. Сохраните и проверьте антивирусом.",
                     "This is a program or shortcut — we don't run those from chats. Save it and scan it with an "
@@ -45,7 +45,7 @@ QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSo
                           : QStringLiteral("Нет приложения, чтобы открыть «%1». Сохраните файл.").arg(name));
 }
 
-QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSource> source) {
+QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<chats::AttachmentSource> source) {
     const std::optional<QByteArray> bytes = context.download->bytes();
     if (!bytes) {
         show(context, stillLoading());
@@ -59,9 +59,9 @@ QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSo
 
 QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& container) {
     if (!context.viewer) co_return;
-    const std::optional<ChatSummary> chat = co_await showForwardSheet(context.viewer, container, context.chatId);
+    const std::optional<ChatSummary> chat = co_await chats::showForwardSheet(context.viewer, container, context.chatId);
     if (!chat || !context.viewer) co_return;
-    std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+    std::shared_ptr<chats::ChatRepository> repository = co_await container.readFuture(chats::chatRepositoryProvider);
     co_await repository->sendFileMessage(chat->id, context.download->attachment(), QString());
     show(context, currentIsEnglish() ? QStringLiteral("Forwarded to “%1”").arg(chat->title)
                                      : QStringLiteral("Переслано в «%1»").arg(chat->title));

@@ -8,9 +8,12 @@
 #include <memory>
 
 namespace orvel {
-class AttachmentSource;
 class ProviderContainer;
 }  // namespace orvel
+
+namespace orvel::chats {
+class AttachmentSource;
+}
 
 namespace orvel::media {
 
@@ -26,9 +29,9 @@ struct ViewerContext {
 };
 
 // "Открыть в…": programs are refused before anything is written.
-QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<AttachmentSource> source);
+QCoro::Task<> openInOtherApp(ViewerContext context, std::shared_ptr<chats::AttachmentSource> source);
 // "Сохранить": into Downloads under a free name.
-QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<AttachmentSource> source);
+QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<chats::AttachmentSource> source);
 // "Переслать": the same attachment to a chosen chat, nothing uploaded again.
 QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& container);
 

@@ -116,7 +116,7 @@ QString PrivatePhotoState::hiddenText() const {
 }
 
 QString PrivatePhotoState::title() const {
-    QString text = attachmentLabel(attachment_);
+    QString text = chats::attachmentLabel(attachment_);
     if (remaining_) text += QStringLiteral(" · ") + QString::number(*remaining_) + ruEn(" с", " s");
     return text;
 }

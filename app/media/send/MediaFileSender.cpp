@@ -39,7 +39,7 @@ struct OneFile {
 
 // Upload (or local id), preview, send, cache. ApiException passes to the caller, which keeps `f`
 // alive meanwhile; `f` is never passed by value (GCC 12: core/async/Spawn.cpp).
-QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& repository, QString chatId,
+QCoro::Task<> sendOne(const MediaFileSender::Services& s, chats::ChatRepository& repository, QString chatId,
                       const OneFile& f) {
     Attachment attachment;
     if (!s.api) {
@@ -63,10 +63,10 @@ QCoro::Task<> sendOne(const MediaFileSender::Services& s, ChatRepository& reposi
 
 qint64 fileLimitOf(const QString& kind) { return kind == u"photo" ? kPhotoLimit : kFileLimit; }
 
-QCoro::Task<FileBatchResult> MediaFileSender::sendPickedFiles(QString chatId, QStringList paths) {
+QCoro::Task<chats::FileBatchResult> MediaFileSender::sendPickedFiles(QString chatId, QStringList paths) {
     const Services s = services_;
-    FileBatchResult result;
-    const std::shared_ptr<ChatRepository> repository = co_await s.repository();
+    chats::FileBatchResult result;
+    const std::shared_ptr<chats::ChatRepository> repository = co_await s.repository();
     for (const QString& path : paths) {
         const QString name = sanitizeFileName(path);
         const QString kind = fileKindOf(name);
@@ -87,16 +87,16 @@ QCoro::Task<FileBatchResult> MediaFileSender::sendPickedFiles(QString chatId, QS
     co_return result;
 }
 
-QCoro::Task<FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, std::vector<PickedFile> files,
+QCoro::Task<chats::FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files,
                                                               bool asFiles, QString caption) {
     const Services s = services_;
-    FileBatchResult result;
-    const std::shared_ptr<ChatRepository> repository = co_await s.repository();
+    chats::FileBatchResult result;
+    const std::shared_ptr<chats::ChatRepository> repository = co_await s.repository();
     for (size_t i = 0; i < files.size(); ++i) {
-        PickedFile picked = std::move(files[i]);
+        chats::PickedFile picked = std::move(files[i]);
         if (!asFiles && fileKindOf(picked.name) == u"photo" && s.source) {
-            std::shared_ptr<AttachmentSource> source = s.source;
-            if (std::optional<PickedFile> prepared = co_await source->preparePhoto(picked))
+            std::shared_ptr<chats::AttachmentSource> source = s.source;
+            if (std::optional<chats::PickedFile> prepared = co_await source->preparePhoto(picked))
                 picked = std::move(*prepared);
         }
         const QString kind = asFiles ? QStringLiteral("file") : fileKindOf(picked.name);
@@ -105,9 +105,9 @@ QCoro::Task<FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, st
             continue;
         }
         // Checked before the upload, so a refused caption wastes no transfer; it ends the batch.
-        const QString text = checkCaption(i + 1 == files.size() ? caption : QString());
+        const QString text = chats::checkCaption(i + 1 == files.size() ? caption : QString());
         try {
-            const OneFile one{picked.name, picked.name, std::move(picked.bytes), kind, text, randomUuid()};
+            const OneFile one{picked.name, picked.name, std::move(picked.bytes), kind, text, chats::randomUuid()};
             co_await sendOne(s, *repository, chatId, one);
             ++result.sent;
         } catch (const ApiException& e) {

@@ -6,7 +6,7 @@
 #include "chats/conversation/ChatFileSender.h"
 #include "media/send/FileReader.h"
 
-namespace orvel {
+namespace orvel::chats {
 class ChatRepository;
 }
 
@@ -17,19 +17,19 @@ class MediaBytesCache;
 
 // Turns local files into file messages: each checked against its limit, uploaded (or, without a
 // server, given a local id), given a preview when it is a photo, sent, and cached when a photo.
-class MediaFileSender : public ChatFileSender {
+class MediaFileSender : public chats::ChatFileSender {
 public:
     struct Services {
-        std::function<QCoro::Task<std::shared_ptr<ChatRepository>>()> repository;
+        std::function<QCoro::Task<std::shared_ptr<chats::ChatRepository>>()> repository;
         std::shared_ptr<MediaApi> api;  // none without a server
         std::shared_ptr<MediaBytesCache> cache;
         FileReader reader;
-        std::shared_ptr<AttachmentSource> source;  // may be none: photos go as picked
+        std::shared_ptr<chats::AttachmentSource> source;  // may be none: photos go as picked
     };
     explicit MediaFileSender(Services services) : services_(std::move(services)) {}
 
-    QCoro::Task<FileBatchResult> sendPickedFiles(QString chatId, QStringList paths) override;
-    QCoro::Task<FileBatchResult> sendFilesToChat(QString chatId, std::vector<PickedFile> files, bool asFiles,
+    QCoro::Task<chats::FileBatchResult> sendPickedFiles(QString chatId, QStringList paths) override;
+    QCoro::Task<chats::FileBatchResult> sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files, bool asFiles,
                                                  QString caption) override;
 
 private:

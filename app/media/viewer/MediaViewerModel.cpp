@@ -139,7 +139,7 @@ MediaViewerModel::Context MediaViewerModel::context() const {
 void MediaViewerModel::save() {
     Context c = context();
     if (!c.viewer.download || !c.container) return;
-    spawn(saveFromViewer(c.viewer, c.container->read(attachmentSourceProvider)), QStringLiteral("viewer save"));
+    spawn(saveFromViewer(c.viewer, c.container->read(chats::attachmentSourceProvider)), QStringLiteral("viewer save"));
 }
 
 void MediaViewerModel::forward() {
@@ -151,7 +151,7 @@ void MediaViewerModel::forward() {
 void MediaViewerModel::openElsewhere() {
     Context c = context();
     if (!c.viewer.download || !c.container) return;
-    spawn(openInOtherApp(c.viewer, c.container->read(attachmentSourceProvider)), QStringLiteral("viewer open"));
+    spawn(openInOtherApp(c.viewer, c.container->read(chats::attachmentSourceProvider)), QStringLiteral("viewer open"));
 }
 
 void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gallery) {

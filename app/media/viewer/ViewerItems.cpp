@@ -12,7 +12,7 @@ bool visual(const QString& kind) { return kind == u"photo" || kind == u"video"; 
 
 Gallery attachmentGallery(const Attachment& attachment, const QString& chatId, const QString& messageId,
                           const std::vector<ChatMessage>& messages, const QString& selfId,
-                          const std::vector<Contact>& contacts) {
+                          const std::vector<chats::Contact>& contacts) {
     Gallery gallery;
     const bool wantVisual = visual(attachment.kind);
     for (const ChatMessage& m : messages) {
@@ -22,7 +22,7 @@ Gallery attachmentGallery(const Attachment& attachment, const QString& chatId, c
         if (m.authorId == selfId) {
             author = ruEn("Вы", "You");
         } else {
-            for (const Contact& c : contacts) {
+            for (const chats::Contact& c : contacts) {
                 if (c.id == m.authorId) {
                     author = c.name;
                     break;

@@ -31,6 +31,6 @@ struct Gallery {
 // A single page of the attachment alone while the chat's messages are not loaded.
 Gallery attachmentGallery(const Attachment& attachment, const QString& chatId, const QString& messageId,
                           const std::vector<ChatMessage>& messages, const QString& selfId,
-                          const std::vector<Contact>& contacts);
+                          const std::vector<chats::Contact>& contacts);
 
 }  // namespace orvel::media

@@ -46,7 +46,7 @@ QColor ViewerPageModel::kindColor() const {
                          static_cast<design::OrvelThemeKind>(std::clamp(themeKind_, 0, design::kThemeKindCount - 1)));
 }
 
-bool ViewerPageModel::program() const { return isProgramOrShortcut(item_.attachment.name); }
+bool ViewerPageModel::program() const { return chats::isProgramOrShortcut(item_.attachment.name); }
 
 QString ViewerPageModel::programText() const {
     return ruEn("Это программа или ярлык. Из чата не запускаем — так безопаснее.",

@@ -178,7 +178,7 @@ const Provider<std::shared_ptr<MediaPlayerController>> mediaPlayerControllerProv
         services.timers = ref.read(timersProvider);
         services.api = [container] { return container->read(mediaApiProvider); };
         services.messages = [container](const QString& chatId) {
-            const AsyncValue<std::vector<ChatMessage>> value = container->read(chatMessagesProvider(chatId));
+            const AsyncValue<std::vector<ChatMessage>> value = container->read(chats::chatMessagesProvider(chatId));
             const std::vector<ChatMessage>* messages = value.valueOrNull();
             return messages ? *messages : std::vector<ChatMessage>{};
         };

@@ -49,7 +49,7 @@ PlatformMediaPlayer::~PlatformMediaPlayer() {
 }
 
 QCoro::Task<bool> PlatformMediaPlayer::play(QString attachmentId, QByteArray bytes, qint64 fromMs, double speed) {
-    if (shareFolder_.isEmpty() || !preparePrivateFolder(shareFolder_)) co_return false;
+    if (shareFolder_.isEmpty() || !chats::preparePrivateFolder(shareFolder_)) co_return false;
     const QString path = QDir(shareFolder_).filePath(QStringLiteral("play-") + attachmentId + QStringLiteral(".m4a"));
     if (!writeIfChanged(path, bytes)) {
         qCWarning(lcMedia) << "voice file could not be written";
@@ -105,7 +105,7 @@ QCoro::Task<MediaPosition> PlatformMediaPlayer::position() {
 
 const Provider<std::shared_ptr<MediaPlayerBackend>> mediaPlayerBackendProvider(
     QStringLiteral("mediaPlayerBackendProvider"), [](Ref&) -> std::shared_ptr<MediaPlayerBackend> {
-        return std::make_shared<PlatformMediaPlayer>(appMessenger(), shareFolderPath());
+        return std::make_shared<PlatformMediaPlayer>(appMessenger(), chats::shareFolderPath());
     });
 
 }  // namespace orvel::media

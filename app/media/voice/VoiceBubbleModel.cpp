@@ -16,7 +16,7 @@ VoiceBubbleModel::~VoiceBubbleModel() { disconnect(watch_); }
 void VoiceBubbleModel::setAttachment(const QVariantMap& attachment) {
     if (attachment == attachmentMap_) return;
     attachmentMap_ = attachment;
-    attachment_ = attachmentFromVariant(attachment).value_or(Attachment{});
+    attachment_ = chats::attachmentFromVariant(attachment).value_or(Attachment{});
     emit inputChanged();
     emit changed();
 }

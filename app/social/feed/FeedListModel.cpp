@@ -114,12 +114,12 @@ void FeedListModel::attached() {
     ProviderContainer* c = container();
     api_ = c->read(feedApiProvider);
     contacts_ = c->listen(
-        chatContactsProvider, [](const auto&, const auto&) {}, false);
+        chats::chatContactsProvider, [](const auto&, const auto&) {}, false);
     names_ = std::make_shared<FeedNames>(
         FeedNames::Sources{[c] {
-                               const AsyncValue<std::vector<Contact>> contacts = c->read(chatContactsProvider);
-                               const std::vector<Contact>* list = contacts.valueOrNull();
-                               return list ? QList<Contact>(list->begin(), list->end()) : QList<Contact>{};
+                               const AsyncValue<std::vector<chats::Contact>> contacts = c->read(chats::chatContactsProvider);
+                               const std::vector<chats::Contact>* list = contacts.valueOrNull();
+                               return list ? QList<chats::Contact>(list->begin(), list->end()) : QList<chats::Contact>{};
                            },
                            [c] {
                                const account::SelfSummary self = c->read(account::selfSummaryProvider);

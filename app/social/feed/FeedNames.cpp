@@ -16,7 +16,7 @@ QString FeedNames::displayName(const QString& userId) const {
 QCoro::Task<> FeedNames::resolve(std::shared_ptr<FeedNames> names, std::shared_ptr<FeedApi> api,
                                  QStringList authorIds) {
     if (names->sources_.contacts)
-        for (const Contact& contact : names->sources_.contacts())
+        for (const chats::Contact& contact : names->sources_.contacts())
             if (!contact.name.isEmpty()) names->names_.insert(contact.id, contact.name);
     if (names->sources_.self) {
         const auto [id, name] = names->sources_.self();

@@ -12,17 +12,17 @@
 namespace orvel::social {
 
 struct ComposerSteps {
-    static QCoro::Task<> pick(QPointer<PostComposerModel> self, std::shared_ptr<AttachmentSource> source) {
-        std::vector<PickedFile> files = co_await source->pickFiles();
-        for (PickedFile& file : files) {
+    static QCoro::Task<> pick(QPointer<PostComposerModel> self, std::shared_ptr<chats::AttachmentSource> source) {
+        std::vector<chats::PickedFile> files = co_await source->pickFiles();
+        for (chats::PickedFile& file : files) {
             if (!self) co_return;
             if (int(self->photos_.size()) >= kMaxPostPhotos) {
                 self->error_ = uiText(feed_texts::tooManyPhotos);
                 break;
             }
-            std::optional<PickedFile> prepared = co_await source->preparePhoto(file);
+            std::optional<chats::PickedFile> prepared = co_await source->preparePhoto(file);
             if (!self) co_return;
-            PickedFile chosen = prepared ? std::move(*prepared) : std::move(file);
+            chats::PickedFile chosen = prepared ? std::move(*prepared) : std::move(file);
             if (!chosen.bytes.isEmpty()) self->photos_.push_back({chosen.name, std::move(chosen.bytes)});
         }
         if (!self) co_return;
@@ -70,7 +70,7 @@ QVariantMap PostComposerModel::texts() const {
 
 void PostComposerModel::pickPhotos() {
     if (sending_ || picking_ || !container()) return;
-    std::shared_ptr<AttachmentSource> source = container()->read(attachmentSourceProvider);
+    std::shared_ptr<chats::AttachmentSource> source = container()->read(chats::attachmentSourceProvider);
     if (!source) return;
     picking_ = true;
     spawn(ComposerSteps::pick(QPointer<PostComposerModel>(this), std::move(source)), QStringLiteral("social.composer"));
