@@ -99,7 +99,7 @@ void BM_ApplyBacklog_Repository(benchmark::State& state) {
         state.PauseTiming();
         Store store;
         auto repo = std::make_shared<chats::ChatRepository>(openEncryptedDatabase(store.path, kKey), kMe,
-                                                     std::make_shared<LocalTransport>());
+                                                            std::make_shared<LocalTransport>());
         std::vector<DeliveredEnvelope> envelopes = backlog(round++);
         await(repo->database().run([](db::DbSession&) {}));  // opened and keyed before the clock runs
         state.ResumeTiming();

@@ -45,8 +45,8 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         backend->wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
         const PacketCodec codec;
         for (int i = 0; i < kBacklog; ++i)
-            backend->wss().logDelivery(
-                device, deliveryOf(i, codec.encodePacket(chats::payloadToJson(chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
+            backend->wss().logDelivery(device, deliveryOf(i, codec.encodePacket(chats::payloadToJson(
+                                                                 chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
         auto bob = std::make_unique<Client>(*backend, time, QStringLiteral("bob"), device);
         state.ResumeTiming();
         bob->connect();

@@ -34,7 +34,12 @@ TEST(ContactRules, LookupPhonesKeepInternationalFormsAndMendRussianOnes) {
 }
 
 TEST(ContactRules, SearchLooksAtNameAndHandleButNotTheNote) {
-    const chats::Contact anna{QStringLiteral("u2"), QStringLiteral("анна ким"), QStringLiteral("@AnnaK"), QStringLiteral("сосед"), false, false};
+    const chats::Contact anna{QStringLiteral("u2"),
+                              QStringLiteral("анна ким"),
+                              QStringLiteral("@AnnaK"),
+                              QStringLiteral("сосед"),
+                              false,
+                              false};
     const std::pair<const char*, bool> cases[] = {
         {"", true}, {"  ", true}, {"АННА", true}, {" ким ", true}, {"annak", true}, {"@ann", true}, {"сосед", false}, {"boris", false},
     };
@@ -53,10 +58,13 @@ TEST(ContactRules, OnlyPlainIdsBecomeContacts) {
 }
 
 TEST(ContactRules, AddingAKnownPersonKeepsWhatTheUserKnewOfThem) {
-    const chats::Contact known{QStringLiteral("u2"), QStringLiteral("Аня"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true};
-    const chats::Contact added{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@new"), std::nullopt, false, false};
+    const chats::Contact known{
+        QStringLiteral("u2"), QStringLiteral("Аня"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true};
+    const chats::Contact added{
+        QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@new"), std::nullopt, false, false};
     EXPECT_EQ(account::mergedContact(known, added),
-              (chats::Contact{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@anna"), QStringLiteral("сосед"), true, true}));
+              (chats::Contact{QStringLiteral("u2"), QStringLiteral("Анна"), QStringLiteral("@anna"),
+                              QStringLiteral("сосед"), true, true}));
     chats::Contact unnamed = known;
     unnamed.handle.reset();
     EXPECT_EQ(account::mergedContact(unnamed, added).handle, QStringLiteral("@new"));
@@ -104,8 +112,9 @@ protected:
             storeIdentity("u1", "d1");
         }
         show("ContactsScreen", mode,
-             {chats::chatRepositoryOpenerProvider.overrideWithValue(
-                  chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time}))}, false, true);
+             {chats::chatRepositoryOpenerProvider.overrideWithValue(chats::makeChatRepositoryOpener(
+                 chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time}))},
+             false, true);
         contacts = model<account::ContactsModel>();
         ASSERT_TRUE(contacts);
         ASSERT_TRUE(spinUntil([&] { return contacts->status() == QLatin1String("loaded"); }));
@@ -190,7 +199,8 @@ TEST_F(ContactsScreen, MessageByIdChecksTheIdAndKeepsWhatIsKnown) {
     tap("by-id-ok");
     ASSERT_TRUE(opened(QStringLiteral("dm:bob_1:u1")));
     const auto stored = awaitTask(book()->findContact(QStringLiteral("bob_1")));
-    EXPECT_EQ(stored, (chats::Contact{QStringLiteral("bob_1"), QStringLiteral("Роберт"), QStringLiteral("@bob"), QStringLiteral("коллега"), true, false}));
+    EXPECT_EQ(stored, (chats::Contact{QStringLiteral("bob_1"), QStringLiteral("Роберт"), QStringLiteral("@bob"),
+                                      QStringLiteral("коллега"), true, false}));
 
     router()->pushLocation(QStringLiteral("/contacts"));
     ASSERT_TRUE(spinUntil([&] { return item("messageByIdSheet") == nullptr; })) << "the dialog closed with its answer";
@@ -233,7 +243,8 @@ TEST_F(ContactsScreen, FindByPhoneWordsEachOutcomeAndAddsThePersonFound) {
     ASSERT_TRUE(opened(QStringLiteral("dm:ira_7:u1")));
     EXPECT_EQ(requestsTo("/id/v1/contacts/lookup").last().json(), TestJson({{"phone", "+79161234567"}}));
     EXPECT_EQ(awaitTask(book()->findContact(QStringLiteral("ira_7"))),
-              (chats::Contact{QStringLiteral("ira_7"), QStringLiteral("Новый собеседник"), QStringLiteral("@ira"), std::nullopt, false, false}));
+              (chats::Contact{QStringLiteral("ira_7"), QStringLiteral("Новый собеседник"), QStringLiteral("@ira"),
+                              std::nullopt, false, false}));
 }
 
 }  // namespace

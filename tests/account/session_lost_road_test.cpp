@@ -32,8 +32,8 @@ struct Installation {
             secureStoreProvider.overrideWithValue(secure),
             timersProvider.overrideWithValue(&time),
             connectivitySourceProvider.overrideWithValue(std::make_shared<WifiConnectivity>()),
-            chats::chatRepositoryOpenerProvider.overrideWithValue(
-                chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
+            chats::chatRepositoryOpenerProvider.overrideWithValue(chats::makeChatRepositoryOpener(
+                chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time})),
         };
         scope = std::make_unique<ProviderScope>(std::move(overrides));
         container = &scope->container();
@@ -60,7 +60,9 @@ struct Installation {
         ASSERT_TRUE(signedIn()) << account::describeState(state());
         repo();  // the chat list opens the store, which connects
     }
-    std::shared_ptr<chats::ChatRepository> repo() { return awaitTask(container->readFuture(chats::chatRepositoryProvider)); }
+    std::shared_ptr<chats::ChatRepository> repo() {
+        return awaitTask(container->readFuture(chats::chatRepositoryProvider));
+    }
     std::shared_ptr<TvkClient> tvk() { return container->read(tvkClientProvider); }
     bool connected() {
         const std::shared_ptr<TvkClient> client = tvk();

@@ -37,8 +37,9 @@ protected:
     void reopenPreferences() { preferences = std::make_shared<PreferencesStore>(preferencesPath); }
     // Builds the provider scope (each call starts a new one, as a new process would).
     void startScope() {
-        router = std::make_shared<shell::Router>(shell::RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
-                                          QStringLiteral("/day"));
+        router = std::make_shared<shell::Router>(
+            shell::RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
+            QStringLiteral("/day"));
         std::vector<ProviderOverride> overrides;
         overrides.push_back(organiser::myDayPreferencesProvider.overrideWithValue(std::make_shared<AsyncPreferences>(preferences)));
         overrides.push_back(clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return now; })));

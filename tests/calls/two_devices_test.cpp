@@ -181,7 +181,7 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
     deps.myName = [] { return QStringLiteral("Алиса"); };
     deps.sendCard = [&aliceContainer](SecretaryCard card) {
         return chats::deliverSecretaryCard(*aliceContainer, card.conversationId, secretaryCardText(card),
-                                    secretaryCardToJson(card));
+                                           secretaryCardToJson(card));
     };
     const std::shared_ptr<LiveSecretaryService> receptionist = LiveSecretaryService::create(std::move(deps));
     Device alice(backend, time, rooms, QStringLiteral("alice"), receptionist);

@@ -30,7 +30,8 @@ public:
                            std::shared_ptr<PacketTransport> transport = nullptr,
                            std::vector<ProviderOverride> extra = {})
         : settings(settingsJson) {
-        chats::ChatRepositoryOpener opener = chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
+        chats::ChatRepositoryOpener opener = chats::makeChatRepositoryOpener(
+            chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
             opener = [opener, transport](QString userId, std::shared_ptr<PacketTransport>) { return opener(std::move(userId), transport); };
         std::vector<ProviderOverride> overrides{

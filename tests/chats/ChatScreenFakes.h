@@ -26,8 +26,8 @@ public:
         pathBatches << paths;
         co_return answer;
     }
-    QCoro::Task<chats::FileBatchResult> sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files, bool asFiles,
-                                                 QString caption) override {
+    QCoro::Task<chats::FileBatchResult> sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files,
+                                                        bool asFiles, QString caption) override {
         pickedBatches.push_back({chatId, std::move(files), asFiles, caption});
         co_return answer;
     }

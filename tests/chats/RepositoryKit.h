@@ -22,7 +22,8 @@ struct RepositoryKit {
     TempStore store;
     FakeTime time;
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    std::shared_ptr<chats::ChatRepository> repo = std::make_shared<chats::ChatRepository>(store.db, kMe, transport, time, time);
+    std::shared_ptr<chats::ChatRepository> repo =
+        std::make_shared<chats::ChatRepository>(store.db, kMe, transport, time, time);
 
     AppDatabase& db() { return *store.db; }
 
@@ -35,7 +36,9 @@ struct RepositoryKit {
         AppDatabase& d = db();
         awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.chats, row); }));
     }
-    void addContact(const QString& id, const QString& name) { awaitTask(repo->upsertContact(chats::Contact{id, name, std::nullopt, std::nullopt, false, false})); }
+    void addContact(const QString& id, const QString& name) {
+        awaitTask(repo->upsertContact(chats::Contact{id, name, std::nullopt, std::nullopt, false, false}));
+    }
     void addMessage(const QString& id, const QString& chatId, const QString& author, MessageStatus status,
                     qint64 atMs = 1'700'000'000'000, std::optional<QString> body = std::nullopt) {
         AppDatabase& d = db();
@@ -58,8 +61,9 @@ struct RepositoryKit {
 };
 
 // An envelope as the realtime client hands it over.
-inline DeliveredEnvelope envelopeOf(const chats::MessagePayload& payload, const QString& id, const QString& conversation,
-                                    const QString& sender, qint64 serverMs = 1'700'000'100'000) {
+inline DeliveredEnvelope envelopeOf(const chats::MessagePayload& payload, const QString& id,
+                                    const QString& conversation, const QString& sender,
+                                    qint64 serverMs = 1'700'000'100'000) {
     DeliveredEnvelope e;
     e.senderDeviceId = QStringLiteral("dev-") + sender;
     e.clientMsgId = id;

@@ -35,7 +35,7 @@ TEST(BubbleRules, MetaWidthKeepsRoomForTheMark) {
 }
 
 TEST(BubbleRules, MaxWidthLeavesTheAvatarColumnOut) {
-    EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, true, true), 320);   // own messages never show an avatar
+    EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, true, true), 320);  // own messages never show an avatar
     EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, false, false), 320);
     EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(400, false, true), 0.8 * 356);
     EXPECT_DOUBLE_EQ(chats::bubbleMaxWidth(20, false, true), 0);

@@ -30,7 +30,8 @@ protected:
     }
     QStringList keys() {
         QStringList out;
-        for (int i = 0; i < model.rowCount(); ++i) out << model.data(model.index(i), chats::ChatListModel::KeyRole).toString();
+        for (int i = 0; i < model.rowCount(); ++i)
+            out << model.data(model.index(i), chats::ChatListModel::KeyRole).toString();
         return out;
     }
     QString lastKey() {
@@ -39,7 +40,8 @@ protected:
     }
     QVariant role(const QString& key, int role) {
         for (int i = 0; i < model.rowCount(); ++i)
-            if (model.data(model.index(i), chats::ChatListModel::KeyRole).toString() == key) return model.data(model.index(i), role);
+            if (model.data(model.index(i), chats::ChatListModel::KeyRole).toString() == key)
+                return model.data(model.index(i), role);
         return {};
     }
 
@@ -52,7 +54,8 @@ TEST_F(ChatListModelTest, ListsTheStoredChatsAfterTheAssistantWithTheAwaitingCar
                                    "dm:dina", "dm:egor"}));
     EXPECT_EQ(model.awaitingCount(), 1);
     EXPECT_EQ(model.awaitingSummary(), QStringLiteral("Анна — во сколько?"));
-    EXPECT_EQ(role("dm:anna", chats::ChatListModel::PreviewTextRole).toString(), QString()) << "a hint replaces the preview";
+    EXPECT_EQ(role("dm:anna", chats::ChatListModel::PreviewTextRole).toString(), QString())
+        << "a hint replaces the preview";
     EXPECT_EQ(role("dm:boris", chats::ChatListModel::PreviewTextRole).toString(), QStringLiteral("последнее от Борис"));
     EXPECT_TRUE(role("w:shop", chats::ChatListModel::AvatarSquareRole).toBool());
     EXPECT_EQ(role("orvel", chats::ChatListModel::AvatarIdRole).toString(), QStringLiteral("orvel"));

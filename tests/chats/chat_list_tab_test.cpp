@@ -115,7 +115,9 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     run(500);
     pointer->click(centre(visible("delete-yes")));
     run(500);
-    ASSERT_TRUE(spinUntil([&] { return world->container->read(chats::chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")).has_value(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        return world->container->read(chats::chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")).has_value();
+    }));
     ASSERT_TRUE(spinUntil([&] { settle(); return visible("dm:2") == nullptr; }));
     EXPECT_FALSE(world->settings.store->deletedChats().isEmpty());
 }
@@ -138,8 +140,8 @@ TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {
 TEST_F(ChatListTabTest, LongPressMenuPinsAndTheSixthIsRefused) {
     world->seed(people(6));
     for (int i = 0; i < 5; ++i)
-        world->container->notifier(chats::pinnedChatsProvider).setState(
-            world->container->read(chats::pinnedChatsProvider) + QStringList{QStringLiteral("dm:%1").arg(i)});
+        world->container->notifier(chats::pinnedChatsProvider)
+            .setState(world->container->read(chats::pinnedChatsProvider) + QStringList{QStringLiteral("dm:%1").arg(i)});
     show();
     QQuickItem* tile = visible("tile-dm:5");
     ASSERT_NE(tile, nullptr);

@@ -66,9 +66,10 @@ protected:
             messages.push_back(std::move(m));
         }
         screen.model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
-        screen.model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
-                                 chats::MessageRows::Inputs{QStringLiteral("me"), 0, group,
-                                                     {{QStringLiteral("ann"), {QStringLiteral("Анна"), false}}}});
+        screen.model.setMessages(
+            std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
+            chats::MessageRows::Inputs{
+                QStringLiteral("me"), 0, group, {{QStringLiteral("ann"), {QStringLiteral("Анна"), false}}}});
         qml().rootContext()->setContextProperty(QStringLiteral("rowScreen"), &screen);
         load("ChatMessageList { screen: rowScreen }", size);
     }
@@ -187,7 +188,8 @@ TEST_F(BubbleRows, GroupAuthorsShowTheirNameInTheirColorAtTheStartOfARun) {
         if (author) {
             EXPECT_EQ(author->property("text").toString(), QString::fromUtf8(c.name));
             const QString authorId = QString::fromLatin1(c.id[0] == 'a' ? "ann" : "bob");
-            EXPECT_EQ(author->property("color").value<QColor>(), chats::authorColorOf(authorId, design::OrvelThemeKind::day));
+            EXPECT_EQ(author->property("color").value<QColor>(),
+                      chats::authorColorOf(authorId, design::OrvelThemeKind::day));
             EXPECT_GE(sceneRect(author).top(), sceneRect(bubble).top() + 7 - 0.01);
             EXPECT_LE(sceneRect(author).bottom() + 1, sceneRect(in(bubble, "message-text")).top() + 0.01);
         }

@@ -193,7 +193,8 @@ TEST_F(ChatScreenQml, AskOrvelGoesThroughTheAssistantsHookWhenItHasOne) {
     tap("call-orvel");
     tap("call-orvel");
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(scope->container().read(shell::routerProvider)->currentLocation(), before) << "the hook decides what opens";
+    EXPECT_EQ(scope->container().read(shell::routerProvider)->currentLocation(), before)
+        << "the hook decides what opens";
 }
 
 TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotThereYet) {

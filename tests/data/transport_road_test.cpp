@@ -41,7 +41,9 @@ struct Account {
         container = std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
-    std::shared_ptr<chats::ChatRepository> repository() { return awaitTask(container->readFuture(chats::chatRepositoryProvider)); }
+    std::shared_ptr<chats::ChatRepository> repository() {
+        return awaitTask(container->readFuture(chats::chatRepositoryProvider));
+    }
 
     // What the repository's send road stores: the pending message and its outbox row.
     void queue(chats::ChatRepository& repo, const QString& chat, const QString& id, const QString& author) {

@@ -159,9 +159,11 @@ TEST_F(MediaRoadTest, APhotoArrivesAsAPhotoAndAProgramIsNeverOpened) {
 
     const QByteArray png = test::pngOf(64, 32);
     MediaFileSender annSender = ann.sender(std::make_shared<MediaApi>(ann.apiClient));
-    const chats::FileBatchResult result = awaitTask(annSender.sendFilesToChat(
-        chat, {chats::PickedFile{QStringLiteral("sea.png"), png}, chats::PickedFile{QStringLiteral("Setup.exe"), QByteArray("MZ")}},
-        false, QStringLiteral("море")));
+    const chats::FileBatchResult result =
+        awaitTask(annSender.sendFilesToChat(chat,
+                                            {chats::PickedFile{QStringLiteral("sea.png"), png},
+                                             chats::PickedFile{QStringLiteral("Setup.exe"), QByteArray("MZ")}},
+                                            false, QStringLiteral("море")));
     ASSERT_EQ(result.sent, 2);
     ASSERT_TRUE(spinUntil([&] { return bob.messages().size() == 2; }, 10000));
     std::vector<Attachment> got;

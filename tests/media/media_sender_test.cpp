@@ -60,7 +60,8 @@ TEST_F(SenderTest, DemoModeSendsLocalAttachmentsWithPreviewsAndCachesPhotos) {
     MediaFileSender s = sender(nullptr);
     const QByteArray photo = pngOf(48, 24);
     std::vector<chats::PickedFile> files{{"a.png", photo}, {"b.pdf", QByteArray("%PDF")}, {"c.txt", QByteArray("c")}};
-    const chats::FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QStringLiteral("  подпись ")));
+    const chats::FileBatchResult result =
+        awaitTask(s.sendFilesToChat(kChat, files, false, QStringLiteral("  подпись ")));
     EXPECT_EQ(result.sent, 3);
     EXPECT_TRUE(result.failures.isEmpty());
     const std::vector<Attachment> sent = sentAttachments();
@@ -117,7 +118,8 @@ TEST_F(SenderTest, WithAServerFilesAreUploadedBeforeTheirMessageAndFailuresLeave
     backend.http().route("PUT", "/media/v1/blobs/abcdef12-1", TestResponse::text(204, ""));
     backend.http().route("PUT", "/media/v1/blobs/abcdef12-3", TestResponse::text(204, ""));
     MediaFileSender s = sender(api);
-    std::vector<chats::PickedFile> files{{"a.png", pngOf(8, 8)}, {"big.pdf", QByteArray("x")}, {"c.txt", QByteArray("c")}};
+    std::vector<chats::PickedFile> files{
+        {"a.png", pngOf(8, 8)}, {"big.pdf", QByteArray("x")}, {"c.txt", QByteArray("c")}};
     const chats::FileBatchResult result = awaitTask(s.sendFilesToChat(kChat, files, false, QString()));
     EXPECT_EQ(result.sent, 2);
     EXPECT_EQ(result.failures, QStringList{QStringLiteral("big.pdf — слишком большой")});

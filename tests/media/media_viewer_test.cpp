@@ -48,7 +48,8 @@ protected:
         return s;
     }
     test::FakeTime time;
-    std::vector<chats::Contact> contacts{chats::Contact{QStringLiteral("u2"), QStringLiteral("Анна"), {}, {}, false, false}};
+    std::vector<chats::Contact> contacts{
+        chats::Contact{QStringLiteral("u2"), QStringLiteral("Анна"), {}, {}, false, false}};
 };
 
 TEST_F(GalleryTest, APhotoPagesThroughEveryNonPrivatePhotoAndVideoOfTheChat) {

@@ -17,7 +17,8 @@ private:
 
 }  // namespace
 
-StoreContactBook::StoreContactBook(std::shared_ptr<chats::ChatRepository> repository) : repository_(std::move(repository)) {}
+StoreContactBook::StoreContactBook(std::shared_ptr<chats::ChatRepository> repository)
+    : repository_(std::move(repository)) {}
 
 std::unique_ptr<ContactBook::Watch> StoreContactBook::watchContacts(
     std::function<void(const QList<Contact>&)> onContacts, std::function<void(std::exception_ptr)> onError) {

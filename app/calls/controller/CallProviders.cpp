@@ -25,7 +25,8 @@ QCoro::Task<QString> callsAccessToken(ProviderContainer* container) {
 
 // Every member of the conversation receives the signal; the recipients only say who acts on it.
 QCoro::Task<> sendCallSignal(ProviderContainer* container, CallSignal signal) {
-    const std::shared_ptr<chats::ChatRepository> repository = co_await container->readFuture(chats::chatRepositoryProvider);
+    const std::shared_ptr<chats::ChatRepository> repository =
+        co_await container->readFuture(chats::chatRepositoryProvider);
     if (const std::shared_ptr<PacketTransport> transport = repository->transport())
         co_await enqueueSignal(*transport, signal.conversationId, callSignalToJson(signal));
 }

@@ -48,7 +48,7 @@ const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider(
         deps.myName = [container] { return nameOrEmpty(container->read(account::selfSummaryProvider).name); };
         deps.sendCard = [container](SecretaryCard card) {
             return chats::deliverSecretaryCard(*container, card.conversationId, secretaryCardText(card),
-                                        secretaryCardToJson(card));
+                                               secretaryCardToJson(card));
         };
         std::shared_ptr<LiveSecretaryService> service = LiveSecretaryService::create(std::move(deps));
         ref.onDispose([service] { service->stopReceptionist(); });

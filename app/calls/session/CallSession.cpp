@@ -14,7 +14,9 @@ struct CallSession::Held {
 };
 
 CallSession::CallSession(CallRoomFactory rooms, CallRoomOptions options)
-    : rooms_(std::move(rooms)), options_(std::move(options)), events_(std::make_shared<chats::EventStream<CallSessionEvent>>()) {}
+    : rooms_(std::move(rooms)),
+      options_(std::move(options)),
+      events_(std::make_shared<chats::EventStream<CallSessionEvent>>()) {}
 
 CallSession::~CallSession() {
     if (held_) held_->listener.cancel();

@@ -24,7 +24,7 @@
 namespace orvel {
 class Outbox;
 class PacketTransport;
-}
+}  // namespace orvel
 
 namespace orvel::chats {
 

@@ -173,7 +173,8 @@ void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std:
     services.deleteMessage = [scope](QString chat, QString message) {
         spawn(
             [](ProviderContainer* c, QString chatId, QString messageId) -> QCoro::Task<> {
-                std::shared_ptr<chats::ChatRepository> repository = co_await c->readFuture(chats::chatRepositoryProvider);
+                std::shared_ptr<chats::ChatRepository> repository =
+                    co_await c->readFuture(chats::chatRepositoryProvider);
                 QStringList ids;
                 ids.append(messageId);
                 co_await repository->deleteMessagesByClientIds(chatId, ids);

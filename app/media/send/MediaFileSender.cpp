@@ -87,8 +87,9 @@ QCoro::Task<chats::FileBatchResult> MediaFileSender::sendPickedFiles(QString cha
     co_return result;
 }
 
-QCoro::Task<chats::FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files,
-                                                              bool asFiles, QString caption) {
+QCoro::Task<chats::FileBatchResult> MediaFileSender::sendFilesToChat(QString chatId,
+                                                                     std::vector<chats::PickedFile> files, bool asFiles,
+                                                                     QString caption) {
     const Services s = services_;
     chats::FileBatchResult result;
     const std::shared_ptr<chats::ChatRepository> repository = co_await s.repository();

@@ -29,8 +29,8 @@ public:
     explicit MediaFileSender(Services services) : services_(std::move(services)) {}
 
     QCoro::Task<chats::FileBatchResult> sendPickedFiles(QString chatId, QStringList paths) override;
-    QCoro::Task<chats::FileBatchResult> sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files, bool asFiles,
-                                                 QString caption) override;
+    QCoro::Task<chats::FileBatchResult> sendFilesToChat(QString chatId, std::vector<chats::PickedFile> files,
+                                                        bool asFiles, QString caption) override;
 
 private:
     Services services_;

@@ -88,7 +88,6 @@ void AppShell::setLiveBackground(bool live) {
 
 QString AppShell::language() const { return AppStrings::current().localeName(); }
 
-
 int AppShell::swanHeaderSide(double screenHeight) const { return orvel::shell::swanHeaderSide(screenHeight); }
 double AppShell::swanHeaderBreath(double seconds) const { return orvel::shell::swanHeaderBreath(seconds); }
 

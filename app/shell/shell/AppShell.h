@@ -19,7 +19,7 @@ class SettingsStore;
 class GlobalHotkeyService;
 class PushService;
 class ScreenFactory;
-}
+}  // namespace orvel
 
 namespace orvel::design {
 class PageStack;

@@ -115,16 +115,16 @@ void FeedListModel::attached() {
     api_ = c->read(feedApiProvider);
     contacts_ = c->listen(
         chats::chatContactsProvider, [](const auto&, const auto&) {}, false);
-    names_ = std::make_shared<FeedNames>(
-        FeedNames::Sources{[c] {
-                               const AsyncValue<std::vector<chats::Contact>> contacts = c->read(chats::chatContactsProvider);
-                               const std::vector<chats::Contact>* list = contacts.valueOrNull();
-                               return list ? QList<chats::Contact>(list->begin(), list->end()) : QList<chats::Contact>{};
-                           },
-                           [c] {
-                               const account::SelfSummary self = c->read(account::selfSummaryProvider);
-                               return std::pair{self.id, self.name};
-                           }});
+    names_ = std::make_shared<FeedNames>(FeedNames::Sources{
+        [c] {
+            const AsyncValue<std::vector<chats::Contact>> contacts = c->read(chats::chatContactsProvider);
+            const std::vector<chats::Contact>* list = contacts.valueOrNull();
+            return list ? QList<chats::Contact>(list->begin(), list->end()) : QList<chats::Contact>{};
+        },
+        [c] {
+            const account::SelfSummary self = c->read(account::selfSummaryProvider);
+            return std::pair{self.id, self.name};
+        }});
     emit changed();
     if (api_) spawn(loadFeedPage(false), kFeedSpawnTag);
 }

@@ -19,7 +19,7 @@ class FeedApi;
 class FeedNames {
 public:
     struct Sources {
-        std::function<QList<chats::Contact>()> contacts;           // the contacts as they are now
+        std::function<QList<chats::Contact>()> contacts;    // the contacts as they are now
         std::function<std::pair<QString, QString>()> self;  // own user id and display name
     };
 
