@@ -121,7 +121,8 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
     inFlight.reserve(kMessages);
     const bool finished = spinWhileProgressing(
         [&] {
-            while (started < kMessages && started - acked - failedSends < 200) inFlight.emplace_back(sendOne(++started));
+            while (started < kMessages && started - acked - failedSends < 200)
+                inFlight.emplace_back(sendOne(++started));
             // A cut at each chosen count of applied deliveries, one per connection of B.
             const int live = connectionOf(wss, "b1");
             if (nextCut < cuts.size() && b.applied.size() >= cuts[nextCut] && live > lastCut && b.client->connected()) {
