@@ -117,22 +117,11 @@ protected:
     }
     void TearDown() override { AppStrings::setCurrent(AppStrings::russian()); }
 
-    // Lets fake time pass in small steps (timers set meanwhile fire too) until `done`, at most 10 s of it.
-    bool advanceUntil(const std::function<bool()>& done) {
-        for (int step = 0; step < 40; ++step) {
-            if (spinUntil(done, 50)) return true;
-            time.advance(250);
-        }
-        return done();
-    }
+    // Lets fake time pass in small steps while the real work is quiet (timers set meanwhile fire too)
+    // until `done`, at most 10 s of it.
+    bool advanceUntil(const std::function<bool()>& done) { return advanceWhenQuiet(time, done, 10000); }
     // Runs what is due now (fake time standing still) until `done`.
-    bool settleUntil(const std::function<bool()>& done) {
-        for (int step = 0; step < 100; ++step) {
-            if (spinUntil(done, 50)) return true;
-            time.advance(0);
-        }
-        return done();
-    }
+    bool settleUntil(const std::function<bool()>& done) { return advanceWhenQuiet(time, done, 0); }
     int sendsOf(const QString& userId, const QString& messageId) {
         int n = 0;
         for (int i = 0; i < backend.wss().connectionCount(); ++i) {

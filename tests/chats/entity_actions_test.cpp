@@ -311,9 +311,16 @@ protected:
         scope.reset();
     }
 
-    void click(QQuickItem* item) { pointer->click(centre(item)); }
+    // Places are read only after the window has laid out: a sheet's rows are placed by its columns on
+    // the next polish, which comes on the window's own timer, not with the fake motion.
+    void click(QQuickItem* item) {
+        ASSERT_TRUE(item);
+        settle();
+        pointer->click(centre(item));
+    }
     // Clicks the message text on the character at `position`.
     void tapCharacter(int position) {
+        settle();
         QQuickItem* text = visible("text");
         ASSERT_TRUE(text);
         QRectF rect;

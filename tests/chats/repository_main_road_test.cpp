@@ -28,14 +28,9 @@ class MainRoadTest : public ::testing::Test {
 protected:
     MainRoadTest() { backend.enableRelay(); }
 
-    // Lets fake time pass in small steps (timers set meanwhile fire too) until `done`, at most 10 s of it.
-    bool advanceUntil(const std::function<bool()>& done) {
-        for (int step = 0; step < 40; ++step) {
-            if (spinUntil(done, 50)) return true;
-            time.advance(250);
-        }
-        return done();
-    }
+    // Lets fake time pass in small steps while the real work is quiet (timers set meanwhile fire too)
+    // until `done`, at most 10 s of it.
+    bool advanceUntil(const std::function<bool()>& done) { return test::advanceWhenQuiet(time, done, 10000); }
 
     test::TestBackend backend;
     test::FakeTime time;

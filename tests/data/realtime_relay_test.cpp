@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "RealtimeHarness.h"
@@ -15,6 +16,28 @@ int connectionOf(TestWssServer& wss, const QString& deviceId, int from = 0) {
     for (int i = wss.connectionCount() - 1; i >= from; --i)
         if (wss.connection(i).deviceId == deviceId) return i;
     return -1;
+}
+
+// Runs the event loop until `done`, failing only once `progress` has stood still for `stallMs`: a long
+// burst on a loaded machine takes what it takes, a burst that lost a message stops moving.
+bool spinWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress, int stallMs) {
+    qint64 last = progress();
+    QElapsedTimer still;
+    still.start();
+    bool stalled = false;
+    spinUntil(
+        [&] {
+            if (done()) return true;
+            const qint64 now = progress();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            stalled = still.elapsed() > stallMs;
+            return stalled;
+        },
+        std::numeric_limits<int>::max());
+    return !stalled;
 }
 
 TEST(RealtimeSocket, HelloDeliverAckPingAndCloseCodesOverTls) {
@@ -96,9 +119,10 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
     };
     std::vector<Watched<void>> inFlight;
     inFlight.reserve(kMessages);
-    const bool finished = spinUntil(
+    const bool finished = spinWhileProgressing(
         [&] {
-            while (started < kMessages && started - acked - failedSends < 200) inFlight.emplace_back(sendOne(++started));
+            while (started < kMessages && started - acked - failedSends < 200)
+                inFlight.emplace_back(sendOne(++started));
             // A cut at each chosen count of applied deliveries, one per connection of B.
             const int live = connectionOf(wss, "b1");
             if (nextCut < cuts.size() && b.applied.size() >= cuts[nextCut] && live > lastCut && b.client->connected()) {
@@ -111,7 +135,7 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
                 bTime.advance(bTime.nextDueIn());
             return b.applied.size() >= kMessages && nextCut == cuts.size() && live > lastCut && b.client->connected();
         },
-        30000);
+        [&] { return qint64(b.applied.size()) + acked + failedSends + qint64(nextCut); }, 30000);
     const double seconds = clock.elapsed() / 1000.0;
     ASSERT_TRUE(finished) << "applied " << b.applied.size() << " of " << kMessages << ", cuts " << nextCut;
     // The server learns that B holds everything, from the last hello or the acks after it.

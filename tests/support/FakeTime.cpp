@@ -1,8 +1,10 @@
 #include "support/FakeTime.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace orvel::test {
 
@@ -77,6 +79,49 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
         if (timer.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
+    }
+    return true;
+}
+
+namespace {
+
+// How long the event loop must have had nothing to dispatch before fake time may move.
+constexpr qint64 kQuietMs = 40;
+constexpr qint64 kLongestStepMs = 250;
+
+// Dispatches what the event loop has (sockets, timers, posted events) until it has had nothing for
+// kQuietMs; false as soon as it dispatched something, or once the wall bound has passed.
+bool quietEventLoop(const QElapsedTimer& wall, int wallMs) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < kQuietMs) {
+        if (wall.elapsed() > wallMs) return false;
+        if (dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents) : false) return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool advanceWhenQuiet(FakeTime& time, const std::function<bool()>& done, qint64 budgetMs, int wallMs) {
+    QElapsedTimer wall;
+    wall.start();
+    qint64 advanced = 0;
+    while (!done()) {
+        if (wall.elapsed() > wallMs) return false;
+        if (!quietEventLoop(wall, wallMs)) continue;
+        const qint64 next = time.nextDueIn();
+        if (next == 0) {
+            time.advance(0);
+            continue;
+        }
+        // With the budget spent, only real work (a worker thread, say) can still end the wait.
+        if (advanced >= budgetMs) continue;
+        const qint64 step = std::min({next < 0 ? kLongestStepMs : next, kLongestStepMs, budgetMs - advanced});
+        time.advance(step);
+        advanced += step;
     }
     return true;
 }

@@ -39,6 +39,13 @@ private:
 // Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Lets fake time pass until `done`, at most `budgetMs` of it; what is due now fires whatever the budget.
+// Time moves only while the real work is quiet: once the event loop has had nothing to dispatch for a
+// while, it moves to the next timer, 250 ms at most. So a loaded machine neither uses the fake time up
+// before slow round trips end nor lets a timeout fire ahead of an answer on its way. `wallMs` bounds
+// the whole wait.
+bool advanceWhenQuiet(FakeTime& time, const std::function<bool()>& done, qint64 budgetMs, int wallMs = 30000);
+
 // Runs what is already posted to the event loop, and what that posts in turn, without waiting for time
 // to pass: after it, what has not happened does not happen until a timer or an outside event.
 void drainEvents();
