@@ -54,8 +54,8 @@ VoicePlayer::~VoicePlayer() {
 
 VoiceOutput* VoicePlayer::output(QString* error) {
     if (output_) return output_.get();
-    auto create = reinterpret_cast<VoiceOutputCreateFn>(
-        engine::loadModuleEntry(module_, moduleFolder_, QString::fromLatin1(kVoiceModuleFile), kVoiceModuleEntry, error));
+    auto create = reinterpret_cast<VoiceOutputCreateFn>(engine::loadModuleEntry(
+        module_, moduleFolder_, QString::fromLatin1(kVoiceModuleFile), kVoiceModuleEntry, error));
     if (!create) return nullptr;
     output_.reset(create(this));
     if (!output_ && error) *error = QStringLiteral("the voice module made no output");
@@ -72,7 +72,8 @@ void VoicePlayer::handle(const engine::MethodCall& call, std::unique_ptr<engine:
     }
     if (method == QLatin1String("position")) {
         EncodableMap answer;
-        answer.emplace_back(EncodableValue("ms"), EncodableValue(static_cast<int64_t>(output_ ? output_->positionMs() : 0)));
+        answer.emplace_back(EncodableValue("ms"),
+                            EncodableValue(static_cast<int64_t>(output_ ? output_->positionMs() : 0)));
         answer.emplace_back(EncodableValue("total"),
                             EncodableValue(static_cast<int64_t>(output_ ? output_->durationMs() : 0)));
         answer.emplace_back(EncodableValue("playing"), EncodableValue(output_ && output_->playing()));

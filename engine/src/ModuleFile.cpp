@@ -6,8 +6,8 @@
 
 namespace orvel::engine {
 
-QFunctionPointer loadModuleEntry(QLibrary& library, const QString& folder, const QString& fileName,
-                                 const char* entry, QString* error) {
+QFunctionPointer loadModuleEntry(QLibrary& library, const QString& folder, const QString& fileName, const char* entry,
+                                 QString* error) {
     auto fail = [error](const QString& why) -> QFunctionPointer {
         if (error) *error = why;
         return nullptr;

@@ -29,10 +29,10 @@ QMediaPlayer& MultimediaVoiceOutput::player() {
                      [this](QMediaPlayer::PlaybackState state) {
                          if (state == QMediaPlayer::PlayingState) listener_->voicePlaying();
                      });
-    QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, player_.get(),
-                     [this](QMediaPlayer::Error error, const QString&) {
-                         listener_->voiceFailed(QString::fromLatin1(QMetaEnum::fromType<QMediaPlayer::Error>().valueToKey(error)));
-                     });
+    QObject::connect(
+        player_.get(), &QMediaPlayer::errorOccurred, player_.get(), [this](QMediaPlayer::Error error, const QString&) {
+            listener_->voiceFailed(QString::fromLatin1(QMetaEnum::fromType<QMediaPlayer::Error>().valueToKey(error)));
+        });
     return *player_;
 }
 

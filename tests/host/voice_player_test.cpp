@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "VoiceOutput.h"
 #include "VoicePlayer.h"
@@ -72,7 +72,8 @@ protected:
     static inline orvel::test::SoundServer* sound = nullptr;
     QTemporaryDir folder;
     EngineMessenger messenger;
-    std::unique_ptr<VoicePlayer> player = std::make_unique<VoicePlayer>(messenger.hostSide(), QCoreApplication::applicationDirPath());
+    std::unique_ptr<VoicePlayer> player =
+        std::make_unique<VoicePlayer>(messenger.hostSide(), QCoreApplication::applicationDirPath());
     MethodChannel app{messenger.appSide(), QString::fromLatin1(VoicePlayer::kChannel)};
     int playDone = 0;
 };
