@@ -14,7 +14,7 @@ MultimediaVoiceOutput::MultimediaVoiceOutput(VoiceOutputListener* listener) : li
 MultimediaVoiceOutput::~MultimediaVoiceOutput() {
     if (!player_) return;
     // Nothing is reported while the player stops for good.
-    QObject::disconnect(player_.get(), nullptr, nullptr, nullptr);
+    player_->disconnect(player_.get());
     player_->stop();
 }
 
