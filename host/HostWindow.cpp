@@ -48,7 +48,7 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
                                                         QCoreApplication::quit();
                                                     });
 
-    voice_ = std::make_unique<VoicePlayer>(engine_->messenger()->hostSide());
+    voice_ = std::make_unique<VoicePlayer>(engine_->messenger()->hostSide(), QCoreApplication::applicationDirPath());
 
     QString error;
     if (!engine_->runApplication(QCoreApplication::applicationDirPath(), &error)) {

@@ -1,13 +1,9 @@
 #include "VoicePlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include "HostLog.h"
+#include "orvel/engine/ModuleFile.h"
 
 namespace orvel::host {
 
@@ -31,13 +27,15 @@ double speedArgument(const EncodableValue& arguments) {
 
 }  // namespace
 
-VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QObject* parent)
-    : QObject(parent), channel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel))) {
+VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QString moduleFolder, QObject* parent)
+    : QObject(parent),
+      moduleFolder_(std::move(moduleFolder)),
+      channel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel))) {
     startTimeout_.setSingleShot(true);
     startTimeout_.setInterval(kStartTimeoutMs);
     connect(&startTimeout_, &QTimer::timeout, this, [this] {
         qCWarning(lcHost) << "voice playback did not start in time";
-        player_->stop();
+        output_->stop();
         answerStart(false);
     });
     channel_->setMethodCallHandler(
@@ -46,29 +44,22 @@ VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QObject* parent)
         });
 }
 
-QMediaPlayer& VoicePlayer::player() {
-    if (player_) return *player_;
-    // Qt Multimedia (its media framework and the sound server) starts with the first voice played.
-    player_ = std::make_unique<QMediaPlayer>();
-    output_ = std::make_unique<QAudioOutput>();
-    player_->setAudioOutput(output_.get());
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, &VoicePlayer::mediaStatusChanged);
-    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::PlayingState && pendingStart_) answerStart(true);
-    });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
-        qCWarning(lcHost) << "voice playback failed:" << error;
-        answerStart(false);
-    });
-    return *player_;
-}
-
 VoicePlayer::~VoicePlayer() {
-    if (player_) player_->disconnect(this);
     startTimeout_.stop();
     if (pendingStart_) pendingStart_->success(EncodableValue(false));
     channel_.reset();
-    if (player_) player_->stop();
+    // Stops the sound and reports nothing more; the module itself stays loaded.
+    output_.reset();
+}
+
+VoiceOutput* VoicePlayer::output(QString* error) {
+    if (output_) return output_.get();
+    auto create = reinterpret_cast<VoiceOutputCreateFn>(engine::loadModuleEntry(
+        module_, moduleFolder_, QString::fromLatin1(kVoiceModuleFile), kVoiceModuleEntry, error));
+    if (!create) return nullptr;
+    output_.reset(create(this));
+    if (!output_ && error) *error = QStringLiteral("the voice module made no output");
+    return output_.get();
 }
 
 void VoicePlayer::handle(const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
@@ -76,25 +67,24 @@ void VoicePlayer::handle(const engine::MethodCall& call, std::unique_ptr<engine:
     if (method == QLatin1String("play")) return play(call.arguments, std::move(result));
     // Before the first play nothing has been loaded: nothing to pause or move, position 0 of 0.
     if (method == QLatin1String("pause")) {
-        if (player_) player_->pause();
+        if (output_) output_->pause();
         return result->success();
     }
     if (method == QLatin1String("position")) {
         EncodableMap answer;
         answer.emplace_back(EncodableValue("ms"),
-                            EncodableValue(static_cast<int64_t>(player_ ? player_->position() : 0)));
+                            EncodableValue(static_cast<int64_t>(output_ ? output_->positionMs() : 0)));
         answer.emplace_back(EncodableValue("total"),
-                            EncodableValue(static_cast<int64_t>(player_ ? player_->duration() : 0)));
-        answer.emplace_back(EncodableValue("playing"),
-                            EncodableValue(player_ && player_->playbackState() == QMediaPlayer::PlayingState));
+                            EncodableValue(static_cast<int64_t>(output_ ? output_->durationMs() : 0)));
+        answer.emplace_back(EncodableValue("playing"), EncodableValue(output_ && output_->playing()));
         return result->success(EncodableValue(std::move(answer)));
     }
     if (method == QLatin1String("seek")) {
-        if (player_) player_->setPosition(std::max<qint64>(0, intArgument(call.arguments, "ms")));
+        if (output_) output_->seek(std::max<qint64>(0, intArgument(call.arguments, "ms")));
         return result->success();
     }
     if (method == QLatin1String("setSpeed")) {
-        if (player_) player_->setPlaybackRate(speedArgument(call.arguments));
+        if (output_) output_->setSpeed(speedArgument(call.arguments));
         return result->success();
     }
     result->notImplemented();
@@ -109,49 +99,48 @@ void VoicePlayer::play(const EncodableValue& arguments, std::unique_ptr<engine::
         qCInfo(lcHost) << "voice file missing";
         return result->success(EncodableValue(false));
     }
-    if (QMediaDevices::audioOutputs().isEmpty()) {
+    QString error;
+    VoiceOutput* voice = output(&error);
+    if (!voice) {
+        qCWarning(lcHost).noquote() << "no voice playback:" << error;
+        return result->error(QString::fromLatin1(kUnavailable), error);
+    }
+    if (!voice->hasAudioOutput()) {
         qCInfo(lcHost) << "no audio output";
         return result->success(EncodableValue(false));
     }
-    QMediaPlayer& media = player();
-    output_->setDevice(QMediaDevices::defaultAudioOutput());
     pendingStart_ = std::move(result);
     startFrom_ = std::max<qint64>(0, intArgument(arguments, "from"));
-    media.stop();
-    media.setPlaybackRate(speedArgument(arguments));
-    media.setSource(QUrl::fromLocalFile(path));
     startTimeout_.start();
-    mediaStatusChanged();
+    voice->open(path, speedArgument(arguments));
 }
 
-void VoicePlayer::mediaStatusChanged() {
-    switch (player_->mediaStatus()) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferedMedia:
-            if (pendingStart_ && player_->playbackState() != QMediaPlayer::PlayingState) {
-                if (startFrom_ > 0) player_->setPosition(startFrom_);
-                player_->play();
-            }
-            break;
-        case QMediaPlayer::InvalidMedia:
-            answerStart(false);
-            break;
-        case QMediaPlayer::EndOfMedia:
-            if (!pendingStart_) {
-                channel_->invokeMethod(
-                    QStringLiteral("playDone"), {}, [](const EncodableValue&) {}, [](std::exception_ptr) {});
-            }
-            break;
-        default:
-            break;
-    }
+void VoicePlayer::voiceLoaded() {
+    if (pendingStart_ && !output_->playing()) output_->play(startFrom_);
+}
+
+void VoicePlayer::voiceInvalid() { answerStart(false); }
+
+void VoicePlayer::voicePlaying() {
+    if (pendingStart_) answerStart(true);
+}
+
+void VoicePlayer::voiceEnded() {
+    if (pendingStart_) return;
+    channel_->invokeMethod(
+        QStringLiteral("playDone"), {}, [](const EncodableValue&) {}, [](std::exception_ptr) {});
+}
+
+void VoicePlayer::voiceFailed(const QString& error) {
+    qCWarning(lcHost).noquote() << "voice playback failed:" << error;
+    answerStart(false);
 }
 
 void VoicePlayer::answerStart(bool started) {
     if (!pendingStart_) return;
     startTimeout_.stop();
     auto result = std::move(pendingStart_);
-    if (!started) player_->stop();
+    if (!started) output_->stop();
     result->success(EncodableValue(started));
 }
 

@@ -1,12 +1,11 @@
 #include "orvel/engine/Engine.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/BinaryMessenger.h"
+#include "orvel/engine/ModuleFile.h"
 #include "orvel/engine/Plugin.h"
 
 Q_LOGGING_CATEGORY(lcEngine, "orvel.engine")
@@ -43,13 +42,10 @@ bool Engine::runApplication(const QString& folder, QString* error) {
         if (error) *error = why;
         return false;
     };
-    // An absolute path: the library is never looked up on the search path or in the working directory.
-    const QString path = QDir(QFileInfo(folder).absoluteFilePath()).filePath(applicationLibraryName());
-    if (!QFileInfo::exists(path)) return fail(QStringLiteral("no application module at ") + path);
-    app_.setFileName(path);
-    if (!app_.load()) return fail(app_.errorString());
-    auto entry = reinterpret_cast<OrvelAppMainFn>(app_.resolve(ORVEL_APP_ENTRY_SYMBOL));
-    if (!entry) return fail(QStringLiteral("entry point missing"));
+    QString why;
+    auto entry = reinterpret_cast<OrvelAppMainFn>(
+        loadModuleEntry(app_, folder, applicationLibraryName(), ORVEL_APP_ENTRY_SYMBOL, &why));
+    if (!entry) return fail(why);
     OrvelAppContext context{this, qml_.get(), messenger_->appSide(), view_, arguments_};
     const int rc = entry(&context);
     if (rc != 0) return fail(QStringLiteral("entry point answered %1").arg(rc));

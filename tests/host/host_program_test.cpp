@@ -76,6 +76,21 @@ TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
     EXPECT_EQ(run.process.exitCode(), 0) << run.log.toStdString();
 }
 
+TEST(HostProgram, DrawsItsFirstWindowWithoutTheMediaFramework) {
+    QTemporaryDir data;
+    ProgramRun run;
+    start(run, data, {});
+    ASSERT_TRUE(waitForLine(run, QStringLiteral("first frame drawn"), 20000)) << run.log.toStdString();
+    // Qt Multimedia and its audio libraries come with the voice module, at the first voice played.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.process.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libQt6Multimedia")) << "the media framework was loaded with the window";
+    EXPECT_FALSE(mapped.contains("liborvel_voice")) << "the voice module was loaded with the window";
+    EXPECT_TRUE(mapped.contains("libapp.so")) << "the maps read are the program's";
+    stop(run);
+}
+
 TEST(HostProgram, MinimizedWithoutTrayStillGivesAWindow) {
     QTemporaryDir data;
     ProgramRun run;

@@ -4,10 +4,14 @@
 #include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
+#include "VoiceOutput.h"
 #include "VoicePlayer.h"
 #include "orvel/engine/BinaryMessenger.h"
 #include "orvel/engine/MethodChannel.h"
+#include "support/BuildPaths.h"
 #include "support/ChannelCall.h"
 #include "support/FakeTime.h"
 #include "support/SoundServer.h"
@@ -68,7 +72,8 @@ protected:
     static inline orvel::test::SoundServer* sound = nullptr;
     QTemporaryDir folder;
     EngineMessenger messenger;
-    std::unique_ptr<VoicePlayer> player = std::make_unique<VoicePlayer>(messenger.hostSide());
+    std::unique_ptr<VoicePlayer> player =
+        std::make_unique<VoicePlayer>(messenger.hostSide(), QCoreApplication::applicationDirPath());
     MethodChannel app{messenger.appSide(), QString::fromLatin1(VoicePlayer::kChannel)};
     int playDone = 0;
 };
@@ -117,6 +122,64 @@ TEST_F(VoicePlayerTest, FilesThatCannotPlayAnswerFalse) {
         EXPECT_EQ(answer.value, EncodableValue(false)) << c.name;
     }
     EXPECT_EQ(playDone, 0);
+}
+
+// The voice module is taken from the folder the player is given and from no other place: each case
+// fills a folder of its own and plays a file that exists.
+TEST(VoiceModuleLoad, PlaysOnlyThroughAModuleOfItsOwnFolder) {
+    using orvel::test::besideTestProgram;
+    struct Case {
+        const char* name;
+        // Files of the build copied in, each under the name it gets there.
+        std::vector<std::pair<const char*, QString>> files;
+        bool plays;
+    };
+    const QString moduleName = QString::fromLatin1(orvel::host::kVoiceModuleFile);
+    const Case cases[] = {
+        {"a module that plays", {{"libvoice_fixture_output.so", moduleName}}, true},
+        {"no module", {}, false},
+        {"not a library", {{nullptr, moduleName}}, false},
+        {"a library without the entry point", {{"libvoice_fixture_empty.so", moduleName}}, false},
+        {"an entry point taken from another library",
+         {{"libvoice_fixture_forwarding.so", moduleName},
+          {"libvoice_fixture_output.so", QStringLiteral("libvoice_fixture_output.so")}},
+         false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (const auto& [from, to] : c.files) {
+            const QString target = folder.filePath(to);
+            if (!from) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(4096, 'x'));
+                continue;
+            }
+            ASSERT_TRUE(QFile::copy(besideTestProgram(from), target)) << c.name << ": " << from;
+        }
+        const QString voice = folder.filePath(QStringLiteral("play-1.m4a"));
+        QFile file(voice);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toneWav(100));
+        file.close();
+
+        EngineMessenger messenger;
+        VoicePlayer player(messenger.hostSide(), folder.path());
+        MethodChannel app{messenger.appSide(), QString::fromLatin1(VoicePlayer::kChannel)};
+        const auto answer = callChannel(app, QStringLiteral("play"), playArguments(voice));
+        EXPECT_EQ(answer.answers, 1) << c.name;
+        if (c.plays) {
+            EXPECT_TRUE(answer.failure.isEmpty()) << c.name << ": " << answer.failure.toStdString();
+            EXPECT_EQ(answer.value, EncodableValue(true)) << c.name;
+        } else {
+            EXPECT_EQ(answer.failure.toStdString(), VoicePlayer::kUnavailable) << c.name;
+        }
+        // The player stays usable either way.
+        const auto position = callChannel(app, QStringLiteral("position"));
+        ASSERT_NE(position.value.find("playing"), nullptr) << c.name;
+        EXPECT_EQ(*position.value.find("playing"), EncodableValue(c.plays)) << c.name;
+    }
 }
 
 }  // namespace

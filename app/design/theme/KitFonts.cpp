@@ -4,10 +4,24 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
+#include <QResource>
 
 #include "design/DesignLog.h"
 
 namespace orvel::design {
+
+namespace {
+
+// An uncompressed resource is handed over in place, so the file is not copied onto the heap.
+int addKitFont(const QString& file) {
+    const QResource resource(file);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(file);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+}
+
+}  // namespace
 
 QStringList kitFontFiles() {
     QStringList files;
@@ -30,7 +44,7 @@ bool loadKitFonts() {
     done = true;
     const QStringList files = kitFontFiles();
     for (const QString& file : files) {
-        if (QFontDatabase::addApplicationFont(file) < 0) qCWarning(lcDesign) << "font not loaded:" << file;
+        if (addKitFont(file) < 0) qCWarning(lcDesign) << "font not loaded:" << file;
     }
     const QStringList families = QFontDatabase::families();
     ok = families.contains(QLatin1String(kBodyFamily)) && families.contains(QLatin1String(kDisplayFamily));

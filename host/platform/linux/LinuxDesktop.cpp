@@ -43,7 +43,9 @@ DesktopPlatform systemDesktopPlatform(QWindow* window) {
         std::make_unique<XdgAutostart>(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                                        QCoreApplication::applicationFilePath());
     platform.picker = std::make_unique<QtFilePicker>(window);
-    platform.tray = std::make_unique<QtTray>(appIcon());
+    // The program's window icon, drawn once at start; drawn here only where none was set.
+    const QIcon windowIcon = QGuiApplication::windowIcon();
+    platform.tray = std::make_unique<QtTray>(windowIcon.isNull() ? appIcon() : windowIcon);
     if (!isWaylandSession()) {
         auto hotkey = std::make_unique<XcbHotkey>(QByteArray());
         if (hotkey->isConnected()) platform.hotkey = std::move(hotkey);
