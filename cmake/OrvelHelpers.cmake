@@ -25,6 +25,10 @@ set(ORVEL_PCH_HEADERS
   <QUrl> <QColor> <QQmlEngine> <QQuickItem> <QtQml/qqmlregistration.h> <QtQml/qqmlprivate.h>
   <QCoroTask> <nlohmann/json.hpp>)
 set(ORVEL_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <QSignalSpy> <QTemporaryDir>)
+# The test programs' own sources are compiled without optimisation: their cost is the compile, not
+# the run. The areas, the test support (its backends carry the heavy traffic) and the benchmarks
+# keep the build type's flags.
+set(ORVEL_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test programs' own sources (empty: the build type's)")
 
 # _orvel_pch(<target> [headers...]): the common headers (and these) precompiled for a target with
 # enough sources to repay the header's own compile.
@@ -194,6 +198,9 @@ function(orvel_test_suite name)
   endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE orvel_test_support ${A_LIBS} GTest::gmock)
+  if(ORVEL_TEST_OPTIMIZE)
+    target_compile_options(${name}_tests PRIVATE ${ORVEL_TEST_OPTIMIZE})
+  endif()
   _orvel_pch(${name}_tests ${ORVEL_TEST_PCH_HEADERS})
   cmake_language(EVAL CODE
     "cmake_language(DEFER CALL orvel_batch [[${name}_tests]] [[${ORVEL_TEST_BATCH_SIZE}]] ALONE [[${A_ALONE}]])")
