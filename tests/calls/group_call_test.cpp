@@ -248,7 +248,7 @@ protected:
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), callControllerProvider.overrideWithValue(calls.controller),
             timersProvider.overrideWithValue(&time), navigatorProvider.overrideWithValue(navigator),
-            chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<Contact>> sink) {
+            chatContactsProvider.overrideWith([](Ref&, data::StreamSink<std::vector<Contact>> sink) {
                 sink.data(contacts());
                 return std::shared_ptr<void>();
             }),

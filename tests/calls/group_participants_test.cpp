@@ -54,7 +54,7 @@ protected:
             settings.override(), callControllerProvider.overrideWithValue(controller),
             timersProvider.overrideWithValue(&time),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
-            chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<Contact>> sink) {
+            chatContactsProvider.overrideWith([](Ref&, data::StreamSink<std::vector<Contact>> sink) {
                 sink.data({Contact{QStringLiteral("anna"), QStringLiteral("Анна"), {}, {}, false, false}});
                 return std::shared_ptr<void>();
             })});

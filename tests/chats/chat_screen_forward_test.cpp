@@ -14,6 +14,10 @@
 #include "support/SettingsKit.h"
 
 namespace orvel {
+
+using data::ChatKind;
+using data::ChatSummary;
+
 namespace {
 
 using test::spinUntil;

@@ -70,7 +70,7 @@ TEST(ScamWarningTexts, CardCarriesBodySourceAndActionsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AssistantCard card = scamCardOf(c.verdict);
+        const data::AssistantCard card = scamCardOf(c.verdict);
         EXPECT_EQ(card.title, QStringLiteral("Похоже на мошенничество"));
         EXPECT_EQ(card.kind, QStringLiteral("fraud"));
         EXPECT_EQ(card.tone, QStringLiteral("err"));
@@ -87,7 +87,7 @@ TEST(ScamWarningTexts, CardCarriesBodySourceAndActionsInOrder) {
         EXPECT_EQ(card.actions[2].text, QStringLiteral("Это свой"));
     }
     test::LanguageScope english(AppStrings::english());
-    const AssistantCard card = scamCardOf(verdict(FraudLevel::fraud, {"торопят"}));
+    const data::AssistantCard card = scamCardOf(verdict(FraudLevel::fraud, {"торопят"}));
     EXPECT_EQ(card.body, QStringLiteral("Торопят. Don't share codes or send money."));
     EXPECT_EQ(card.actions[2].text, QStringLiteral("I know them"));
 }
@@ -135,7 +135,7 @@ protected:
             modelSwitches.push_back(on);
             co_return;
         }));
-        if (!withServer) o.push_back(messagesApiClientProvider.overrideWithValue(nullptr));
+        if (!withServer) o.push_back(data::messagesApiClientProvider.overrideWithValue(nullptr));
         return o;
     }
 

@@ -16,7 +16,7 @@
 #include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 using Json = nlohmann::ordered_json;
 
@@ -243,3 +243,5 @@ TEST(DemoAwayCard, DrawnOffscreenAndATappedActionAsksForTheNotice) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

@@ -5,7 +5,7 @@
 
 #include "RealtimeHarness.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -160,3 +160,5 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
 }
 
 }  // namespace
+
+}  // namespace orvel::data

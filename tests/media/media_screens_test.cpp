@@ -75,7 +75,7 @@ protected:
 
     // A bubble of a cached voice message of 1:05, "0000aaaa".
     bool buildVoiceBubble() {
-        const Attachment voice{QStringLiteral("0000aaaa"),
+        const data::Attachment voice{QStringLiteral("0000aaaa"),
                                QStringLiteral("voice_65000_0f0f.m4a"),
                                4,
                                QString(),
@@ -154,7 +154,7 @@ TEST_F(MediaScreens, TheOpenedViewerDatesItsPageByTheContainersClock) {
     cache->store(id, test::pngOf(16, 9));
     Gallery gallery;
     gallery.items.push_back(ViewerItem{
-        Attachment{id, QStringLiteral("p.png"), 10, QString(), QStringLiteral("photo"), std::nullopt, std::nullopt},
+        data::Attachment{id, QStringLiteral("p.png"), 10, QString(), QStringLiteral("photo"), std::nullopt, std::nullopt},
         QString(), QStringLiteral("Анна"), time.now().addDays(-1), QStringLiteral("chat"), QStringLiteral("m1")});
     ASSERT_TRUE(build("Item {}", {}, {800, 600}));
     openMediaViewer(root, scope->container(), gallery);
@@ -169,7 +169,7 @@ TEST_F(MediaScreens, ViewerPagesWithKeysAndArrowsAndClosesOnEscape) {
     for (int i = 0; i < 3; ++i) {
         const QString id = QStringLiteral("0000000%1").arg(i);
         cache->store(id, test::pngOf(16, 9));
-        gallery.items.push_back(ViewerItem{Attachment{id, QStringLiteral("p%1.png").arg(i), 10, QString(),
+        gallery.items.push_back(ViewerItem{data::Attachment{id, QStringLiteral("p%1.png").arg(i), 10, QString(),
                                                       QStringLiteral("photo"), std::nullopt, std::nullopt},
                                            QString(), QStringLiteral("Анна"), std::nullopt, QStringLiteral("chat"),
                                            QStringLiteral("m%1").arg(i)});
@@ -212,7 +212,7 @@ TEST_F(MediaScreens, ViewerPagesWithKeysAndArrowsAndClosesOnEscape) {
 TEST_F(MediaScreens, ANarrowViewerHasNoSideArrows) {
     Gallery gallery;
     for (int i = 0; i < 2; ++i)
-        gallery.items.push_back(ViewerItem{Attachment{QStringLiteral("0000000%1").arg(i), "a.pdf", 10, QString(),
+        gallery.items.push_back(ViewerItem{data::Attachment{QStringLiteral("0000000%1").arg(i), "a.pdf", 10, QString(),
                                                       QStringLiteral("file"), std::nullopt, std::nullopt},
                                            {},
                                            {},
@@ -229,7 +229,7 @@ TEST_F(MediaScreens, ANarrowViewerHasNoSideArrows) {
 }
 
 TEST_F(MediaScreens, ATextFilePageShowsItsPreview) {
-    const Attachment text{QStringLiteral("0000abcd"),
+    const data::Attachment text{QStringLiteral("0000abcd"),
                           QStringLiteral("notes.txt"),
                           3,
                           QString(),

@@ -46,7 +46,7 @@ class ControllerTest : public ::testing::Test {
 protected:
     std::shared_ptr<OnDeviceModelController> make(std::shared_ptr<LlmRuntime> runtime, qint64 memory = 16 * kGiB) {
         ModelStore::Options options{dir.path() + QStringLiteral("/models"), modelFilesBaseUrl(backend.httpsOrigin()),
-                                    httpClientFactory(test::backendPins()), [] { return true; }};
+                                    data::httpClientFactory(test::backendPins()), [] { return true; }};
         OnDeviceModelController::Parts parts;
         parts.runtime = std::move(runtime);
         parts.store = std::make_shared<ModelStore>(std::move(options));

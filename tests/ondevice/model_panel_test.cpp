@@ -79,7 +79,7 @@ protected:
         parts.runtime = runtime;
         parts.store = std::make_shared<ModelStore>(ModelStore::Options{
             dir.path(), QUrl(QStringLiteral("https://127.0.0.1:1/brain/v1/models/files/")),
-            [](const QUrl&) -> std::unique_ptr<HttpClient> { return nullptr; }, [] { return false; }});
+            [](const QUrl&) -> std::unique_ptr<data::HttpClient> { return nullptr; }, [] { return false; }});
         parts.memory = [memory] { return MemoryInfo{memory}; };
         return std::make_shared<OnDeviceModelController>(std::move(parts));
     }

@@ -38,7 +38,7 @@ protected:
     ModelStore& store(QUrl base = {}) {
         if (base.isEmpty()) base = modelFilesBaseUrl(backend.httpsOrigin());
         store_ = std::make_unique<ModelStore>(ModelStore::Options{dir.path() + QStringLiteral("/models"), base,
-                                                                  httpClientFactory(test::backendPins()),
+                                                                  data::httpClientFactory(test::backendPins()),
                                                                   [this] { return wifi; }});
         return *store_;
     }

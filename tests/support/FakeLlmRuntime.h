@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    Completer<void> released_;
+    data::Completer<void> released_;
 };
 
 }  // namespace orvel::test

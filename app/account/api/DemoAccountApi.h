@@ -17,7 +17,7 @@ public:
     static constexpr auto sampleName = u"Анна Соколова";
 
     explicit DemoAccountApi(std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); },
-                            LanguageSource language = russianLanguage());
+                            data::LanguageSource language = data::russianLanguage());
 
     QCoro::Task<AccountProfile> me() override;
     QCoro::Task<> updateName(QString name) override;
@@ -33,7 +33,7 @@ public:
 
 private:
     std::function<QDateTime()> now_;
-    LanguageSource language_;
+    data::LanguageSource language_;
 };
 
 // Fills the demo account: this computer (primary, seen now), the web device seen 3 days ago, and one

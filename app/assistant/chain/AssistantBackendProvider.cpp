@@ -13,7 +13,7 @@ namespace orvel::assistant {
 
 const Provider<std::shared_ptr<AssistantBackend>> assistantBackendProvider(
     QStringLiteral("assistantBackendProvider"), [](Ref& ref) -> std::shared_ptr<AssistantBackend> {
-        const std::shared_ptr<ApiClient> client = ref.watch(assistantApiClientProvider);
+        const std::shared_ptr<data::ApiClient> client = ref.watch(data::assistantApiClientProvider);
         const std::shared_ptr<AssistantMemory> memory = ref.watch(assistantMemoryProvider);
         std::shared_ptr<AssistantBackend> fallback;
         if (client) {

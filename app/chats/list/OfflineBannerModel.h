@@ -8,9 +8,11 @@
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 
-namespace orvel {
-
+namespace orvel::data {
 class TvkClient;
+}
+
+namespace orvel {
 
 // Whether the offline bar shows and its text: the device reports no connection of any kind, or the
 // signed-in user's realtime connection keeps failing (the server cannot be reached).
@@ -35,12 +37,12 @@ protected:
 
 private:
     void update();
-    void follow(const std::shared_ptr<TvkClient>& client);
+    void follow(const std::shared_ptr<data::TvkClient>& client);
 
     std::optional<ProviderSubscription> subscription_;
     std::optional<ProviderSubscription> clientSubscription_;
     QMetaObject::Connection clientSignal_;
-    std::weak_ptr<TvkClient> client_;
+    std::weak_ptr<data::TvkClient> client_;
     bool offline_ = false;
     bool serverUnreachable_ = false;
 };

@@ -10,7 +10,7 @@
 #include "core/async/WorkerThreads.h"
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 namespace detail {
 namespace {
 
@@ -306,4 +306,4 @@ QCoro::Task<> Database::close() {
     core->shutdown();
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

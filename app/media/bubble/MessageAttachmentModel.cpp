@@ -35,7 +35,7 @@ MessageAttachmentModel::~MessageAttachmentModel() {
 void MessageAttachmentModel::setAttachment(const QVariantMap& attachment) {
     if (attachment == attachmentMap_) return;
     attachmentMap_ = attachment;
-    attachment_ = attachmentFromVariant(attachment).value_or(Attachment{});
+    attachment_ = attachmentFromVariant(attachment).value_or(data::Attachment{});
     cacheChanged();
 }
 
@@ -175,11 +175,11 @@ bool MessageAttachmentModel::privateFlame() const {
 void MessageAttachmentModel::open(QQuickItem* from) {
     ProviderContainer* container = this->container();
     if (!container || attachment_.id.isEmpty() || attachment_.privateOptions) return;
-    const AsyncValue<std::vector<ChatMessage>> loaded = container->read(chatMessagesProvider(chatId_));
+    const AsyncValue<std::vector<data::ChatMessage>> loaded = container->read(chatMessagesProvider(chatId_));
     const AsyncValue<std::vector<Contact>> contacts = container->read(chatContactsProvider);
     const QString selfId = container->read(account::selfSummaryProvider).id;
     Gallery gallery = attachmentGallery(
-        attachment_, chatId_, messageId_, loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<ChatMessage>{},
+        attachment_, chatId_, messageId_, loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<data::ChatMessage>{},
         selfId, contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{});
     openMediaViewer(from, *container, std::move(gallery));
 }
@@ -191,7 +191,7 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
     emit changed();
     spawn(
         [](QPointer<MessageAttachmentModel> self, QPointer<QQuickItem> item, ProviderContainer* container,
-           std::shared_ptr<MediaApi> api, Attachment attachment, QString chatId, QString messageId, QString authorId,
+           std::shared_ptr<MediaApi> api, data::Attachment attachment, QString chatId, QString messageId, QString authorId,
            bool mine) -> QCoro::Task<> {
             auto holder = std::make_shared<WipeableBytes>();
             bool fetched = false;

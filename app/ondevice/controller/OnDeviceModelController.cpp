@@ -10,6 +10,16 @@
 #include "ondevice/intent/IntentPrompt.h"
 
 namespace orvel {
+
+using data::ApiClient;
+using data::assistantApiClientProvider;
+using data::ConnectionType;
+using data::ConnectivitySource;
+using data::connectivitySourceProvider;
+using data::httpClientFactoryProvider;
+using data::ServerConfig;
+using data::serverConfigProvider;
+
 namespace {
 
 constexpr double kMemoryRatio = 0.85;

@@ -9,6 +9,13 @@
 #include "data/hash/Sha256.h"
 
 namespace orvel {
+
+using data::addFileInSlices;
+using data::HttpError;
+using data::HttpExchange;
+using data::HttpRequest;
+using data::Sha256;
+
 namespace {
 
 DownloadError cancelled() { return DownloadError(QStringLiteral("cancelled")); }
