@@ -18,6 +18,14 @@
 #include "support/SettingsKit.h"
 
 namespace orvel::assistant {
+
+using ondevice::llmRuntimeProvider;
+using ondevice::MemoryInfo;
+using ondevice::ModelStore;
+using ondevice::OnDeviceModelController;
+using ondevice::onDeviceModelProvider;
+using ondevice::OnDeviceState;
+
 namespace {
 
 using orvel::test::awaitTask;

@@ -31,7 +31,7 @@ protected:
         runtime->loaded = false;  // the rules alone
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
-            chatRepositoryProvider.overrideWithValue(kit.repo), llmRuntimeProvider.overrideWithValue(runtime),
+            chatRepositoryProvider.overrideWithValue(kit.repo), ondevice::llmRuntimeProvider.overrideWithValue(runtime),
             data::messagesApiClientProvider.overrideWithValue(nullptr)});
         scope->attachTo(qml().rootContext());
         // The screen on a navigator, as the router shows it, so its dialogs have a place to open.

@@ -17,7 +17,7 @@
 #include "support/FakeLlmRuntime.h"
 #include "support/TestBackend.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::awaitTask;
 using orvel::test::TestResponse;
 
@@ -129,3 +129,5 @@ TEST_F(ControllerTest, ADroppedModelRunsOnTheRealLibraryAndTranslates) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -8,8 +8,8 @@
 #include "support/AwaitTask.h"
 #include "support/FakeLlmRuntime.h"
 
-using namespace orvel;
-namespace text = orvel::model_panel;
+namespace orvel::ondevice {
+namespace text = model_panel;
 
 namespace {
 
@@ -125,3 +125,5 @@ TEST_F(PanelTest, EachStateSaysPlainlyWhereTheAssistantRuns) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -11,7 +11,7 @@
 #include "support/BackendPins.h"
 #include "support/TestBackend.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::awaitTask;
 using orvel::test::TestResponse;
 
@@ -190,3 +190,5 @@ TEST_F(ModelStoreTest, AnImportCopiesAndVerifiesAndLeavesTheDroppedFile) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

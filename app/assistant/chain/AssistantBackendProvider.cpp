@@ -30,7 +30,7 @@ const Provider<std::shared_ptr<AssistantBackend>> assistantBackendProvider(
             fallback = std::make_shared<DemoAssistantBackend>();
         }
         // Starts the model controller and follows its state; the value itself is not used.
-        ref.watch(onDeviceStateProvider);
+        ref.watch(ondevice::onDeviceStateProvider);
         IntentParser parser = ref.watch(intentParserProvider);
         return std::make_shared<MemoryCommandBackend>(
             std::make_shared<IntentRoutingBackend>(std::move(parser), std::move(fallback)), memory);

@@ -8,6 +8,15 @@
 #include "ondevice/runtime/JsonGrammar.h"
 
 namespace orvel::assistant {
+
+using ondevice::GenerationRequest;
+using ondevice::GenerationResult;
+using ondevice::intentSystemPrompt;
+using ondevice::jsonObjectGrammar;
+using ondevice::LlmRuntime;
+using ondevice::llmRuntimeProvider;
+using ondevice::OnDeviceError;
+
 namespace {
 
 // The parse's own time limit passed before the model answered.

@@ -16,6 +16,12 @@
 
 namespace orvel::chats {
 
+using ondevice::GenerationRequest;
+using ondevice::GenerationResult;
+using ondevice::jsonObjectGrammar;
+using ondevice::LlmRuntime;
+using ondevice::OnDeviceError;
+
 namespace {
 
 const QString kSystemPrompt = QStringLiteral(

@@ -10,7 +10,7 @@
 #include "ondevice/models/ModelStore.h"
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 enum class OnDeviceState { serverOnly, needsDownload, downloading, loading, ready, failed };
 
@@ -76,4 +76,4 @@ extern const Provider<std::shared_ptr<OnDeviceModelController>> onDeviceModelPro
 // The on-device switch: on fetches the manifest and refreshes, off stops a download and frees.
 QCoro::Task<> switchOnDeviceModel(std::shared_ptr<OnDeviceModelController> controller, bool on);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

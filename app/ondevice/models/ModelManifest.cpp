@@ -7,7 +7,7 @@
 
 #include "data/net/ApiClient.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 namespace {
 
 using json = nlohmann::json;
@@ -155,4 +155,4 @@ ModelChoice chooseModel(double ratio, const ModelManifest& manifest, MemoryInfo 
                 .arg(QString::number(double(memory.totalBytes) / 1073741824.0, 'f', 1), candidates.front().id)};
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

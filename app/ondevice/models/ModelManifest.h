@@ -13,7 +13,7 @@ namespace orvel::data {
 class ApiClient;
 }
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // One model of the manifest.
 struct ModelSpec {
@@ -73,4 +73,4 @@ struct ModelChoice {
 // adapter are never chosen, since the runtime loads one model file only.
 ModelChoice chooseModel(double ratio, const ModelManifest& manifest, MemoryInfo memory);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

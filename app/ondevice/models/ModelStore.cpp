@@ -8,7 +8,7 @@
 
 #include "data/hash/Sha256.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 using data::addFileInSlices;
 using data::HttpError;
@@ -231,4 +231,4 @@ QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString 
     co_return *installed;
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -13,7 +13,7 @@
 #include "data/net/HttpClient.h"
 #include "ondevice/models/ModelManifest.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // A failure of a model download or import: "DownloadError(code)" or "DownloadError(code: message)".
 class DownloadError : public CodedError {
@@ -83,4 +83,4 @@ QUrl modelFilesBaseUrl(const QUrl& serviceBase);
 
 bool isRetryableDownloadError(const QString& code);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice
