@@ -66,7 +66,8 @@ struct Store {
         auto db = data::openEncryptedDatabase(path, kKey);
         auto seed = [db](data::DbSession& s) {
             for (int p = 0; p < kPeers; ++p) {
-                data::ChatsCompanion chat = data::chatsCompanionForInsert(conversationOf(p), peerOf(p), data::ChatKind::personal);
+                data::ChatsCompanion chat =
+                    data::chatsCompanionForInsert(conversationOf(p), peerOf(p), data::ChatKind::personal);
                 chat.peerId = std::optional<QString>(peerOf(p));
                 data::insertRow(s, db->chats, chat);
             }

@@ -72,7 +72,8 @@ QUrl gOrigin;
 QString gRootPem;
 
 void BM_Transfer100MiB(benchmark::State& state) {
-    auto pins = std::make_shared<const data::PinConfig>(QStringList{gRootPem}, QSet<QString>{QStringLiteral("127.0.0.1")});
+    auto pins =
+        std::make_shared<const data::PinConfig>(QStringList{gRootPem}, QSet<QString>{QStringLiteral("127.0.0.1")});
     data::ApiClient::Options options;
     options.baseUrl = gOrigin;
     options.timeoutMs = 300000;

@@ -41,17 +41,19 @@ struct Fixture {
         auto db = data::openEncryptedDatabase(path, kKey);
         await(db->transaction([&db](data::DbSession& s) {
             for (int c = 0; c < kChats; ++c) {
-                auto chat = data::chatsCompanionForInsert(QStringLiteral("chat%1").arg(c), QStringLiteral("Чат %1").arg(c), data::ChatKind::personal);
+                auto chat = data::chatsCompanionForInsert(QStringLiteral("chat%1").arg(c),
+                                                          QStringLiteral("Чат %1").arg(c), data::ChatKind::personal);
                 chat.lastText = QStringLiteral("Последнее сообщение %1").arg(c);
                 if (c % 7 != 0) chat.lastAt = std::optional<data::DbDateTime>(at(c * 13 % kChats));
                 chat.unread = qint64(c % 5);
                 data::insertRow(s, db->chats, chat);
             }
             for (int i = 0; i < kChatMessages; ++i)
-                data::insertRow(s, db->messages, data::messagesCompanionForInsert(QStringLiteral("m%1").arg(i), QStringLiteral("chat0"),
-                                                                      i % 2 ? QStringLiteral("me") : QStringLiteral("peer"),
-                                                                      QStringLiteral("Сообщение номер %1").arg(i), at(i),
-                                                                      data::MessageStatus::read));
+                data::insertRow(s, db->messages,
+                                data::messagesCompanionForInsert(QStringLiteral("m%1").arg(i), QStringLiteral("chat0"),
+                                                                 i % 2 ? QStringLiteral("me") : QStringLiteral("peer"),
+                                                                 QStringLiteral("Сообщение номер %1").arg(i), at(i),
+                                                                 data::MessageStatus::read));
         }));
         await(db->close());
     }
@@ -119,9 +121,10 @@ void BM_InsertWithWatcher_Store(benchmark::State& state) {
         const QString id = QStringLiteral("s%1").arg(++n);
         const int before = deliveries;
         await(db->run([&db, id, n](data::DbSession& s) {
-            data::insertRow(s, db->messages, data::messagesCompanionForInsert(id, QStringLiteral("chat0"), QStringLiteral("me"),
-                                                                  QStringLiteral("Новое"), at(kChatMessages + n),
-                                                                  data::MessageStatus::pending));
+            data::insertRow(s, db->messages,
+                            data::messagesCompanionForInsert(id, QStringLiteral("chat0"), QStringLiteral("me"),
+                                                             QStringLiteral("Новое"), at(kChatMessages + n),
+                                                             data::MessageStatus::pending));
         }));
         while (deliveries == before) loop.processEvents(QEventLoop::WaitForMoreEvents);
     }

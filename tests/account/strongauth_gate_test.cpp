@@ -78,10 +78,11 @@ TEST(StrongAuthGate, ThisEditionHasNoGateSoNothingIsSigned) {
     const data::DeviceAuthenticator gate = container.read(strongAuthGateProvider);
     EXPECT_FALSE(gate);
     int keyReads = 0;
-    const data::StrongAuthSigner signer = data::strongAuthSigner(gate, [&]() -> QCoro::Task<std::optional<data::ConfirmKey>> {
-        ++keyReads;
-        co_return std::nullopt;
-    });
+    const data::StrongAuthSigner signer =
+        data::strongAuthSigner(gate, [&]() -> QCoro::Task<std::optional<data::ConfirmKey>> {
+            ++keyReads;
+            co_return std::nullopt;
+        });
     EXPECT_FALSE(signer) << "no gate, no confirmation signer";
     EXPECT_EQ(keyReads, 0);
 }

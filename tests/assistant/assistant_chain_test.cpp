@@ -121,7 +121,8 @@ protected:
     // the chosen model missing. It never downloads, so it has no HTTP client.
     std::shared_ptr<OnDeviceModelController> makeModel() {
         ModelStore::Options options{models.path(), QUrl(QStringLiteral("https://models.test/")),
-                                    [](const QUrl&) { return std::unique_ptr<data::HttpClient>(); }, [] { return true; }};
+                                    [](const QUrl&) { return std::unique_ptr<data::HttpClient>(); },
+                                    [] { return true; }};
         OnDeviceModelController::Parts parts;
         parts.runtime = runtime;
         parts.store = std::make_shared<ModelStore>(std::move(options));
@@ -133,9 +134,9 @@ protected:
     QTemporaryDir models;
     std::shared_ptr<orvel::test::FakeLlmRuntime> runtime = std::make_shared<orvel::test::FakeLlmRuntime>();
     std::shared_ptr<OnDeviceModelController> model = makeModel();
-    ProviderContainer container{{settings.override(), data::serverConfigProvider.overrideWithValue(data::ServerConfig{}),
-                                 llmRuntimeProvider.overrideWithValue(runtime),
-                                 onDeviceModelProvider.overrideWithValue(model)}};
+    ProviderContainer container{
+        {settings.override(), data::serverConfigProvider.overrideWithValue(data::ServerConfig{}),
+         llmRuntimeProvider.overrideWithValue(runtime), onDeviceModelProvider.overrideWithValue(model)}};
 };
 
 TEST_F(DemoChain, TypedRequestsGetSampleCards) {

@@ -137,8 +137,8 @@ TEST(IntentParserProvider, FollowsTheSwitchAndTheRuntime) {
     auto runtime = std::make_shared<FakeLlmRuntime>();
     runtime->answer = {R"({"intent":"reminder.create"})", false};
     FakeTime time;
-    ProviderContainer container(
-        {settings.override(), ondevice::llmRuntimeProvider.overrideWithValue(runtime), timersProvider.overrideWithValue(&time)});
+    ProviderContainer container({settings.override(), ondevice::llmRuntimeProvider.overrideWithValue(runtime),
+                                 timersProvider.overrideWithValue(&time)});
     const auto parse = [&] { return awaitTask(container.read(intentParserProvider)(QStringLiteral("напомни"))); };
     ASSERT_TRUE(parse());
     const std::optional<Json> parsed = parse();

@@ -26,8 +26,9 @@ class CallsTabTest : public test::CallsQml {
 protected:
     void show(std::optional<QString> server) {
         data::ServerConfig config = server ? data::ServerConfig::fromOrigin(*server) : data::ServerConfig{};
-        scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            settings.override(), data::serverConfigProvider.overrideWithValue(config), sessionStateProvider.overrideWithValue(AuthState::signedIn())});
+        scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{settings.override(), data::serverConfigProvider.overrideWithValue(config),
+                                          sessionStateProvider.overrideWithValue(AuthState::signedIn())});
         scope->attachTo(qml().rootContext());
         ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nCallsTab {}\n"));
         ASSERT_TRUE(QmlHarness::show({420, 900}));

@@ -77,8 +77,10 @@ struct Device : test::RelayInstallation {
         : RelayInstallation(backend, time, user, user + QStringLiteral("-dev")) {
         session = std::make_shared<CallSession>(rooms->factory());
         CallController::Deps deps;
-        deps.api = std::make_shared<CallsApi>(backend.httpsOrigin(), [t = token]() -> QCoro::Task<QString> { co_return t; },
-                                              std::shared_ptr<data::HttpClient>(data::httpClientForPolicy(test::backendPins(), backend.httpsOrigin(), time)));
+        deps.api = std::make_shared<CallsApi>(
+            backend.httpsOrigin(), [t = token]() -> QCoro::Task<QString> { co_return t; },
+            std::shared_ptr<data::HttpClient>(
+                data::httpClientForPolicy(test::backendPins(), backend.httpsOrigin(), time)));
         deps.session = session;
         deps.myUserId = userId;
         deps.sendSignal = [transport = transport](CallSignal signal, QStringList) {
@@ -87,9 +89,9 @@ struct Device : test::RelayInstallation {
         deps.secretary = std::move(secretary);
         deps.timers = &time;
         controller = CallController::create(std::move(deps));
-        std::vector<ProviderOverride> overrides{callControllerProvider.overrideWithValue(controller),
-                                                chatRepositoryProvider.overrideWithValue(repo),
-                                                data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>())};
+        std::vector<ProviderOverride> overrides{
+            callControllerProvider.overrideWithValue(controller), chatRepositoryProvider.overrideWithValue(repo),
+            data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>())};
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         host = std::make_unique<CallHost>(*container, [this](const QString& location) { opened << location; });

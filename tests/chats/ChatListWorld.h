@@ -32,7 +32,9 @@ public:
         : settings(settingsJson) {
         ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
-            opener = [opener, transport](QString userId, std::shared_ptr<data::PacketTransport>) { return opener(std::move(userId), transport); };
+            opener = [opener, transport](QString userId, std::shared_ptr<data::PacketTransport>) {
+                return opener(std::move(userId), transport);
+            };
         std::vector<ProviderOverride> overrides{
             settings.override(),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
@@ -41,14 +43,16 @@ public:
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         if (server)
-            overrides.push_back(data::serverConfigProvider.overrideWithValue(data::ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
+            overrides.push_back(data::serverConfigProvider.overrideWithValue(
+                data::ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
         container = &scope->container();
         repo = awaitTask(container->readFuture(chatRepositoryProvider));
         // Only the chats a test seeds: the demo chats go.
         data::AppDatabase& d = repo->database();
         awaitTask(d.transaction([](data::DbSession& s) {
-            for (const char* table : {"outbox", "messages", "chats"}) s.query(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+            for (const char* table : {"outbox", "messages", "chats"})
+                s.query(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         }));
     }
     ~ChatListWorld() {

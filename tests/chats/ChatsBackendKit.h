@@ -30,8 +30,9 @@ struct ChatsBackendKit {
 
     std::vector<ProviderOverride> overrides() {
         auto pins = std::make_shared<const data::PinConfig>(QStringList{TestBackend::rootPem()},
-                                                      QSet<QString>{QStringLiteral("127.0.0.1")});
-        return {data::serverConfigProvider.overrideWithValue(data::ServerConfig::fromOrigin(backend.httpsOrigin().toString())),
+                                                            QSet<QString>{QStringLiteral("127.0.0.1")});
+        return {data::serverConfigProvider.overrideWithValue(
+                    data::ServerConfig::fromOrigin(backend.httpsOrigin().toString())),
                 data::pinConfigProvider.overrideWithValue(pins),
                 data::secureStoreProvider.overrideWithValue(secure),
                 data::sessionStoreProvider.overrideWithValue(store),

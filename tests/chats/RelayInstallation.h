@@ -78,15 +78,15 @@ struct RelayInstallation {
             if (onSeq) onSeq(s);
             co_return;
         };
-        o.onDeliverBatch = [handoff =
-                                handoff](std::vector<data::DeliveredEnvelope> run) -> QCoro::Task<data::DeliveryBatchOutcome> {
+        o.onDeliverBatch =
+            [handoff = handoff](std::vector<data::DeliveredEnvelope> run) -> QCoro::Task<data::DeliveryBatchOutcome> {
             const std::shared_ptr<ChatRepository> repo = co_await handoff->take();
             data::DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
             co_return outcome;
         };
         tvk = data::TvkClient::create(std::move(o));
         transport = std::make_shared<data::TvkTransport>(false, tvk, userId, deviceId,
-                                                   std::make_shared<data::DeviceDirectory>(apiClient));
+                                                         std::make_shared<data::DeviceDirectory>(apiClient));
         const ChatRepositoryOpener opener =
             makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return folder_; }, &time, &time});
         repo = awaitTask(opener(userId, transport));

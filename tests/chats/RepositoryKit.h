@@ -26,8 +26,8 @@ struct RepositoryKit {
 
     data::AppDatabase& db() { return *store.db; }
 
-    void addChat(const QString& id, const QString& title, std::optional<QString> peer = std::nullopt,
-                 qint64 unread = 0, data::ChatKind kind = data::ChatKind::personal) {
+    void addChat(const QString& id, const QString& title, std::optional<QString> peer = std::nullopt, qint64 unread = 0,
+                 data::ChatKind kind = data::ChatKind::personal) {
         data::ChatsCompanion row = data::chatsCompanionForInsert(id, title, kind);
         row.peerId = peer;
         row.unread = unread;
@@ -39,8 +39,9 @@ struct RepositoryKit {
     void addMessage(const QString& id, const QString& chatId, const QString& author, data::MessageStatus status,
                     qint64 atMs = 1'700'000'000'000, std::optional<QString> body = std::nullopt) {
         data::AppDatabase& d = db();
-        const auto row = data::messagesCompanionForInsert(id, chatId, author, body.value_or(QStringLiteral("текст ") + id),
-                                                    data::DbDateTime::fromMillis(atMs, false), status);
+        const auto row =
+            data::messagesCompanionForInsert(id, chatId, author, body.value_or(QStringLiteral("текст ") + id),
+                                             data::DbDateTime::fromMillis(atMs, false), status);
         awaitTask(d.run([&d, row](data::DbSession& s) { data::insertRow(s, d.messages, row); }));
     }
     void addOutboxRow(const QString& messageId, const QString& chatId) {
@@ -59,7 +60,7 @@ struct RepositoryKit {
 
 // An envelope as the realtime client hands it over.
 inline data::DeliveredEnvelope envelopeOf(const MessagePayload& payload, const QString& id, const QString& conversation,
-                                    const QString& sender, qint64 serverMs = 1'700'000'100'000) {
+                                          const QString& sender, qint64 serverMs = 1'700'000'100'000) {
     data::DeliveredEnvelope e;
     e.senderDeviceId = QStringLiteral("dev-") + sender;
     e.clientMsgId = id;
@@ -71,7 +72,7 @@ inline data::DeliveredEnvelope envelopeOf(const MessagePayload& payload, const Q
 }
 
 inline data::DeliveredEnvelope systemEnvelope(const QByteArray& json, const QString& id, const QString& conversation,
-                                        const QString& device = QStringLiteral("system")) {
+                                              const QString& device = QStringLiteral("system")) {
     data::DeliveredEnvelope e;
     e.senderDeviceId = device;
     e.isSystem = true;

@@ -14,7 +14,7 @@ TEST(BubbleRules, TickFollowsOwnStatusAndIncomingHasNone) {
         data::MessageStatus status;
         BubbleTick own;
     } cases[] = {
-        {data::MessageStatus::pending, BubbleTick::pending}, {data::MessageStatus::sent, BubbleTick::sent},
+        {data::MessageStatus::pending, BubbleTick::pending},     {data::MessageStatus::sent, BubbleTick::sent},
         {data::MessageStatus::delivered, BubbleTick::delivered}, {data::MessageStatus::read, BubbleTick::read},
         {data::MessageStatus::failed, BubbleTick::failed},
     };

@@ -44,8 +44,9 @@ protected:
             if (s.count(db.chats, db.chats.id().equals(chat)) == 0)
                 data::insertRow(s, db.chats, data::chatsCompanionForInsert(chat, chat, data::ChatKind::personal));
             const data::DbDateTime now = data::DbDateTime::fromMillis(1'700'000'000'000, true);
-            data::insertRow(s, db.messages, data::messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
-                                                                 data::MessageStatus::pending));
+            data::insertRow(s, db.messages,
+                            data::messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
+                                                             data::MessageStatus::pending));
             data::insertRow(s, db.outbox, data::outboxCompanionForInsert(id, chat, "packet", now, now));
         }));
     }
@@ -116,9 +117,12 @@ TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
     queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("q1"));
     queueMessage(*repo, QStringLiteral("c2"), QStringLiteral("other"));
     std::vector<std::vector<data::ChatMessage>> lists;
-    auto sub = container.listen(chatMessagesProvider(QStringLiteral("c1")), [&](const auto&, const AsyncValue<std::vector<data::ChatMessage>>& v) {
-        if (v.hasValue()) lists.push_back(v.value());
-    }, true);
+    auto sub = container.listen(
+        chatMessagesProvider(QStringLiteral("c1")),
+        [&](const auto&, const AsyncValue<std::vector<data::ChatMessage>>& v) {
+            if (v.hasValue()) lists.push_back(v.value());
+        },
+        true);
     ASSERT_TRUE(spinUntil([&] { return !lists.empty(); }));
     ASSERT_EQ(lists.back().size(), 1u);
     EXPECT_EQ(lists.back()[0].id, QStringLiteral("q1"));

@@ -29,8 +29,10 @@ struct OpenerFixture {
 void addChatWithMessage(data::AppDatabase& db, const QString& chat, const QString& message) {
     awaitTask(db.run([&db, chat, message](data::DbSession& s) {
         data::insertRow(s, db.chats, data::chatsCompanionForInsert(chat, chat, data::ChatKind::personal));
-        data::insertRow(s, db.messages, data::messagesCompanionForInsert(message, chat, QStringLiteral("peer"), QStringLiteral("Привет"),
-                                                             data::DbDateTime::fromMillis(1'000, true), data::MessageStatus::delivered));
+        data::insertRow(s, db.messages,
+                        data::messagesCompanionForInsert(
+                            message, chat, QStringLiteral("peer"), QStringLiteral("Привет"),
+                            data::DbDateTime::fromMillis(1'000, true), data::MessageStatus::delivered));
     }));
 }
 
@@ -52,7 +54,8 @@ TEST(ChatRepository, OpensEachUsersOwnEncryptedFileAndReopensIt) {
 
     auto again = awaitTask(f.opener(QStringLiteral("u:42/x"), nullptr));
     std::vector<std::vector<data::ChatMessage>> seen;
-    auto watch = again->watchChatMessages(QStringLiteral("dm:peer:u:42/x"), [&](const std::vector<data::ChatMessage>& m) { seen.push_back(m); });
+    auto watch = again->watchChatMessages(QStringLiteral("dm:peer:u:42/x"),
+                                          [&](const std::vector<data::ChatMessage>& m) { seen.push_back(m); });
     awaitTask(again->database().run([](data::DbSession&) {}));
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_EQ(seen[0].size(), 1u);
@@ -69,9 +72,8 @@ TEST(ChatRepository, AnOpenFailureReachesTheCallerAndCreatesNothing) {
     EXPECT_TRUE(f.secure->writeLog.isEmpty());
 
     OpenerFixture noFolder;
-    auto broken = makeChatRepositoryOpener(StoreEnvironment{noFolder.secure, []() -> QString {
-                                                                 throw data::DbStateError(QStringLiteral("no folder"));
-                                                             }, &noFolder.time});
+    auto broken = makeChatRepositoryOpener(StoreEnvironment{
+        noFolder.secure, []() -> QString { throw data::DbStateError(QStringLiteral("no folder")); }, &noFolder.time});
     EXPECT_THROW(awaitTask(broken(QStringLiteral("u1"), nullptr)), data::DbStateError);
 }
 
@@ -85,8 +87,9 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     auto signalSub = repo.incomingSignals().listen([&](const IncomingSignal&) { ++signalsSeen; },
                                                    [&] { order << QStringLiteral("signals"); });
     auto privacySub = repo.privacyEvents().listen({}, [&] { order << QStringLiteral("privacy"); });
-    auto watch = repo.watchChatMessages(QStringLiteral("c1"), [](const std::vector<data::ChatMessage>&) {}, {},
-                                    [&] { order << QStringLiteral("messages"); });
+    auto watch = repo.watchChatMessages(
+        QStringLiteral("c1"), [](const std::vector<data::ChatMessage>&) {}, {},
+        [&] { order << QStringLiteral("messages"); });
     store.settle();
     repo.incomingSignals().publish(IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "invite"}}, QStringLiteral("a")});
     EXPECT_EQ(signalsSeen, 1);

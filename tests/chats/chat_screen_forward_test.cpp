@@ -97,7 +97,8 @@ TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
 TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) {
     for (const bool on : {true, false}) {
         test::SettingsKit settings(QJsonObject{{QStringLiteral("ondevice_ai"), on}});
-        auto runtime = std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{QStringLiteral("Hello!"), false});
+        auto runtime =
+            std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{QStringLiteral("Hello!"), false});
         ProviderContainer container({settings.override(), ondevice::llmRuntimeProvider.overrideWithValue(runtime)});
         const MessageTranslator translate = container.read(messageTranslatorProvider);
         const std::optional<QString> answer = test::awaitTask(translate(QStringLiteral("Hello")));

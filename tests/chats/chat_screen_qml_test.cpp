@@ -68,8 +68,10 @@ qint64 localMs(int day, int hour, int minute) {
 
 TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 1);
-    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read, localMs(1, 23, 59));
-    kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::delivered, localMs(2, 0, 0));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
+                   localMs(1, 23, 59));
+    kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                   data::MessageStatus::delivered, localMs(2, 0, 0));
     show(QStringLiteral("dm:ann:me"));
     ASSERT_TRUE(spinUntil([&] { return allVisible(root, QStringLiteral("day-divider")).size() == 2; }));
     EXPECT_EQ(visible("chat-title")->property("text").toString(), QStringLiteral("Анна"));

@@ -158,7 +158,9 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
     EXPECT_EQ(settings.store->deletedChats(), QStringList{kDeletedChat + QStringLiteral("|1700000500000")});
 
     EXPECT_TRUE(messages().empty()) << "the message sent this second goes too (cutoff + 1 s)";
-    EXPECT_TRUE(awaitTask(repo->database().run([db = repo->databaseHandle()](data::DbSession& s) { return selectRows(s, db->outbox); })).empty());
+    EXPECT_TRUE(awaitTask(repo->database().run([db = repo->databaseHandle()](data::DbSession& s) {
+                    return selectRows(s, db->outbox);
+                })).empty());
     const ChatRow hidden = chat(kDeletedChat);
     EXPECT_EQ(hidden.lastText, QString());
     EXPECT_EQ(hidden.lastAt->millisSinceEpoch(), 1'700'000'200'000) << "the chat keeps its last time, so it stays hidden";

@@ -183,7 +183,8 @@ TEST_F(ScamCheckTest, RuntimeErrorGivesTheRuleVerdict) {
     const auto verdict = orvel::test::awaitTask(askModelVerdict(installed, kSuspicious, {}, time));
     EXPECT_FALSE(verdict.has_value());
     // A container can be given another runtime.
-    ProviderContainer replaced({ondevice::llmRuntimeProvider.overrideWithValue(std::shared_ptr<ondevice::LlmRuntime>(runtime))});
+    ProviderContainer replaced(
+        {ondevice::llmRuntimeProvider.overrideWithValue(std::shared_ptr<ondevice::LlmRuntime>(runtime))});
     EXPECT_EQ(replaced.read(ondevice::llmRuntimeProvider).get(), static_cast<ondevice::LlmRuntime*>(runtime.get()));
 }
 

@@ -161,8 +161,8 @@ protected:
     test::ChatsBackendKit kit;
     test::SettingsKit settings;
     test::FakeTime time;
-    std::shared_ptr<test::FakeLlmRuntime> runtime =
-        std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{QStringLiteral(R"({"verdict": "fraud"})"), false});
+    std::shared_ptr<test::FakeLlmRuntime> runtime = std::make_shared<test::FakeLlmRuntime>(
+        ondevice::GenerationResult{QStringLiteral(R"({"verdict": "fraud"})"), false});
     std::vector<bool> modelSwitches;
     ProviderContainer container;
     std::shared_ptr<FakeScamScreen> screen = std::make_shared<FakeScamScreen>();

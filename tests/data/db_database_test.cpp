@@ -37,8 +37,9 @@ struct TableWatchers {
     std::vector<WatchHandle> handles;
 
     explicit TableWatchers(AppDatabase& db) {
-        for (const TableDesc* t : {static_cast<const TableDesc*>(&db.chats), static_cast<const TableDesc*>(&db.messages),
-                                       static_cast<const TableDesc*>(&db.outbox), static_cast<const TableDesc*>(&db.contacts)}) {
+        for (const TableDesc* t :
+             {static_cast<const TableDesc*>(&db.chats), static_cast<const TableDesc*>(&db.messages),
+              static_cast<const TableDesc*>(&db.outbox), static_cast<const TableDesc*>(&db.contacts)}) {
             const TableDesc table = *t;
             const QString name = table.actualName();
             std::function<qint64(DbSession&)> query = [table](DbSession& s) { return s.count(table); };
@@ -101,7 +102,8 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
          }},
         {"muted 2",
          [](DbSession& s, const AppDatabase&) {
-             s.execute(QStringLiteral("UPDATE chats SET muted = 2"), {}, {{QStringLiteral("chats"), WriteKind::Update}});
+             s.execute(QStringLiteral("UPDATE chats SET muted = 2"), {},
+                       {{QStringLiteral("chats"), WriteKind::Update}});
          }},
         {"verified 2",
          [](DbSession& s, const AppDatabase&) {
@@ -176,13 +178,15 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     EXPECT_EQ(hint, std::nullopt);
 
     // A present null in a column that is not nullable fails on insert and on update.
-    ColumnValues withNullTitle{{QStringLiteral("id"), QStringLiteral("c2")}, {QStringLiteral("title"), SqlValue{}},
-                                   {QStringLiteral("kind"), qint64(0)}};
+    ColumnValues withNullTitle{{QStringLiteral("id"), QStringLiteral("c2")},
+                               {QStringLiteral("title"), SqlValue{}},
+                               {QStringLiteral("kind"), qint64(0)}};
     EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { s.insert(db.chats, withNullTitle); })), DataError);
-    EXPECT_THROW(awaitTask(db.run([&](DbSession& s) {
-                     s.update(db.chats, {{QStringLiteral("title"), SqlValue{}}}, db.chats.id().equals(QStringLiteral("c1")));
-                 })),
-                 DataError);
+    EXPECT_THROW(
+        awaitTask(db.run([&](DbSession& s) {
+            s.update(db.chats, {{QStringLiteral("title"), SqlValue{}}}, db.chats.id().equals(QStringLiteral("c1")));
+        })),
+        DataError);
     EXPECT_EQ(awaitTask(db.run([&](DbSession& s) { return selectRows(s, db.chats).at(0).title; })), QStringLiteral("Chat c1"));
 }
 

@@ -97,10 +97,13 @@ TEST(DbDateTime, AnOffsetWithSecondsIsRefusedAndNothingIsWritten) {
     auto& db = *store.db;
     using namespace orvel;
     EXPECT_THROW(orvel::test::awaitTask(db.run([&](data::DbSession& s) {
-                     data::insertRow(s, db.chats, data::chatsCompanionForInsert(QStringLiteral("c"), QStringLiteral("t"), data::ChatKind::work));
-                     data::insertRow(s, db.messages, data::messagesCompanionForInsert(QStringLiteral("m"), QStringLiteral("c"),
-                                                                          QStringLiteral("u"), QStringLiteral("b"), lmt,
-                                                                          data::MessageStatus::sent));
+                     data::insertRow(
+                         s, db.chats,
+                         data::chatsCompanionForInsert(QStringLiteral("c"), QStringLiteral("t"), data::ChatKind::work));
+                     data::insertRow(
+                         s, db.messages,
+                         data::messagesCompanionForInsert(QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("u"),
+                                                          QStringLiteral("b"), lmt, data::MessageStatus::sent));
                  })),
                  std::invalid_argument);
     EXPECT_EQ(orvel::test::awaitTask(db.run([&](data::DbSession& s) { return s.count(db.messages); })), 0);

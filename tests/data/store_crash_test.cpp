@@ -77,11 +77,13 @@ struct Counts {
 Counts countsOf(const QString& path) {
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
     const Counts c = test::awaitTask(db->run([&db](DbSession& s) {
-        return Counts{s.count(db->chats), s.count(db->messages),
-                      fromSql<qint64>(s.connection().queryValue(QStringLiteral(
-                          "SELECT count(*) FROM (SELECT chat_id FROM messages GROUP BY chat_id HAVING count(*) = %1)")
-                                                                        .arg(kMessagesPerChat))),
-                      std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
+        return Counts{
+            s.count(db->chats), s.count(db->messages),
+            fromSql<qint64>(s.connection().queryValue(
+                QStringLiteral(
+                    "SELECT count(*) FROM (SELECT chat_id FROM messages GROUP BY chat_id HAVING count(*) = %1)")
+                    .arg(kMessagesPerChat))),
+            std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
     }));
     test::awaitTask(db->close());
     return c;

@@ -146,10 +146,18 @@ TEST(StoreRecords, RowsAreBuiltFromResultRowsOrRefused) {
         std::vector<SqlValue> values;
     };
     const Bad bad[] = {
-        {"NULL body", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), SqlValue{}, QStringLiteral("1970-01-01T00:00:00Z"), qint64(0)}},
-        {"status 5", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("1970-01-01T00:00:00Z"), qint64(5)}},
-        {"status -1", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("1970-01-01T00:00:00Z"), qint64(-1)}},
-        {"sent_at not ISO", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("soon"), qint64(0)}},
+        {"NULL body",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), SqlValue{},
+          QStringLiteral("1970-01-01T00:00:00Z"), qint64(0)}},
+        {"status 5",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"),
+          QStringLiteral("1970-01-01T00:00:00Z"), qint64(5)}},
+        {"status -1",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"),
+          QStringLiteral("1970-01-01T00:00:00Z"), qint64(-1)}},
+        {"sent_at not ISO",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("soon"),
+          qint64(0)}},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.name);

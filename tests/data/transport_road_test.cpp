@@ -180,9 +180,7 @@ TEST(TransportRoad, DeliveriesReachTheCurrentRepositoryAndAreAcknowledgedOnceSto
     Account b(config, Identity{"b", "b1"}, std::make_shared<ApiClient>(std::move(options)));
     auto repo = b.repository();
     AppDatabase& db = repo->database();
-    auto stored = [&db] {
-        return awaitTask(db.run([&db](DbSession& s) { return selectRows(s, db.messages); }));
-    };
+    auto stored = [&db] { return awaitTask(db.run([&db](DbSession& s) { return selectRows(s, db.messages); })); };
     ASSERT_TRUE(spinUntil([&] { return !stored().empty(); })) << "the provider's repository receives the delivery";
     EXPECT_EQ(stored().at(0).body, QStringLiteral("Привет"));
     ASSERT_TRUE(spinUntil([&] { return !backend.wss().connection(0).framesOf("ack").empty(); }));

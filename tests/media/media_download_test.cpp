@@ -24,8 +24,9 @@ using test::spinUntil;
 using test::TestResponse;
 
 data::Attachment attachmentOf(const QString& id, const QString& name, qint64 size,
-                        const QString& kind = QStringLiteral("file")) {
-    return data::Attachment{id, name, size, QStringLiteral("application/octet-stream"), kind, std::nullopt, std::nullopt};
+                              const QString& kind = QStringLiteral("file")) {
+    return data::Attachment{id,   name,         size,        QStringLiteral("application/octet-stream"),
+                            kind, std::nullopt, std::nullopt};
 }
 
 class DownloadTest : public ::testing::Test {

@@ -32,12 +32,12 @@ using test::TestJson;
 using test::TestResponse;
 
 const data::Attachment kPrivatePhoto{QStringLiteral("0000aaaa"),
-                               QStringLiteral("p.png"),
-                               10,
-                               QString(),
-                               QStringLiteral("photo"),
-                               data::PrivateMediaOptions{false, 0, false, false, true},
-                               std::nullopt};
+                                     QStringLiteral("p.png"),
+                                     10,
+                                     QString(),
+                                     QStringLiteral("photo"),
+                                     data::PrivateMediaOptions{false, 0, false, false, true},
+                                     std::nullopt};
 
 std::shared_ptr<WipeableBytes> heldPhoto() {
     auto holder = std::make_shared<WipeableBytes>();

@@ -118,12 +118,12 @@ protected:
         holder = std::make_shared<WipeableBytes>();
         holder->set(test::pngOf(8, 6));
         data::Attachment a{QStringLiteral("0000aaaa"),
-                     QStringLiteral("p.png"),
-                     10,
-                     QString(),
-                     QStringLiteral("photo"),
-                     options,
-                     std::nullopt};
+                           QStringLiteral("p.png"),
+                           10,
+                           QString(),
+                           QStringLiteral("photo"),
+                           options,
+                           std::nullopt};
         PrivatePhotoState::Services s;
         s.guard = guard;
         s.markViewed = [this](QString chat, QString message) { viewed.push_back(chat + "/" + message); };

@@ -166,7 +166,8 @@ TEST_F(MediaRoadTest, APhotoArrivesAsAPhotoAndAProgramIsNeverOpened) {
     ASSERT_TRUE(spinUntil([&] { return bob.messages().size() == 2; }, 10000));
     std::vector<data::Attachment> got;
     for (const data::MessageRow& m : bob.messages()) got.push_back(*data::parseStoredAttachment(m.attachment));
-    std::sort(got.begin(), got.end(), [](const data::Attachment& a, const data::Attachment& b) { return a.kind > b.kind; });
+    std::sort(got.begin(), got.end(),
+              [](const data::Attachment& a, const data::Attachment& b) { return a.kind > b.kind; });
     ASSERT_EQ(got[0].kind, QStringLiteral("photo"));
     ASSERT_TRUE(got[0].thumb) << "the preview travels with the message";
 

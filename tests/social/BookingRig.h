@@ -62,8 +62,9 @@ struct BookingRig {
     }
 
     static data::Json tableFor(const char* restaurant, const char* time = "19:30", data::Json guests = 4) {
-        return data::Json{{"intent", "booking.create"},
-                    {"slots", {{"restaurant", restaurant}, {"date", "today"}, {"time", time}, {"guests", guests}}}};
+        return data::Json{
+            {"intent", "booking.create"},
+            {"slots", {{"restaurant", restaurant}, {"date", "today"}, {"time", time}, {"guests", guests}}}};
     }
 
     QString book(data::Json intent, std::optional<QString> question = std::nullopt) {

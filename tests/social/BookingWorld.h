@@ -48,8 +48,8 @@ protected:
             settings.override(), clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return now; })),
             account::selfSummaryProvider.overrideWithValue(self)};
         if (mode == Mode::server) {
-            o.push_back(
-                data::serverConfigProvider.overrideWithValue(data::ServerConfig::fromOrigin(backend.httpsOrigin().toString())));
+            o.push_back(data::serverConfigProvider.overrideWithValue(
+                data::ServerConfig::fromOrigin(backend.httpsOrigin().toString())));
             o.push_back(data::pinConfigProvider.overrideWithValue(orvel::test::backendPins()));
             o.push_back(data::sessionStoreProvider.overrideWithValue(store));
             o.push_back(data::sessionControllerProvider.overrideWithValue(session));

@@ -17,7 +17,7 @@ public:
     int handed() const { return *handed_; }
 
     QCoro::Task<data::CatalogSearchResult> searchCatalog(std::optional<QString> sector, QString text, bool online,
-                                                   bool goldOnly, QString sort) override {
+                                                         bool goldOnly, QString sort) override {
         return counted(inner_->searchCatalog(sector, text, online, goldOnly, sort));
     }
     QCoro::Task<data::PlanOffer> fetchBizPlans(std::optional<QString> sector, std::optional<QString> form) override {
@@ -27,7 +27,8 @@ public:
     QCoro::Task<data::BizVerification> submitInn(QString inn) override { return counted(inner_->submitInn(inn)); }
     QCoro::Task<data::BizVerification> chooseOrg(QString id) override { return counted(inner_->chooseOrg(id)); }
     QCoro::Task<data::BizVerification> confirmPerson() override { return counted(inner_->confirmPerson()); }
-    QCoro::Task<data::BizVerification> submitActivity(data::BizActivity activity, std::optional<QString> licence) override {
+    QCoro::Task<data::BizVerification> submitActivity(data::BizActivity activity,
+                                                      std::optional<QString> licence) override {
         return counted(inner_->submitActivity(activity, licence));
     }
 

@@ -30,8 +30,9 @@ protected:
         action.id = QString::fromLatin1(time);
         action.text = QStringLiteral("Забронировать");
         action.primary = true;
-        action.intent = data::Json{{"intent", "booking.create"},
-                             {"slots", {{"restaurant", "Ракушка"}, {"date", "today"}, {"time", time}, {"guests", 2}}}};
+        action.intent =
+            data::Json{{"intent", "booking.create"},
+                       {"slots", {{"restaurant", "Ракушка"}, {"date", "today"}, {"time", time}, {"guests", 2}}}};
         return action;
     }
 };

@@ -29,7 +29,8 @@ public:
     QStringList warmed;
 
     bool isLoaded() const override { return loaded; }
-    QCoro::Task<> load(QString path, ondevice::PromptFormat, std::optional<QString>, ondevice::LoadOptions options) override {
+    QCoro::Task<> load(QString path, ondevice::PromptFormat, std::optional<QString>,
+                       ondevice::LoadOptions options) override {
         loads.append(path + QStringLiteral(" ctx ") + QString::number(options.contextLength));
         if (loadFailure) throw *loadFailure;
         loaded = true;

@@ -37,7 +37,9 @@ inline std::vector<data::ChatRow> chatRows(data::AppDatabase& d) {
     return awaitTask(d.run([&d](data::DbSession& s) { return data::selectRows(s, d.chats); }));
 }
 inline std::optional<data::ChatRow> chatRow(data::AppDatabase& d, const QString& id) {
-    const auto rows = awaitTask(d.run([&d, id](data::DbSession& s) { return data::selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+    const auto rows = awaitTask(d.run([&d, id](data::DbSession& s) {
+        return data::selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1});
+    }));
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }

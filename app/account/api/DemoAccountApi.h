@@ -16,8 +16,9 @@ public:
     static constexpr auto sampleUsername = "anna";
     static constexpr auto sampleName = u"Анна Соколова";
 
-    explicit DemoAccountApi(std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); },
-                            data::LanguageSource language = data::russianLanguage());
+    explicit DemoAccountApi(
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); },
+        data::LanguageSource language = data::russianLanguage());
 
     QCoro::Task<AccountProfile> me() override;
     QCoro::Task<> updateName(QString name) override;

@@ -14,7 +14,8 @@
 namespace orvel::account {
 
 struct LookupStep {
-    static QCoro::Task<> run(QPointer<FindByPhoneModel> dialog, std::shared_ptr<data::ApiClient> client, QString phone) {
+    static QCoro::Task<> run(QPointer<FindByPhoneModel> dialog, std::shared_ptr<data::ApiClient> client,
+                             QString phone) {
         QString failure;
         std::optional<PhoneLookupResult> result;
         const QString language = accountLanguage();
@@ -22,7 +23,8 @@ struct LookupStep {
             result = co_await lookupContactByPhone(*client, phone, language);
             if (!result) failure = uiText(contacts_text::notOnOrvel);
         } catch (const data::ApiException& e) {
-            failure = e.status() == 429 ? uiText(contacts_text::tooManySearches) : data::apiErrorText(e, accountLanguage());
+            failure =
+                e.status() == 429 ? uiText(contacts_text::tooManySearches) : data::apiErrorText(e, accountLanguage());
         } catch (...) {
             if (dialog) {
                 dialog->busy_ = false;

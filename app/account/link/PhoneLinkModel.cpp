@@ -32,7 +32,8 @@ struct PhoneLinkSteps {
             if (screen) screen->preview_ = std::move(preview);
         } catch (const data::ApiException& e) {
             if (screen)
-                screen->error_ = e.status() == 404 ? uiText(link_text::codeNotFound) : data::apiErrorText(e, accountLanguage());
+                screen->error_ =
+                    e.status() == 404 ? uiText(link_text::codeNotFound) : data::apiErrorText(e, accountLanguage());
         }
     }
 

@@ -39,9 +39,11 @@ data::DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenti
 const Provider<std::shared_ptr<Authenticator>> authenticatorProvider(
     QStringLiteral("authenticatorProvider"), [](Ref&) { return std::shared_ptr<Authenticator>(); });
 
-const Provider<data::DeviceAuthenticator> strongAuthGateProvider(QStringLiteral("strongAuthGateProvider"), [](Ref& ref) {
-    return strongAuthGate(ref.watch(authenticatorProvider));
-});
+const Provider<data::DeviceAuthenticator> strongAuthGateProvider(QStringLiteral("strongAuthGateProvider"),
+                                                                 [](Ref& ref) {
+                                                                     return strongAuthGate(
+                                                                         ref.watch(authenticatorProvider));
+                                                                 });
 
 }  // namespace orvel::account
 

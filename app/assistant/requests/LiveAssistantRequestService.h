@@ -15,8 +15,8 @@ class LiveAssistantRequestService final : public data::AssistantRequestService {
 public:
     explicit LiveAssistantRequestService(std::shared_ptr<data::ApiClient> client);
     QCoro::Task<data::BrainRequestResult> submit(nlohmann::ordered_json request, QString idempotencyKey,
-                                           std::optional<QString> confirmId = std::nullopt,
-                                           std::optional<QString> deviceSignature = std::nullopt) override;
+                                                 std::optional<QString> confirmId = std::nullopt,
+                                                 std::optional<QString> deviceSignature = std::nullopt) override;
 
 private:
     std::shared_ptr<data::ApiClient> client_;

@@ -7,11 +7,16 @@ namespace orvel {
 BubbleTick bubbleTickFor(data::MessageStatus status, bool own) {
     if (!own) return BubbleTick::none;
     switch (status) {
-    case data::MessageStatus::pending: return BubbleTick::pending;
-    case data::MessageStatus::sent: return BubbleTick::sent;
-    case data::MessageStatus::delivered: return BubbleTick::delivered;
-    case data::MessageStatus::read: return BubbleTick::read;
-    case data::MessageStatus::failed: return BubbleTick::failed;
+        case data::MessageStatus::pending:
+            return BubbleTick::pending;
+        case data::MessageStatus::sent:
+            return BubbleTick::sent;
+        case data::MessageStatus::delivered:
+            return BubbleTick::delivered;
+        case data::MessageStatus::read:
+            return BubbleTick::read;
+        case data::MessageStatus::failed:
+            return BubbleTick::failed;
     }
     return BubbleTick::none;
 }

@@ -25,8 +25,9 @@ class ConversationUi;
 QString replyQuotedText(const data::ChatMessage& target, const QString& text);
 // The call route of a chat, or none for a chat that cannot be called (absent, or personal without a
 // peer). Group calls name up to 49 other authors of the loaded messages.
-std::optional<QString> chatCallRoute(const std::optional<data::ChatSummary>& chat, const std::vector<data::ChatMessage>& messages,
-                                     const QString& ownUserId, bool video, bool callControllerAvailable);
+std::optional<QString> chatCallRoute(const std::optional<data::ChatSummary>& chat,
+                                     const std::vector<data::ChatMessage>& messages, const QString& ownUserId,
+                                     bool video, bool callControllerAvailable);
 // The header's subtitle by chat kind.
 QString chatSubtitle(const std::optional<data::ChatSummary>& chat, const std::vector<data::ChatMessage>& messages,
                      const QString& ownUserId, bool peerOnline);
@@ -77,8 +78,12 @@ public:
     QString avatarId() const;
     bool avatarSquare() const { return chat_ && chat_->kind == data::ChatKind::work; }
     bool assistantKind() const { return chat_ && chat_->kind == data::ChatKind::assistant; }
-    bool groupKind() const { return chat_ && (chat_->kind == data::ChatKind::group || chat_->kind == data::ChatKind::work); }
-    bool canBlock() const { return chat_ && chat_->kind == data::ChatKind::personal && chat_->peerId && !chat_->peerId->isEmpty(); }
+    bool groupKind() const {
+        return chat_ && (chat_->kind == data::ChatKind::group || chat_->kind == data::ChatKind::work);
+    }
+    bool canBlock() const {
+        return chat_ && chat_->kind == data::ChatKind::personal && chat_->peerId && !chat_->peerId->isEmpty();
+    }
     QString peerId() const { return chat_ && chat_->peerId ? *chat_->peerId : QString(); }
     // "loading", "empty", "list" or "failed".
     QString bodyState() const;
@@ -156,7 +161,8 @@ private:
     std::optional<Contact> peer_;
     std::vector<Contact> contacts_;
     AsyncValue<std::vector<data::ChatMessage>> messageState_;
-    std::shared_ptr<const std::vector<data::ChatMessage>> loaded_ = std::make_shared<const std::vector<data::ChatMessage>>();
+    std::shared_ptr<const std::vector<data::ChatMessage>> loaded_ =
+        std::make_shared<const std::vector<data::ChatMessage>>();
     QString ownUserId_ = QStringLiteral("me");
     std::optional<data::ChatMessage> replyTarget_;
     MessageListModel list_;

@@ -4,7 +4,8 @@
 
 namespace orvel {
 
-std::vector<data::ChatSummary> forwardCandidates(const std::vector<data::ChatSummary>& chatList, const QString& currentChatId) {
+std::vector<data::ChatSummary> forwardCandidates(const std::vector<data::ChatSummary>& chatList,
+                                                 const QString& currentChatId) {
     std::vector<data::ChatSummary> out;
     for (const data::ChatSummary& chat : chatList) {
         if (chat.id == currentChatId || chat.kind == data::ChatKind::assistant || isSystemConversation(chat.id))

@@ -10,7 +10,7 @@
 namespace orvel {
 
 QCoro::Task<std::optional<data::ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
-                                                         QString currentChatId) {
+                                                               QString currentChatId) {
     const AsyncValue<std::vector<data::ChatSummary>> list = container.read(chatListStreamProvider);
     const std::vector<data::ChatSummary> candidates =
         forwardCandidates(list.valueOrNull() ? *list.valueOrNull() : std::vector<data::ChatSummary>{}, currentChatId);

@@ -15,7 +15,7 @@ class ProviderContainer;
 // Shows the forward sheet near `context` over the chat list as it stands; the chosen chat, or none
 // when the sheet was dismissed.
 QCoro::Task<std::optional<data::ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
-                                                         QString currentChatId);
+                                                               QString currentChatId);
 
 // What the sheet's rows call.
 class ForwardSheet : public QObject {

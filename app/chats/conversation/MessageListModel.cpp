@@ -20,7 +20,8 @@ bool samePrefix(const std::vector<data::ChatMessage>& old, const std::vector<dat
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void MessageListModel::setMessages(std::shared_ptr<const std::vector<data::ChatMessage>> messages, MessageRows::Inputs inputs) {
+void MessageListModel::setMessages(std::shared_ptr<const std::vector<data::ChatMessage>> messages,
+                                   MessageRows::Inputs inputs) {
     const std::shared_ptr<const std::vector<data::ChatMessage>> old = rows_.messages();
     const bool inputsChanged = !(inputs == rows_.inputs());
     if (!old || !messages || !samePrefix(*old, *messages)) {

@@ -10,12 +10,13 @@ namespace orvel {
 
 using ChatList = std::vector<data::ChatSummary>;
 
-const data::StreamProvider<ChatList> chatListProvider(QStringLiteral("chatListProvider"), [](Ref& ref, data::StreamSink<ChatList> sink) {
-    return followRepository(ref, sink, [](ChatRepository& repo, const data::StreamSink<ChatList>& out) {
-        return repo.watchChatList([out](const ChatList& list) { out.data(list); },
-                                  [out](std::exception_ptr e) { out.error(e); });
+const data::StreamProvider<ChatList> chatListProvider(
+    QStringLiteral("chatListProvider"), [](Ref& ref, data::StreamSink<ChatList> sink) {
+        return followRepository(ref, sink, [](ChatRepository& repo, const data::StreamSink<ChatList>& out) {
+            return repo.watchChatList([out](const ChatList& list) { out.data(list); },
+                                      [out](std::exception_ptr e) { out.error(e); });
+        });
     });
-});
 
 const Provider<AsyncValue<ChatList>> chatListStreamProvider(QStringLiteral("chatListStreamProvider"), [](Ref& ref) {
     const QStringList pinned = ref.watch(pinnedChatsProvider);

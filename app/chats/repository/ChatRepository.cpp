@@ -70,7 +70,7 @@ template void ChatRepository::publishLater(const std::shared_ptr<EventStream<Inc
 template void ChatRepository::publishLater(const std::shared_ptr<EventStream<PrivacyEvent>>&, PrivacyEvent);
 
 data::WatchHandle ChatRepository::watchChatList(OnData<std::vector<ChatSummary>> onList, OnError onError,
-                                              std::function<void()> onDone) {
+                                                std::function<void()> onDone) {
     const ChatsTable chats = database_->chats;
     std::function<std::vector<ChatSummary>(data::DbSession&)> query = [chats](data::DbSession& s) {
         // SQLite 3.15 has no NULLS LAST: the descriptor orders "last_at IS NULL" first.
@@ -85,12 +85,13 @@ data::WatchHandle ChatRepository::watchChatList(OnData<std::vector<ChatSummary>>
 }
 
 data::WatchHandle ChatRepository::watchChatMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
-                                                  OnError onError, std::function<void()> onDone) {
-    return orvel::data::watchChatMessages(*database_, chatId, std::move(onMessages), std::move(onError), std::move(onDone));
+                                                    OnError onError, std::function<void()> onDone) {
+    return orvel::data::watchChatMessages(*database_, chatId, std::move(onMessages), std::move(onError),
+                                          std::move(onDone));
 }
 
 data::WatchHandle ChatRepository::watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError,
-                                              std::function<void()> onDone) {
+                                                std::function<void()> onDone) {
     const ContactsTable contacts = database_->contacts;
     std::function<std::vector<Contact>(data::DbSession&)> query = [contacts](data::DbSession& s) {
         const auto rows = selectRows(s, contacts, {std::nullopt, {contacts.name().ascending()}, {}});

@@ -39,8 +39,9 @@ public:
 
     // Throws std::logic_error when the transport would carry messages without TLS and pinned
     // certificates. Without a transport nothing leaves the device: messages wait in the outbox.
-    ChatRepository(std::shared_ptr<data::AppDatabase> database, QString ownUserId, std::shared_ptr<data::PacketTransport> transport,
-                   Clock& clock = systemClock(), TimerFactory& timers = systemTimers());
+    ChatRepository(std::shared_ptr<data::AppDatabase> database, QString ownUserId,
+                   std::shared_ptr<data::PacketTransport> transport, Clock& clock = systemClock(),
+                   TimerFactory& timers = systemTimers());
     ~ChatRepository() override;
     ChatRepository(const ChatRepository&) = delete;
     ChatRepository& operator=(const ChatRepository&) = delete;
@@ -61,13 +62,13 @@ public:
     // Reading. Each watch emits now and after every change of the tables it reads.
     // Every chat, newest last time first, chats without one at the end.
     data::WatchHandle watchChatList(OnData<std::vector<data::ChatSummary>> onList, OnError onError = {},
-                                  std::function<void()> onDone = {});
+                                    std::function<void()> onDone = {});
     // A chat's messages in sending order, oldest first.
     data::WatchHandle watchChatMessages(const QString& chatId, OnData<std::vector<data::ChatMessage>> onMessages,
-                                      OnError onError = {}, std::function<void()> onDone = {});
+                                        OnError onError = {}, std::function<void()> onDone = {});
     // Every contact by name.
     data::WatchHandle watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError = {},
-                                  std::function<void()> onDone = {});
+                                    std::function<void()> onDone = {});
     QCoro::Task<std::optional<Contact>> findContact(QString userId);
     // Inserts the contact, or replaces name, handle, note, verified and online of the stored one.
     QCoro::Task<> upsertContact(Contact contact);
@@ -79,8 +80,9 @@ public:
     // Sending. Validation fails before anything is written; "Чат не найден" rolls everything back.
     // Answers once the message and its outbox row are stored (pending); the outbox is woken and
     // sends it in the background.
-    QCoro::Task<data::ChatMessage> sendChatMessage(QString chatId, MessagePayload payload, QString body, QString lastText,
-                                             std::optional<data::Attachment> attachment = std::nullopt);
+    QCoro::Task<data::ChatMessage> sendChatMessage(QString chatId, MessagePayload payload, QString body,
+                                                   QString lastText,
+                                                   std::optional<data::Attachment> attachment = std::nullopt);
     QCoro::Task<data::ChatMessage> sendTextMessage(QString chatId, QString text);
     QCoro::Task<data::ChatMessage> sendFileMessage(QString chatId, data::Attachment attachment, QString caption = {});
     // Makes a failed message pending and due, then flushes.

@@ -21,10 +21,11 @@ QString applicationSupportDirectory() {
 }
 
 QCoro::Task<std::shared_ptr<ChatRepository>> openChatRepository(const StoreEnvironment& environment, QString userId,
-                                                                 std::shared_ptr<data::PacketTransport> transport) {
+                                                                std::shared_ptr<data::PacketTransport> transport) {
     const StoreEnvironment env = environment;  // the caller's copy may not outlive the first suspension
     const QString directory = env.supportDirectory ? env.supportDirectory() : applicationSupportDirectory();
-    const QString key = co_await data::loadOrCreateDbKey(*env.secureStore, userId, data::userDatabasePath(directory, userId));
+    const QString key =
+        co_await data::loadOrCreateDbKey(*env.secureStore, userId, data::userDatabasePath(directory, userId));
     auto database = data::openUserDatabase(directory, userId, key);
     co_return std::make_shared<ChatRepository>(std::move(database), userId, std::move(transport),
                                                env.clock ? *env.clock : systemClock(),

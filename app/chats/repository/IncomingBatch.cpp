@@ -47,7 +47,8 @@ void refreshPreviewIn(data::DbSession& s, const AppDatabase& db, const QString& 
     updateRows(s, db.chats, chat, db.chats.id().equals(chatId));
 }
 
-void deleteMessagesIn(data::DbSession& s, const AppDatabase& db, const QString& chatId, const std::vector<QString>& ids) {
+void deleteMessagesIn(data::DbSession& s, const AppDatabase& db, const QString& chatId,
+                      const std::vector<QString>& ids) {
     forIdChunks(ids, [&](const std::vector<QString>& chunk) {
         s.remove(db.outbox, db.outbox.messageId().isIn(chunk) && db.outbox.chatId().equals(chatId));
         s.remove(db.messages, db.messages.id().isIn(chunk) && db.messages.chatId().equals(chatId));

@@ -23,9 +23,11 @@ struct PreviewContext {
 PreviewContext previewContextFor(const QString& ownUserId);
 
 // The chat's last text and author from its newest message, inside the caller's transaction.
-void refreshPreviewIn(data::DbSession& s, const data::AppDatabase& db, const QString& chatId, const PreviewContext& context);
+void refreshPreviewIn(data::DbSession& s, const data::AppDatabase& db, const QString& chatId,
+                      const PreviewContext& context);
 // Deletes the chat's messages with these ids and their queued rows (of this chat only).
-void deleteMessagesIn(data::DbSession& s, const data::AppDatabase& db, const QString& chatId, const std::vector<QString>& ids);
+void deleteMessagesIn(data::DbSession& s, const data::AppDatabase& db, const QString& chatId,
+                      const std::vector<QString>& ids);
 
 // One delivered envelope as the repository applies it, decided before any write.
 namespace incoming {

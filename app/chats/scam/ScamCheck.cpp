@@ -77,8 +77,8 @@ struct RuleRun {
 
 // Settles `answer` with the generation's result, or none when the runtime fails; a time-out may have
 // settled it first.
-QCoro::Task<> runGeneration(data::Completer<std::optional<GenerationResult>> answer, std::shared_ptr<LlmRuntime> runtime,
-                            GenerationRequest request) {
+QCoro::Task<> runGeneration(data::Completer<std::optional<GenerationResult>> answer,
+                            std::shared_ptr<LlmRuntime> runtime, GenerationRequest request) {
     try {
         GenerationResult r = co_await runtime->generate(std::move(request));
         answer.complete(std::move(r));

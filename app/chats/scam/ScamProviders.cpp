@@ -29,7 +29,8 @@ const Provider<bool> onDeviceModeProvider(QStringLiteral("scamOnDeviceModeProvid
 }  // namespace
 
 const Provider<ScamCheckConfig> scamCheckConfigProvider(QStringLiteral("scamCheckConfigProvider"), [](Ref& ref) {
-    return scamCheckConfig(ref.watch(onDeviceModeProvider), ref.watch(ondevice::llmRuntimeProvider), *ref.watch(timersProvider));
+    return scamCheckConfig(ref.watch(onDeviceModeProvider), ref.watch(ondevice::llmRuntimeProvider),
+                           *ref.watch(timersProvider));
 });
 
 namespace {

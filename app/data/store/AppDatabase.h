@@ -37,9 +37,8 @@ public:
         return database_.transaction(std::move(fn));
     }
     template <class T>
-    WatchHandle watch(QSet<QString> tables, std::function<T(DbSession&)> query,
-                          std::function<void(const T&)> onData, std::function<void(std::exception_ptr)> onError = {},
-                          std::function<void()> onDone = {}) {
+    WatchHandle watch(QSet<QString> tables, std::function<T(DbSession&)> query, std::function<void(const T&)> onData,
+                      std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {}) {
         return database_.watch<T>(std::move(tables), std::move(query), std::move(onData), std::move(onError),
                                   std::move(onDone));
     }
@@ -64,8 +63,7 @@ qint64 insertRow(DbSession& s, const Table& table, const typename Table::Compani
 }
 
 template <class Table>
-qint64 updateRows(DbSession& s, const Table& table, const typename Table::Companion& values,
-                  const Condition& where) {
+qint64 updateRows(DbSession& s, const Table& table, const typename Table::Companion& values, const Condition& where) {
     return s.update(table, presentColumns(values), where);
 }
 

@@ -70,9 +70,11 @@ nlohmann::ordered_json json(const std::optional<T>& v) {
 template <class T>
 size_t hashOne(const T& v) {
     if constexpr (IsOptional<T>::value) return v ? hashOne(*v) + 1 : 0;
-    else if constexpr (std::is_enum_v<T>) return ::qHash(int(v));
+    else if constexpr (std::is_enum_v<T>)
+        return ::qHash(int(v));
     else if constexpr (IsColumnValue<T>::value) return v.present() ? hashOne(v.value()) * 31 + 7 : 0;
-    else if constexpr (std::is_same_v<T, DbDateTime>) return qHash(v);
+    else if constexpr (std::is_same_v<T, DbDateTime>)
+        return qHash(v);
     else if constexpr (std::is_same_v<T, bool>) return v ? 1231 : 1237;
     else return ::qHash(v);
 }

@@ -11,7 +11,6 @@
 
 namespace orvel::data {
 
-
 // Row records: what a read returns, one per table, fields in column order. Values: built once,
 // never changed. `members()` lists the fields in column order for the table-driven forms.
 

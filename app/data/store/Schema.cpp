@@ -3,7 +3,6 @@
 namespace orvel::data {
 namespace {
 
-
 ColumnDesc col(const char* name, const char* field, ValueKind kind, bool nullable = false) {
     return ColumnDesc{QLatin1String(name), QLatin1String(field), kind, nullable, std::nullopt, {}, false, {}};
 }
@@ -25,8 +24,8 @@ ColumnDesc enumCol(const char* name, const char* field) {
 const std::shared_ptr<const TableShape>& chatsShape() {
     static const auto shape = std::make_shared<const TableShape>(TableShape{
         QStringLiteral("chats"),
-        {col("id", "id", ValueKind::Text), col("title", "title", ValueKind::Text),
-         enumCol<ChatKind>("kind", "kind"), col("peer_id", "peerId", ValueKind::Text, true),
+        {col("id", "id", ValueKind::Text), col("title", "title", ValueKind::Text), enumCol<ChatKind>("kind", "kind"),
+         col("peer_id", "peerId", ValueKind::Text, true),
          withDefault(col("last_text", "lastText", ValueKind::Text), "''"),
          col("last_author", "lastAuthor", ValueKind::Text, true), col("last_at", "lastAt", ValueKind::DateTime, true),
          withDefault(col("unread", "unread", ValueKind::Integer), "0"),
@@ -54,17 +53,18 @@ const std::shared_ptr<const TableShape>& outboxShape() {
     static const auto shape = [] {
         ColumnDesc id = withConstraint(col("id", "id", ValueKind::Integer), "PRIMARY KEY AUTOINCREMENT");
         id.autoIncrement = true;
-        return std::make_shared<const TableShape>(TableShape{
-            QStringLiteral("outbox"),
-            {id,
-             withConstraint(col("message_id", "messageId", ValueKind::Text),
-                            "UNIQUE REFERENCES messages (id) ON DELETE CASCADE"),
-             col("chat_id", "chatId", ValueKind::Text), col("payload", "payload", ValueKind::Bytes),
-             withDefault(col("attempts", "attempts", ValueKind::Integer), "0"),
-             col("next_attempt_at", "nextAttemptAt", ValueKind::DateTime),
-             col("created_at", "createdAt", ValueKind::DateTime), col("last_error", "lastError", ValueKind::Text, true)},
-            QStringLiteral("id"),
-            false});
+        return std::make_shared<const TableShape>(
+            TableShape{QStringLiteral("outbox"),
+                       {id,
+                        withConstraint(col("message_id", "messageId", ValueKind::Text),
+                                       "UNIQUE REFERENCES messages (id) ON DELETE CASCADE"),
+                        col("chat_id", "chatId", ValueKind::Text), col("payload", "payload", ValueKind::Bytes),
+                        withDefault(col("attempts", "attempts", ValueKind::Integer), "0"),
+                        col("next_attempt_at", "nextAttemptAt", ValueKind::DateTime),
+                        col("created_at", "createdAt", ValueKind::DateTime),
+                        col("last_error", "lastError", ValueKind::Text, true)},
+                       QStringLiteral("id"),
+                       false});
     }();
     return shape;
 }
@@ -104,7 +104,7 @@ namespace schema {
 
 const IndexDesc& messagesByChat() {
     static const IndexDesc index{QStringLiteral("messages_by_chat"), QStringLiteral("messages"),
-                                     QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)")};
+                                 QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)")};
     return index;
 }
 

@@ -15,11 +15,11 @@ Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& 
 }
 
 WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)> onCount,
-                                 std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
+                             std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     const OutboxTable outbox = db.outbox;
     std::function<qint64(DbSession&)> query = [outbox](DbSession& s) {
         const SqlValue v = s.connection().queryValue(QStringLiteral("SELECT count(") + outbox.id().qualified +
-                                                         QStringLiteral(") FROM ") + outbox.fromClause());
+                                                     QStringLiteral(") FROM ") + outbox.fromClause());
         return isNull(v) ? qint64(0) : fromSql<qint64>(v);
     };
     return db.watch<qint64>({outbox.actualName()}, std::move(query), std::move(onCount), std::move(onError),
@@ -27,8 +27,8 @@ WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)>
 }
 
 WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
-                                  std::function<void(const std::vector<ChatMessage>&)> onMessages,
-                                  std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
+                              std::function<void(const std::vector<ChatMessage>&)> onMessages,
+                              std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     const MessagesTable messages = db.messages;
     std::function<std::vector<ChatMessage>(DbSession&)> query = [messages, chatId](DbSession& s) {
         auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().ascending()}, {}});

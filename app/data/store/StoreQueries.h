@@ -16,12 +16,11 @@ Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& 
 
 // Rows of the outbox (0 when the count reads as null); again after every change of the table.
 WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)> onCount,
-                                 std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
+                             std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
 // A chat's messages in ascending sending time (compared as instants); again after every change
 // of the messages table.
 WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
-                                  std::function<void(const std::vector<ChatMessage>&)> onMessages,
-                                  std::function<void(std::exception_ptr)> onError = {},
-                                  std::function<void()> onDone = {});
+                              std::function<void(const std::vector<ChatMessage>&)> onMessages,
+                              std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
 
 }  // namespace orvel::data

@@ -37,8 +37,8 @@ using StreamBody = std::function<std::shared_ptr<void>(Ref&, StreamSink<T>)>;
 template <class T>
 class StreamElement final : public orvel::detail::ValueElement<AsyncValue<T>> {
 public:
-    StreamElement(orvel::detail::ContainerCore& core, orvel::detail::DefinitionPtr identity, orvel::detail::DefinitionPtr source,
-                  const StreamBody<T>& body)
+    StreamElement(orvel::detail::ContainerCore& core, orvel::detail::DefinitionPtr identity,
+                  orvel::detail::DefinitionPtr source, const StreamBody<T>& body)
         : orvel::detail::ValueElement<AsyncValue<T>>(core, std::move(identity), std::move(source)), body_(body) {}
 
 protected:
@@ -88,7 +88,7 @@ public:
         if (!body_) throw std::invalid_argument(("provider " + this->name() + " has no body").toStdString());
     }
     std::unique_ptr<orvel::detail::ElementBase> createElement(orvel::detail::ContainerCore& core,
-                                                       orvel::detail::DefinitionPtr identity) const override {
+                                                              orvel::detail::DefinitionPtr identity) const override {
         return std::make_unique<StreamElement<T>>(core, std::move(identity), shared_from_this(), body_);
     }
     const StreamBody<T>& body() const { return body_; }
@@ -116,6 +116,7 @@ private:
 
 // A stream provider per argument.
 template <class T, class Arg>
-using StreamProviderFamily = orvel::detail::Family<StreamProvider<T>, StreamDefinition<T>, std::shared_ptr<void>(Ref&, StreamSink<T>), Arg>;
+using StreamProviderFamily =
+    orvel::detail::Family<StreamProvider<T>, StreamDefinition<T>, std::shared_ptr<void>(Ref&, StreamSink<T>), Arg>;
 
 }  // namespace orvel::data

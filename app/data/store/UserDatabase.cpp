@@ -39,8 +39,8 @@ void migrateSchema(Connection& c) {
     if (version == schema::kVersion) return;
     if (version > schema::kVersion || version < 0)
         throw DbStateError(QStringLiteral("The database has schema version %1; this version of the app knows %2")
-                                   .arg(version)
-                                   .arg(schema::kVersion));
+                               .arg(version)
+                               .arg(schema::kVersion));
     c.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         if (version == 0) {
@@ -65,7 +65,7 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
         c.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const SqlError& e) {
         throw SqlError(e.code(), e.extendedCode(),
-                           QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
+                       QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
     }
     migrateSchema(c);
     c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));

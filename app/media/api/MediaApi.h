@@ -30,7 +30,7 @@ public:
 
     // Metadata first, then the bytes unless the service already holds them.
     QCoro::Task<data::Attachment> uploadFile(QByteArray bytes, QString name, std::optional<QString> mime = {},
-                                       std::optional<QString> kind = {});
+                                             std::optional<QString> kind = {});
     QCoro::Task<> putBlob(QString path, QByteArray bytes);
     // The whole file into `buffer` (resuming after what it holds), checked against the attachment's
     // size, then acknowledged; the buffer is left empty on success.

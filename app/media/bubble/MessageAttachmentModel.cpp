@@ -178,9 +178,10 @@ void MessageAttachmentModel::open(QQuickItem* from) {
     const AsyncValue<std::vector<data::ChatMessage>> loaded = container->read(chatMessagesProvider(chatId_));
     const AsyncValue<std::vector<Contact>> contacts = container->read(chatContactsProvider);
     const QString selfId = container->read(account::selfSummaryProvider).id;
-    Gallery gallery = attachmentGallery(
-        attachment_, chatId_, messageId_, loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<data::ChatMessage>{},
-        selfId, contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{});
+    Gallery gallery =
+        attachmentGallery(attachment_, chatId_, messageId_,
+                          loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<data::ChatMessage>{}, selfId,
+                          contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<Contact>{});
     openMediaViewer(from, *container, std::move(gallery));
 }
 
@@ -191,8 +192,8 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
     emit changed();
     spawn(
         [](QPointer<MessageAttachmentModel> self, QPointer<QQuickItem> item, ProviderContainer* container,
-           std::shared_ptr<MediaApi> api, data::Attachment attachment, QString chatId, QString messageId, QString authorId,
-           bool mine) -> QCoro::Task<> {
+           std::shared_ptr<MediaApi> api, data::Attachment attachment, QString chatId, QString messageId,
+           QString authorId, bool mine) -> QCoro::Task<> {
             auto holder = std::make_shared<WipeableBytes>();
             bool fetched = false;
             try {
@@ -211,7 +212,7 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
             }
             openPrivatePhotoScreen(item, *container, holder, attachment, chatId, messageId, authorId, mine);
         }(QPointer<MessageAttachmentModel>(this), QPointer<QQuickItem>(from), container, services_.api, attachment_,
-                      chatId_, messageId_, authorId_, mine_),
+                                        chatId_, messageId_, authorId_, mine_),
         QStringLiteral("private open"));
 }
 

@@ -18,8 +18,8 @@ namespace {
 
 struct AttachmentDownloadState::Run {
     static QCoro::Task<> go(QPointer<AttachmentDownloadState> self, std::weak_ptr<bool> alive,
-                            std::shared_ptr<MediaApi> api, data::Attachment attachment, std::shared_ptr<QByteArray> buffer,
-                            std::shared_ptr<bool> running) {
+                            std::shared_ptr<MediaApi> api, data::Attachment attachment,
+                            std::shared_ptr<QByteArray> buffer, std::shared_ptr<bool> running) {
         struct Running {
             std::shared_ptr<bool> flag;
             ~Running() { *flag = false; }

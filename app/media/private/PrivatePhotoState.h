@@ -36,8 +36,8 @@ public:
         TimerFactory* timers = nullptr;
     };
 
-    PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, data::Attachment attachment, QString chatId, QString messageId,
-                      bool mine, Services services, QObject* parent = nullptr);
+    PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, data::Attachment attachment, QString chatId,
+                      QString messageId, bool mine, Services services, QObject* parent = nullptr);
     ~PrivatePhotoState() override;
 
     void start();

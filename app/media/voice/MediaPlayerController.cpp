@@ -132,7 +132,8 @@ void MediaPlayerController::onDone(const QString& finishedId) {
 QCoro::Task<> MediaPlayerController::continueAfter(QString chatId, QString messageId) {
     if (!services_.messages) co_return;
     const std::vector<data::ChatMessage> messages = services_.messages(chatId);
-    auto it = std::find_if(messages.begin(), messages.end(), [&](const data::ChatMessage& m) { return m.id == messageId; });
+    auto it =
+        std::find_if(messages.begin(), messages.end(), [&](const data::ChatMessage& m) { return m.id == messageId; });
     if (it == messages.end()) co_return;
     for (++it; it != messages.end(); ++it) {
         if (!it->attachment || it->attachment->kind != u"voice" || it->attachment->privateOptions) continue;

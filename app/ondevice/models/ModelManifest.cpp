@@ -118,7 +118,8 @@ const ModelManifest& builtInModelManifest() {
     return manifest;
 }
 
-QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client, qint64 currentVersion) {
+QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
+                                                             qint64 currentVersion) {
     if (!client) co_return std::nullopt;
     try {
         const QString path = QStringLiteral("/brain/v1/models/manifest");

@@ -55,7 +55,8 @@ const ModelManifest& builtInModelManifest();
 
 // GET /brain/v1/models/manifest within 5 s: the fetched manifest when it has models and another
 // version than `current`'s, else none; every failure gives none.
-QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client, qint64 currentVersion);
+QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
+                                                             qint64 currentVersion);
 
 struct MemoryInfo {
     qint64 totalBytes = 0;  // 0 when unknown

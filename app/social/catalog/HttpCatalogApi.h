@@ -18,13 +18,14 @@ public:
     explicit HttpCatalogApi(std::shared_ptr<data::ApiClient> client);
 
     QCoro::Task<data::CatalogSearchResult> searchCatalog(std::optional<QString> sector, QString text, bool onlineOnly,
-                                                   bool goldOnly, QString sort) override;
+                                                         bool goldOnly, QString sort) override;
     QCoro::Task<data::PlanOffer> fetchBizPlans(std::optional<QString> sector, std::optional<QString> form) override;
     QCoro::Task<data::BizVerification> fetchVerification() override;
     QCoro::Task<data::BizVerification> submitInn(QString inn) override;
     QCoro::Task<data::BizVerification> chooseOrg(QString candidateId) override;
     QCoro::Task<data::BizVerification> confirmPerson() override;
-    QCoro::Task<data::BizVerification> submitActivity(data::BizActivity activity, std::optional<QString> licence) override;
+    QCoro::Task<data::BizVerification> submitActivity(data::BizActivity activity,
+                                                      std::optional<QString> licence) override;
 
 private:
     // POST "/catalog/v1/biz/verify/<step>".

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const QString text = codec.decodePacket(packet);
         if (codec.encodePacket(text).mid(4) != packet.mid(4)) std::abort();
-    } catch (const orvel::data::FormatError&) {
-    }
+    } catch (const orvel::data::FormatError&) {}
     return 0;
 }
