@@ -16,11 +16,11 @@
 #include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 
+Q_IMPORT_QML_PLUGIN(Orvel_DataPlugin)
+
 namespace orvel::data {
 using namespace orvel::test;
 using Json = nlohmann::ordered_json;
-
-Q_IMPORT_QML_PLUGIN(Orvel_DataPlugin)
 
 namespace {
 
