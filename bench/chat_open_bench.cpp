@@ -23,18 +23,18 @@ using namespace orvel;
 
 namespace {
 
-std::shared_ptr<const std::vector<ChatMessage>> chatOf(int count) {
-    auto list = std::make_shared<std::vector<ChatMessage>>();
+std::shared_ptr<const std::vector<data::ChatMessage>> chatOf(int count) {
+    auto list = std::make_shared<std::vector<data::ChatMessage>>();
     list->reserve(size_t(count));
     const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toMSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
-        ChatMessage m;
+        data::ChatMessage m;
         m.id = QStringLiteral("m%1").arg(i);
         m.chatId = QStringLiteral("g1");
         m.authorId = i % 3 == 0 ? QStringLiteral("me") : QStringLiteral("u%1").arg(i % 7);
         m.body = QStringLiteral("Сообщение номер %1, немного текста для строки").arg(i);
-        m.sentAt = db::DbDateTime::fromMillis(start + qint64(i) * 97'000, false);
-        m.status = MessageStatus::read;
+        m.sentAt = data::DbDateTime::fromMillis(start + qint64(i) * 97'000, false);
+        m.status = data::MessageStatus::read;
         list->push_back(std::move(m));
     }
     return list;

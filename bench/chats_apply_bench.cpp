@@ -41,12 +41,12 @@ QString bodyOf(int i) { return QStringLiteral("Сообщение номер %1 
 qint64 serverMs(int i) { return 1'700'000'000'000 + qint64(i) * 1000; }
 
 // The backlog as the realtime client hands it over.
-std::vector<DeliveredEnvelope> backlog(int round) {
-    std::vector<DeliveredEnvelope> out;
+std::vector<data::DeliveredEnvelope> backlog(int round) {
+    std::vector<data::DeliveredEnvelope> out;
     out.reserve(kEnvelopes);
-    const PacketCodec codec;
+    const data::PacketCodec codec;
     for (int i = 0; i < kEnvelopes; ++i) {
-        DeliveredEnvelope e;
+        data::DeliveredEnvelope e;
         e.senderDeviceId = QStringLiteral("dev-") + peerOf(i);
         e.clientMsgId = QStringLiteral("r%1-m%2").arg(round).arg(i);
         e.conversationId = conversationOf(i);
@@ -63,12 +63,13 @@ struct Store {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.db"));
     Store() {
-        auto db = openEncryptedDatabase(path, kKey);
-        auto seed = [db](db::DbSession& s) {
+        auto db = data::openEncryptedDatabase(path, kKey);
+        auto seed = [db](data::DbSession& s) {
             for (int p = 0; p < kPeers; ++p) {
-                ChatsCompanion chat = chatsCompanionForInsert(conversationOf(p), peerOf(p), ChatKind::personal);
+                data::ChatsCompanion chat =
+                    data::chatsCompanionForInsert(conversationOf(p), peerOf(p), data::ChatKind::personal);
                 chat.peerId = std::optional<QString>(peerOf(p));
-                insertRow(s, db->chats, chat);
+                data::insertRow(s, db->chats, chat);
             }
         };
         await(db->transaction(std::move(seed)));
@@ -76,17 +77,17 @@ struct Store {
     }
 };
 
-QCoro::Task<> applyOneByOne(std::shared_ptr<chats::ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
-    for (DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
+QCoro::Task<> applyOneByOne(std::shared_ptr<chats::ChatRepository> repo, std::vector<data::DeliveredEnvelope> envelopes) {
+    for (data::DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
 }
 
 // Runs of at most kRun; what a run leaves (its time was up) starts the next one.
-QCoro::Task<> applyInRuns(std::shared_ptr<chats::ChatRepository> repo, std::vector<DeliveredEnvelope> envelopes) {
+QCoro::Task<> applyInRuns(std::shared_ptr<chats::ChatRepository> repo, std::vector<data::DeliveredEnvelope> envelopes) {
     size_t at = 0;
     while (at < envelopes.size()) {
         const size_t end = std::min(envelopes.size(), at + kRun);
-        std::vector<DeliveredEnvelope> run(envelopes.begin() + qsizetype(at), envelopes.begin() + qsizetype(end));
-        const DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
+        std::vector<data::DeliveredEnvelope> run(envelopes.begin() + qsizetype(at), envelopes.begin() + qsizetype(end));
+        const data::DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
         if (outcome.failure) std::rethrow_exception(outcome.failure);
         at += size_t(outcome.consumed);
     }
@@ -98,10 +99,10 @@ void BM_ApplyBacklog_Repository(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
-        auto repo = std::make_shared<chats::ChatRepository>(openEncryptedDatabase(store.path, kKey), kMe,
-                                                            std::make_shared<LocalTransport>());
-        std::vector<DeliveredEnvelope> envelopes = backlog(round++);
-        await(repo->database().run([](db::DbSession&) {}));  // opened and keyed before the clock runs
+        auto repo = std::make_shared<chats::ChatRepository>(data::openEncryptedDatabase(store.path, kKey), kMe,
+                                                            std::make_shared<data::LocalTransport>());
+        std::vector<data::DeliveredEnvelope> envelopes = backlog(round++);
+        await(repo->database().run([](data::DbSession&) {}));  // opened and keyed before the clock runs
         state.ResumeTiming();
         await(Apply(repo, std::move(envelopes)));
         state.PauseTiming();
@@ -137,7 +138,7 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
         for (int i = 0; i < kEnvelopes; ++i)
             rows.push_back({QStringLiteral("m%1").arg(i).toUtf8(), conversationOf(i).toUtf8(), peerOf(i).toUtf8(),
                             bodyOf(i).toUtf8(),
-                            DbDateTime::fromMillis(serverMs(i), false).toStoredText().toUtf8()});
+                            data::DbDateTime::fromMillis(serverMs(i), false).toStoredText().toUtf8()});
         state.ResumeTiming();
         bool good = true;
         for (size_t i = 0; i < rows.size(); ++i) {

@@ -43,7 +43,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         const QString device = QStringLiteral("b-dev%1").arg(round++);
         backend->wss().addDevice(QStringLiteral("bob"), device);
         backend->wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
-        const PacketCodec codec;
+        const data::PacketCodec codec;
         for (int i = 0; i < kBacklog; ++i)
             backend->wss().logDelivery(device, deliveryOf(i, codec.encodePacket(chats::payloadToJson(
                                                                  chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
@@ -74,7 +74,7 @@ void BM_SendToStored_HeldAcks(benchmark::State& state) {
         for (int i = 0; i < kSends; ++i) {
             QElapsedTimer clock;
             clock.start();
-            const ChatMessage sent =
+            const data::ChatMessage sent =
                 test::awaitTask(alice.repo->sendTextMessage(chatId, QStringLiteral("сообщение %1").arg(i)));
             ms.push_back(double(clock.nsecsElapsed()) / 1e6);
             benchmark::DoNotOptimize(sent);

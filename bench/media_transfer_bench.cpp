@@ -72,13 +72,14 @@ QUrl gOrigin;
 QString gRootPem;
 
 void BM_Transfer100MiB(benchmark::State& state) {
-    auto pins = std::make_shared<const PinConfig>(QStringList{gRootPem}, QSet<QString>{QStringLiteral("127.0.0.1")});
-    ApiClient::Options options;
+    auto pins =
+        std::make_shared<const data::PinConfig>(QStringList{gRootPem}, QSet<QString>{QStringLiteral("127.0.0.1")});
+    data::ApiClient::Options options;
     options.baseUrl = gOrigin;
     options.timeoutMs = 300000;
     options.readAccessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("bench"); };
-    options.httpClient = httpClientForPolicy(pins, gOrigin);
-    media::MediaApi api(std::make_shared<ApiClient>(std::move(options)));
+    options.httpClient = data::httpClientForPolicy(pins, gOrigin);
+    media::MediaApi api(std::make_shared<data::ApiClient>(std::move(options)));
     QTemporaryDir dir;
     GapMeter gaps;
     // Growth is counted from the resident size before any file content, so memory an earlier phase
@@ -103,7 +104,7 @@ void BM_Transfer100MiB(benchmark::State& state) {
         std::optional<QByteArray> bytes = media::readFileUpTo(path, kFileBytes);
         readMs = double(reading.elapsed());
         gaps.start();
-        const Attachment sent = QCoro::waitFor(api.uploadFile(std::move(*bytes), QStringLiteral("big.bin")));
+        const data::Attachment sent = QCoro::waitFor(api.uploadFile(std::move(*bytes), QStringLiteral("big.bin")));
         gap = std::max(gap, double(gaps.stop()));
         bytes.reset();
         upPeak = std::max(upPeak, double(statusBytes("VmHWM") - base));

@@ -43,7 +43,7 @@ void countTokens(benchmark::State& state, std::int64_t tokens) {
 }
 
 void BM_WorkerProcessTokens(benchmark::State& state) {
-    auto worker = orvel::workerProcessLauncher(programDir())();
+    auto worker = orvel::ondevice::workerProcessLauncher(programDir())();
     waitFor(worker->request(loadRequest()));
     std::int64_t tokens = 0;
     for (auto _ : state) tokens += waitFor(worker->request(genRequest("x", kTokens)))["ot"].template get<int>();
@@ -76,9 +76,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 // load falls on both alike. The time shown is the worker's; "speed ratio" is the worker's tokens per
 // second over the loop's, "cpu ratio" the loop's processor time over the worker's (both processes).
 void BM_WorkerAgainstInProcess(benchmark::State& state) {
-    auto worker = orvel::workerProcessLauncher(programDir())();
+    auto worker = orvel::ondevice::workerProcessLauncher(programDir())();
     waitFor(worker->request(loadRequest()));
-    orvel::LlamaWorker plain;
+    orvel::ondevice::LlamaWorker plain;
     plain.handle(loadRequest());
     double workerSeconds = 0;
     double plainSeconds = 0;
@@ -108,7 +108,7 @@ void BM_WorkerAgainstInProcess(benchmark::State& state) {
 BENCHMARK(BM_WorkerAgainstInProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_InProcessTokens(benchmark::State& state) {
-    orvel::LlamaWorker worker;
+    orvel::ondevice::LlamaWorker worker;
     worker.handle(loadRequest());
     std::int64_t tokens = 0;
     for (auto _ : state) tokens += worker.handle(genRequest("x", kTokens))["ot"].template get<int>();
@@ -122,7 +122,7 @@ BENCHMARK(BM_InProcessTokens)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LongSystemPrompt(benchmark::State& state) {
     const bool reuse = state.range(0) != 0;
     const bool restore = state.range(0) == 2;
-    orvel::LlamaWorker worker;
+    orvel::ondevice::LlamaWorker worker;
     worker.handle(loadRequest());
     const std::string prefix = "<|im_start|>system\n" + std::string(470, 's') + "<|im_end|>\n<|im_start|>user\n";
     const std::string prompt = prefix + "Hi<|im_end|>\n<|im_start|>assistant\n";

@@ -30,7 +30,7 @@ T await(QCoro::Task<T>&& task) {
     return QCoro::waitFor(std::move(task));
 }
 
-DbDateTime at(qint64 second) { return DbDateTime::fromMillis(1'700'000'000'000 + second * 1000, false); }
+data::DbDateTime at(qint64 second) { return data::DbDateTime::fromMillis(1'700'000'000'000 + second * 1000, false); }
 
 // A store file with one chat of 20,000 messages and 1,000 chats in all.
 struct Fixture {
@@ -38,20 +38,22 @@ struct Fixture {
     QString path = dir.filePath(QStringLiteral("bench.db"));
 
     Fixture() {
-        auto db = openEncryptedDatabase(path, kKey);
-        await(db->transaction([&db](db::DbSession& s) {
+        auto db = data::openEncryptedDatabase(path, kKey);
+        await(db->transaction([&db](data::DbSession& s) {
             for (int c = 0; c < kChats; ++c) {
-                auto chat = chatsCompanionForInsert(QStringLiteral("chat%1").arg(c), QStringLiteral("Чат %1").arg(c), ChatKind::personal);
+                auto chat = data::chatsCompanionForInsert(QStringLiteral("chat%1").arg(c),
+                                                          QStringLiteral("Чат %1").arg(c), data::ChatKind::personal);
                 chat.lastText = QStringLiteral("Последнее сообщение %1").arg(c);
-                if (c % 7 != 0) chat.lastAt = std::optional<DbDateTime>(at(c * 13 % kChats));
+                if (c % 7 != 0) chat.lastAt = std::optional<data::DbDateTime>(at(c * 13 % kChats));
                 chat.unread = qint64(c % 5);
-                insertRow(s, db->chats, chat);
+                data::insertRow(s, db->chats, chat);
             }
             for (int i = 0; i < kChatMessages; ++i)
-                insertRow(s, db->messages, messagesCompanionForInsert(QStringLiteral("m%1").arg(i), QStringLiteral("chat0"),
-                                                                      i % 2 ? QStringLiteral("me") : QStringLiteral("peer"),
-                                                                      QStringLiteral("Сообщение номер %1").arg(i), at(i),
-                                                                      MessageStatus::read));
+                data::insertRow(s, db->messages,
+                                data::messagesCompanionForInsert(QStringLiteral("m%1").arg(i), QStringLiteral("chat0"),
+                                                                 i % 2 ? QStringLiteral("me") : QStringLiteral("peer"),
+                                                                 QStringLiteral("Сообщение номер %1").arg(i), at(i),
+                                                                 data::MessageStatus::read));
         }));
         await(db->close());
     }
@@ -85,8 +87,8 @@ QString textAt(sqlite3_stmt* st, int i) {
 void BM_ColdOpen_Store(benchmark::State& state) {
     const QString path = fixture().path;
     for (auto _ : state) {
-        auto db = openEncryptedDatabase(path, kKey);
-        benchmark::DoNotOptimize(await(db->run([&db](db::DbSession& s) { return s.count(db->chats); })));
+        auto db = data::openEncryptedDatabase(path, kKey);
+        benchmark::DoNotOptimize(await(db->run([&db](data::DbSession& s) { return s.count(db->chats); })));
         await(db->close());
     }
 }
@@ -105,10 +107,10 @@ void BM_ColdOpen_PlainSqlcipher(benchmark::State& state) {
 }
 
 void BM_InsertWithWatcher_Store(benchmark::State& state) {
-    auto db = openEncryptedDatabase(fixture().path, kKey);
+    auto db = data::openEncryptedDatabase(fixture().path, kKey);
     size_t lastSize = 0;
     int deliveries = 0;
-    auto watch = watchChatMessages(*db, QStringLiteral("chat0"), [&](const std::vector<ChatMessage>& m) {
+    auto watch = watchChatMessages(*db, QStringLiteral("chat0"), [&](const std::vector<data::ChatMessage>& m) {
         lastSize = m.size();
         ++deliveries;
     });
@@ -118,15 +120,16 @@ void BM_InsertWithWatcher_Store(benchmark::State& state) {
     for (auto _ : state) {
         const QString id = QStringLiteral("s%1").arg(++n);
         const int before = deliveries;
-        await(db->run([&db, id, n](db::DbSession& s) {
-            insertRow(s, db->messages, messagesCompanionForInsert(id, QStringLiteral("chat0"), QStringLiteral("me"),
-                                                                  QStringLiteral("Новое"), at(kChatMessages + n),
-                                                                  MessageStatus::pending));
+        await(db->run([&db, id, n](data::DbSession& s) {
+            data::insertRow(s, db->messages,
+                            data::messagesCompanionForInsert(id, QStringLiteral("chat0"), QStringLiteral("me"),
+                                                             QStringLiteral("Новое"), at(kChatMessages + n),
+                                                             data::MessageStatus::pending));
         }));
         while (deliveries == before) loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["rows"] = double(lastSize);
-    await(db->run([&db](db::DbSession& s) {
+    await(db->run([&db](data::DbSession& s) {
         s.remove(db->messages, db->messages.id().greaterOrEqual(QStringLiteral("s")) && db->messages.id().lessThan(QStringLiteral("t")));
     }));
     watch.cancel();
@@ -175,15 +178,15 @@ void BM_InsertWithWatcher_PlainSqlcipher(benchmark::State& state) {
 }
 
 void BM_ChatList_Store(benchmark::State& state) {
-    auto db = openEncryptedDatabase(fixture().path, kKey);
-    await(db->run([](db::DbSession&) {}));
+    auto db = data::openEncryptedDatabase(fixture().path, kKey);
+    await(db->run([](data::DbSession&) {}));
     size_t count = 0;
     for (auto _ : state) {
-        const auto list = await(db->run([&db](db::DbSession& s) {
-            auto rows = selectRows(s, db->chats, {std::nullopt, {db->chats.lastAt().descending(true)}, {}});
-            std::vector<ChatSummary> out;
+        const auto list = await(db->run([&db](data::DbSession& s) {
+            auto rows = data::selectRows(s, db->chats, {std::nullopt, {db->chats.lastAt().descending(true)}, {}});
+            std::vector<data::ChatSummary> out;
             out.reserve(rows.size());
-            for (auto& r : rows) out.push_back(summaryFromRow(std::move(r)));
+            for (auto& r : rows) out.push_back(data::summaryFromRow(std::move(r)));
             return out;
         }));
         count = list.size();

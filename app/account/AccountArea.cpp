@@ -38,7 +38,7 @@ void registerAccountScreens() {
 
 PushRegistrarFactory pushRegistrarFactory(ProviderContainer& container) {
     return [&container]() -> std::shared_ptr<PushTokenRegistrar> {
-        std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+        std::shared_ptr<data::ApiClient> client = container.read(data::apiClientProvider);
         if (!client) return nullptr;
         return std::make_shared<PushRegistrar>(std::move(client), container.read(pushTokenGetterProvider));
     };
@@ -53,7 +53,7 @@ void installAccountArea(AreaInstall& install) {
         const std::shared_ptr<ShellHooks> hooks = container.read(shellHooksProvider);
         hooks->pushRegistrar = pushRegistrarFactory(container);
         hooks->crashApi = [&container]() -> std::shared_ptr<CrashApiClient> {
-            std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+            std::shared_ptr<data::ApiClient> client = container.read(data::apiClientProvider);
             if (!client) return nullptr;
             return std::make_shared<ApiCrashClient>(std::move(client));
         };

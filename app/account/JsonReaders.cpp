@@ -4,6 +4,10 @@
 #include <limits>
 
 namespace orvel::account {
+
+using data::badResponseException;
+using data::Json;
+
 namespace {
 
 int clampedInt(const Json& value) {

@@ -5,7 +5,7 @@
 #include "core/screens/ScreenRegistry.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 void installOnDeviceArea(AreaInstall& install) {
     ScreenRegistry::instance().registerScreen(QStringLiteral("OnDeviceModelPanel"),
@@ -22,4 +22,4 @@ void installOnDeviceArea(AreaInstall& install) {
     });
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -2,9 +2,9 @@
 
 #include "core/hooks/AreaInstall.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // Registers the model panel and gives the shell the import of a dropped model file.
 void installOnDeviceArea(AreaInstall& install);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -40,7 +40,7 @@ namespace {
 // Each area, lowest first, registers its screens, slots and provider bodies.
 AreaInstall installAreas() {
     AreaInstall install;
-    installOnDeviceArea(install);
+    ondevice::installOnDeviceArea(install);
     chats::installChatsArea(install);
     account::installAccountArea(install);
     media::installMediaArea(install);

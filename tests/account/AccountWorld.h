@@ -60,12 +60,12 @@ using account::AuthSignedIn;
 using account::AuthState;
 
 // A client of the test backend over the pinned TLS policy, with the bearer token "tok".
-inline std::shared_ptr<ApiClient> backendClient(TestBackend& backend) {
-    ApiClient::Options options;
+inline std::shared_ptr<data::ApiClient> backendClient(TestBackend& backend) {
+    data::ApiClient::Options options;
     options.baseUrl = backend.httpsOrigin();
     options.readAccessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok"); };
-    options.httpClient = httpClientForPolicy(backendPins(), backend.httpsOrigin());
-    return std::make_shared<ApiClient>(std::move(options));
+    options.httpClient = data::httpClientForPolicy(backendPins(), backend.httpsOrigin());
+    return std::make_shared<data::ApiClient>(std::move(options));
 }
 
 // The account area over real parts: the HTTPS test backend (or demo mode), an in-memory secure store
@@ -87,11 +87,11 @@ protected:
         AppStrings::setCurrent(AppStrings::russian());
     }
 
-    ServerConfig configFor(Mode mode) const {
-        if (mode == Mode::demo) return ServerConfig{};
+    data::ServerConfig configFor(Mode mode) const {
+        if (mode == Mode::demo) return data::ServerConfig{};
         // Nothing listens on port 1: every request fails as "network".
-        if (mode == Mode::offline) return ServerConfig::fromOrigin(QStringLiteral("https://127.0.0.1:1/"));
-        return ServerConfig::fromOrigin(backend.httpsOrigin().toString());
+        if (mode == Mode::offline) return data::ServerConfig::fromOrigin(QStringLiteral("https://127.0.0.1:1/"));
+        return data::ServerConfig::fromOrigin(backend.httpsOrigin().toString());
     }
 
     // Builds the container and starts following the session state (which starts the restore).
@@ -102,9 +102,9 @@ protected:
         states.clear();
         std::vector<ProviderOverride> overrides{
             settingsStoreProvider.overrideWithValue(settings),
-            serverConfigProvider.overrideWithValue(configFor(mode)),
-            pinConfigProvider.overrideWithValue(backendPins()),
-            secureStoreProvider.overrideWithValue(secure),
+            data::serverConfigProvider.overrideWithValue(configFor(mode)),
+            data::pinConfigProvider.overrideWithValue(backendPins()),
+            data::secureStoreProvider.overrideWithValue(secure),
             timersProvider.overrideWithValue(&time),
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
@@ -153,7 +153,7 @@ protected:
     QList<RecordedRequest> requestsTo(const char* path) { return backend.http().requestsTo(path); }
     // What the session's client sent before has reached the backend, and the answers are handled.
     void barrier() {
-        const std::shared_ptr<ApiClient> client = container->read(apiClientProvider);
+        const std::shared_ptr<data::ApiClient> client = container->read(data::apiClientProvider);
         ASSERT_TRUE(client) << "no client to pass a barrier through";
         passBackendBarrier(*client);
     }

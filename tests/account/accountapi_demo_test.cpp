@@ -56,7 +56,7 @@ TEST(DemoAccount, InvitesRunOutAfterFive) {
     const account::InviteSummary summary = awaitTask(demo.listInvites());
     EXPECT_EQ(summary.invites.first(), account::SentInvite({kNow, QStringLiteral("+7 903 ***-**-33"), false}))
         << "the newest invite comes first";
-    const ApiException e = apiFailureOf(demo.sendInvite(QStringLiteral("+79031112233")));
+    const data::ApiException e = apiFailureOf(demo.sendInvite(QStringLiteral("+79031112233")));
     EXPECT_EQ(e.status(), 409);
     EXPECT_EQ(e.code(), QStringLiteral("no_invites_left"));
     EXPECT_EQ(e.message(), QStringLiteral("Приглашения закончились."));

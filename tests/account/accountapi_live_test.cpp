@@ -21,7 +21,7 @@ protected:
     QList<RecordedRequest> requests() { return backend.http().requests(); }
 
     TestBackend backend;
-    std::shared_ptr<ApiClient> client;
+    std::shared_ptr<data::ApiClient> client;
     account::LiveAccountApi api;
 };
 

@@ -77,7 +77,7 @@ protected:
         return awaitTask(account::lookupContactByPhone(*client, QStringLiteral("+79161234567"), QStringLiteral("ru")));
     }
     TestBackend backend;
-    std::shared_ptr<ApiClient> client = backendClient(backend);
+    std::shared_ptr<data::ApiClient> client = backendClient(backend);
 };
 
 TEST_F(PhoneLookup, AnswersNeedAUsableUserId) {
@@ -95,7 +95,7 @@ TEST_F(PhoneLookup, AnswersNeedAUsableUserId) {
         try {
             lookup();
             ADD_FAILURE() << "accepted";
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             EXPECT_EQ(e.code(), QStringLiteral("bad_response"));
         }
     }
@@ -131,8 +131,8 @@ protected:
     }
     qint64 chatCount() {
         const auto repo = awaitTask(container->readFuture(chats::chatRepositoryProvider));
-        AppDatabase& db = repo->database();
-        return awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); }));
+        data::AppDatabase& db = repo->database();
+        return awaitTask(db.run([&db](data::DbSession& s) { return s.count(db.chats); }));
     }
 
     account::ContactsModel* contacts = nullptr;

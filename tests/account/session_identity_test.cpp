@@ -12,7 +12,7 @@ using account::selfSummaryProvider;
 int identityBuilds = 0;
 const Provider<std::optional<Identity>> identityWatcher(QStringLiteral("identityWatcher"), [](Ref& ref) {
     ++identityBuilds;
-    return ref.watch(identityProvider);
+    return ref.watch(data::identityProvider);
 });
 
 class SessionIdentity : public AccountWorld {
@@ -29,17 +29,17 @@ protected:
 
 TEST_F(SessionIdentity, PresentOnlyWithAServerWhileSignedIn) {
     startSettled();
-    EXPECT_FALSE(container->read(identityProvider));
+    EXPECT_FALSE(container->read(data::identityProvider));
     signIn();
-    EXPECT_EQ(container->read(identityProvider), Identity({QStringLiteral("u1"), QStringLiteral("d1")}));
+    EXPECT_EQ(container->read(data::identityProvider), Identity({QStringLiteral("u1"), QStringLiteral("d1")}));
     awaitTask(auth().signOut());
-    EXPECT_FALSE(container->read(identityProvider));
+    EXPECT_FALSE(container->read(data::identityProvider));
 
     storeTokens("vexa", "mock-rotator");
     storeIdentity("u1", "d1");
     startSettled(Mode::demo);
     ASSERT_EQ(state(), AuthState(AuthSignedIn{false}));
-    EXPECT_FALSE(container->read(identityProvider)) << "demo mode reads no identity";
+    EXPECT_FALSE(container->read(data::identityProvider)) << "demo mode reads no identity";
 }
 
 TEST_F(SessionIdentity, UnchangedIdentityRebuildsNothing) {

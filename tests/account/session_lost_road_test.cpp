@@ -11,6 +11,22 @@
 #include "data/realtime/TvkClient.h"
 
 namespace orvel::test {
+
+using data::AppDatabase;
+using data::ChatMessage;
+using data::ConnectionType;
+using data::ConnectivitySource;
+using data::connectivitySourceProvider;
+using data::MessageRow;
+using data::OutboxRow;
+using data::pinConfigProvider;
+using data::secureStoreProvider;
+using data::selectRows;
+using data::ServerConfig;
+using data::serverConfigProvider;
+using data::TvkClient;
+using data::tvkClientProvider;
+
 namespace {
 
 using account::phoneStepOf;
@@ -71,7 +87,7 @@ struct Installation {
     std::vector<MessageRow> messages() {
         const std::shared_ptr<chats::ChatRepository> r = repo();
         AppDatabase& d = r->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.messages); }));
+        return awaitTask(d.run([&d](data::DbSession& s) { return selectRows(s, d.messages); }));
     }
     int copiesOf(const QString& id) {
         int n = 0;
@@ -81,7 +97,7 @@ struct Installation {
     std::vector<OutboxRow> outbox() {
         const std::shared_ptr<chats::ChatRepository> r = repo();
         AppDatabase& d = r->database();
-        return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
+        return awaitTask(d.run([&d](data::DbSession& s) { return selectRows(s, d.outbox); }));
     }
 
     SettingsKit settingsKit;

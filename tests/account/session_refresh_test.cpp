@@ -1,6 +1,14 @@
 #include "AccountWorld.h"
 
 namespace orvel::test {
+
+using data::ApiClient;
+using data::apiClientProvider;
+using data::ApiException;
+using data::Json;
+using data::SessionController;
+using data::sessionControllerProvider;
+
 namespace {
 
 using account::phoneStepOf;

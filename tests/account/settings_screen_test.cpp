@@ -15,6 +15,16 @@
 #include "support/StoreTesting.h"
 
 namespace orvel::test {
+
+using data::AppDatabase;
+using data::ChatKind;
+using data::chatsCompanionForInsert;
+using data::DbDateTime;
+using data::insertRow;
+using data::messagesCompanionForInsert;
+using data::MessageStatus;
+using data::outboxCompanionForInsert;
+
 namespace {
 
 using account::SettingsModel;
@@ -39,7 +49,7 @@ protected:
     void queueMessages(int n) {
         const auto repo = awaitTask(container->readFuture(chats::chatRepositoryProvider));
         AppDatabase& db = repo->database();
-        awaitTask(db.transaction([&db, n](db::DbSession& s) {
+        awaitTask(db.transaction([&db, n](data::DbSession& s) {
             const QString chat = QStringLiteral("queued-chat");
             insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
             const DbDateTime now = DbDateTime::fromMillis(1'700'000'000'000, true);

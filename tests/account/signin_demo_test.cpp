@@ -35,7 +35,7 @@ TEST(DemoSignIn, CodesDecideTheOutcome) {
         }
     }
     for (const char* bad : {"123", "12345", "12a4", "", "1234\n"}) {
-        const ApiException e = apiFailureOf(demo.verifyPhone(QStringLiteral("x"), QLatin1String(bad)));
+        const data::ApiException e = apiFailureOf(demo.verifyPhone(QStringLiteral("x"), QLatin1String(bad)));
         EXPECT_EQ(e.status(), 400) << bad;
         EXPECT_EQ(e.code(), QStringLiteral("bad_code")) << bad;
         EXPECT_EQ(e.message(), QStringLiteral("Код — 4 цифры.")) << bad;

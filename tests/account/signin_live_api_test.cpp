@@ -47,7 +47,7 @@ protected:
 
     TestBackend backend;
     FakeTime time;
-    std::shared_ptr<ApiClient> client;
+    std::shared_ptr<data::ApiClient> client;
 };
 
 TEST_F(LiveSignIn, EndpointsCarryTheirBodiesAndHeaders) {
@@ -87,7 +87,7 @@ TEST_F(LiveSignIn, EndpointsCarryTheirBodiesAndHeaders) {
 TEST_F(LiveSignIn, FailuresPassThroughUnchanged) {
     backend.http().route("POST", "/id/v1/auth/refresh",
                          TestResponse::json(403, {{"error", {{"code", "banned"}, {"message", "Нельзя"}}}}));
-    const ApiException e = apiFailureOf(api()->refresh(QStringLiteral("r")));
+    const data::ApiException e = apiFailureOf(api()->refresh(QStringLiteral("r")));
     EXPECT_EQ(e.status(), 403);
     EXPECT_EQ(e.code(), QStringLiteral("banned"));
     EXPECT_EQ(e.message(), QStringLiteral("Нельзя"));
@@ -123,7 +123,7 @@ TEST_F(LiveSignIn, PushMapIsWhatTheSourceAnswersInTime) {
 
 // A push source that never answers holds verify and claim for 3 s, then they go with an empty map.
 template <typename T>
-void expectHeldFor3Seconds(FakeTime& time, TestBackend& backend, ApiClient& client, QCoro::Task<T> task,
+void expectHeldFor3Seconds(FakeTime& time, TestBackend& backend, data::ApiClient& client, QCoro::Task<T> task,
                            const char* path) {
     SCOPED_TRACE(path);
     Watched<T> call(std::move(task));

@@ -5,6 +5,10 @@
 #include "support/QtPrinters.h"
 
 namespace orvel::account {
+
+using data::ApiException;
+using data::Json;
+
 namespace {
 
 const QString ru = QStringLiteral("ru");

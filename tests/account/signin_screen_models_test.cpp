@@ -8,6 +8,11 @@
 #include "data/net/OnlineStatus.h"
 
 namespace orvel::test {
+
+using data::ConnectionType;
+using data::ConnectivitySource;
+using data::connectivitySourceProvider;
+
 namespace {
 
 using account::CodeBoxesModel;

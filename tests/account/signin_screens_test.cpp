@@ -146,19 +146,19 @@ TEST_F(SignInScreens, DemoNewUserGoesFromCodeToTheNameScreen) {
     ASSERT_TRUE(spinUntil([&] { return state() == AuthState(AuthSignedIn{true}); }));
 }
 
-class Connectivity : public ConnectivitySource {
+class Connectivity : public data::ConnectivitySource {
 public:
-    QList<ConnectionType> current() override { return types; }
-    QList<ConnectionType> types{ConnectionType::none};
+    QList<data::ConnectionType> current() override { return types; }
+    QList<data::ConnectionType> types{data::ConnectionType::none};
 };
 
 TEST_F(SignInScreens, OfflineShowsTheNoConnectionNoticeUntilARetryFindsTheNetwork) {
     auto connectivity = std::make_shared<Connectivity>();
-    show("PhoneSignInScreen", Mode::demo, {connectivitySourceProvider.overrideWithValue(connectivity)}, true);
+    show("PhoneSignInScreen", Mode::demo, {data::connectivitySourceProvider.overrideWithValue(connectivity)}, true);
     EXPECT_FALSE(item("sign-in-page"));
     ASSERT_TRUE(item("no-network"));
     EXPECT_TRUE(showsVisibleText(item("no-network"), QStringLiteral("Нет сети")));
-    connectivity->types = {ConnectionType::ethernet};
+    connectivity->types = {data::ConnectionType::ethernet};
     signInModel()->retryConnection();
     settle();
     EXPECT_TRUE(item("sign-in-page"));

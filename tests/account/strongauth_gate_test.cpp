@@ -58,7 +58,7 @@ TEST(StrongAuthGate, AnswersTrueOnlyWhenThePromptPasses) {
         SCOPED_TRACE(c.name);
         auto authenticator = std::make_shared<FakeAuthenticator>();
         c.setUp(*authenticator);
-        const DeviceAuthenticator gate = strongAuthGate(authenticator);
+        const data::DeviceAuthenticator gate = strongAuthGate(authenticator);
         ASSERT_TRUE(gate);
         EXPECT_EQ(awaitTask(gate(QStringLiteral("Подтвердите оплату"))), c.answer);
         EXPECT_EQ(authenticator->prompts,
@@ -75,13 +75,14 @@ TEST(StrongAuthGate, OtherFailuresReachTheCaller) {
 TEST(StrongAuthGate, ThisEditionHasNoGateSoNothingIsSigned) {
     ProviderContainer container;
     EXPECT_FALSE(container.read(authenticatorProvider));
-    const DeviceAuthenticator gate = container.read(strongAuthGateProvider);
+    const data::DeviceAuthenticator gate = container.read(strongAuthGateProvider);
     EXPECT_FALSE(gate);
     int keyReads = 0;
-    const StrongAuthSigner signer = strongAuthSigner(gate, [&]() -> QCoro::Task<std::optional<ConfirmKey>> {
-        ++keyReads;
-        co_return std::nullopt;
-    });
+    const data::StrongAuthSigner signer =
+        data::strongAuthSigner(gate, [&]() -> QCoro::Task<std::optional<data::ConfirmKey>> {
+            ++keyReads;
+            co_return std::nullopt;
+        });
     EXPECT_FALSE(signer) << "no gate, no confirmation signer";
     EXPECT_EQ(keyReads, 0);
 }

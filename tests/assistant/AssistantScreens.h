@@ -32,16 +32,16 @@ class ScriptedBackend : public AssistantBackend {
 public:
     std::vector<QString> requests;
     bool hold = false;
-    std::deque<Completer<AssistantReply>> pending;
+    std::deque<data::Completer<AssistantReply>> pending;
     AssistantReply reply{QStringLiteral("Ответ"), std::nullopt};
 
     void answerNext(AssistantReply r) {
-        Completer<AssistantReply> next = pending.front();
+        data::Completer<AssistantReply> next = pending.front();
         pending.pop_front();
         next.complete(std::move(r));
     }
     void failNext() {
-        Completer<AssistantReply> next = pending.front();
+        data::Completer<AssistantReply> next = pending.front();
         pending.pop_front();
         next.fail(std::runtime_error("offline"));
     }
@@ -50,7 +50,7 @@ protected:
     QCoro::Task<AssistantReply> answer(QString text, ReplyProgress) override {
         requests.push_back(text);
         if (!hold) co_return reply;
-        Completer<AssistantReply> waiting;
+        data::Completer<AssistantReply> waiting;
         pending.push_back(waiting);
         QCoro::Task<AssistantReply> future = waiting.future();
         co_return co_await std::move(future);
@@ -78,7 +78,7 @@ protected:
         overrides.push_back(navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(router)));
         overrides.push_back(shellHooksProvider.overrideWithValue(hooks));
         overrides.push_back(settings.override());
-        overrides.push_back(serverConfigProvider.overrideWithValue(serverConfig));
+        overrides.push_back(data::serverConfigProvider.overrideWithValue(serverConfig));
         // No on-device model: every request goes on to the demo answerer.
         overrides.push_back(intentParserProvider.overrideWithValue(IntentParser(
             [](QString) -> QCoro::Task<std::optional<nlohmann::ordered_json>> { co_return std::nullopt; })));
@@ -143,7 +143,7 @@ protected:
     std::unique_ptr<ProviderScope> scope;
     QDateTime now{QDate(2026, 4, 21), QTime(12, 0)};
     // Demo mode unless a test configures a server.
-    ServerConfig serverConfig;
+    data::ServerConfig serverConfig;
 };
 
 }  // namespace orvel::assistant::test

@@ -6,6 +6,13 @@
 #include "support/QtPrinters.h"
 
 namespace orvel::assistant {
+
+using data::AssistantCard;
+using data::CardAction;
+using data::CardLine;
+using data::CardLink;
+using data::CardSection;
+
 namespace {
 
 using test::json;

@@ -18,6 +18,14 @@
 #include "support/SettingsKit.h"
 
 namespace orvel::assistant {
+
+using ondevice::llmRuntimeProvider;
+using ondevice::MemoryInfo;
+using ondevice::ModelStore;
+using ondevice::OnDeviceModelController;
+using ondevice::onDeviceModelProvider;
+using ondevice::OnDeviceState;
+
 namespace {
 
 using orvel::test::awaitTask;
@@ -58,7 +66,7 @@ TEST(DemoAnswerer, KeywordGroupsInOrder) {
     EXPECT_EQ(booking.text, QStringLiteral("Нашёл столик в «Ракушке» на 19:30, четверо. Бронирую?"));
     EXPECT_EQ(booking.card->env, QStringLiteral("personal"));
     ASSERT_EQ(booking.card->actions.size(), 2u);
-    const CardAction& book = booking.card->actions[0];
+    const data::CardAction& book = booking.card->actions[0];
     EXPECT_EQ(book.text, QStringLiteral("Забронировать"));
     EXPECT_EQ(book.confirm, QStringLiteral("Бронирую столик на 19:30 на четверых?"));
     EXPECT_EQ(book.intent->at("slots").at("guests"), 4) << "a number, not a text";
@@ -113,7 +121,8 @@ protected:
     // the chosen model missing. It never downloads, so it has no HTTP client.
     std::shared_ptr<OnDeviceModelController> makeModel() {
         ModelStore::Options options{models.path(), QUrl(QStringLiteral("https://models.test/")),
-                                    [](const QUrl&) { return std::unique_ptr<HttpClient>(); }, [] { return true; }};
+                                    [](const QUrl&) { return std::unique_ptr<data::HttpClient>(); },
+                                    [] { return true; }};
         OnDeviceModelController::Parts parts;
         parts.runtime = runtime;
         parts.store = std::make_shared<ModelStore>(std::move(options));
@@ -125,9 +134,9 @@ protected:
     QTemporaryDir models;
     std::shared_ptr<orvel::test::FakeLlmRuntime> runtime = std::make_shared<orvel::test::FakeLlmRuntime>();
     std::shared_ptr<OnDeviceModelController> model = makeModel();
-    ProviderContainer container{{settings.override(), serverConfigProvider.overrideWithValue(ServerConfig{}),
-                                 llmRuntimeProvider.overrideWithValue(runtime),
-                                 onDeviceModelProvider.overrideWithValue(model)}};
+    ProviderContainer container{
+        {settings.override(), data::serverConfigProvider.overrideWithValue(data::ServerConfig{}),
+         llmRuntimeProvider.overrideWithValue(runtime), onDeviceModelProvider.overrideWithValue(model)}};
 };
 
 TEST_F(DemoChain, TypedRequestsGetSampleCards) {

@@ -9,11 +9,11 @@
 namespace orvel::assistant::test {
 namespace {
 
-AssistantCard linkCard() {
-    AssistantCard card;
+data::AssistantCard linkCard() {
+    data::AssistantCard card;
     card.title = QStringLiteral("Ужин");
-    card.open = CardLink{QStringLiteral("Меню")};
-    CardAction later;
+    card.open = data::CardLink{QStringLiteral("Меню")};
+    data::CardAction later;
     later.id = QStringLiteral("later");
     later.text = QStringLiteral("Позже");
     card.actions = {later};

@@ -69,7 +69,7 @@ protected:
         try {
             awaitTask(parseIntentOnDevice(intentParserConfig(runtime, &time), QStringLiteral(" Забронируй ")));
             return QStringLiteral("ok");
-        } catch (const OnDeviceError& e) {
+        } catch (const ondevice::OnDeviceError& e) {
             EXPECT_EQ(e.code(), QStringLiteral("offline"));
             const qsizetype open = e.message().indexOf(QLatin1Char('('));
             return e.message().mid(open + 1, e.message().indexOf(QLatin1Char(')')) - open - 1);
@@ -85,12 +85,12 @@ TEST_F(OnDeviceParse, RequestAndOutcomes) {
     EXPECT_EQ(parsed.source, AiSource::device);
     ASSERT_EQ(runtime->requests.size(), 1u);
     EXPECT_EQ(runtime->requests[0].userText, QStringLiteral(" Забронируй ")) << "not trimmed";
-    EXPECT_EQ(runtime->requests[0].systemPrompt, intentSystemPrompt());
-    EXPECT_EQ(runtime->requests[0].grammar, jsonObjectGrammar());
+    EXPECT_EQ(runtime->requests[0].systemPrompt, ondevice::intentSystemPrompt());
+    EXPECT_EQ(runtime->requests[0].grammar, ondevice::jsonObjectGrammar());
     EXPECT_EQ(runtime->requests[0].maxTokens, 160);
 
     struct Case {
-        GenerationResult answer;
+        ondevice::GenerationResult answer;
         const char* outcome;
     };
     const Case cases[] = {
@@ -106,7 +106,7 @@ TEST_F(OnDeviceParse, RequestAndOutcomes) {
         runtime->answer = c.answer;
         EXPECT_EQ(outcome(), QString::fromUtf8(c.outcome)) << c.answer.text.toStdString();
     }
-    runtime->failure = OnDeviceError(QStringLiteral("busy"), QStringLiteral("worker"));
+    runtime->failure = ondevice::OnDeviceError(QStringLiteral("busy"), QStringLiteral("worker"));
     EXPECT_EQ(outcome(), QStringLiteral("busy"));
     runtime->failure.reset();
     runtime->loaded = false;
@@ -125,7 +125,7 @@ TEST_F(OnDeviceParse, EightSecondsFromTheCallOfGenerate) {
     try {
         parse.get();
         ADD_FAILURE() << "parsed";
-    } catch (const OnDeviceError& e) {
+    } catch (const ondevice::OnDeviceError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("на телефоне не вышло (timeout), сервер недоступен"));
     }
     runtime->release();  // the generation still ends in its own time
@@ -137,8 +137,8 @@ TEST(IntentParserProvider, FollowsTheSwitchAndTheRuntime) {
     auto runtime = std::make_shared<FakeLlmRuntime>();
     runtime->answer = {R"({"intent":"reminder.create"})", false};
     FakeTime time;
-    ProviderContainer container(
-        {settings.override(), llmRuntimeProvider.overrideWithValue(runtime), timersProvider.overrideWithValue(&time)});
+    ProviderContainer container({settings.override(), ondevice::llmRuntimeProvider.overrideWithValue(runtime),
+                                 timersProvider.overrideWithValue(&time)});
     const auto parse = [&] { return awaitTask(container.read(intentParserProvider)(QStringLiteral("напомни"))); };
     ASSERT_TRUE(parse());
     const std::optional<Json> parsed = parse();

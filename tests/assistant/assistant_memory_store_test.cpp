@@ -27,7 +27,7 @@ const QString kKey = QStringLiteral("ov.assistant.memory.v1.u1");
 class HeldWriteStore : public SecureStore {
 public:
     QHash<QString, QString> entries;
-    std::deque<Completer<void>> held;
+    std::deque<data::Completer<void>> held;
     int writesStarted = 0;
 
     QCoro::Task<std::optional<QString>> read(QString key) override {
@@ -36,7 +36,7 @@ public:
     }
     QCoro::Task<> write(QString key, QString value) override {
         ++writesStarted;
-        Completer<void> gate;
+        data::Completer<void> gate;
         held.push_back(gate);
         QCoro::Task<> waiting = gate.future();
         co_await std::move(waiting);
@@ -47,7 +47,7 @@ public:
         co_return;
     }
     void release() {
-        Completer<void> first = held.front();
+        data::Completer<void> first = held.front();
         held.pop_front();
         first.complete();
     }

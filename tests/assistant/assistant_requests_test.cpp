@@ -13,6 +13,15 @@
 #include "support/QtPrinters.h"
 
 namespace orvel::assistant {
+
+using data::ApiException;
+using data::AssistantRequestService;
+using data::BrainRequestResult;
+using data::CardAction;
+using data::DemoAssistantRequestService;
+using data::StrongAuthSigner;
+using data::strongAuthSignerProvider;
+
 namespace {
 
 using orvel::test::awaitTask;

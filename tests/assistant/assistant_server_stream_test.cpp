@@ -28,7 +28,7 @@ class ServerStream : public ::testing::Test {
 protected:
     orvel::test::TestBackend backend;
     orvel::test::ClientKit kit;
-    std::shared_ptr<ApiClient> client{kit.client(backend.httpsOrigin(), 45000)};
+    std::shared_ptr<data::ApiClient> client{kit.client(backend.httpsOrigin(), 45000)};
     QStringList memory;
     std::shared_ptr<ServerAssistantBackend> server = std::make_shared<ServerAssistantBackend>(
         [client = client](QString path, Json body) { return client->postEventStream(path, std::move(body)); },

@@ -83,7 +83,7 @@ TEST_F(AssistantTab, DemoModeShowsTheSampleAgendaInRussianEvenInEnglish) {
 }
 
 TEST_F(AssistantTab, WithAServerOnlyTheGreetingTheDateAndTheButtonAreShown) {
-    serverConfig = ServerConfig::fromOrigin(QStringLiteral("https://api.example.org"));
+    serverConfig = data::ServerConfig::fromOrigin(QStringLiteral("https://api.example.org"));
     showTab();
     EXPECT_EQ(textOf("today-greeting"), "Добрый день, Анна");
     EXPECT_FALSE(item("today-label"));

@@ -197,7 +197,7 @@ TEST_F(ControllerFixture, AFailingRequestCallbackEndsInIdleAndPropagates) {
 }
 
 TEST_F(ControllerFixture, CancelWorksWhileTheRequestIsBeingHandled) {
-    Completer<void> answered;
+    data::Completer<void> answered;
     callbackBody = [&answered]() -> QCoro::Task<> {
         QCoro::Task<> waiting = answered.future();
         co_await std::move(waiting);

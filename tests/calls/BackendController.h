@@ -17,7 +17,7 @@ struct BackendController {
         calls::CallController::Deps deps;
         deps.api = std::make_shared<calls::CallsApi>(
             backend.httpsOrigin(), [me]() -> QCoro::Task<QString> { co_return QStringLiteral("tok-") + me; },
-            std::shared_ptr<HttpClient>(httpClientForPolicy(backendPins(), backend.httpsOrigin(), time)));
+            std::shared_ptr<data::HttpClient>(data::httpClientForPolicy(backendPins(), backend.httpsOrigin(), time)));
         deps.session = std::make_shared<calls::CallSession>(rooms.factory());
         deps.myUserId = me;
         deps.timers = &time;

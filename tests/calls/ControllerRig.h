@@ -51,7 +51,7 @@ struct ControllerRig {
         deps.api = std::make_shared<calls::CallsApi>(
             QUrl(QStringLiteral("https://calls.test/")),
             []() -> QCoro::Task<QString> { co_return QStringLiteral("tok"); },
-            std::shared_ptr<HttpClient>(http.client()));
+            std::shared_ptr<data::HttpClient>(http.client()));
         deps.session = session;
         deps.myUserId = myId;
         deps.sendSignal = [this](calls::CallSignal signal, QStringList recipients) -> QCoro::Task<> {

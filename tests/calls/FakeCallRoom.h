@@ -24,10 +24,10 @@ struct FakeRoomScript {
     int disconnects = 0;
     int liveMicrophones = 0;  // rooms whose microphone is published
     FakeCallRoom* last = nullptr;  // the newest room while it exists
-    std::vector<Completer<void>> heldConnects;
+    std::vector<data::Completer<void>> heldConnects;
 
     void releaseConnect() {
-        for (Completer<void>& gate : std::exchange(heldConnects, {})) gate.complete();
+        for (data::Completer<void>& gate : std::exchange(heldConnects, {})) gate.complete();
     }
 };
 
@@ -47,7 +47,7 @@ public:
     QCoro::Task<> connect(QString, QString) override {
         ++script_->connects;
         if (script_->holdConnect) {
-            Completer<void> gate;
+            data::Completer<void> gate;
             script_->heldConnects.push_back(gate);
             co_await gate.future();
         }

@@ -12,7 +12,7 @@ class FakeSecretaryService final : public calls::SecretaryService {
 public:
     QCoro::Task<> runReceptionist(calls::SecretaryRequest request) override {
         runs << request;
-        Completer<void> gate;
+        data::Completer<void> gate;
         gate_ = gate;
         co_await gate.future();
     }
@@ -26,7 +26,7 @@ public:
     int stops = 0;
 
 private:
-    Completer<void> gate_;
+    data::Completer<void> gate_;
 };
 
 }  // namespace orvel::test

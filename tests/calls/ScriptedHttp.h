@@ -23,44 +23,44 @@ public:
         QByteArray body;
         static Answer json(int status, const Json& body) { return {status, QByteArray::fromStdString(body.dump())}; }
     };
-    using Handler = std::function<Answer(const HttpRequest&)>;
+    using Handler = std::function<Answer(const data::HttpRequest&)>;
 
     void route(const QByteArray& method, const QString& path, Handler handler) { routes_[{method, path}] = std::move(handler); }
     void route(const QByteArray& method, const QString& path, Answer answer) {
-        route(method, path, [answer](const HttpRequest&) { return answer; });
+        route(method, path, [answer](const data::HttpRequest&) { return answer; });
     }
     // Answers of this path wait for release().
     void hold(const QString& path) { held_ = path; }
     void release() {
         held_.clear();
-        for (Completer<void>& gate : std::exchange(gates_, {})) gate.complete();
+        for (data::Completer<void>& gate : std::exchange(gates_, {})) gate.complete();
     }
 
-    const QList<HttpRequest>& requests() const { return requests_; }
-    QList<HttpRequest> requestsTo(const QByteArray& method, const QString& path) const {
-        QList<HttpRequest> out;
-        for (const HttpRequest& r : requests_)
+    const QList<data::HttpRequest>& requests() const { return requests_; }
+    QList<data::HttpRequest> requestsTo(const QByteArray& method, const QString& path) const {
+        QList<data::HttpRequest> out;
+        for (const data::HttpRequest& r : requests_)
             if (r.method == method && r.url.path() == path) out << r;
         return out;
     }
 
-    std::unique_ptr<HttpClient> client();
+    std::unique_ptr<data::HttpClient> client();
 
 private:
     friend class ScriptedExchange;
     std::map<std::pair<QByteArray, QString>, Handler> routes_;
-    QList<HttpRequest> requests_;
+    QList<data::HttpRequest> requests_;
     QString held_;
-    std::vector<Completer<void>> gates_;
+    std::vector<data::Completer<void>> gates_;
     friend class ScriptedClient;
 };
 
-class ScriptedExchange final : public HttpExchange {
+class ScriptedExchange final : public data::HttpExchange {
 public:
-    ScriptedExchange(ScriptedHttp& http, HttpRequest request) : http_(http), request_(std::move(request)) {}
+    ScriptedExchange(ScriptedHttp& http, data::HttpRequest request) : http_(http), request_(std::move(request)) {}
     QCoro::Task<> head() override {
         if (request_.url.path() == http_.held_) {
-            Completer<void> gate;
+            data::Completer<void> gate;
             http_.gates_.push_back(gate);
             co_await gate.future();
         }
@@ -79,15 +79,15 @@ public:
 
 private:
     ScriptedHttp& http_;
-    HttpRequest request_;
+    data::HttpRequest request_;
     ScriptedHttp::Answer answer_;
     bool done_ = false;
 };
 
-class ScriptedClient final : public HttpClient {
+class ScriptedClient final : public data::HttpClient {
 public:
     explicit ScriptedClient(ScriptedHttp& http) : http_(http) {}
-    std::unique_ptr<HttpExchange> start(HttpRequest request) override {
+    std::unique_ptr<data::HttpExchange> start(data::HttpRequest request) override {
         http_.requests_ << request;
         return std::make_unique<ScriptedExchange>(http_, std::move(request));
     }
@@ -97,6 +97,6 @@ private:
     ScriptedHttp& http_;
 };
 
-inline std::unique_ptr<HttpClient> ScriptedHttp::client() { return std::make_unique<ScriptedClient>(*this); }
+inline std::unique_ptr<data::HttpClient> ScriptedHttp::client() { return std::make_unique<ScriptedClient>(*this); }
 
 }  // namespace orvel::test

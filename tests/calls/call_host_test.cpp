@@ -19,7 +19,7 @@ struct HostRig {
     HostRig()
         : container({callControllerProvider.overrideWithValue(rig.controller),
                      chats::chatRepositoryProvider.overrideWithValue(std::shared_ptr<chats::ChatRepository>()),
-                     confirmKeyProvider.overrideWithValue(std::optional<ConfirmKey>()),
+                     data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>()),
                      secretaryCardReceiverProvider.overrideWithValue(
                          [this](const CallJson& card, const QString& conversation, const QString& sender) {
                              cards << std::tuple{card, conversation, sender};

@@ -16,12 +16,15 @@ using Json = nlohmann::ordered_json;
 class CallsApiTest : public ::testing::Test {
 protected:
     CallsApiTest() {
-        auto pins = std::make_shared<const PinConfig>(QStringList{test::TestBackend::rootPem()},
-                                                      QSet<QString>{QStringLiteral("127.0.0.1")});
-        api = std::make_unique<CallsApi>(backend.httpsOrigin(), [this]() -> QCoro::Task<QString> {
-            ++tokenReads;
-            co_return QStringLiteral("tok-42");
-        }, std::shared_ptr<HttpClient>(httpClientForPolicy(pins, backend.httpsOrigin())));
+        auto pins = std::make_shared<const data::PinConfig>(QStringList{test::TestBackend::rootPem()},
+                                                            QSet<QString>{QStringLiteral("127.0.0.1")});
+        api = std::make_unique<CallsApi>(
+            backend.httpsOrigin(),
+            [this]() -> QCoro::Task<QString> {
+                ++tokenReads;
+                co_return QStringLiteral("tok-42");
+            },
+            std::shared_ptr<data::HttpClient>(data::httpClientForPolicy(pins, backend.httpsOrigin())));
     }
     ~CallsApiTest() override { api->close(); }
 

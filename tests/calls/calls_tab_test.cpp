@@ -25,9 +25,10 @@ namespace {
 class CallsTabTest : public test::CallsQml {
 protected:
     void show(std::optional<QString> server) {
-        ServerConfig config = server ? ServerConfig::fromOrigin(*server) : ServerConfig{};
-        scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            settings.override(), serverConfigProvider.overrideWithValue(config), sessionStateProvider.overrideWithValue(AuthState::signedIn())});
+        data::ServerConfig config = server ? data::ServerConfig::fromOrigin(*server) : data::ServerConfig{};
+        scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{settings.override(), data::serverConfigProvider.overrideWithValue(config),
+                                          sessionStateProvider.overrideWithValue(AuthState::signedIn())});
         scope->attachTo(qml().rootContext());
         ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nCallsTab {}\n"));
         ASSERT_TRUE(QmlHarness::show({420, 900}));

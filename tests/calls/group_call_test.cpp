@@ -248,7 +248,7 @@ protected:
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), callControllerProvider.overrideWithValue(calls.controller),
             timersProvider.overrideWithValue(&time), navigatorProvider.overrideWithValue(navigator),
-            chats::chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<chats::Contact>> sink) {
+            chats::chatContactsProvider.overrideWith([](Ref&, data::StreamSink<std::vector<chats::Contact>> sink) {
                 sink.data(contacts());
                 return std::shared_ptr<void>();
             }),

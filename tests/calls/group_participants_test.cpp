@@ -54,7 +54,7 @@ protected:
             settings.override(), callControllerProvider.overrideWithValue(controller),
             timersProvider.overrideWithValue(&time),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
-            chats::chatContactsProvider.overrideWith([](Ref&, StreamSink<std::vector<chats::Contact>> sink) {
+            chats::chatContactsProvider.overrideWith([](Ref&, data::StreamSink<std::vector<chats::Contact>> sink) {
                 sink.data({chats::Contact{QStringLiteral("anna"), QStringLiteral("Анна"), {}, {}, false, false}});
                 return std::shared_ptr<void>();
             })});

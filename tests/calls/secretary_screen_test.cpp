@@ -41,7 +41,8 @@ protected:
             CallController::Deps deps;
             deps.api = std::make_shared<CallsApi>(
                 backend->httpsOrigin(), []() -> QCoro::Task<QString> { co_return QStringLiteral("tok-bob"); },
-                std::shared_ptr<HttpClient>(httpClientForPolicy(test::backendPins(), backend->httpsOrigin(), time)));
+                std::shared_ptr<data::HttpClient>(
+                    data::httpClientForPolicy(test::backendPins(), backend->httpsOrigin(), time)));
             deps.session = std::make_shared<CallSession>(rooms.factory());
             deps.myUserId = QStringLiteral("bob");
             deps.timers = &time;

@@ -77,19 +77,21 @@ struct Device : test::RelayInstallation {
         : RelayInstallation(backend, time, user, user + QStringLiteral("-dev")) {
         session = std::make_shared<CallSession>(rooms->factory());
         CallController::Deps deps;
-        deps.api = std::make_shared<CallsApi>(backend.httpsOrigin(), [t = token]() -> QCoro::Task<QString> { co_return t; },
-                                              std::shared_ptr<HttpClient>(httpClientForPolicy(test::backendPins(), backend.httpsOrigin(), time)));
+        deps.api = std::make_shared<CallsApi>(
+            backend.httpsOrigin(), [t = token]() -> QCoro::Task<QString> { co_return t; },
+            std::shared_ptr<data::HttpClient>(
+                data::httpClientForPolicy(test::backendPins(), backend.httpsOrigin(), time)));
         deps.session = session;
         deps.myUserId = userId;
         deps.sendSignal = [transport = transport](CallSignal signal, QStringList) {
-            return enqueueSignal(*transport, signal.conversationId, callSignalToJson(signal));
+            return data::enqueueSignal(*transport, signal.conversationId, callSignalToJson(signal));
         };
         deps.secretary = std::move(secretary);
         deps.timers = &time;
         controller = CallController::create(std::move(deps));
-        std::vector<ProviderOverride> overrides{callControllerProvider.overrideWithValue(controller),
-                                                chats::chatRepositoryProvider.overrideWithValue(repo),
-                                                confirmKeyProvider.overrideWithValue(std::optional<ConfirmKey>())};
+        std::vector<ProviderOverride> overrides{
+            callControllerProvider.overrideWithValue(controller), chats::chatRepositoryProvider.overrideWithValue(repo),
+            data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>())};
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         host = std::make_unique<CallHost>(*container, [this](const QString& location) { opened << location; });
@@ -214,7 +216,7 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
         QStringLiteral("📞 Орвел, ИИ-секретарь: Звонил(а) Алиса.\nВопрос: Ремонта, срочно\nСрочность: срочно");
     auto bobsMessages = [&] {
         QStringList bodies;
-        for (const MessageRow& m : test::messageRows(bob.repo->database(), QStringLiteral("dm:alice:bob")))
+        for (const data::MessageRow& m : test::messageRows(bob.repo->database(), QStringLiteral("dm:alice:bob")))
             bodies << m.body;
         return bodies;
     };

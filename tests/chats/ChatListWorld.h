@@ -27,13 +27,15 @@ public:
     // `transport`, when given, replaces the one the repository provider chooses; `extra` overrides
     // more providers.
     explicit ChatListWorld(const QJsonObject& settingsJson = {}, bool server = false,
-                           std::shared_ptr<PacketTransport> transport = nullptr,
+                           std::shared_ptr<data::PacketTransport> transport = nullptr,
                            std::vector<ProviderOverride> extra = {})
         : settings(settingsJson) {
         chats::ChatRepositoryOpener opener = chats::makeChatRepositoryOpener(
             chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
         if (transport)
-            opener = [opener, transport](QString userId, std::shared_ptr<PacketTransport>) { return opener(std::move(userId), transport); };
+            opener = [opener, transport](QString userId, std::shared_ptr<data::PacketTransport>) {
+                return opener(std::move(userId), transport);
+            };
         std::vector<ProviderOverride> overrides{
             settings.override(),
             clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
@@ -42,21 +44,23 @@ public:
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
         if (server)
-            overrides.push_back(serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
+            overrides.push_back(data::serverConfigProvider.overrideWithValue(
+                data::ServerConfig::fromOrigin(QStringLiteral("https://example.test"))));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
         container = &scope->container();
         repo = awaitTask(container->readFuture(chats::chatRepositoryProvider));
         // Only the chats a test seeds: the demo chats go.
-        AppDatabase& d = repo->database();
-        awaitTask(d.transaction([](db::DbSession& s) {
-            for (const char* table : {"outbox", "messages", "chats"}) s.query(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        data::AppDatabase& d = repo->database();
+        awaitTask(d.transaction([](data::DbSession& s) {
+            for (const char* table : {"outbox", "messages", "chats"})
+                s.query(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         }));
     }
     ~ChatListWorld() {
         // The statement hook goes before its counter: closing still runs statements (the checkpoint).
         if (statementCounter)
             awaitTask(repo->database().run(
-                [](db::DbSession& s) { sqlite3_trace_v2(s.connection().handle(), 0, nullptr, nullptr); }));
+                [](data::DbSession& s) { sqlite3_trace_v2(s.connection().handle(), 0, nullptr, nullptr); }));
         repo.reset();
         container = nullptr;
         scope.reset();
@@ -66,52 +70,52 @@ public:
         QString id;
         QString title;
         qint64 unread = 0;
-        ChatKind kind = ChatKind::personal;
+        data::ChatKind kind = data::ChatKind::personal;
         std::optional<QString> peer = std::nullopt;
         std::optional<QString> hint = std::nullopt;
         qint64 lastMs = 1'700'000'000'000;
     };
     void seed(const std::vector<Seed>& chats) {
-        AppDatabase& d = repo->database();
-        awaitTask(d.transaction([&d, chats](db::DbSession& s) {
+        data::AppDatabase& d = repo->database();
+        awaitTask(d.transaction([&d, chats](data::DbSession& s) {
             for (const Seed& c : chats) {
-                ChatsCompanion row = chatsCompanionForInsert(c.id, c.title, c.kind);
+                data::ChatsCompanion row = data::chatsCompanionForInsert(c.id, c.title, c.kind);
                 row.peerId = c.peer;
                 row.unread = c.unread;
                 row.hint = c.hint;
                 row.lastText = QStringLiteral("последнее от ") + c.title;
-                row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(c.lastMs, false));
-                insertRow(s, d.chats, row);
+                row.lastAt = std::optional<data::DbDateTime>(data::DbDateTime::fromMillis(c.lastMs, false));
+                data::insertRow(s, d.chats, row);
             }
         }));
     }
     // A message arriving in chat `id` at `lastMs`: the chat's preview, time and unread count change.
     void arrive(const QString& id, qint64 lastMs, const QString& text) {
-        AppDatabase& d = repo->database();
-        awaitTask(d.transaction([&d, id, lastMs, text](db::DbSession& s) {
-            ChatsCompanion row;
+        data::AppDatabase& d = repo->database();
+        awaitTask(d.transaction([&d, id, lastMs, text](data::DbSession& s) {
+            data::ChatsCompanion row;
             row.lastText = text;
-            row.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(lastMs, false));
+            row.lastAt = std::optional<data::DbDateTime>(data::DbDateTime::fromMillis(lastMs, false));
             row.unread = 1;
-            return updateRows(s, d.chats, row, d.chats.id().equals(id));
+            return data::updateRows(s, d.chats, row, d.chats.id().equals(id));
         }));
     }
     // Runs an empty job on the database, then what the event loop holds: every list update that
     // earlier writes caused has arrived by then.
     void settle() {
-        awaitTask(repo->database().run([](db::DbSession&) {}));
+        awaitTask(repo->database().run([](data::DbSession&) {}));
         drainEvents();
     }
     qint64 unreadOf(const QString& id) {
-        const std::optional<ChatRow> row = chatRow(repo->database(), id);
+        const std::optional<data::ChatRow> row = chatRow(repo->database(), id);
         return row ? row->unread : -1;
     }
 
     // Counts the statements the database runs from now on.
     std::shared_ptr<std::atomic<int>> countStatements() {
         auto counter = std::make_shared<std::atomic<int>>(0);
-        AppDatabase& d = repo->database();
-        awaitTask(d.run([counter](db::DbSession& s) {
+        data::AppDatabase& d = repo->database();
+        awaitTask(d.run([counter](data::DbSession& s) {
             sqlite3_trace_v2(
                 s.connection().handle(), SQLITE_TRACE_STMT,
                 [](unsigned, void* ctx, void*, void*) -> int {

@@ -8,8 +8,8 @@
 namespace orvel::test {
 
 // An attachment the record reader accepts.
-inline Attachment photoAttachment(QString id = QStringLiteral("0123abcd-ef")) {
-    Attachment a;
+inline data::Attachment photoAttachment(QString id = QStringLiteral("0123abcd-ef")) {
+    data::Attachment a;
     a.id = std::move(id);
     a.name = QStringLiteral("cat.jpg");
     a.size = 2048;

@@ -29,14 +29,15 @@ struct ChatsBackendKit {
     std::shared_ptr<FakeSessionController> session = std::make_shared<FakeSessionController>();
 
     std::vector<ProviderOverride> overrides() {
-        auto pins = std::make_shared<const PinConfig>(QStringList{TestBackend::rootPem()},
-                                                      QSet<QString>{QStringLiteral("127.0.0.1")});
-        return {serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(backend.httpsOrigin().toString())),
-                pinConfigProvider.overrideWithValue(pins),
-                secureStoreProvider.overrideWithValue(secure),
-                sessionStoreProvider.overrideWithValue(store),
-                sessionControllerProvider.overrideWithValue(session),
-                identityProvider.overrideWith([](Ref& ref) { return ref.watch(testIdentityProvider); })};
+        auto pins = std::make_shared<const data::PinConfig>(QStringList{TestBackend::rootPem()},
+                                                            QSet<QString>{QStringLiteral("127.0.0.1")});
+        return {data::serverConfigProvider.overrideWithValue(
+                    data::ServerConfig::fromOrigin(backend.httpsOrigin().toString())),
+                data::pinConfigProvider.overrideWithValue(pins),
+                data::secureStoreProvider.overrideWithValue(secure),
+                data::sessionStoreProvider.overrideWithValue(store),
+                data::sessionControllerProvider.overrideWithValue(session),
+                data::identityProvider.overrideWith([](Ref& ref) { return ref.watch(testIdentityProvider); })};
     }
 };
 

@@ -30,7 +30,7 @@ inline QCoro::Task<> flushQuietly(std::shared_ptr<chats::ChatRepository> repo) {
 struct RelayEndpoint {
     QUrl https;
     QUrl wss;
-    PinConfigPtr pins;
+    data::PinConfigPtr pins;
     static RelayEndpoint of(TestBackend& backend) {
         return {backend.httpsOrigin(), backend.realtimeUrl(), backendPins()};
     }
@@ -56,20 +56,20 @@ struct RelayInstallation {
           token(QStringLiteral("tok-") + userId),
           folder_(folder.isEmpty() ? dir.path() : folder) {
         secure->entries.insert(QStringLiteral("orvel.dbkey.") + userId, kTestDbKey);
-        ApiClient::Options api;
+        data::ApiClient::Options api;
         api.baseUrl = endpoint.https;
         api.readAccessToken = [t = token]() -> QCoro::Task<std::optional<QString>> { co_return t; };
-        api.httpClient = httpClientForPolicy(endpoint.pins, endpoint.https, time);
+        api.httpClient = data::httpClientForPolicy(endpoint.pins, endpoint.https, time);
         api.timers = &time;
-        apiClient = std::make_shared<ApiClient>(std::move(api));
+        apiClient = std::make_shared<data::ApiClient>(std::move(api));
 
-        TvkClient::Options o;
+        data::TvkClient::Options o;
         o.url = endpoint.wss;
         o.deviceId = deviceId;
         o.pinned = true;
         o.timers = &time;
         o.random = [] { return 0.5; };
-        o.connector = connectorForPolicy(endpoint.wss, endpoint.pins, time).connector;
+        o.connector = data::connectorForPolicy(endpoint.wss, endpoint.pins, time).connector;
         o.accessTokenSource = [t = token](bool) -> QCoro::Task<QString> { co_return t; };
         o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return seq; };
         o.storeSeq = [this](qint64 s) -> QCoro::Task<> {
@@ -78,20 +78,20 @@ struct RelayInstallation {
             if (onSeq) onSeq(s);
             co_return;
         };
-        o.onDeliverBatch = [handoff =
-                                handoff](std::vector<DeliveredEnvelope> run) -> QCoro::Task<DeliveryBatchOutcome> {
+        o.onDeliverBatch =
+            [handoff = handoff](std::vector<data::DeliveredEnvelope> run) -> QCoro::Task<data::DeliveryBatchOutcome> {
             const std::shared_ptr<chats::ChatRepository> repo = co_await handoff->take();
-            DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
+            data::DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
             co_return outcome;
         };
-        tvk = TvkClient::create(std::move(o));
-        transport = std::make_shared<TvkTransport>(false, tvk, userId, deviceId,
-                                                   std::make_shared<DeviceDirectory>(apiClient));
+        tvk = data::TvkClient::create(std::move(o));
+        transport = std::make_shared<data::TvkTransport>(false, tvk, userId, deviceId,
+                                                         std::make_shared<data::DeviceDirectory>(apiClient));
         const chats::ChatRepositoryOpener opener =
             chats::makeChatRepositoryOpener(chats::StoreEnvironment{secure, [this] { return folder_; }, &time, &time});
         repo = awaitTask(opener(userId, transport));
         handoff->offer(repo);
-        QObject::connect(tvk.get(), &TvkClient::connectedChanged, tvk.get(), [r = repo](bool connected) {
+        QObject::connect(tvk.get(), &data::TvkClient::connectedChanged, tvk.get(), [r = repo](bool connected) {
             if (connected) spawn(flushQuietly(r), QStringLiteral("test"));
         });
     }
@@ -107,19 +107,19 @@ struct RelayInstallation {
     void connect() { spawn(tvk->ensureTvkConnected(), QStringLiteral("test")); }
 
     // What the store holds: the messages in the order they were sent, the outbox, one chat.
-    std::vector<MessageRow> messages() { return messageRows(repo->database()); }
-    std::optional<MessageRow> message(const QString& id) { return messageRow(repo->database(), id); }
-    std::vector<OutboxRow> outbox() { return outboxRows(repo->database()); }
-    std::optional<ChatRow> chat(const QString& id) { return chatRow(repo->database(), id); }
+    std::vector<data::MessageRow> messages() { return messageRows(repo->database()); }
+    std::optional<data::MessageRow> message(const QString& id) { return messageRow(repo->database(), id); }
+    std::vector<data::OutboxRow> outbox() { return outboxRows(repo->database()); }
+    std::optional<data::ChatRow> chat(const QString& id) { return chatRow(repo->database(), id); }
 
     QString userId, deviceId, token;
     QTemporaryDir dir;
     QString folder_;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
-    std::shared_ptr<Handoff<chats::ChatRepository>> handoff = std::make_shared<Handoff<chats::ChatRepository>>();
-    std::shared_ptr<ApiClient> apiClient;
-    std::shared_ptr<TvkClient> tvk;
-    std::shared_ptr<TvkTransport> transport;
+    std::shared_ptr<data::Handoff<chats::ChatRepository>> handoff = std::make_shared<data::Handoff<chats::ChatRepository>>();
+    std::shared_ptr<data::ApiClient> apiClient;
+    std::shared_ptr<data::TvkClient> tvk;
+    std::shared_ptr<data::TvkTransport> transport;
     std::shared_ptr<chats::ChatRepository> repo;
     qint64 seq = 0;
     int seqWrites = 0;

@@ -25,58 +25,59 @@ struct RepositoryKit {
     std::shared_ptr<chats::ChatRepository> repo =
         std::make_shared<chats::ChatRepository>(store.db, kMe, transport, time, time);
 
-    AppDatabase& db() { return *store.db; }
+    data::AppDatabase& db() { return *store.db; }
 
-    void addChat(const QString& id, const QString& title, std::optional<QString> peer = std::nullopt,
-                 qint64 unread = 0, ChatKind kind = ChatKind::personal) {
-        ChatsCompanion row = chatsCompanionForInsert(id, title, kind);
+    void addChat(const QString& id, const QString& title, std::optional<QString> peer = std::nullopt, qint64 unread = 0,
+                 data::ChatKind kind = data::ChatKind::personal) {
+        data::ChatsCompanion row = data::chatsCompanionForInsert(id, title, kind);
         row.peerId = peer;
         row.unread = unread;
         row.hint = std::optional<QString>(QStringLiteral("подсказка"));
-        AppDatabase& d = db();
-        awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.chats, row); }));
+        data::AppDatabase& d = db();
+        awaitTask(d.run([&d, row](data::DbSession& s) { data::insertRow(s, d.chats, row); }));
     }
     void addContact(const QString& id, const QString& name) {
         awaitTask(repo->upsertContact(chats::Contact{id, name, std::nullopt, std::nullopt, false, false}));
     }
-    void addMessage(const QString& id, const QString& chatId, const QString& author, MessageStatus status,
+    void addMessage(const QString& id, const QString& chatId, const QString& author, data::MessageStatus status,
                     qint64 atMs = 1'700'000'000'000, std::optional<QString> body = std::nullopt) {
-        AppDatabase& d = db();
-        const auto row = messagesCompanionForInsert(id, chatId, author, body.value_or(QStringLiteral("текст ") + id),
-                                                    DbDateTime::fromMillis(atMs, false), status);
-        awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.messages, row); }));
+        data::AppDatabase& d = db();
+        const auto row =
+            data::messagesCompanionForInsert(id, chatId, author, body.value_or(QStringLiteral("текст ") + id),
+                                             data::DbDateTime::fromMillis(atMs, false), status);
+        awaitTask(d.run([&d, row](data::DbSession& s) { data::insertRow(s, d.messages, row); }));
     }
     void addOutboxRow(const QString& messageId, const QString& chatId) {
-        AppDatabase& d = db();
-        const DbDateTime at = DbDateTime::fromQDateTime(time.now());
-        const auto row = outboxCompanionForInsert(messageId, chatId, "ORV2{}", at, at);
-        awaitTask(d.run([&d, row](db::DbSession& s) { insertRow(s, d.outbox, row); }));
+        data::AppDatabase& d = db();
+        const data::DbDateTime at = data::DbDateTime::fromQDateTime(time.now());
+        const auto row = data::outboxCompanionForInsert(messageId, chatId, "ORV2{}", at, at);
+        awaitTask(d.run([&d, row](data::DbSession& s) { data::insertRow(s, d.outbox, row); }));
     }
 
-    std::optional<ChatRow> chat(const QString& id) { return chatRow(db(), id); }
-    std::vector<ChatRow> chats() { return chatRows(db()); }
-    std::vector<MessageRow> messages(const QString& chatId = {}) { return messageRows(db(), chatId); }
-    std::optional<MessageRow> message(const QString& id) { return messageRow(db(), id); }
-    std::vector<OutboxRow> outbox() { return outboxRows(db()); }
+    std::optional<data::ChatRow> chat(const QString& id) { return chatRow(db(), id); }
+    std::vector<data::ChatRow> chats() { return chatRows(db()); }
+    std::vector<data::MessageRow> messages(const QString& chatId = {}) { return messageRows(db(), chatId); }
+    std::optional<data::MessageRow> message(const QString& id) { return messageRow(db(), id); }
+    std::vector<data::OutboxRow> outbox() { return outboxRows(db()); }
 };
 
 // An envelope as the realtime client hands it over.
-inline DeliveredEnvelope envelopeOf(const chats::MessagePayload& payload, const QString& id,
-                                    const QString& conversation, const QString& sender,
-                                    qint64 serverMs = 1'700'000'100'000) {
-    DeliveredEnvelope e;
+inline data::DeliveredEnvelope envelopeOf(const chats::MessagePayload& payload, const QString& id,
+                                          const QString& conversation, const QString& sender,
+                                          qint64 serverMs = 1'700'000'100'000) {
+    data::DeliveredEnvelope e;
     e.senderDeviceId = QStringLiteral("dev-") + sender;
     e.clientMsgId = id;
     e.conversationId = conversation;
     e.senderUserId = sender;
-    e.bytes = PacketCodec().encodePacket(chats::payloadToJson(payload));
+    e.bytes = data::PacketCodec().encodePacket(chats::payloadToJson(payload));
     e.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs);
     return e;
 }
 
-inline DeliveredEnvelope systemEnvelope(const QByteArray& json, const QString& id, const QString& conversation,
-                                        const QString& device = QStringLiteral("system")) {
-    DeliveredEnvelope e;
+inline data::DeliveredEnvelope systemEnvelope(const QByteArray& json, const QString& id, const QString& conversation,
+                                              const QString& device = QStringLiteral("system")) {
+    data::DeliveredEnvelope e;
     e.senderDeviceId = device;
     e.isSystem = true;
     e.clientMsgId = id;
@@ -88,8 +89,8 @@ inline DeliveredEnvelope systemEnvelope(const QByteArray& json, const QString& i
 }
 
 // The payload of a packet the transport was given.
-inline std::optional<chats::MessagePayload> payloadOf(const OutboundEnvelope& envelope) {
-    return chats::parsePayload(PacketCodec().decodePacket(envelope.packet));
+inline std::optional<chats::MessagePayload> payloadOf(const data::OutboundEnvelope& envelope) {
+    return chats::parsePayload(data::PacketCodec().decodePacket(envelope.packet));
 }
 
 }  // namespace orvel::test

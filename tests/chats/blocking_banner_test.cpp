@@ -98,7 +98,7 @@ TEST_F(BlockedBannerQml, BlockingAsksFirstAndTheBarFollows) {
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Заблокировать Аня?"));
     tap(QStringLiteral("cancel-block"));
     ASSERT_TRUE(spinUntil([&] { return find(QStringLiteral("confirm-block-dialog")) == nullptr; }));
-    test::passBackendBarrier(*scope->container().read(messagesApiClientProvider));
+    test::passBackendBarrier(*scope->container().read(data::messagesApiClientProvider));
     EXPECT_FALSE(barBlocked());
     EXPECT_TRUE(kit.backend.http().requestsTo("/msg/v1/blocks/u1").isEmpty()) << "cancel sends nothing";
 

@@ -49,7 +49,7 @@ protected:
         barrier();
     }
     // What the messages client sent before has reached the backend, and what it answered is handled.
-    void barrier() { test::passBackendBarrier(*container.read(messagesApiClientProvider)); }
+    void barrier() { test::passBackendBarrier(*container.read(data::messagesApiClientProvider)); }
 
     test::ChatsBackendKit kit;
     ProviderContainer container;
@@ -152,7 +152,7 @@ TEST_F(BlockingTest, UnblockRemovesSilentlyOrKeepsTheBlockWithANotice) {
 }
 
 TEST(Blocking, DemoModeChangesOnlyTheLocalSet) {
-    ProviderContainer container({serverConfigProvider.overrideWithValue(ServerConfig{})});
+    ProviderContainer container({data::serverConfigProvider.overrideWithValue(data::ServerConfig{})});
     auto screen = std::make_shared<FakeBlockScreen>();
     EXPECT_TRUE(awaitTask(blockUser(container, screen, QString(), QStringLiteral("u1"))));
     EXPECT_EQ(screen->dialogs, QStringList{QStringLiteral("Заблокировать собеседника?")});

@@ -13,12 +13,12 @@ using design::BubbleTick;
 
 TEST(BubbleRules, TickFollowsOwnStatusAndIncomingHasNone) {
     const struct {
-        MessageStatus status;
+        data::MessageStatus status;
         BubbleTick own;
     } cases[] = {
-        {MessageStatus::pending, BubbleTick::pending}, {MessageStatus::sent, BubbleTick::sent},
-        {MessageStatus::delivered, BubbleTick::delivered}, {MessageStatus::read, BubbleTick::read},
-        {MessageStatus::failed, BubbleTick::failed},
+        {data::MessageStatus::pending, BubbleTick::pending},     {data::MessageStatus::sent, BubbleTick::sent},
+        {data::MessageStatus::delivered, BubbleTick::delivered}, {data::MessageStatus::read, BubbleTick::read},
+        {data::MessageStatus::failed, BubbleTick::failed},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(chats::bubbleTickFor(c.status, true), c.own);

@@ -52,7 +52,7 @@ protected:
                                           localStoreStateProvider.overrideWithValue(LocalStoreState::Ready)});
         std::vector<ChatListWorld::Seed> chats;
         for (int i = 0; i < 6; ++i)
-            chats.push_back({QStringLiteral("c%1").arg(i), QStringLiteral("Чат %1").arg(i), 0, ChatKind::personal,
+            chats.push_back({QStringLiteral("c%1").arg(i), QStringLiteral("Чат %1").arg(i), 0, data::ChatKind::personal,
                              QStringLiteral("p%1").arg(i), std::nullopt, 1'700'000'400'000 - i * 1000});
         world->seed(chats);
         world->scope->attachTo(qml().rootContext());

@@ -11,6 +11,13 @@
 #include "design/kit/forms/RefreshModel.h"
 
 namespace orvel::test {
+
+using data::AppDatabase;
+using data::ChatKind;
+using data::ChatsCompanion;
+using data::DbDateTime;
+using data::updateRows;
+
 namespace {
 
 class ChatListModelTest : public ::testing::Test {
@@ -144,7 +151,7 @@ TEST_F(ChatListModelTest, ANewMessageMovesOneRowAndKeepsTheRest) {
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     world.time.advance(1000);
     AppDatabase& d = world.repo->database();
-    awaitTask(d.run([&d, at = world.time.now()](db::DbSession& s) {
+    awaitTask(d.run([&d, at = world.time.now()](data::DbSession& s) {
         ChatsCompanion change;
         change.lastAt = std::optional<DbDateTime>(DbDateTime::fromQDateTime(at));
         change.lastText = QStringLiteral("новое");

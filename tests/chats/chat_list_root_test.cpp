@@ -32,8 +32,8 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         scope.attachTo(qml().rootContext());
         shell::AppShell shell(scope.container(), &qml());
         scope.container().notifier(inputs.session).set(AuthState::signedIn());
-        scope.container().read(onlineStatusProvider);
-        scope.container().notifier(onlineStatusProvider).setState(false);
+        scope.container().read(data::onlineStatusProvider);
+        scope.container().notifier(data::onlineStatusProvider).setState(false);
 
         ASSERT_TRUE(create("import Orvel.Shell\nAppRoot {}\n"));
         ASSERT_TRUE(show({1000, 800}));
@@ -49,7 +49,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         EXPECT_TRUE(item("homeScaffold", holder));
         EXPECT_DOUBLE_EQ(holder->mapToScene({0, 0}).y(), bar->height());
 
-        scope.container().notifier(onlineStatusProvider).setState(true);
+        scope.container().notifier(data::onlineStatusProvider).setState(true);
         EXPECT_TRUE(spinUntil([&] { return bar->height() == 0; }, 2000));
         closeScene();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,6 +9,11 @@
 #include "chats/listing/ChatListOrder.h"
 
 namespace orvel::chats {
+
+using data::ChatKind;
+using data::ChatSummary;
+using data::DbDateTime;
+
 namespace {
 
 const QDateTime kDeletedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);

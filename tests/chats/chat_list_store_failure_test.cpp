@@ -54,22 +54,24 @@ TEST(ChatListStoreFailure, EachCauseIsNamedAndTheFileIsLeftAsItWas) {
         const char* text;
     };
     const Case cases[] = {
-        {"no keyring", [&] { awaitTask(loadOrCreateDbKey(broken, QStringLiteral("u1"), path)); }, StoreFailure::keyring,
-         "Нет системного хранилища паролей (Secret Service)"},
-        {"key missing for an existing file", [&] { awaitTask(loadOrCreateDbKey(empty, QStringLiteral("u1"), path)); },
-         StoreFailure::keyMissing, "Ключ от чатов на этом компьютере не найден"},
+        {"no keyring", [&] { awaitTask(data::loadOrCreateDbKey(broken, QStringLiteral("u1"), path)); },
+         StoreFailure::keyring, "Нет системного хранилища паролей (Secret Service)"},
+        {"key missing for an existing file",
+         [&] { awaitTask(data::loadOrCreateDbKey(empty, QStringLiteral("u1"), path)); }, StoreFailure::keyMissing,
+         "Ключ от чатов на этом компьютере не найден"},
         {"file damaged",
          [&] {
-             auto db = openEncryptedDatabase(path, test::kTestDbKey);
-             std::exception_ptr error = failureOf([&] { awaitTask(db->run([](db::DbSession&) {})); });
+             auto db = data::openEncryptedDatabase(path, test::kTestDbKey);
+             std::exception_ptr error = failureOf([&] { awaitTask(db->run([](data::DbSession&) {})); });
              awaitTask(db->close());
              if (error) std::rethrow_exception(error);
          },
          StoreFailure::damaged, "Файл чатов на этом компьютере повреждён"},
         {"folder not writable",
          [&] {
-             auto db = openEncryptedDatabase(QDir(blocked).filePath(QStringLiteral("orvel_uu2.db")), test::kTestDbKey);
-             std::exception_ptr error = failureOf([&] { awaitTask(db->run([](db::DbSession&) {})); });
+             auto db =
+                 data::openEncryptedDatabase(QDir(blocked).filePath(QStringLiteral("orvel_uu2.db")), test::kTestDbKey);
+             std::exception_ptr error = failureOf([&] { awaitTask(db->run([](data::DbSession&) {})); });
              awaitTask(db->close());
              if (error) std::rethrow_exception(error);
          },

@@ -58,8 +58,9 @@ protected:
     std::vector<ChatListWorld::Seed> people(int n) {
         std::vector<ChatListWorld::Seed> out;
         for (int i = 0; i < n; ++i)
-            out.push_back({QStringLiteral("dm:%1").arg(i), QStringLiteral("Человек %1").arg(i), i % 3, ChatKind::personal,
-                           QStringLiteral("p%1").arg(i), std::nullopt, 1'700'000'400'000 - i * 1000});
+            out.push_back({QStringLiteral("dm:%1").arg(i), QStringLiteral("Человек %1").arg(i), i % 3,
+                           data::ChatKind::personal, QStringLiteral("p%1").arg(i), std::nullopt,
+                           1'700'000'400'000 - i * 1000});
         return out;
     }
 };
@@ -123,7 +124,7 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
 }
 
 TEST_F(ChatListTabTest, AssistantRowSwipesOnlyToMarkRead) {
-    world->seed({{"orvel", "Orvel", 3, ChatKind::assistant}});
+    world->seed({{"orvel", "Orvel", 3, data::ChatKind::assistant}});
     show();
     QQuickItem* row = visible("orvel");
     ASSERT_NE(row, nullptr);

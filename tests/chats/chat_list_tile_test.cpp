@@ -16,8 +16,8 @@ TEST(UnreadBadgeText, DigitsUpTo999ThenCapped) {
     for (const auto& c : cases) EXPECT_EQ(chats::unreadBadgeText(c.count), QString::fromLatin1(c.text)) << c.count;
 }
 
-ChatSummary chat(QString id, QString title, std::optional<QString> peer, std::optional<QString> hint = {}) {
-    ChatSummary s;
+data::ChatSummary chat(QString id, QString title, std::optional<QString> peer, std::optional<QString> hint = {}) {
+    data::ChatSummary s;
     s.id = std::move(id);
     s.title = std::move(title);
     s.peerId = std::move(peer);
@@ -27,7 +27,7 @@ ChatSummary chat(QString id, QString title, std::optional<QString> peer, std::op
 
 TEST(AwaitingReply, SummaryEntryTakesTheFirstWordAndTheQuestion) {
     const struct {
-        ChatSummary chat;
+        data::ChatSummary chat;
         QString entry;
     } cases[] = {
         {chat("a", "Анна Петрова", "u1", "Ждёт ответа: Во сколько?"), "Анна — во сколько?"},
@@ -36,7 +36,7 @@ TEST(AwaitingReply, SummaryEntryTakesTheFirstWordAndTheQuestion) {
         {chat("d", "Ольга", "u4", "Ждёт ответа:"), "Ольга — "},
     };
     for (const auto& c : cases) EXPECT_EQ(chats::awaitingSummaryEntry(c.chat), c.entry);
-    const ChatSummary a = cases[0].chat, b = cases[1].chat;
+    const data::ChatSummary a = cases[0].chat, b = cases[1].chat;
     EXPECT_EQ(chats::awaitingSummary({&a, &b}), QStringLiteral("Анна — во сколько?, Игорь — можно завтра?"));
 }
 
@@ -162,14 +162,14 @@ namespace {
 TEST_F(ChatTileScene, OfflineBannerStandsAboveTheContentWhileOffline) {
     ProviderScope scope;
     scope.attachTo(qml().rootContext());
-    scope.container().read(onlineStatusProvider);
-    scope.container().notifier(onlineStatusProvider).setState(true);
+    scope.container().read(data::onlineStatusProvider);
+    scope.container().notifier(data::onlineStatusProvider).setState(true);
     load("OfflineBanner { topInset: 10; Rectangle { objectName: \"content\"; anchors.fill: parent } }");
     QQuickItem* bar = item("offline-banner-bar");
     EXPECT_DOUBLE_EQ(bar->height(), 0);
     EXPECT_DOUBLE_EQ(root->property("contentTopInset").toDouble(), 10);
 
-    scope.container().notifier(onlineStatusProvider).setState(false);
+    scope.container().notifier(data::onlineStatusProvider).setState(false);
     ASSERT_TRUE(spinUntil([&] { return bar->height() > 30 && !bar->property("running").toBool(); }, 2000));
     ASSERT_TRUE(spinUntil([&] { return sceneRect(item("content")).top() == bar->height(); }));
     EXPECT_EQ(item("offline-banner")->property("text").toString(),

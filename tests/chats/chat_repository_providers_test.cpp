@@ -32,22 +32,23 @@ protected:
     StoreProvidersTest()
         : container({chatRepositoryOpenerProvider.overrideWithValue(
                          makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
-                     identityProvider.overrideWith([](Ref& ref) { return ref.watch(signedIn); }),
-                     apiClientProvider.overrideWithValue(nullptr)}) {}
+                     data::identityProvider.overrideWith([](Ref& ref) { return ref.watch(signedIn); }),
+                     data::apiClientProvider.overrideWithValue(nullptr)}) {}
 
     std::shared_ptr<ChatRepository> repository() { return awaitTask(container.readFuture(chatRepositoryProvider)); }
     void signIn(const char* user) {
         container.notifier(signedIn).setState(Identity{QString::fromLatin1(user), QStringLiteral("d1")});
     }
     void queueMessage(ChatRepository& repo, const QString& chat, const QString& id) {
-        AppDatabase& db = repo.database();
-        awaitTask(db.transaction([&db, chat, id](db::DbSession& s) {
+        data::AppDatabase& db = repo.database();
+        awaitTask(db.transaction([&db, chat, id](data::DbSession& s) {
             if (s.count(db.chats, db.chats.id().equals(chat)) == 0)
-                insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
-            const DbDateTime now = DbDateTime::fromMillis(1'700'000'000'000, true);
-            insertRow(s, db.messages, messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
-                                                                 MessageStatus::pending));
-            insertRow(s, db.outbox, outboxCompanionForInsert(id, chat, "packet", now, now));
+                data::insertRow(s, db.chats, data::chatsCompanionForInsert(chat, chat, data::ChatKind::personal));
+            const data::DbDateTime now = data::DbDateTime::fromMillis(1'700'000'000'000, true);
+            data::insertRow(s, db.messages,
+                            data::messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
+                                                             data::MessageStatus::pending));
+            data::insertRow(s, db.outbox, data::outboxCompanionForInsert(id, chat, "packet", now, now));
         }));
     }
 
@@ -98,7 +99,7 @@ TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {
     queueMessage(*local, QStringLiteral("c1"), QStringLiteral("q1"));
     queueMessage(*local, QStringLiteral("c1"), QStringLiteral("q2"));
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 2; }));
-    awaitTask(local->database().run([&local](db::DbSession& s) {
+    awaitTask(local->database().run([&local](data::DbSession& s) {
         s.remove(local->database().chats, local->database().chats.id().equals(QStringLiteral("c1")));
     }));
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue() && seen.back().value() == 0; }));
@@ -116,10 +117,13 @@ TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
     const auto repo = repository();
     queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("q1"));
     queueMessage(*repo, QStringLiteral("c2"), QStringLiteral("other"));
-    std::vector<std::vector<ChatMessage>> lists;
-    auto sub = container.listen(chatMessagesProvider(QStringLiteral("c1")), [&](const auto&, const AsyncValue<std::vector<ChatMessage>>& v) {
-        if (v.hasValue()) lists.push_back(v.value());
-    }, true);
+    std::vector<std::vector<data::ChatMessage>> lists;
+    auto sub = container.listen(
+        chatMessagesProvider(QStringLiteral("c1")),
+        [&](const auto&, const AsyncValue<std::vector<data::ChatMessage>>& v) {
+            if (v.hasValue()) lists.push_back(v.value());
+        },
+        true);
     ASSERT_TRUE(spinUntil([&] { return !lists.empty(); }));
     ASSERT_EQ(lists.back().size(), 1u);
     EXPECT_EQ(lists.back()[0].id, QStringLiteral("q1"));
@@ -131,6 +135,6 @@ TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
     EXPECT_TRUE(spinUntil([&] { return !container.exists(chatMessagesProvider(QStringLiteral("c1"))); }));
     const size_t before = lists.size();
     queueMessage(*repo, QStringLiteral("c1"), QStringLiteral("q3"));
-    awaitTask(repo->database().run([](db::DbSession&) {}));
+    awaitTask(repo->database().run([](data::DbSession&) {}));
     EXPECT_EQ(lists.size(), before);
 }

@@ -27,11 +27,13 @@ struct OpenerFixture {
     ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time});
 };
 
-void addChatWithMessage(AppDatabase& db, const QString& chat, const QString& message) {
-    awaitTask(db.run([&db, chat, message](db::DbSession& s) {
-        insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
-        insertRow(s, db.messages, messagesCompanionForInsert(message, chat, QStringLiteral("peer"), QStringLiteral("Привет"),
-                                                             DbDateTime::fromMillis(1'000, true), MessageStatus::delivered));
+void addChatWithMessage(data::AppDatabase& db, const QString& chat, const QString& message) {
+    awaitTask(db.run([&db, chat, message](data::DbSession& s) {
+        data::insertRow(s, db.chats, data::chatsCompanionForInsert(chat, chat, data::ChatKind::personal));
+        data::insertRow(s, db.messages,
+                        data::messagesCompanionForInsert(
+                            message, chat, QStringLiteral("peer"), QStringLiteral("Привет"),
+                            data::DbDateTime::fromMillis(1'000, true), data::MessageStatus::delivered));
     }));
 }
 
@@ -47,14 +49,15 @@ TEST(ChatRepository, OpensEachUsersOwnEncryptedFileAndReopensIt) {
     addChatWithMessage(repo->database(), QStringLiteral("dm:peer:u:42/x"), QStringLiteral("m1"));
     awaitTask(closeChatRepository(*repo));
 
-    auto local = awaitTask(f.opener(storeUserIdOf(std::nullopt), nullptr));
+    auto local = awaitTask(f.opener(data::storeUserIdOf(std::nullopt), nullptr));
     EXPECT_EQ(local->database().path(), f.dir.filePath(QStringLiteral("orvel_ume.db")));
     awaitTask(local->close());
 
     auto again = awaitTask(f.opener(QStringLiteral("u:42/x"), nullptr));
-    std::vector<std::vector<ChatMessage>> seen;
-    auto watch = again->watchChatMessages(QStringLiteral("dm:peer:u:42/x"), [&](const std::vector<ChatMessage>& m) { seen.push_back(m); });
-    awaitTask(again->database().run([](db::DbSession&) {}));
+    std::vector<std::vector<data::ChatMessage>> seen;
+    auto watch = again->watchChatMessages(QStringLiteral("dm:peer:u:42/x"),
+                                          [&](const std::vector<data::ChatMessage>& m) { seen.push_back(m); });
+    awaitTask(again->database().run([](data::DbSession&) {}));
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_EQ(seen[0].size(), 1u);
     EXPECT_EQ(seen[0][0].body, QStringLiteral("Привет"));
@@ -70,10 +73,9 @@ TEST(ChatRepository, AnOpenFailureReachesTheCallerAndCreatesNothing) {
     EXPECT_TRUE(f.secure->writeLog.isEmpty());
 
     OpenerFixture noFolder;
-    auto broken = makeChatRepositoryOpener(StoreEnvironment{noFolder.secure, []() -> QString {
-                                                                 throw db::DbStateError(QStringLiteral("no folder"));
-                                                             }, &noFolder.time});
-    EXPECT_THROW(awaitTask(broken(QStringLiteral("u1"), nullptr)), db::DbStateError);
+    auto broken = makeChatRepositoryOpener(StoreEnvironment{
+        noFolder.secure, []() -> QString { throw data::DbStateError(QStringLiteral("no folder")); }, &noFolder.time});
+    EXPECT_THROW(awaitTask(broken(QStringLiteral("u1"), nullptr)), data::DbStateError);
 }
 
 TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
@@ -86,8 +88,9 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     auto signalSub = repo.incomingSignals().listen([&](const IncomingSignal&) { ++signalsSeen; },
                                                    [&] { order << QStringLiteral("signals"); });
     auto privacySub = repo.privacyEvents().listen({}, [&] { order << QStringLiteral("privacy"); });
-    auto watch = repo.watchChatMessages(QStringLiteral("c1"), [](const std::vector<ChatMessage>&) {}, {},
-                                    [&] { order << QStringLiteral("messages"); });
+    auto watch = repo.watchChatMessages(
+        QStringLiteral("c1"), [](const std::vector<data::ChatMessage>&) {}, {},
+        [&] { order << QStringLiteral("messages"); });
     store.settle();
     repo.incomingSignals().publish(IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "invite"}}, QStringLiteral("a")});
     EXPECT_EQ(signalsSeen, 1);
@@ -101,5 +104,5 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
     bool doneAtOnce = false;
     auto late = repo.privacyEvents().listen({}, [&] { doneAtOnce = true; });
     EXPECT_TRUE(doneAtOnce);
-    EXPECT_THROW(awaitTask(store.db->run([](db::DbSession&) {})), db::DbStateError);
+    EXPECT_THROW(awaitTask(store.db->run([](data::DbSession&) {})), data::DbStateError);
 }

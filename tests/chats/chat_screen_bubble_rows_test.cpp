@@ -13,6 +13,11 @@
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
+
+using data::Attachment;
+using data::ChatMessage;
+using data::MessageStatus;
+
 namespace {
 
 // What the rows ask of the chat screen.
@@ -55,7 +60,7 @@ protected:
             m.chatId = QStringLiteral("g1");
             m.authorId = QString::fromLatin1(specs[i].author);
             m.body = QString::fromUtf8(specs[i].body);
-            m.sentAt = db::DbDateTime::fromQDateTime(start.addSecs(qint64(i) * 60));
+            m.sentAt = data::DbDateTime::fromQDateTime(start.addSecs(qint64(i) * 60));
             m.status = specs[i].status;
             if (specs[i].attachment) {
                 m.attachment = Attachment{};

@@ -14,6 +14,10 @@
 #include "support/SettingsKit.h"
 
 namespace orvel::chats {
+
+using data::ChatKind;
+using data::ChatSummary;
+
 namespace {
 
 using test::spinUntil;
@@ -93,8 +97,9 @@ TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
 TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) {
     for (const bool on : {true, false}) {
         test::SettingsKit settings(QJsonObject{{QStringLiteral("ondevice_ai"), on}});
-        auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{QStringLiteral("Hello!"), false});
-        ProviderContainer container({settings.override(), llmRuntimeProvider.overrideWithValue(runtime)});
+        auto runtime =
+            std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{QStringLiteral("Hello!"), false});
+        ProviderContainer container({settings.override(), ondevice::llmRuntimeProvider.overrideWithValue(runtime)});
         const MessageTranslator translate = container.read(messageTranslatorProvider);
         const std::optional<QString> answer = test::awaitTask(translate(QStringLiteral("Hello")));
         EXPECT_EQ(answer, on ? std::optional(QStringLiteral("Hello!")) : std::nullopt) << on;

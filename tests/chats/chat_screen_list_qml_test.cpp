@@ -15,14 +15,14 @@ namespace {
 
 using test::spinUntil;
 
-ChatMessage message(int i, QDateTime at) {
-    ChatMessage m;
+data::ChatMessage message(int i, QDateTime at) {
+    data::ChatMessage m;
     m.id = QStringLiteral("m%1").arg(i);
     m.chatId = QStringLiteral("dm:ann:me");
     m.authorId = QStringLiteral("ann");
     m.body = QStringLiteral("строка %1").arg(i);
-    m.sentAt = db::DbDateTime::fromQDateTime(at);
-    m.status = MessageStatus::read;
+    m.sentAt = data::DbDateTime::fromQDateTime(at);
+    m.status = data::MessageStatus::read;
     return m;
 }
 
@@ -38,9 +38,9 @@ protected:
         close();
         design::OrvelTheme::instance()->setReducedMotion(false);
     }
-    void show(std::vector<ChatMessage> messages, qint64 unread) {
+    void show(std::vector<data::ChatMessage> messages, qint64 unread) {
         model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
-        model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
+        model.setMessages(std::make_shared<const std::vector<data::ChatMessage>>(std::move(messages)),
                           MessageRows::Inputs{QStringLiteral("me"), unread, false, {}});
         ASSERT_TRUE(create("import Orvel.Chats\nChatMessageList {}\n",
                            {{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject*>(&screen))}},
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(MessageListQml, MidnightMakesTwoDaysAndTheUnreadDividerSitsAboveTheOldestUnread) {
-    std::vector<ChatMessage> messages;
+    std::vector<data::ChatMessage> messages;
     messages.push_back(message(0, QDateTime(QDate(2025, 3, 1), QTime(23, 59))));
     for (int i = 1; i <= 12; ++i) messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(0, i - 1))));
     show(std::move(messages), 12);
@@ -74,7 +74,7 @@ TEST_F(MessageListQml, MidnightMakesTwoDaysAndTheUnreadDividerSitsAboveTheOldest
 }
 
 TEST_F(MessageListQml, TheJumpButtonShowsWhenScrolledUpAndBringsTheNewestBack) {
-    std::vector<ChatMessage> messages;
+    std::vector<data::ChatMessage> messages;
     for (int i = 0; i < 600; ++i) messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
     show(std::move(messages), 0);
     EXPECT_FALSE(visible(QStringLiteral("scroll-down")));

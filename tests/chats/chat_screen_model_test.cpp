@@ -19,6 +19,15 @@
 #include "support/SettingsKit.h"
 
 namespace orvel::chats {
+
+using data::AppDatabase;
+using data::ChatKind;
+using data::MessageRow;
+using data::MessagesCompanion;
+using data::MessageStatus;
+using data::OutboundEnvelope;
+using data::updateRows;
+
 namespace {
 
 using test::awaitTask;
@@ -63,14 +72,14 @@ TEST_F(ChatScreenModelTest, ARepliedTextQuotesItsTarget) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     kit.addMessage(QStringLiteral("photo"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, 1'699'000'000'000);
     AppDatabase& d = kit.db();
-    awaitTask(d.run([&d](db::DbSession& s) {  // a photo without caption: an attachment and an empty body
+    awaitTask(d.run([&d](data::DbSession& s) {  // a photo without caption: an attachment and an empty body
         MessagesCompanion change;
         change.body = QString();
         change.attachment = std::optional<QString>(QStringLiteral(R"({"id":"0123456789ab","name":"p.png","size":3,"mime":"image/png","kind":"photo"})"));
         updateRows(s, d.messages, change, d.messages.id().equals(QStringLiteral("photo")));
     }));
     kit.addMessage(QStringLiteral("long"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, 1'699'000'001'000);
-    awaitTask(d.run([&d](db::DbSession& s) {
+    awaitTask(d.run([&d](data::DbSession& s) {
         MessagesCompanion change;
         change.body = QString(100, QLatin1Char('a')) + QStringLiteral("\n") + QString(99, QLatin1Char('b'));
         updateRows(s, d.messages, change, d.messages.id().equals(QStringLiteral("long")));

@@ -68,8 +68,10 @@ qint64 localMs(int day, int hour, int minute) {
 
 TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 1);
-    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, localMs(1, 23, 59));
-    kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered, localMs(2, 0, 0));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
+                   localMs(1, 23, 59));
+    kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                   data::MessageStatus::delivered, localMs(2, 0, 0));
     show(QStringLiteral("dm:ann:me"));
     ASSERT_TRUE(spinUntil([&] { return allVisible(root, QStringLiteral("day-divider")).size() == 2; }));
     EXPECT_EQ(visible("chat-title")->property("text").toString(), QStringLiteral("Анна"));
@@ -104,7 +106,7 @@ TEST_F(ChatScreenQml, TheComposerRefusesThe4097thCharacterAndSendsWithTheButton)
 
 TEST_F(ChatScreenQml, ReplyBarShowsTheAnsweredMessageAndCancels) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
-    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read);
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read);
     show(QStringLiteral("dm:ann:me"), false, 340);
     EXPECT_FALSE(visible("call-orvel")) << "narrower than 360";
     EXPECT_TRUE(visible("call-audio"));
@@ -127,7 +129,7 @@ TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     for (int i = 0; i < 60; ++i)
         kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
-                       i % 2 ? QStringLiteral("me") : QStringLiteral("ann"), MessageStatus::read,
+                       i % 2 ? QStringLiteral("me") : QStringLiteral("ann"), data::MessageStatus::read,
                        localMs(3, 10, 0) + i * 60'000);
     show(QStringLiteral("dm:ann:me"), true, 900);
     QQuickItem* list = item("message-list");
@@ -149,7 +151,7 @@ TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys
 
 TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
-    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read);
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read);
     show(QStringLiteral("dm:ann:me"), true, 900);
     QQuickItem* bubble = visible("bubble");
     ASSERT_TRUE(bubble);
@@ -198,10 +200,10 @@ TEST_F(ChatScreenQml, AskOrvelGoesThroughTheAssistantsHookWhenItHasOne) {
 }
 
 TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotThereYet) {
-    kit.addChat(QStringLiteral("family"), QStringLiteral("Семья"), std::nullopt, 12, ChatKind::group);
+    kit.addChat(QStringLiteral("family"), QStringLiteral("Семья"), std::nullopt, 12, data::ChatKind::group);
     for (int i = 0; i < 12; ++i)
         kit.addMessage(QStringLiteral("m%1").arg(i), QStringLiteral("family"), QStringLiteral("ira"),
-                       MessageStatus::delivered, localMs(3, 10, i));
+                       data::MessageStatus::delivered, localMs(3, 10, i));
     show(QStringLiteral("family"));
     ASSERT_TRUE(spinUntil([&] {
         settle();

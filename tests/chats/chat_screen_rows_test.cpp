@@ -10,6 +10,11 @@
 #include "support/QtPrinters.h"
 
 namespace orvel::chats {
+
+using data::Attachment;
+using data::ChatMessage;
+using data::MessageStatus;
+
 namespace {
 
 ChatMessage message(const char* id, const char* author, QDateTime at, const char* body = "текст",
@@ -19,7 +24,7 @@ ChatMessage message(const char* id, const char* author, QDateTime at, const char
     m.chatId = QStringLiteral("g1");
     m.authorId = QString::fromLatin1(author);
     m.body = QString::fromUtf8(body);
-    m.sentAt = db::DbDateTime::fromQDateTime(at);
+    m.sentAt = data::DbDateTime::fromQDateTime(at);
     m.status = status;
     return m;
 }

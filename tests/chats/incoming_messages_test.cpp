@@ -4,6 +4,20 @@
 #include "RepositoryKit.h"
 
 namespace orvel::chats {
+
+using data::AppDatabase;
+using data::ChatKind;
+using data::ChatRow;
+using data::ChatsCompanion;
+using data::ChatSummary;
+using data::DeliveredEnvelope;
+using data::DeliveryBatchOutcome;
+using data::MessageRow;
+using data::MessageStatus;
+using data::OutboundEnvelope;
+using data::parseStoredAttachment;
+using data::updateRows;
+
 namespace {
 
 using test::awaitTask;
@@ -199,7 +213,7 @@ TEST_F(IncomingTest, MarkChatReadMarksOnceAndSendsOneReceipt) {
 
     // Everything already read: the count goes to 0 and nothing is sent.
     AppDatabase& d = kit.db();
-    awaitTask(d.run([&d](db::DbSession& s) {
+    awaitTask(d.run([&d](data::DbSession& s) {
         ChatsCompanion c;
         c.unread = qint64(4);
         updateRows(s, d.chats, c, d.chats.id().equals(kChat));
@@ -251,7 +265,7 @@ TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation)
 TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItStay) {
     // The store refuses one message; a malformed privacy object fails before any write.
     AppDatabase& db = kit.repo->database();
-    awaitTask(db.run([](db::DbSession& s) {
+    awaitTask(db.run([](data::DbSession& s) {
         s.connection().executeUncached(
             QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON messages WHEN NEW.id = 'boom' BEGIN SELECT "
                            "RAISE(ABORT, 'refused'); END"));

@@ -5,6 +5,13 @@
 #include "chats/repository/ChatErrors.h"
 
 namespace orvel::chats {
+
+using data::ChatKind;
+using data::ChatRow;
+using data::DeliveredEnvelope;
+using data::MessageRow;
+using data::MessageStatus;
+
 namespace {
 
 using test::awaitTask;

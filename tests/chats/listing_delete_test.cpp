@@ -12,6 +12,18 @@
 #include "support/SettingsKit.h"
 
 namespace orvel::chats {
+
+using data::AppDatabase;
+using data::ChatRow;
+using data::ChatSummary;
+using data::DbDateTime;
+using data::insertRow;
+using data::MessageRow;
+using data::messagesCompanionForInsert;
+using data::MessageStatus;
+using data::outboxCompanionForInsert;
+using data::selectRows;
+
 namespace {
 
 using test::InMemorySecureStore;
@@ -28,7 +40,7 @@ protected:
     void SetUp() override {
         startSession();
         AppDatabase& d = repo->database();
-        awaitTask(d.transaction([&d](db::DbSession& s) {
+        awaitTask(d.transaction([&d](data::DbSession& s) {
             s.remove(d.chats, d.chats.id().isNotNull());
             s.remove(d.contacts, d.contacts.id().isNotNull());
         }));
@@ -128,7 +140,7 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
     {
         AppDatabase& d = repo->database();
         const DbDateTime at = DbDateTime::fromQDateTime(time.now());
-        awaitTask(d.run([&d, at](db::DbSession& s) {
+        awaitTask(d.run([&d, at](data::DbSession& s) {
             insertRow(s, d.messages,
                       messagesCompanionForInsert(QStringLiteral("mine"), kDeletedChat, test::kMe, QStringLiteral("моё"),
                                                  at, MessageStatus::pending));
@@ -146,7 +158,9 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
     EXPECT_EQ(settings.store->deletedChats(), QStringList{kDeletedChat + QStringLiteral("|1700000500000")});
 
     EXPECT_TRUE(messages().empty()) << "the message sent this second goes too (cutoff + 1 s)";
-    EXPECT_TRUE(awaitTask(repo->database().run([db = repo->databaseHandle()](db::DbSession& s) { return selectRows(s, db->outbox); })).empty());
+    EXPECT_TRUE(awaitTask(repo->database().run([db = repo->databaseHandle()](data::DbSession& s) {
+                    return selectRows(s, db->outbox);
+                })).empty());
     const ChatRow hidden = chat(kDeletedChat);
     EXPECT_EQ(hidden.lastText, QString());
     EXPECT_EQ(hidden.lastAt->millisSinceEpoch(), 1'700'000'200'000) << "the chat keeps its last time, so it stays hidden";

@@ -9,6 +9,10 @@
 #include "chats/listing/PinnedChats.h"
 
 namespace orvel::chats {
+
+using data::ChatKind;
+using data::ChatSummary;
+
 namespace {
 
 ChatSummary chat(const char* id) {

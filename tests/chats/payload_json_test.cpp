@@ -7,6 +7,11 @@
 #include "data/packet/PacketCodec.h"
 
 namespace orvel::chats {
+
+using data::Attachment;
+using data::PacketCodec;
+using data::PrivateMediaOptions;
+
 namespace {
 
 const char* kFile = R"({"id":"0123abcd-ef","name":"cat.jpg","size":2048,"mime":"image/jpeg","kind":"photo"})";

@@ -33,9 +33,10 @@ using test::spinUntil;
     const QStringList parts = spec.split(u'|');
     QFile pem(parts[3]);
     pem.open(QIODevice::ReadOnly);
-    const test::RelayEndpoint endpoint{QUrl(parts[1]), QUrl(parts[2]),
-                                       std::make_shared<const PinConfig>(QStringList{QString::fromUtf8(pem.readAll())},
-                                                                         QSet<QString>{QStringLiteral("127.0.0.1")})};
+    const test::RelayEndpoint endpoint{
+        QUrl(parts[1]), QUrl(parts[2]),
+        std::make_shared<const data::PinConfig>(QStringList{QString::fromUtf8(pem.readAll())},
+                                                QSet<QString>{QStringLiteral("127.0.0.1")})};
     const QString seqFile = parts[0] + QStringLiteral("/seq");
     test::FakeTime time;
     auto bob = std::make_unique<test::Client>(endpoint, time, QStringLiteral("bob"), QStringLiteral("b-dev"), parts[0]);
@@ -74,7 +75,7 @@ protected:
 
     // Logs `n` more messages from Alice for Bob's device.
     void logMessages(int n) {
-        const PacketCodec codec;
+        const data::PacketCodec codec;
         for (int i = 0; i < n; ++i, ++logged) {
             const QByteArray packet = codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("№%1").arg(logged)}));
             backend.wss().logDelivery(QStringLiteral("b-dev"),
@@ -102,10 +103,11 @@ protected:
 
     // The stored message ids and the file's integrity, read with the store's own open.
     std::pair<QSet<QString>, QString> storedIds() {
-        auto db = openEncryptedDatabase(userDatabasePath(folder.path(), QStringLiteral("bob")), test::kTestDbKey);
-        auto read = [&db](db::DbSession& s) {
+        auto db =
+            data::openEncryptedDatabase(data::userDatabasePath(folder.path(), QStringLiteral("bob")), test::kTestDbKey);
+        auto read = [&db](data::DbSession& s) {
             QSet<QString> ids;
-            for (const MessageRow& m : selectRows(s, db->messages)) ids.insert(m.id);
+            for (const data::MessageRow& m : data::selectRows(s, db->messages)) ids.insert(m.id);
             return std::pair{ids,
                              std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
         };

@@ -6,6 +6,12 @@
 #include "RoadClient.h"
 
 namespace orvel::chats {
+
+using data::ChatMessage;
+using data::ChatRow;
+using data::MessageRow;
+using data::MessageStatus;
+
 namespace {
 
 using test::awaitTask;
@@ -62,7 +68,7 @@ TEST_F(MainRoadTest, AMessageIsDeliveredReadAndSurvivesARelayOutage) {
     awaitTask(bob.repo->markChatRead(chatId));
     EXPECT_EQ(bob.chat(chatId)->unread, 0);
     ASSERT_TRUE(spinUntil([&] { return alice.message(hello.id)->status == MessageStatus::read; }));
-    awaitTask(alice.repo->database().run([](db::DbSession&) {}));  // the watcher has seen every change
+    awaitTask(alice.repo->database().run([](data::DbSession&) {}));  // the watcher has seen every change
     EXPECT_EQ(log.of(hello.id), (std::vector<MessageStatus>{MessageStatus::pending, MessageStatus::sent,
                                                             MessageStatus::delivered, MessageStatus::read}));
 

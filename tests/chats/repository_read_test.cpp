@@ -4,6 +4,15 @@
 #include "chats/repository/ChatErrors.h"
 
 namespace orvel::chats {
+
+using data::AppDatabase;
+using data::ChatKind;
+using data::ChatRow;
+using data::ChatsCompanion;
+using data::ChatSummary;
+using data::DbDateTime;
+using data::updateRows;
+
 namespace {
 
 using test::awaitTask;
@@ -20,7 +29,7 @@ TEST(RepositoryRead, ChatListNewestFirstWithUndatedChatsLast) {
 
     // Written under different offsets: ordering compares instants.
     AppDatabase& d = kit.db();
-    awaitTask(d.run([&d](db::DbSession& s) {
+    awaitTask(d.run([&d](data::DbSession& s) {
         ChatsCompanion old;
         old.lastAt = std::optional<DbDateTime>(DbDateTime::fromMillis(1'700'000'000'000, true));
         updateRows(s, d.chats, old, d.chats.id().equals(QStringLiteral("old")));

@@ -10,6 +10,22 @@
 #include "chats/listing/ChatListProviders.h"
 
 namespace orvel::chats {
+
+using data::AppDatabase;
+using data::Attachment;
+using data::ChatMessage;
+using data::ChatRow;
+using data::DbDateTime;
+using data::MessageRow;
+using data::MessagesCompanion;
+using data::MessageStatus;
+using data::OutboundEnvelope;
+using data::OutboxCompanion;
+using data::OutboxRow;
+using data::PacketCodec;
+using data::PrivateMediaOptions;
+using data::updateRows;
+
 namespace {
 
 using test::awaitTask;
@@ -162,7 +178,7 @@ TEST_F(RepositorySendTest, RetryBringsAFailedMessageBack) {
     {
         AppDatabase& d = kit.db();
         const QString id = waiting.id;
-        awaitTask(d.run([&d, id](db::DbSession& s) {
+        awaitTask(d.run([&d, id](data::DbSession& s) {
             MessagesCompanion failed;
             failed.status = MessageStatus::failed;
             updateRows(s, d.messages, failed, d.messages.id().equals(id));

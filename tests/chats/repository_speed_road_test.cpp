@@ -13,6 +13,12 @@
 #include "data/packet/PacketCodec.h"
 
 namespace orvel::chats {
+
+using data::ChatMessage;
+using data::MessageRow;
+using data::MessageStatus;
+using data::PacketCodec;
+
 namespace {
 
 using test::awaitTask;
@@ -99,7 +105,7 @@ TEST_F(SpeedRoadTest, SendsAnswerOnceStoredWhileTheRelayHoldsItsAcknowledgements
     ASSERT_EQ(alice.outbox().size(), 1u) << "its acknowledgement is still held";
     backend.wss().releaseSendAcks();
     ASSERT_TRUE(spinUntil([&] { return alice.outbox().empty(); }));
-    awaitTask(alice.repo->database().run([](db::DbSession&) {}));
+    awaitTask(alice.repo->database().run([](data::DbSession&) {}));
     EXPECT_EQ(alice.message(late.id)->status, MessageStatus::delivered);
 }
 

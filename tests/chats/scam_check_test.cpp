@@ -24,7 +24,7 @@ namespace {
 const char* kSuspicious = "Вам положена выплата, срочно";
 const char* kClean = "Привет, как дела?";
 
-const GenerationResult kFraudAnswer{QStringLiteral(R"({"verdict": "fraud"})"), false};
+const ondevice::GenerationResult kFraudAnswer{QStringLiteral(R"({"verdict": "fraud"})"), false};
 
 // The verdict of a new message from `sender`, as a chat row gets it: from the verdict provider.
 QCoro::Task<FraudVerdict> verdictOf(ProviderContainer& container, const QString& text, SenderContext sender = {}) {
@@ -130,7 +130,7 @@ TEST_F(ScamCheckTest, RequestCarriesPromptSenderJsonGrammarAndLimit) {
     const QString longText = QString(kSuspicious) + QString(2000, QLatin1Char('x'));
     orvel::test::awaitTask(ask(longText, {.firstMessage = true}));
     ASSERT_EQ(runtime->requests.size(), 1u);
-    const GenerationRequest& r = runtime->requests.front();
+    const ondevice::GenerationRequest& r = runtime->requests.front();
     EXPECT_TRUE(r.systemPrompt.startsWith("Ты — Orvel. Проверь входящее сообщение"));
     EXPECT_EQ(r.maxTokens, 80);
     ASSERT_TRUE(r.grammar.has_value());
@@ -171,25 +171,26 @@ TEST_F(ScamCheckTest, AnswerBeforeTheLimitCancelsTheTimer) {
 }
 
 TEST_F(ScamCheckTest, RuntimeErrorGivesTheRuleVerdict) {
-    runtime->failure = OnDeviceError("not_loaded");
+    runtime->failure = ondevice::OnDeviceError("not_loaded");
     EXPECT_EQ(run(kSuspicious), checkMessageRules({}, kSuspicious, {}));
     // The unsupported runtime fails every generation the same way.
-    UnsupportedRuntime unsupported;
+    ondevice::UnsupportedRuntime unsupported;
     EXPECT_FALSE(unsupported.isLoaded());
     ProviderContainer container;
-    const std::shared_ptr<LlmRuntime> installed = container.read(llmRuntimeProvider);
+    const std::shared_ptr<ondevice::LlmRuntime> installed = container.read(ondevice::llmRuntimeProvider);
     EXPECT_FALSE(installed->isLoaded());
-    EXPECT_EQ(container.read(llmRuntimeProvider), installed) << "one runtime for the container's life";
+    EXPECT_EQ(container.read(ondevice::llmRuntimeProvider), installed) << "one runtime for the container's life";
     const auto verdict = orvel::test::awaitTask(askModelVerdict(installed, kSuspicious, {}, time));
     EXPECT_FALSE(verdict.has_value());
     // A container can be given another runtime.
-    ProviderContainer replaced({llmRuntimeProvider.overrideWithValue(std::shared_ptr<LlmRuntime>(runtime))});
-    EXPECT_EQ(replaced.read(llmRuntimeProvider).get(), static_cast<LlmRuntime*>(runtime.get()));
+    ProviderContainer replaced(
+        {ondevice::llmRuntimeProvider.overrideWithValue(std::shared_ptr<ondevice::LlmRuntime>(runtime))});
+    EXPECT_EQ(replaced.read(ondevice::llmRuntimeProvider).get(), static_cast<ondevice::LlmRuntime*>(runtime.get()));
 }
 
 TEST(OnDeviceErrorText, NamesCodeAndMessage) {
-    EXPECT_EQ(OnDeviceError("not_loaded").toString(), "OnDeviceError(not_loaded)");
-    EXPECT_EQ(OnDeviceError("unsupported", "нет").toString(), "OnDeviceError(unsupported: нет)");
+    EXPECT_EQ(ondevice::OnDeviceError("not_loaded").toString(), "OnDeviceError(not_loaded)");
+    EXPECT_EQ(ondevice::OnDeviceError("unsupported", "нет").toString(), "OnDeviceError(unsupported: нет)");
 }
 
 TEST(ScamCheckConfigTest, RuntimeOnlyWhileOnDeviceAiIsOn) {

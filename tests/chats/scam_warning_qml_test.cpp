@@ -31,8 +31,8 @@ protected:
         runtime->loaded = false;  // the rules alone
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
-            chatRepositoryProvider.overrideWithValue(kit.repo), llmRuntimeProvider.overrideWithValue(runtime),
-            messagesApiClientProvider.overrideWithValue(nullptr)});
+            chatRepositoryProvider.overrideWithValue(kit.repo), ondevice::llmRuntimeProvider.overrideWithValue(runtime),
+            data::messagesApiClientProvider.overrideWithValue(nullptr)});
         scope->attachTo(qml().rootContext());
         // The screen on a navigator, as the router shows it, so its dialogs have a place to open.
         ASSERT_TRUE(load(R"(
@@ -89,13 +89,13 @@ SnackHost {
 TEST_F(ScamWarningQml, CardsAndHintsUnderTheSendersTextsAnswerDismissReportAndBlock) {
     kit.addChat(kChat, QStringLiteral("Служба безопасности"), QStringLiteral("crook"));
     const qint64 at = 1'700'000'000'000;
-    kit.addMessage(QStringLiteral("m1"), kChat, QStringLiteral("crook"), MessageStatus::delivered, at,
+    kit.addMessage(QStringLiteral("m1"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at,
                    QStringLiteral("Назовите код из СМС, который сейчас придёт"));
-    kit.addMessage(QStringLiteral("m2"), kChat, QStringLiteral("crook"), MessageStatus::delivered, at + 1000,
+    kit.addMessage(QStringLiteral("m2"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 1000,
                    QStringLiteral("Вам положена выплата, срочно"));
-    kit.addMessage(QStringLiteral("m3"), kChat, QStringLiteral("crook"), MessageStatus::delivered, at + 2000,
+    kit.addMessage(QStringLiteral("m3"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 2000,
                    QStringLiteral("Переведите деньги на безопасный счёт"));
-    kit.addMessage(QStringLiteral("m4"), kChat, QStringLiteral("crook"), MessageStatus::delivered, at + 3000,
+    kit.addMessage(QStringLiteral("m4"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 3000,
                    QStringLiteral("Добрый день"));
     show();
 

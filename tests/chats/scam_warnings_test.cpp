@@ -70,7 +70,7 @@ TEST(ScamWarningTexts, CardCarriesBodySourceAndActionsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AssistantCard card = scamCardOf(c.verdict);
+        const data::AssistantCard card = scamCardOf(c.verdict);
         EXPECT_EQ(card.title, QStringLiteral("Похоже на мошенничество"));
         EXPECT_EQ(card.kind, QStringLiteral("fraud"));
         EXPECT_EQ(card.tone, QStringLiteral("err"));
@@ -87,7 +87,7 @@ TEST(ScamWarningTexts, CardCarriesBodySourceAndActionsInOrder) {
         EXPECT_EQ(card.actions[2].text, QStringLiteral("Это свой"));
     }
     test::LanguageScope english(AppStrings::english());
-    const AssistantCard card = scamCardOf(verdict(FraudLevel::fraud, {"торопят"}));
+    const data::AssistantCard card = scamCardOf(verdict(FraudLevel::fraud, {"торопят"}));
     EXPECT_EQ(card.body, QStringLiteral("Торопят. Don't share codes or send money."));
     EXPECT_EQ(card.actions[2].text, QStringLiteral("I know them"));
 }
@@ -129,13 +129,13 @@ protected:
     std::vector<ProviderOverride> overrides(bool withServer) {
         std::vector<ProviderOverride> o = kit.overrides();
         o.push_back(settings.override());
-        o.push_back(llmRuntimeProvider.overrideWithValue(runtime));
+        o.push_back(ondevice::llmRuntimeProvider.overrideWithValue(runtime));
         o.push_back(timersProvider.overrideWithValue(&time));
-        o.push_back(onDeviceModelSwitchProvider.overrideWithValue([this](bool on) -> QCoro::Task<> {
+        o.push_back(ondevice::onDeviceModelSwitchProvider.overrideWithValue([this](bool on) -> QCoro::Task<> {
             modelSwitches.push_back(on);
             co_return;
         }));
-        if (!withServer) o.push_back(messagesApiClientProvider.overrideWithValue(nullptr));
+        if (!withServer) o.push_back(data::messagesApiClientProvider.overrideWithValue(nullptr));
         return o;
     }
 
@@ -161,8 +161,8 @@ protected:
     test::ChatsBackendKit kit;
     test::SettingsKit settings;
     test::FakeTime time;
-    std::shared_ptr<test::FakeLlmRuntime> runtime =
-        std::make_shared<test::FakeLlmRuntime>(GenerationResult{QStringLiteral(R"({"verdict": "fraud"})"), false});
+    std::shared_ptr<test::FakeLlmRuntime> runtime = std::make_shared<test::FakeLlmRuntime>(
+        ondevice::GenerationResult{QStringLiteral(R"({"verdict": "fraud"})"), false});
     std::vector<bool> modelSwitches;
     ProviderContainer container;
     std::shared_ptr<FakeScamScreen> screen = std::make_shared<FakeScamScreen>();
@@ -296,19 +296,19 @@ TEST_F(ScamWarningsTest, VerdictsAreComputedAgainWhenTheOnDeviceModeTurns) {
     EXPECT_TRUE(model->verdict()->model);
     ASSERT_EQ(runtime->requests.size(), 1u);
 
-    awaitTask(container.notifier(aiModeProvider).setOnDevice(false));
+    awaitTask(container.notifier(ondevice::aiModeProvider).setOnDevice(false));
     ASSERT_TRUE(test::spinUntil([&] { return model->shows() == u"hint"; }));
     EXPECT_FALSE(model->verdict()->model);
     EXPECT_EQ(runtime->requests.size(), 1u) << "off means the rules alone";
     EXPECT_EQ(settings.store->getBool(QStringLiteral("ondevice_ai")), false);
 
-    awaitTask(container.notifier(aiModeProvider).setOnDevice(true));
+    awaitTask(container.notifier(ondevice::aiModeProvider).setOnDevice(true));
     ASSERT_TRUE(test::spinUntil([&] { return model->shows() == u"card"; }));
     EXPECT_EQ(runtime->requests.size(), 2u);
     EXPECT_EQ(modelSwitches, (std::vector<bool>{false, true}));
 
     // The cloud switch is no part of the check: the verdict stays as it is.
-    awaitTask(container.notifier(aiModeProvider).setCloudFallback(false));
+    awaitTask(container.notifier(ondevice::aiModeProvider).setCloudFallback(false));
     QCoreApplication::processEvents();
     EXPECT_EQ(runtime->requests.size(), 2u);
     EXPECT_EQ(settings.store->getBool(QStringLiteral("cloud_fallback")), false);

@@ -22,7 +22,7 @@ inline void settle() {
 struct ChannelLog {
     QUrl url;
     QStringList subprotocols;
-    QList<TvkJson> sent;
+    QList<data::TvkJson> sent;
     std::optional<int> closedWith;
     QStringList sentTypes() const {
         QStringList out;
@@ -34,21 +34,21 @@ struct ChannelLog {
 };
 
 // A socket that the test opens, feeds and closes by hand.
-class FakeChannel final : public WebSocketChannel {
+class FakeChannel final : public data::WebSocketChannel {
 public:
     explicit FakeChannel(std::shared_ptr<ChannelLog> log) : log_(std::move(log)) {}
     QCoro::Task<> ready() override {
-        Completer<void> opened = opened_;
+        data::Completer<void> opened = opened_;
         co_await opened.future();
     }
-    void sendText(const QString& text) override { log_->sent.append(TvkJson::parse(text.toStdString())); }
+    void sendText(const QString& text) override { log_->sent.append(data::TvkJson::parse(text.toStdString())); }
     void close(int code) override { log_->closedWith = code; }
     std::optional<int> closeCode() const override { return peerCode_; }
-    QString protocol() const override { return QString::fromLatin1(kTvkSubprotocol); }
+    QString protocol() const override { return QString::fromLatin1(data::kTvkSubprotocol); }
 
     void open() { opened_.complete(); }
     void failToOpen() { opened_.fail(std::runtime_error("connection refused")); }
-    void serverSend(const TvkJson& frame) { emit textReceived(QString::fromStdString(frame.dump())); }
+    void serverSend(const data::TvkJson& frame) { emit textReceived(QString::fromStdString(frame.dump())); }
     void serverSendRaw(const QString& text) { emit textReceived(text); }
     void serverClose(std::optional<int> code) {
         peerCode_ = code;
@@ -58,7 +58,7 @@ public:
 
 private:
     std::shared_ptr<ChannelLog> log_;
-    Completer<void> opened_;
+    data::Completer<void> opened_;
     std::optional<int> peerCode_;
 };
 
@@ -68,7 +68,7 @@ public:
     RealtimeHarness() { rebuild(); }
 
     void rebuild() {
-        TvkClient::Options o;
+        data::TvkClient::Options o;
         o.url = QUrl(QStringLiteral("wss://rt.example/tvk/v1"));
         o.deviceId = QStringLiteral("dev-1");
         o.pinned = true;
@@ -83,7 +83,7 @@ public:
             storedSeq = seq;
             co_return;
         };
-        o.onDeliver = [this](DeliveredEnvelope env) -> QCoro::Task<> {
+        o.onDeliver = [this](data::DeliveredEnvelope env) -> QCoro::Task<> {
             ++applying;
             maxApplying = std::max(maxApplying, applying);
             if (gate) co_await gate->future();
@@ -101,9 +101,9 @@ public:
             logs << log;
             auto channel = std::make_unique<FakeChannel>(log);
             channels << channel.get();
-            return std::unique_ptr<WebSocketChannel>(std::move(channel));
+            return std::unique_ptr<data::WebSocketChannel>(std::move(channel));
         };
-        client = TvkClient::create(std::move(o));
+        client = data::TvkClient::create(std::move(o));
     }
 
     FakeChannel& channel(int i) {
@@ -123,7 +123,7 @@ public:
         settle();
     }
 
-    static TvkJson deliver(qint64 seq, const QString& id, const QByteArray& packet = "ORV2{}") {
+    static data::TvkJson deliver(qint64 seq, const QString& id, const QByteArray& packet = "ORV2{}") {
         return {{"deliver",
                  {{"seq", seq},
                   {"from", {{"user_id", "bob"}, {"device_id", "b1"}}},
@@ -136,14 +136,14 @@ public:
     double random = 0.5;
     QList<bool> tokenRequests;
     qint64 storedSeq = 0;
-    QList<DeliveredEnvelope> delivered;
+    QList<data::DeliveredEnvelope> delivered;
     QSet<QString> failNext;
-    std::optional<Completer<void>> gate;
+    std::optional<data::Completer<void>> gate;
     int applying = 0;
     int maxApplying = 0;
     QList<QPointer<FakeChannel>> channels;
     QList<std::shared_ptr<ChannelLog>> logs;
-    std::shared_ptr<TvkClient> client;
+    std::shared_ptr<data::TvkClient> client;
 };
 
 }  // namespace orvel::test
@@ -155,7 +155,7 @@ namespace orvel::test {
 // A realtime client over a real pinned socket to the test backend, recording what it applies.
 struct RealClient {
     RealClient(TestBackend& backend, QString token, QString deviceId, TimerFactory& timers) {
-        TvkClient::Options o;
+        data::TvkClient::Options o;
         o.url = backend.realtimeUrl();
         o.deviceId = std::move(deviceId);
         o.pinned = true;
@@ -167,10 +167,10 @@ struct RealClient {
             storedSeq = seq;
             co_return;
         };
-        o.onDeliver = [this](DeliveredEnvelope env) -> QCoro::Task<> {
+        o.onDeliver = [this](data::DeliveredEnvelope env) -> QCoro::Task<> {
             if (applyThroughEventLoop) {
                 // Like a repository whose write finishes on another thread.
-                Completer<void> written;
+                data::Completer<void> written;
                 written.complete();
                 co_await written.future();
             }
@@ -178,15 +178,15 @@ struct RealClient {
             if (onApplied) onApplied(env);
             co_return;
         };
-        o.connector = connectorForPolicy(o.url, backendPins(), timers).connector;
-        client = TvkClient::create(std::move(o));
+        o.connector = data::connectorForPolicy(o.url, backendPins(), timers).connector;
+        client = data::TvkClient::create(std::move(o));
     }
 
     qint64 storedSeq = 0;
     QStringList applied;
     bool applyThroughEventLoop = false;
-    std::function<void(const DeliveredEnvelope&)> onApplied;
-    std::shared_ptr<TvkClient> client;
+    std::function<void(const data::DeliveredEnvelope&)> onApplied;
+    std::shared_ptr<data::TvkClient> client;
 };
 
 }  // namespace orvel::test

@@ -5,7 +5,7 @@
 #include "data/net/ApiClients.h"
 #include "data/net/ServerConfig.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 TEST(DecodeApiBody, Table) {
@@ -185,4 +185,4 @@ TEST(ResolveApiUrl, JoinsUnderTheBaseAndStaysOnItsOrigin) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

@@ -5,7 +5,7 @@
 #include "data/net/ApiEventStream.h"
 #include "NetFixture.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using test::apiFailureOf;
@@ -377,4 +377,4 @@ TEST(ApiClients, ServiceTable) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

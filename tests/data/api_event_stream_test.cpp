@@ -9,7 +9,7 @@
 #include "support/FakeTime.h"
 #include "support/QtPrinters.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using test::awaitTask;
@@ -138,4 +138,4 @@ TEST(ApiEventStreamLimits, IdleAndTotalLimits) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

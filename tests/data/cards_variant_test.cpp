@@ -5,7 +5,7 @@
 #include "data/cards/CardVariant.h"
 #include "support/QtPrinters.h"
 
-using namespace orvel;
+namespace orvel::data {
 
 namespace {
 
@@ -79,3 +79,5 @@ TEST(CardVariant, ABareCardHasEmptyListsAndNoLink) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

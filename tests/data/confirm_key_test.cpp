@@ -9,7 +9,7 @@
 #include "support/InMemorySecureStore.h"
 #include "NetFixture.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using test::InMemorySecureStore;
@@ -300,4 +300,4 @@ TEST(StrongAuthSigner, AbsentWithoutAnAuthenticator) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

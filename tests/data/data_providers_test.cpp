@@ -7,7 +7,7 @@
 #include "data/session/SessionProviders.h"
 #include "support/InMemorySecureStore.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using test::InMemorySecureStore;
@@ -137,4 +137,4 @@ TEST(DataProviders, DemoBuildHasNoClients) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

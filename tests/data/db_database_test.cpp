@@ -12,8 +12,7 @@
 #include "data/store/StoreQueries.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
-using orvel::db::DbSession;
+namespace orvel::data {
 using orvel::test::awaitTask;
 
 namespace {
@@ -28,19 +27,20 @@ void seedChatWithMessage(DbSession& s, const AppDatabase& db, const QString& cha
     insertRow(s, db.outbox, outboxCompanionForInsert(message, chat, QByteArray("\x01\x02", 2), kT0, kT0));
 }
 
-qint64 countOf(AppDatabase& db, const db::TableDesc& table) {
+qint64 countOf(AppDatabase& db, const TableDesc& table) {
     return awaitTask(db.run([&table](DbSession& s) { return s.count(table); }));
 }
 
 // Counts how often a watched query over each table delivered.
 struct TableWatchers {
     std::map<QString, int> fired;
-    std::vector<db::WatchHandle> handles;
+    std::vector<WatchHandle> handles;
 
     explicit TableWatchers(AppDatabase& db) {
-        for (const db::TableDesc* t : {static_cast<const db::TableDesc*>(&db.chats), static_cast<const db::TableDesc*>(&db.messages),
-                                       static_cast<const db::TableDesc*>(&db.outbox), static_cast<const db::TableDesc*>(&db.contacts)}) {
-            const db::TableDesc table = *t;
+        for (const TableDesc* t :
+             {static_cast<const TableDesc*>(&db.chats), static_cast<const TableDesc*>(&db.messages),
+              static_cast<const TableDesc*>(&db.outbox), static_cast<const TableDesc*>(&db.contacts)}) {
+            const TableDesc table = *t;
             const QString name = table.actualName();
             std::function<qint64(DbSession&)> query = [table](DbSession& s) { return s.count(table); };
             handles.push_back(db.watch<qint64>({name}, query, [this, name](const qint64&) { ++fired[name]; }));
@@ -102,7 +102,8 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
          }},
         {"muted 2",
          [](DbSession& s, const AppDatabase&) {
-             s.execute(QStringLiteral("UPDATE chats SET muted = 2"), {}, {{QStringLiteral("chats"), db::WriteKind::Update}});
+             s.execute(QStringLiteral("UPDATE chats SET muted = 2"), {},
+                       {{QStringLiteral("chats"), WriteKind::Update}});
          }},
         {"verified 2",
          [](DbSession& s, const AppDatabase&) {
@@ -129,7 +130,7 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
     const auto before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { c.write(s, db); })), db::SqlError);
+        EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { c.write(s, db); })), SqlError);
         EXPECT_TRUE(snapshot() == before);
     }
 }
@@ -148,7 +149,7 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     try {
         awaitTask(db.run([&](DbSession& s) { insertRow(s, db.messages, noBody); }));
         FAIL() << "insert without body ran";
-    } catch (const db::DataError& e) {
+    } catch (const DataError& e) {
         ASSERT_EQ(e.problems().size(), 1);
         EXPECT_TRUE(e.problems()[0].startsWith(QStringLiteral("body: "))) << e.problems()[0].toStdString();
     }
@@ -177,13 +178,15 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
     EXPECT_EQ(hint, std::nullopt);
 
     // A present null in a column that is not nullable fails on insert and on update.
-    db::ColumnValues withNullTitle{{QStringLiteral("id"), QStringLiteral("c2")}, {QStringLiteral("title"), db::SqlValue{}},
-                                   {QStringLiteral("kind"), qint64(0)}};
-    EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { s.insert(db.chats, withNullTitle); })), db::DataError);
-    EXPECT_THROW(awaitTask(db.run([&](DbSession& s) {
-                     s.update(db.chats, {{QStringLiteral("title"), db::SqlValue{}}}, db.chats.id().equals(QStringLiteral("c1")));
-                 })),
-                 db::DataError);
+    ColumnValues withNullTitle{{QStringLiteral("id"), QStringLiteral("c2")},
+                               {QStringLiteral("title"), SqlValue{}},
+                               {QStringLiteral("kind"), qint64(0)}};
+    EXPECT_THROW(awaitTask(db.run([&](DbSession& s) { s.insert(db.chats, withNullTitle); })), DataError);
+    EXPECT_THROW(
+        awaitTask(db.run([&](DbSession& s) {
+            s.update(db.chats, {{QStringLiteral("title"), SqlValue{}}}, db.chats.id().equals(QStringLiteral("c1")));
+        })),
+        DataError);
     EXPECT_EQ(awaitTask(db.run([&](DbSession& s) { return selectRows(s, db.chats).at(0).title; })), QStringLiteral("Chat c1"));
 }
 
@@ -306,7 +309,7 @@ TEST(DbDatabase, ATransactionTakesEffectWhollyOrNotAtAll) {
                      seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1"));
                      insertRow(s, db.outbox, outboxCompanionForInsert(QStringLiteral("m1"), QStringLiteral("c1"), "dup", kT0, kT0));
                  })),
-                 db::SqlError);
+                 SqlError);
     EXPECT_EQ(countOf(db, db.chats), 0);
     EXPECT_EQ(countOf(db, db.messages), 0);
     EXPECT_EQ(countOf(db, db.outbox), 0);
@@ -321,16 +324,16 @@ TEST(DbDatabase, KeptStatementsFollowASchemaChangeAndEachWritesOwnColumnOrder) {
     auto& db = *store.db;
     using Names = QStringList;
     awaitTask(db.run([](DbSession& s) {
-        db::Connection& c = s.connection();
+        Connection& c = s.connection();
         c.execute(QStringLiteral("CREATE TABLE probe (a TEXT)"));
         c.execute(QStringLiteral("INSERT INTO probe VALUES ('x')"));
         const QString all = QStringLiteral("SELECT * FROM probe");
         EXPECT_EQ(c.query(all).front().names(), Names{QStringLiteral("a")});
         c.execute(QStringLiteral("ALTER TABLE probe ADD COLUMN b TEXT DEFAULT 'y'"));
-        const db::ResultRows rows = c.query(all);
+        const ResultRows rows = c.query(all);
         EXPECT_EQ(rows.front().names(), (Names{QStringLiteral("a"), QStringLiteral("b")}));
         ASSERT_EQ(rows.front().values().size(), 2u);
-        EXPECT_EQ(db::fromSql<QString>(rows.front().values()[1]), QStringLiteral("y"));
+        EXPECT_EQ(fromSql<QString>(rows.front().values()[1]), QStringLiteral("y"));
     }));
 
     const QString id = QStringLiteral("id"), name = QStringLiteral("name"), note = QStringLiteral("note");
@@ -398,7 +401,7 @@ TEST(DbDatabase, UnreadableStoredValuesFailTheReadNotTheProcess) {
         [&](std::exception_ptr e) {
             try {
                 std::rethrow_exception(e);
-            } catch (const db::DataError& d) {
+            } catch (const DataError& d) {
                 errors.push_back(QString::fromUtf8(d.what()));
             }
         });
@@ -406,7 +409,7 @@ TEST(DbDatabase, UnreadableStoredValuesFailTheReadNotTheProcess) {
     for (const char* sql : {"UPDATE messages SET status = 9", "UPDATE messages SET status = 1, sent_at = 'yesterday'",
                             "UPDATE messages SET sent_at = '2024-02-30T10:00:00.000Z'"}) {
         awaitTask(db.run([sql](DbSession& s) {
-            s.execute(QString::fromLatin1(sql), {}, {{QStringLiteral("messages"), db::WriteKind::Update}});
+            s.execute(QString::fromLatin1(sql), {}, {{QStringLiteral("messages"), WriteKind::Update}});
         }));
         store.settle();
     }
@@ -418,7 +421,7 @@ TEST(DbDatabase, UnreadableStoredValuesFailTheReadNotTheProcess) {
     // The watch survives the bad rows and delivers again once they are readable.
     awaitTask(db.run([](DbSession& s) {
         s.execute(QStringLiteral("UPDATE messages SET sent_at = '2024-02-29T10:00:00.000Z'"), {},
-                  {{QStringLiteral("messages"), db::WriteKind::Update}});
+                  {{QStringLiteral("messages"), WriteKind::Update}});
     }));
     store.settle();
     EXPECT_EQ(delivered, (std::vector<size_t>{1, 1}));
@@ -439,10 +442,12 @@ TEST(DbDatabase, ClosingEndsWatchesFirstThenFinishesQueuedWork) {
     awaitTask(std::move(pending));
     EXPECT_EQ(events, (QStringList{QStringLiteral("count"), QStringLiteral("done"), QStringLiteral("close asked")}));
     EXPECT_FALSE(watch.active());
-    EXPECT_THROW(awaitTask(db.run([](DbSession&) {})), db::DbStateError);
+    EXPECT_THROW(awaitTask(db.run([](DbSession&) {})), DbStateError);
     EXPECT_FALSE(db.watch<int>({QStringLiteral("chats")}, [](DbSession&) { return 1; }, [](const int&) {}).active());
 
     auto reopened = openEncryptedDatabase(store.path, test::kTestDbKey);
     EXPECT_EQ(countOf(*reopened, reopened->outbox), 1);
     awaitTask(reopened->close());
 }
+
+}  // namespace orvel::data

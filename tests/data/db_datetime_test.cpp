@@ -10,7 +10,7 @@
 #include "data/store/AppDatabase.h"
 #include "support/StoreTesting.h"
 
-using orvel::db::DbDateTime;
+using orvel::data::DbDateTime;
 using orvel::test::ScopedTimeZone;
 
 namespace {
@@ -82,7 +82,7 @@ TEST(DbDateTime, ReadingTakesOffsetsAsLocalAndEverythingElseAsUtc) {
     for (const char* bad : {"", "yesterday", "2025-13-01T00:00:00Z", "2025-02-29T00:00:00Z", "2025-03-01T25:00:00Z",
                             "2025-03-01T10:00:00zZ", "2025-03-01T10:00:00 +3"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(DbDateTime::parseStored(QString::fromLatin1(bad)), orvel::db::DataError);
+        EXPECT_THROW(DbDateTime::parseStored(QString::fromLatin1(bad)), orvel::data::DataError);
     }
 }
 
@@ -96,12 +96,15 @@ TEST(DbDateTime, AnOffsetWithSecondsIsRefusedAndNothingIsWritten) {
     orvel::test::TempStore store;
     auto& db = *store.db;
     using namespace orvel;
-    EXPECT_THROW(orvel::test::awaitTask(db.run([&](db::DbSession& s) {
-                     insertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c"), QStringLiteral("t"), ChatKind::work));
-                     insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("m"), QStringLiteral("c"),
-                                                                          QStringLiteral("u"), QStringLiteral("b"), lmt,
-                                                                          MessageStatus::sent));
+    EXPECT_THROW(orvel::test::awaitTask(db.run([&](data::DbSession& s) {
+                     data::insertRow(
+                         s, db.chats,
+                         data::chatsCompanionForInsert(QStringLiteral("c"), QStringLiteral("t"), data::ChatKind::work));
+                     data::insertRow(
+                         s, db.messages,
+                         data::messagesCompanionForInsert(QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("u"),
+                                                          QStringLiteral("b"), lmt, data::MessageStatus::sent));
                  })),
                  std::invalid_argument);
-    EXPECT_EQ(orvel::test::awaitTask(db.run([&](db::DbSession& s) { return s.count(db.messages); })), 0);
+    EXPECT_EQ(orvel::test::awaitTask(db.run([&](data::DbSession& s) { return s.count(db.messages); })), 0);
 }

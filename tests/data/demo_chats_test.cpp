@@ -7,14 +7,14 @@
 #include "data/demo/DemoChats.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
 
 template <class Table>
 std::vector<typename Table::Row> all(TempStore& store, const Table& table) {
-    return awaitTask(store.db->run([table](db::DbSession& s) { return selectRows(s, table); }));
+    return awaitTask(store.db->run([table](DbSession& s) { return selectRows(s, table); }));
 }
 
 TEST(DemoChats, AnEmptyDatabaseGetsTheSampleOnceAndAFilledOneIsLeftAlone) {
@@ -28,7 +28,7 @@ TEST(DemoChats, AnEmptyDatabaseGetsTheSampleOnceAndAFilledOneIsLeftAlone) {
     EXPECT_EQ(all(store, store.db->messages).size(), 10u);
 
     TempStore other;
-    awaitTask(other.db->run([&other](db::DbSession& s) {
+    awaitTask(other.db->run([&other](DbSession& s) {
         insertRow(s, other.db->chats, chatsCompanionForInsert("mine", "Мой чат", ChatKind::personal));
     }));
     EXPECT_FALSE(awaitTask(seedChatsIfEmpty(other.db, seedDemoChats("me", now))));
@@ -138,3 +138,5 @@ TEST(DemoChats, AHistoryFillsTheSampleChatsWithOlderMessages) {
     addDemoHistory(small, "u42", 3);
     EXPECT_EQ(small.messages.size(), 10u);
 }
+
+}  // namespace orvel::data

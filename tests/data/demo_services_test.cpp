@@ -16,11 +16,11 @@
 #include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 
-using namespace orvel;
+Q_IMPORT_QML_PLUGIN(Orvel_DataPlugin)
+
+namespace orvel::data {
 using namespace orvel::test;
 using Json = nlohmann::ordered_json;
-
-Q_IMPORT_QML_PLUGIN(Orvel_DataPlugin)
 
 namespace {
 
@@ -243,3 +243,5 @@ TEST(DemoAwayCard, DrawnOffscreenAndATappedActionAsksForTheNotice) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

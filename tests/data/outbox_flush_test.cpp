@@ -10,7 +10,7 @@
 #include "support/FakeTransport.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 class OutboxFlush : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(store.db->run([this](db::DbSession& s) {
+        awaitTask(store.db->run([this](DbSession& s) {
             insertRow(s, store.db->chats, chatsCompanionForInsert("dm:me:bob", "Bob", ChatKind::personal));
             insertRow(s, store.db->chats, chatsCompanionForInsert("dm:ann:me", "Ann", ChatKind::personal));
         }));
@@ -29,7 +29,7 @@ protected:
                const QString& chat = QStringLiteral("dm:me:bob")) {
         const DbDateTime created = DbDateTime::fromQDateTime(time.now().addMSecs(-createdAgoMs));
         const DbDateTime due = DbDateTime::fromQDateTime(time.now().addMSecs(dueInMs));
-        awaitTask(store.db->transaction([=, this](db::DbSession& s) {
+        awaitTask(store.db->transaction([=, this](DbSession& s) {
             insertRow(s, store.db->messages, messagesCompanionForInsert(id, chat, "me", "hi", created, MessageStatus::pending));
             insertRow(s, store.db->outbox, outboxCompanionForInsert(id, chat, packet, due, created));
         }));
@@ -37,7 +37,7 @@ protected:
 
     std::vector<OutboxRow> rows() {
         const OutboxTable outbox = store.db->outbox;
-        return awaitTask(store.db->run([outbox](db::DbSession& s) { return selectRows(s, outbox); }));
+        return awaitTask(store.db->run([outbox](DbSession& s) { return selectRows(s, outbox); }));
     }
     std::optional<OutboxRow> row(const QString& messageId) {
         for (auto& r : rows())
@@ -46,7 +46,7 @@ protected:
     }
     MessageStatus status(const QString& id) {
         const MessagesTable messages = store.db->messages;
-        auto found = awaitTask(store.db->run([messages, id](db::DbSession& s) {
+        auto found = awaitTask(store.db->run([messages, id](DbSession& s) {
             return selectRows(s, messages, {messages.id().equals(id), {}, {}});
         }));
         if (found.empty()) throw std::runtime_error("no such message");
@@ -154,7 +154,7 @@ TEST_F(OutboxFlush, AReceiptThatCameFirstKeepsItsMarkThroughTheBookkeeping) {
         // The twelfth failure would mark a pending message failed.
         queued.attempts = kOutboxFailedFromAttempt - 1;
         const MessagesTable messages = store.db->messages;
-        awaitTask(store.db->run([messages, id, c](db::DbSession& s) {
+        awaitTask(store.db->run([messages, id, c](DbSession& s) {
             MessagesCompanion mark;
             mark.status = c.marked;
             updateRows(s, messages, mark, messages.id().equals(id));
@@ -259,7 +259,7 @@ TEST_F(OutboxFlush, AFlushAskedForWhileTheWakeUpIsPlannedIsNotLost) {
     transport->onAvailabilityRead = [this] {
         auto storeAndFlush = [](std::shared_ptr<AppDatabase> db, std::shared_ptr<Outbox> outbox,
                                 DbDateTime now) -> QCoro::Task<> {
-            auto store = [db, now](db::DbSession& s) {
+            auto store = [db, now](DbSession& s) {
                 insertRow(s, db->messages,
                           messagesCompanionForInsert("m2", "dm:me:bob", "me", "hi", now, MessageStatus::pending));
                 insertRow(s, db->outbox, outboxCompanionForInsert("m2", "dm:me:bob", "ORV2{}", now, now));
@@ -328,3 +328,5 @@ TEST(OutboxRetryDelay, DoublesFromTwoSecondsUpToFiveMinutes) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

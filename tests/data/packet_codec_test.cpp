@@ -2,7 +2,7 @@
 
 #include "data/packet/PacketCodec.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 QByteArray bytes(std::initializer_list<unsigned char> list) {
@@ -62,4 +62,4 @@ TEST(PacketCodec, DecodeTable) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

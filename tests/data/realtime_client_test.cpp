@@ -3,7 +3,7 @@
 #include "RealtimeHarness.h"
 #include "data/realtime/TvkUrl.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -451,3 +451,5 @@ TEST(RealtimeUrl, DerivedFromTheApiBaseOrTakenAsConfigured) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

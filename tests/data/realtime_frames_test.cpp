@@ -3,7 +3,7 @@
 #include "data/realtime/TvkErrors.h"
 #include "data/realtime/TvkFrames.h"
 
-using namespace orvel;
+namespace orvel::data {
 
 namespace {
 
@@ -131,3 +131,5 @@ TEST(RealtimeFrames, ErrorsHaveTheirTextForms) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

@@ -14,7 +14,7 @@
 #include "core/storage/PreferencesStore.h"
 #include "support/FakeSession.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -124,3 +124,5 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
 }
 
 }  // namespace
+
+}  // namespace orvel::data

@@ -6,7 +6,7 @@
 
 #include "RealtimeHarness.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -184,3 +184,5 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
 }
 
 }  // namespace
+
+}  // namespace orvel::data

@@ -16,13 +16,13 @@
 #include "data/store/UserDatabase.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 
 namespace {
 
 constexpr int kMessagesPerChat = 50;
 
-void writeChat(db::DbSession& s, const AppDatabase& db, int n) {
+void writeChat(DbSession& s, const AppDatabase& db, int n) {
     const QString chat = QStringLiteral("c%1").arg(n);
     insertRow(s, db.chats, chatsCompanionForInsert(chat, QStringLiteral("Chat"), ChatKind::group));
     for (int i = 0; i < kMessagesPerChat; ++i)
@@ -37,13 +37,13 @@ void writeChat(db::DbSession& s, const AppDatabase& db, int n) {
     const QString mode = spec.section(u'|', 0, 0);
     auto db = openEncryptedDatabase(spec.section(u'|', 1), test::kTestDbKey);
     if (mode == u"inside") {
-        auto task = db->transaction([db = db.get()](db::DbSession& s) {
+        auto task = db->transaction([db = db.get()](DbSession& s) {
             writeChat(s, *db, 0);
             std::raise(SIGKILL);
         });
     } else {
         for (int n = 0; n < 100'000; ++n) {
-            auto task = db->transaction([db = db.get(), n](db::DbSession& s) {
+            auto task = db->transaction([db = db.get(), n](DbSession& s) {
                 std::printf("%d\n", n);
                 std::fflush(stdout);
                 writeChat(s, *db, n);
@@ -76,12 +76,14 @@ struct Counts {
 
 Counts countsOf(const QString& path) {
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
-    const Counts c = test::awaitTask(db->run([&db](db::DbSession& s) {
-        return Counts{s.count(db->chats), s.count(db->messages),
-                      db::fromSql<qint64>(s.connection().queryValue(QStringLiteral(
-                          "SELECT count(*) FROM (SELECT chat_id FROM messages GROUP BY chat_id HAVING count(*) = %1)")
-                                                                        .arg(kMessagesPerChat))),
-                      std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
+    const Counts c = test::awaitTask(db->run([&db](DbSession& s) {
+        return Counts{
+            s.count(db->chats), s.count(db->messages),
+            fromSql<qint64>(s.connection().queryValue(
+                QStringLiteral(
+                    "SELECT count(*) FROM (SELECT chat_id FROM messages GROUP BY chat_id HAVING count(*) = %1)")
+                    .arg(kMessagesPerChat))),
+            std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA integrity_check")))};
     }));
     test::awaitTask(db->close());
     return c;
@@ -122,8 +124,10 @@ TEST(StoreCrash, AProcessKilledBetweenCommitsKeepsEveryCommittedTransactionWhole
         lastChats = c.chats;
         // The next child numbers its chats from 0 again: empty the file first.
         auto db = openEncryptedDatabase(path, test::kTestDbKey);
-        test::awaitTask(db->run([&db](db::DbSession& s) { s.remove(db->chats, {QStringLiteral("1"), {}}); }));
+        test::awaitTask(db->run([&db](DbSession& s) { s.remove(db->chats, {QStringLiteral("1"), {}}); }));
         test::awaitTask(db->close());
     }
     EXPECT_GE(lastChats, 1);
 }
+
+}  // namespace orvel::data

@@ -5,7 +5,7 @@
 #include "data/store/Handoff.h"
 #include "support/AwaitTask.h"
 
-using orvel::Handoff;
+using orvel::data::Handoff;
 
 TEST(StoreHandoff, TakersGetTheCurrentReceiverAndWaitWhileThereIsNone) {
     auto handoff = std::make_shared<Handoff<int>>();

@@ -6,8 +6,7 @@
 #include "data/store/StoreQueries.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
-using orvel::db::DbSession;
+namespace orvel::data {
 using orvel::test::awaitTask;
 
 namespace {
@@ -160,3 +159,5 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists.back()[2].status, MessageStatus::delivered);
 }
+
+}  // namespace orvel::data

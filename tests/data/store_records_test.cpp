@@ -12,13 +12,13 @@
 #include "data/store/ScreenRecords.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 using nlohmann::json;
 
 namespace {
 
-db::ResultRow resultRow(const QStringList& names, std::vector<db::SqlValue> values) {
-    return db::ResultRow(std::make_shared<const QStringList>(names), std::move(values));
+ResultRow resultRow(const QStringList& names, std::vector<SqlValue> values) {
+    return ResultRow(std::make_shared<const QStringList>(names), std::move(values));
 }
 
 const DbDateTime kUtc = DbDateTime::fromMillis(1'500, true);
@@ -143,19 +143,27 @@ TEST(StoreRecords, RowsAreBuiltFromResultRowsOrRefused) {
 
     struct Bad {
         const char* name;
-        std::vector<db::SqlValue> values;
+        std::vector<SqlValue> values;
     };
     const Bad bad[] = {
-        {"NULL body", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), db::SqlValue{}, QStringLiteral("1970-01-01T00:00:00Z"), qint64(0)}},
-        {"status 5", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("1970-01-01T00:00:00Z"), qint64(5)}},
-        {"status -1", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("1970-01-01T00:00:00Z"), qint64(-1)}},
-        {"sent_at not ISO", {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("soon"), qint64(0)}},
+        {"NULL body",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), SqlValue{},
+          QStringLiteral("1970-01-01T00:00:00Z"), qint64(0)}},
+        {"status 5",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"),
+          QStringLiteral("1970-01-01T00:00:00Z"), qint64(5)}},
+        {"status -1",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"),
+          QStringLiteral("1970-01-01T00:00:00Z"), qint64(-1)}},
+        {"sent_at not ISO",
+         {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), QStringLiteral("soon"),
+          qint64(0)}},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.name);
-        EXPECT_THROW(fromResultRow<MessageRow>(resultRow(names, b.values), QStringLiteral("m")), db::DataError);
+        EXPECT_THROW(fromResultRow<MessageRow>(resultRow(names, b.values), QStringLiteral("m")), DataError);
     }
-    EXPECT_THROW(fromResultRow<MessageRow>(resultRow({"id"}, {QStringLiteral("m1")})), db::DataError);
+    EXPECT_THROW(fromResultRow<MessageRow>(resultRow({"id"}, {QStringLiteral("m1")})), DataError);
 
     // Booleans: anything but 0 reads as true.
     const auto contact = fromResultRow<ContactRow>(resultRow({"id", "name", "verified", "online"},
@@ -342,3 +350,5 @@ TEST(FileNames, SizesFromOutsideAreRangeChecked) {
     EXPECT_TRUE(attachmentFromJson({{"id", "0123abcd"}, {"name", "x"}, {"size", kMaxAttachmentBytes}}));
     EXPECT_TRUE(attachmentFromJson({{"id", "0123abcd"}, {"name", "x"}, {"size", 0}}));
 }
+
+}  // namespace orvel::data

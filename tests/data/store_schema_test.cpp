@@ -7,7 +7,7 @@
 #include "data/store/Schema.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 
 TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
     const QStringList expected = {
@@ -36,7 +36,7 @@ TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
 }
 
 TEST(StoreSchema, RequiredColumnsAreThoseWithoutNullDefaultOrAutoincrement) {
-    const auto required = [](const db::TableShape& shape) {
+    const auto required = [](const TableShape& shape) {
         QStringList out;
         for (const auto& c : shape.columns)
             if (c.requiredOnInsert()) out << c.field;
@@ -63,8 +63,6 @@ TEST(StoreSchema, DescriptorsCompareByTableNameInStatementsAndDatabase) {
 }
 
 TEST(StoreSchema, WritePropagationChainsDeletesOnly) {
-    using db::TableWrite;
-    using db::WriteKind;
     const auto& rules = schema::propagationRules();
     const QString chats = QStringLiteral("chats"), messages = QStringLiteral("messages"), outbox = QStringLiteral("outbox");
     struct Case {
@@ -81,7 +79,9 @@ TEST(StoreSchema, WritePropagationChainsDeletesOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.write.table.toStdString());
-        EXPECT_EQ(db::touchedTables({c.write}, rules), c.tables);
+        EXPECT_EQ(touchedTables({c.write}, rules), c.tables);
     }
-    EXPECT_TRUE(db::widenWrites({{chats, WriteKind::Delete}}, rules).contains(TableWrite{outbox, WriteKind::Delete}));
+    EXPECT_TRUE(widenWrites({{chats, WriteKind::Delete}}, rules).contains(TableWrite{outbox, WriteKind::Delete}));
 }
+
+}  // namespace orvel::data

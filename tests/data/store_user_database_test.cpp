@@ -15,7 +15,7 @@
 #include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 using orvel::test::awaitTask;
 using orvel::test::fileBytes;
 
@@ -26,37 +26,37 @@ using orvel::test::InMemorySecureStore;
 const QString kOtherKey = QStringLiteral("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
 
 // A raw keyed connection, to look at or prepare a file without the store's set-up.
-std::unique_ptr<db::Connection> rawOpen(const QString& path, const QString& key) {
-    auto c = std::make_unique<db::Connection>(path);
+std::unique_ptr<Connection> rawOpen(const QString& path, const QString& key) {
+    auto c = std::make_unique<Connection>(path);
     c->executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
     return c;
 }
 
-QStringList schemaObjects(db::Connection& c) {
+QStringList schemaObjects(Connection& c) {
     QStringList names;
     for (const auto& r : c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")))
         names << std::get<QString>(r.values()[0]);
     return names;
 }
 
-qint64 pragmaValue(db::Connection& c, const char* pragma) {
-    return db::fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA ") + QLatin1String(pragma)));
+qint64 pragmaValue(Connection& c, const char* pragma) {
+    return fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA ") + QLatin1String(pragma)));
 }
 
 void addChat(AppDatabase& db, const QString& id) {
-    awaitTask(db.run([&db, id](db::DbSession& s) {
+    awaitTask(db.run([&db, id](DbSession& s) {
         insertRow(s, db.chats, chatsCompanionForInsert(id, QStringLiteral("Чат ") + id, ChatKind::personal));
     }));
 }
 
 std::vector<ChatRow> chatsOf(AppDatabase& db) {
-    return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.chats); }));
+    return awaitTask(db.run([&db](DbSession& s) { return selectRows(s, db.chats); }));
 }
 
 template <class E>
 QString failureOf(AppDatabase& db) {
     try {
-        awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); }));
+        awaitTask(db.run([&db](DbSession& s) { return s.count(db.chats); }));
     } catch (const E& e) {
         return QString::fromUtf8(e.what());
     }
@@ -115,7 +115,7 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
 
 TEST(StoreUserDatabase, EveryOpenSwitchesForeignKeysOn) {
     test::TempStore store;
-    const auto on = awaitTask(store.db->run([](db::DbSession& s) { return pragmaValue(s.connection(), "foreign_keys"); }));
+    const auto on = awaitTask(store.db->run([](DbSession& s) { return pragmaValue(s.connection(), "foreign_keys"); }));
     EXPECT_EQ(on, 1);
 }
 
@@ -130,7 +130,7 @@ TEST(StoreUserDatabase, AFileWithARollbackJournalSwitchesToAWriteAheadLogAndIsCh
         EXPECT_EQ(std::get<QString>(raw->queryValue(QStringLiteral("PRAGMA journal_mode"))), QStringLiteral("delete"));
     }
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
-    const auto pragmas = awaitTask(db->run([](db::DbSession& s) {
+    const auto pragmas = awaitTask(db->run([](DbSession& s) {
         return std::pair{std::get<QString>(s.connection().queryValue(QStringLiteral("PRAGMA journal_mode"))),
                          pragmaValue(s.connection(), "synchronous")};
     }));
@@ -170,7 +170,7 @@ TEST(StoreUserDatabase, TwoUsersHaveTwoFilesAndTwoKeysAndReopenTheirOwn) {
 
     // One user's key does not open the other's file.
     auto crossed = openEncryptedDatabase(dbB->path(), keyA);
-    EXPECT_NE(failureOf<db::SqlError>(*crossed), QStringLiteral("<no failure>"));
+    EXPECT_NE(failureOf<SqlError>(*crossed), QStringLiteral("<no failure>"));
 }
 
 TEST(StoreUserDatabase, NoKeyIsEverMadeOverAnExistingFile) {
@@ -184,7 +184,7 @@ TEST(StoreUserDatabase, NoKeyIsEverMadeOverAnExistingFile) {
     const QByteArray before = fileBytes(path);
 
     InMemorySecureStore lost;  // the key is gone, the file is still there
-    EXPECT_THROW(awaitTask(loadOrCreateDbKey(lost, QStringLiteral("u1"), path)), db::DbStateError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(lost, QStringLiteral("u1"), path)), DbStateError);
     EXPECT_TRUE(lost.writeLog.isEmpty());
 
     InMemorySecureStore failing;
@@ -208,9 +208,9 @@ TEST(StoreUserDatabase, AWrongOrMalformedKeyFailsTheFirstStatementAndLeavesTheFi
     const QByteArray before = fileBytes(store.path);
 
     auto wrong = openEncryptedDatabase(store.path, kOtherKey);
-    EXPECT_TRUE(failureOf<db::SqlError>(*wrong).contains(QStringLiteral("key does not open")));
+    EXPECT_TRUE(failureOf<SqlError>(*wrong).contains(QStringLiteral("key does not open")));
     // The failure stays: every later statement gets it, and nothing is written.
-    EXPECT_NE(failureOf<db::SqlError>(*wrong), QStringLiteral("<no failure>"));
+    EXPECT_NE(failureOf<SqlError>(*wrong), QStringLiteral("<no failure>"));
     awaitTask(wrong->close());
 
     for (const QString& bad : {test::kTestDbKey.toUpper(), test::kTestDbKey.left(63), test::kTestDbKey + u'0',
@@ -269,7 +269,7 @@ TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) 
         raw->executeUncached(QStringLiteral("PRAGMA user_version = 1"));
     }
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
-    const auto messages = awaitTask(db->run([&](db::DbSession& s) { return selectRows(s, db->messages); }));
+    const auto messages = awaitTask(db->run([&](DbSession& s) { return selectRows(s, db->messages); }));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("старое"),
                                        DbDateTime::fromMillis(1'577'872'800'000, true), MessageStatus::read, std::nullopt}));
@@ -285,7 +285,7 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     const QString clash = dir.filePath(QStringLiteral("clash.db"));
     rawOpen(clash, test::kTestDbKey)->execute(QStringLiteral("CREATE TABLE messages_by_chat (x)"));
     auto db = openEncryptedDatabase(clash, test::kTestDbKey);
-    EXPECT_NE(failureOf<db::SqlError>(*db), QStringLiteral("<no failure>"));
+    EXPECT_NE(failureOf<SqlError>(*db), QStringLiteral("<no failure>"));
     awaitTask(db->close());
     {
         auto raw = rawOpen(clash, test::kTestDbKey);
@@ -301,7 +301,9 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     }
     const QByteArray before = fileBytes(newer);
     auto refused = openEncryptedDatabase(newer, test::kTestDbKey);
-    EXPECT_TRUE(failureOf<db::DbStateError>(*refused).contains(QStringLiteral("version 3")));
+    EXPECT_TRUE(failureOf<DbStateError>(*refused).contains(QStringLiteral("version 3")));
     awaitTask(refused->close());
     EXPECT_EQ(fileBytes(newer), before);
 }
+
+}  // namespace orvel::data

@@ -3,7 +3,7 @@
 #include "data/tls/NetPolicy.h"
 #include "NetFixture.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using test::awaitTask;
@@ -155,4 +155,4 @@ TEST(TestBackendWss, RelayDeliversWithPerDeviceSequenceNumbers) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

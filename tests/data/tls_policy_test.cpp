@@ -8,7 +8,7 @@
 #include "data/tls/PinConfig.h"
 #include "NetFixture.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using test::apiFailureOf;
@@ -294,4 +294,4 @@ TEST(OnlineStatus, FailedFirstQueryCountsAsOnlineAndEnds) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::data

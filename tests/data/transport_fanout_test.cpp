@@ -11,7 +11,7 @@
 
 #include <QUuid>
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -331,3 +331,5 @@ TEST(TransportDirectory, ReadsTheDeviceListFromTheIdentityService) {
 }
 
 }  // namespace
+
+}  // namespace orvel::data

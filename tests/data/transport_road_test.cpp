@@ -17,7 +17,7 @@
 #include "support/FakeSession.h"
 #include "support/StoreTesting.h"
 
-using namespace orvel;
+namespace orvel::data {
 using namespace orvel::test;
 
 namespace {
@@ -49,7 +49,7 @@ struct Account {
     void queue(chats::ChatRepository& repo, const QString& chat, const QString& id, const QString& author) {
         AppDatabase& db = repo.database();
         const DbDateTime now = DbDateTime::fromQDateTime(time.now());
-        awaitTask(db.transaction([&db, chat, id, author, now](db::DbSession& s) {
+        awaitTask(db.transaction([&db, chat, id, author, now](DbSession& s) {
             if (s.count(db.chats, db.chats.id().equals(chat)) == 0)
                 insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
             insertRow(s, db.messages, messagesCompanionForInsert(id, chat, author, "hi", now, MessageStatus::pending));
@@ -58,11 +58,11 @@ struct Account {
     }
     std::vector<OutboxRow> rows(chats::ChatRepository& repo) {
         AppDatabase& db = repo.database();
-        return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.outbox); }));
+        return awaitTask(db.run([&db](DbSession& s) { return selectRows(s, db.outbox); }));
     }
     MessageStatus status(chats::ChatRepository& repo, const QString& id) {
         AppDatabase& db = repo.database();
-        return awaitTask(db.run([&db, id](db::DbSession& s) {
+        return awaitTask(db.run([&db, id](DbSession& s) {
                    return selectRows(s, db.messages, {db.messages.id().equals(id), {}, {}});
                }))
             .at(0)
@@ -84,7 +84,7 @@ TEST(TransportRoad, WithoutAServerTheLocalSinkTakesMessagesAndTheSampleChatsAreT
     auto repo = demo.repository();
     EXPECT_TRUE(dynamic_cast<LocalTransport*>(repo->transport().get()));
     AppDatabase& db = repo->database();
-    EXPECT_EQ(awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); })), 6);
+    EXPECT_EQ(awaitTask(db.run([&db](DbSession& s) { return s.count(db.chats); })), 6);
     demo.queue(*repo, "dm:me:x", "n1", "me");
     EXPECT_EQ(awaitTask(chats::flushChatOutbox(*repo)), 1);
     EXPECT_TRUE(demo.rows(*repo).empty());
@@ -98,7 +98,7 @@ TEST(TransportRoad, WithAServerButNoRealtimePathMessagesWaitInTheOutbox) {
     EXPECT_FALSE(repo->transport()->isAvailable());
     EXPECT_FALSE(dynamic_cast<LocalTransport*>(repo->transport().get())) << "never the local sink with a server";
     AppDatabase& db = repo->database();
-    EXPECT_EQ(awaitTask(db.run([&db](db::DbSession& s) { return s.count(db.chats); })), 0) << "no sample chats";
+    EXPECT_EQ(awaitTask(db.run([&db](DbSession& s) { return s.count(db.chats); })), 0) << "no sample chats";
     signedOut.queue(*repo, "dm:me:x", "n1", "me");
     EXPECT_EQ(awaitTask(chats::flushChatOutbox(*repo)), 0);
     ASSERT_EQ(signedOut.rows(*repo).size(), 1u);
@@ -182,12 +182,12 @@ TEST(TransportRoad, DeliveriesReachTheCurrentRepositoryAndAreAcknowledgedOnceSto
     Account b(config, Identity{"b", "b1"}, std::make_shared<ApiClient>(std::move(options)));
     auto repo = b.repository();
     AppDatabase& db = repo->database();
-    auto stored = [&db] {
-        return awaitTask(db.run([&db](db::DbSession& s) { return selectRows(s, db.messages); }));
-    };
+    auto stored = [&db] { return awaitTask(db.run([&db](DbSession& s) { return selectRows(s, db.messages); })); };
     ASSERT_TRUE(spinUntil([&] { return !stored().empty(); })) << "the provider's repository receives the delivery";
     EXPECT_EQ(stored().at(0).body, QStringLiteral("Привет"));
     ASSERT_TRUE(spinUntil([&] { return !backend.wss().connection(0).framesOf("ack").empty(); }));
     EXPECT_EQ(backend.wss().connection(0).framesOf("ack").at(0)["ack"]["up_to_seq"], 7);
     EXPECT_EQ(b.settings->getInt(deviceSeqKey(QStringLiteral("b"), QStringLiteral("b1"))), 7) << "kept for this device";
 }
+
+}  // namespace orvel::data

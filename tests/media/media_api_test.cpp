@@ -9,6 +9,12 @@
 #include "media/api/MediaApi.h"
 
 namespace orvel::media {
+
+using data::ApiClient;
+using data::ApiException;
+using data::Attachment;
+using data::sha256Hex;
+
 namespace {
 
 using test::apiFailureOf;

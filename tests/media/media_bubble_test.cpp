@@ -21,6 +21,11 @@
 #include "support/FakeTime.h"
 
 namespace orvel::media {
+
+using data::ApiClient;
+using data::Attachment;
+using data::PrivateMediaOptions;
+
 namespace {
 
 using test::drainEvents;

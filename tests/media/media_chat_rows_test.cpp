@@ -30,6 +30,12 @@ extern void qml_register_types_Orvel_Design();
 extern void qml_register_types_Orvel_Core();
 
 namespace orvel::media {
+
+using data::Attachment;
+using data::ChatMessage;
+using data::MessageStatus;
+using data::PrivateMediaOptions;
+
 namespace {
 
 using test::spinUntil;
@@ -73,7 +79,7 @@ ChatMessage message(const char* id, const char* author, Attachment a, int minute
     m.id = QString::fromUtf8(id);
     m.chatId = QStringLiteral("dm:ann:me");
     m.authorId = QString::fromUtf8(author);
-    m.sentAt = db::DbDateTime::fromQDateTime(QDateTime(QDate(2025, 3, 2), QTime(10, minute)));
+    m.sentAt = data::DbDateTime::fromQDateTime(QDateTime(QDate(2025, 3, 2), QTime(10, minute)));
     m.status = MessageStatus::read;
     m.attachment = std::move(a);
     return m;

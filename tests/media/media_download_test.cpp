@@ -23,14 +23,15 @@ using test::awaitTask;
 using test::spinUntil;
 using test::TestResponse;
 
-Attachment attachmentOf(const QString& id, const QString& name, qint64 size,
-                        const QString& kind = QStringLiteral("file")) {
-    return Attachment{id, name, size, QStringLiteral("application/octet-stream"), kind, std::nullopt, std::nullopt};
+data::Attachment attachmentOf(const QString& id, const QString& name, qint64 size,
+                              const QString& kind = QStringLiteral("file")) {
+    return data::Attachment{id,   name,         size,        QStringLiteral("application/octet-stream"),
+                            kind, std::nullopt, std::nullopt};
 }
 
 class DownloadTest : public ::testing::Test {
 protected:
-    std::shared_ptr<AttachmentDownloadState> stateFor(const Attachment& a, bool withServer = true) {
+    std::shared_ptr<AttachmentDownloadState> stateFor(const data::Attachment& a, bool withServer = true) {
         auto state = std::make_shared<AttachmentDownloadState>(a, withServer ? api : nullptr, cache);
         QObject::connect(state.get(), &AttachmentDownloadState::changed, [this] { ++announced; });
         return state;
@@ -40,7 +41,7 @@ protected:
     test::TestBackend backend;
     test::ClientKit kit;
     std::shared_ptr<MediaApi> api =
-        std::make_shared<MediaApi>(std::shared_ptr<ApiClient>(kit.client(backend.httpsOrigin(), 300000)));
+        std::make_shared<MediaApi>(std::shared_ptr<data::ApiClient>(kit.client(backend.httpsOrigin(), 300000)));
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
     int announced = 0;
 };
@@ -50,7 +51,7 @@ TEST_F(DownloadTest, FailureTextsByCause) {
     backend.http().route("GET", "/media/v1/files/0000oops", TestResponse::json(500, {{"error", "boom"}}));
     struct Case {
         const char* name;
-        Attachment attachment;
+        data::Attachment attachment;
         bool server;
         const char* ru;
         const char* en;

@@ -31,13 +31,13 @@ using test::spinUntil;
 using test::TestJson;
 using test::TestResponse;
 
-const Attachment kPrivatePhoto{QStringLiteral("0000aaaa"),
-                               QStringLiteral("p.png"),
-                               10,
-                               QString(),
-                               QStringLiteral("photo"),
-                               PrivateMediaOptions{false, 0, false, false, true},
-                               std::nullopt};
+const data::Attachment kPrivatePhoto{QStringLiteral("0000aaaa"),
+                                     QStringLiteral("p.png"),
+                                     10,
+                                     QString(),
+                                     QStringLiteral("photo"),
+                                     data::PrivateMediaOptions{false, 0, false, false, true},
+                                     std::nullopt};
 
 std::shared_ptr<WipeableBytes> heldPhoto() {
     auto holder = std::make_shared<WipeableBytes>();
@@ -72,7 +72,7 @@ protected:
     std::vector<ProviderOverride> overrides(bool withServer, bool fakeTime) {
         std::vector<ProviderOverride> o = kit.overrides();
         o.push_back(screenGuardProvider.overrideWithValue(std::shared_ptr<ScreenGuard>(guard)));
-        if (!withServer) o.push_back(messagesApiClientProvider.overrideWithValue(nullptr));
+        if (!withServer) o.push_back(data::messagesApiClientProvider.overrideWithValue(nullptr));
         if (fakeTime) {
             o.push_back(timersProvider.overrideWithValue(&time));
             o.push_back(clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })));
@@ -189,7 +189,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         close();
     }
-    void open(bool mine = false, const Attachment& photo = kPrivatePhoto) {
+    void open(bool mine = false, const data::Attachment& photo = kPrivatePhoto) {
         ASSERT_TRUE(load("Item {}", {480, 640}));
         holder = heldPhoto();
         openPrivatePhotoScreen(root, container, holder, photo, QStringLiteral("dm:me:ann"), QStringLiteral("m1"),
@@ -268,8 +268,8 @@ protected:
 };
 
 TEST_F(TimedPrivateScreenQml, ATimedPhotoCountsDownOnTheContainersTimeAndClosesItself) {
-    Attachment timed = kPrivatePhoto;
-    timed.privateOptions = PrivateMediaOptions{false, 3, false, false, false};
+    data::Attachment timed = kPrivatePhoto;
+    timed.privateOptions = data::PrivateMediaOptions{false, 3, false, false, false};
     open(true, timed);
     const auto title = [&] { return shown("private-title")->property("text").toString(); };
     EXPECT_TRUE(title().endsWith(QStringLiteral(" · 3 с"))) << title().toStdString();

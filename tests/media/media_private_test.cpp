@@ -114,16 +114,16 @@ private:
 class PrivateScreenTest : public ::testing::Test {
 protected:
     PrivateScreenTest() { AppStrings::setCurrent(AppStrings::russian()); }
-    std::unique_ptr<PrivatePhotoState> screen(PrivateMediaOptions options, bool mine = false) {
+    std::unique_ptr<PrivatePhotoState> screen(data::PrivateMediaOptions options, bool mine = false) {
         holder = std::make_shared<WipeableBytes>();
         holder->set(test::pngOf(8, 6));
-        Attachment a{QStringLiteral("0000aaaa"),
-                     QStringLiteral("p.png"),
-                     10,
-                     QString(),
-                     QStringLiteral("photo"),
-                     options,
-                     std::nullopt};
+        data::Attachment a{QStringLiteral("0000aaaa"),
+                           QStringLiteral("p.png"),
+                           10,
+                           QString(),
+                           QStringLiteral("photo"),
+                           options,
+                           std::nullopt};
         PrivatePhotoState::Services s;
         s.guard = guard;
         s.markViewed = [this](QString chat, QString message) { viewed.push_back(chat + "/" + message); };
@@ -144,7 +144,7 @@ protected:
     std::vector<QString> deleted;
 };
 
-const PrivateMediaOptions viewOnce{true, 0, false, false, false};
+const data::PrivateMediaOptions viewOnce{true, 0, false, false, false};
 
 TEST_F(PrivateScreenTest, AViewOncePhotoShowsBehindTheGuardAndIsGoneAfterwards) {
     guard->hold = true;
@@ -215,7 +215,7 @@ TEST_F(PrivateScreenTest, LeavingBeforeTheGuardAnswersStillBalancesTheGuard) {
 }
 
 TEST_F(PrivateScreenTest, ATimedPhotoCountsDownInItsTitleAndClosesItself) {
-    auto s = screen(PrivateMediaOptions{false, 5, false, false, false});
+    auto s = screen(data::PrivateMediaOptions{false, 5, false, false, false});
     int expired = 0;
     QObject::connect(s.get(), &PrivatePhotoState::expired, [&] { ++expired; });
     s->start();
@@ -229,7 +229,7 @@ TEST_F(PrivateScreenTest, ATimedPhotoCountsDownInItsTitleAndClosesItself) {
 }
 
 TEST_F(PrivateScreenTest, ProtectionOnlyIsNeitherCountedNorDeleted) {
-    auto s = screen(PrivateMediaOptions{false, 0, false, false, true});
+    auto s = screen(data::PrivateMediaOptions{false, 0, false, false, true});
     s->start();
     drainEvents();
     EXPECT_FALSE(s->remaining());

@@ -97,7 +97,7 @@ TEST_F(MediaRoadTest, AFileSentByOneClientIsResumedAfterACutAndSavedOrOpenedOnTh
 
     // B stores the file message; the attachment names a file the service holds.
     ASSERT_TRUE(spinUntil([&] { return bob.messages().size() == 1; }, 10000));
-    const std::optional<Attachment> attachment = parseStoredAttachment(bob.messages().front().attachment);
+    const std::optional<data::Attachment> attachment = data::parseStoredAttachment(bob.messages().front().attachment);
     ASSERT_TRUE(attachment);
     EXPECT_EQ(attachment->name, QStringLiteral("Отчёт за год.pdf"));
     EXPECT_EQ(attachment->size, content.size());
@@ -166,9 +166,10 @@ TEST_F(MediaRoadTest, APhotoArrivesAsAPhotoAndAProgramIsNeverOpened) {
                                             false, QStringLiteral("море")));
     ASSERT_EQ(result.sent, 2);
     ASSERT_TRUE(spinUntil([&] { return bob.messages().size() == 2; }, 10000));
-    std::vector<Attachment> got;
-    for (const MessageRow& m : bob.messages()) got.push_back(*parseStoredAttachment(m.attachment));
-    std::sort(got.begin(), got.end(), [](const Attachment& a, const Attachment& b) { return a.kind > b.kind; });
+    std::vector<data::Attachment> got;
+    for (const data::MessageRow& m : bob.messages()) got.push_back(*data::parseStoredAttachment(m.attachment));
+    std::sort(got.begin(), got.end(),
+              [](const data::Attachment& a, const data::Attachment& b) { return a.kind > b.kind; });
     ASSERT_EQ(got[0].kind, QStringLiteral("photo"));
     ASSERT_TRUE(got[0].thumb) << "the preview travels with the message";
 

@@ -15,6 +15,12 @@
 #include "media/send/TinyPreview.h"
 
 namespace orvel::media {
+
+using data::ApiClient;
+using data::Attachment;
+using data::MessageRow;
+using data::parseStoredAttachment;
+
 namespace {
 
 using test::awaitTask;

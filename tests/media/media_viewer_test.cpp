@@ -16,6 +16,12 @@
 #include "support/FakeTime.h"
 
 namespace orvel::media {
+
+using data::ApiClient;
+using data::Attachment;
+using data::ChatMessage;
+using data::PrivateMediaOptions;
+
 namespace {
 
 using test::drainEvents;

@@ -20,6 +20,12 @@
 #include "support/FakeTime.h"
 
 namespace orvel::media {
+
+using data::ApiClient;
+using data::Attachment;
+using data::ChatMessage;
+using data::PrivateMediaOptions;
+
 namespace {
 
 using engine::EncodableMap;

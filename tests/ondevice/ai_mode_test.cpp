@@ -6,7 +6,7 @@
 #include "support/AwaitTask.h"
 #include "support/SettingsKit.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 namespace {
 
 using test::awaitTask;
@@ -58,4 +58,4 @@ TEST(AiMode, SettersShowAtOnceWriteTheirKeyAndOnlyTheOnDeviceOneMovesTheModel) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::ondevice

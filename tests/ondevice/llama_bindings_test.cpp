@@ -4,7 +4,7 @@
 #include "ondevice/runtime/LlamaBindings.h"
 #include "ondevice/runtime/LlamaWorker.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 
 namespace {
 
@@ -85,3 +85,5 @@ TEST(WorkerRequests, FailuresBecomeErrorReplies) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -7,7 +7,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::drainEvents;
 using orvel::test::FakeTime;
 using orvel::test::Watched;
@@ -200,3 +200,5 @@ TEST_F(FakeWorkerClient, AMalformedReplyFailsOnlyItsRequest) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

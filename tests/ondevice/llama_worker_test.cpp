@@ -13,7 +13,7 @@
 #include "support/AwaitTask.h"
 #include "support/BuildPaths.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::awaitTask;
 using json = nlohmann::json;
 
@@ -208,3 +208,5 @@ TEST_F(RealWorker, AWorkerKilledMidRequestIsLostAndStartedAgain) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -17,7 +17,7 @@
 #include "support/FakeLlmRuntime.h"
 #include "support/TestBackend.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::awaitTask;
 using orvel::test::TestResponse;
 
@@ -46,7 +46,7 @@ class ControllerTest : public ::testing::Test {
 protected:
     std::shared_ptr<OnDeviceModelController> make(std::shared_ptr<LlmRuntime> runtime, qint64 memory = 16 * kGiB) {
         ModelStore::Options options{dir.path() + QStringLiteral("/models"), modelFilesBaseUrl(backend.httpsOrigin()),
-                                    httpClientFactory(test::backendPins()), [] { return true; }};
+                                    data::httpClientFactory(test::backendPins()), [] { return true; }};
         OnDeviceModelController::Parts parts;
         parts.runtime = std::move(runtime);
         parts.store = std::make_shared<ModelStore>(std::move(options));
@@ -129,3 +129,5 @@ TEST_F(ControllerTest, ADroppedModelRunsOnTheRealLibraryAndTranslates) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -5,7 +5,7 @@
 
 #include "ondevice/models/ModelManifest.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using json = nlohmann::json;
 
 namespace {
@@ -105,3 +105,5 @@ TEST(ModelChooser, ReadsTheInstalledMemory) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -8,8 +8,8 @@
 #include "support/AwaitTask.h"
 #include "support/FakeLlmRuntime.h"
 
-using namespace orvel;
-namespace text = orvel::model_panel;
+namespace orvel::ondevice {
+namespace text = model_panel;
 
 namespace {
 
@@ -79,7 +79,7 @@ protected:
         parts.runtime = runtime;
         parts.store = std::make_shared<ModelStore>(ModelStore::Options{
             dir.path(), QUrl(QStringLiteral("https://127.0.0.1:1/brain/v1/models/files/")),
-            [](const QUrl&) -> std::unique_ptr<HttpClient> { return nullptr; }, [] { return false; }});
+            [](const QUrl&) -> std::unique_ptr<data::HttpClient> { return nullptr; }, [] { return false; }});
         parts.memory = [memory] { return MemoryInfo{memory}; };
         return std::make_shared<OnDeviceModelController>(std::move(parts));
     }
@@ -125,3 +125,5 @@ TEST_F(PanelTest, EachStateSaysPlainlyWhereTheAssistantRuns) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -11,7 +11,7 @@
 #include "support/BackendPins.h"
 #include "support/TestBackend.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::awaitTask;
 using orvel::test::TestResponse;
 
@@ -38,7 +38,7 @@ protected:
     ModelStore& store(QUrl base = {}) {
         if (base.isEmpty()) base = modelFilesBaseUrl(backend.httpsOrigin());
         store_ = std::make_unique<ModelStore>(ModelStore::Options{dir.path() + QStringLiteral("/models"), base,
-                                                                  httpClientFactory(test::backendPins()),
+                                                                  data::httpClientFactory(test::backendPins()),
                                                                   [this] { return wifi; }});
         return *store_;
     }
@@ -190,3 +190,5 @@ TEST_F(ModelStoreTest, AnImportCopiesAndVerifiesAndLeavesTheDroppedFile) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -5,7 +5,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeLlmRuntime.h"
 
-using namespace orvel;
+namespace orvel::ondevice {
 using orvel::test::awaitTask;
 
 namespace {
@@ -64,3 +64,5 @@ TEST(ModelTranslation, TheCutNeverSplitsASurrogatePair) {
 }
 
 }  // namespace
+
+}  // namespace orvel::ondevice

@@ -16,7 +16,7 @@ struct BookingRig {
     orvel::test::TestBackend backend;
     orvel::test::TestBookingService service{backend.http()};
     orvel::test::ClientKit kit;
-    std::shared_ptr<ApiClient> client{kit.client(backend.httpsOrigin())};
+    std::shared_ptr<data::ApiClient> client{kit.client(backend.httpsOrigin())};
     std::shared_ptr<BookingsApi> api{std::make_shared<BookingsApi>(client, client)};
 
     // Monday 2025-03-03 18:00 in a zone of UTC+3.
@@ -61,12 +61,13 @@ struct BookingRig {
         return s;
     }
 
-    static Json tableFor(const char* restaurant, const char* time = "19:30", Json guests = 4) {
-        return Json{{"intent", "booking.create"},
-                    {"slots", {{"restaurant", restaurant}, {"date", "today"}, {"time", time}, {"guests", guests}}}};
+    static data::Json tableFor(const char* restaurant, const char* time = "19:30", data::Json guests = 4) {
+        return data::Json{
+            {"intent", "booking.create"},
+            {"slots", {{"restaurant", restaurant}, {"date", "today"}, {"time", time}, {"guests", guests}}}};
     }
 
-    QString book(Json intent, std::optional<QString> question = std::nullopt) {
+    QString book(data::Json intent, std::optional<QString> question = std::nullopt) {
         return orvel::test::awaitTask(bookViaAssistant(screen(), api, std::move(intent), std::move(question)));
     }
 

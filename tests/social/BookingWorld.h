@@ -48,14 +48,14 @@ protected:
             settings.override(), clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return now; })),
             account::selfSummaryProvider.overrideWithValue(self)};
         if (mode == Mode::server) {
-            o.push_back(
-                serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(backend.httpsOrigin().toString())));
-            o.push_back(pinConfigProvider.overrideWithValue(orvel::test::backendPins()));
-            o.push_back(sessionStoreProvider.overrideWithValue(store));
-            o.push_back(sessionControllerProvider.overrideWithValue(session));
-            o.push_back(identityProvider.overrideWithValue(std::optional<Identity>(Identity{"me-0001", "d1"})));
+            o.push_back(data::serverConfigProvider.overrideWithValue(
+                data::ServerConfig::fromOrigin(backend.httpsOrigin().toString())));
+            o.push_back(data::pinConfigProvider.overrideWithValue(orvel::test::backendPins()));
+            o.push_back(data::sessionStoreProvider.overrideWithValue(store));
+            o.push_back(data::sessionControllerProvider.overrideWithValue(session));
+            o.push_back(data::identityProvider.overrideWithValue(std::optional<Identity>(Identity{"me-0001", "d1"})));
         } else {
-            o.push_back(serverConfigProvider.overrideWithValue(ServerConfig{}));
+            o.push_back(data::serverConfigProvider.overrideWithValue(data::ServerConfig{}));
         }
         for (ProviderOverride& e : extra) o.push_back(std::move(e));
         scope = std::make_unique<ProviderScope>(std::move(o));

@@ -10,24 +10,25 @@ namespace orvel::social::test {
 
 // The live catalog client that counts the replies it has handed on (answers and failures), so a test
 // can wait until a late reply has reached the screen.
-class CountingCatalogApi final : public CatalogApi {
+class CountingCatalogApi final : public data::CatalogApi {
 public:
-    explicit CountingCatalogApi(std::shared_ptr<CatalogApi> inner) : inner_(std::move(inner)) {}
+    explicit CountingCatalogApi(std::shared_ptr<data::CatalogApi> inner) : inner_(std::move(inner)) {}
     int started() const { return started_; }
     int handed() const { return *handed_; }
 
-    QCoro::Task<CatalogSearchResult> searchCatalog(std::optional<QString> sector, QString text, bool online,
-                                                   bool goldOnly, QString sort) override {
+    QCoro::Task<data::CatalogSearchResult> searchCatalog(std::optional<QString> sector, QString text, bool online,
+                                                         bool goldOnly, QString sort) override {
         return counted(inner_->searchCatalog(sector, text, online, goldOnly, sort));
     }
-    QCoro::Task<PlanOffer> fetchBizPlans(std::optional<QString> sector, std::optional<QString> form) override {
+    QCoro::Task<data::PlanOffer> fetchBizPlans(std::optional<QString> sector, std::optional<QString> form) override {
         return counted(inner_->fetchBizPlans(sector, form));
     }
-    QCoro::Task<BizVerification> fetchVerification() override { return counted(inner_->fetchVerification()); }
-    QCoro::Task<BizVerification> submitInn(QString inn) override { return counted(inner_->submitInn(inn)); }
-    QCoro::Task<BizVerification> chooseOrg(QString id) override { return counted(inner_->chooseOrg(id)); }
-    QCoro::Task<BizVerification> confirmPerson() override { return counted(inner_->confirmPerson()); }
-    QCoro::Task<BizVerification> submitActivity(BizActivity activity, std::optional<QString> licence) override {
+    QCoro::Task<data::BizVerification> fetchVerification() override { return counted(inner_->fetchVerification()); }
+    QCoro::Task<data::BizVerification> submitInn(QString inn) override { return counted(inner_->submitInn(inn)); }
+    QCoro::Task<data::BizVerification> chooseOrg(QString id) override { return counted(inner_->chooseOrg(id)); }
+    QCoro::Task<data::BizVerification> confirmPerson() override { return counted(inner_->confirmPerson()); }
+    QCoro::Task<data::BizVerification> submitActivity(data::BizActivity activity,
+                                                      std::optional<QString> licence) override {
         return counted(inner_->submitActivity(activity, licence));
     }
 
@@ -45,7 +46,7 @@ private:
         co_return co_await std::move(task);
     }
 
-    std::shared_ptr<CatalogApi> inner_;
+    std::shared_ptr<data::CatalogApi> inner_;
     int started_ = 0;
     std::shared_ptr<int> handed_ = std::make_shared<int>(0);
 };
@@ -55,7 +56,7 @@ class CatalogWorld : public BookingWorld {
 protected:
     // Puts the counting client over the live one as the catalog provider's value.
     ProviderOverride countingCatalog() {
-        return catalogApiProvider.overrideWith([this](Ref& ref) -> std::shared_ptr<CatalogApi> {
+        return catalogApiProvider.overrideWith([this](Ref& ref) -> std::shared_ptr<data::CatalogApi> {
             catalog = std::make_shared<CountingCatalogApi>(
                 std::make_shared<HttpCatalogApi>(ref.watch(catalogApiClientProvider)));
             return catalog;

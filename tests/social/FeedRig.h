@@ -16,7 +16,7 @@ struct FeedRig {
     orvel::test::TestFeedService feed{backend.http()};
     orvel::test::TestMediaService media{backend.http()};
     orvel::test::ClientKit kit;
-    std::shared_ptr<ApiClient> client{kit.client(backend.httpsOrigin())};
+    std::shared_ptr<data::ApiClient> client{kit.client(backend.httpsOrigin())};
     std::shared_ptr<FeedApi> api{std::make_shared<FeedApi>(client, client, std::make_shared<media::MediaApi>(client))};
 
     int count(const QByteArray& method, const QByteArray& path) {

@@ -37,7 +37,7 @@ TEST_F(BookingFlowTest, OneMatchIsBookedWithoutAPickerUnderAFreshKey) {
 
     const auto resolve = backend.http().requestsTo("/catalog/v1/venues/resolve");
     ASSERT_EQ(resolve.size(), 1);
-    EXPECT_EQ(resolve[0].json(), (Json{{"name", "Ракушка"}}));
+    EXPECT_EQ(resolve[0].json(), (data::Json{{"name", "Ракушка"}}));
 
     const auto posts = bookingPosts();
     ASSERT_EQ(posts.size(), 1);
@@ -112,7 +112,7 @@ TEST_F(BookingFlowTest, AReplyThatNeverCameIsSentAgainUnderTheSameKey) {
     ASSERT_TRUE(orvel::test::spinUntil([&] { return bookingPosts().size() == 1; }, 10000));
     kit.time.advance(15000);
     ASSERT_TRUE(orvel::test::spinUntil([&] { return first.done(); }, 10000));
-    EXPECT_EQ(first.get(), apiErrorText(ApiException(0, QStringLiteral("timeout"), QString()), "ru"));
+    EXPECT_EQ(first.get(), data::apiErrorText(data::ApiException(0, QStringLiteral("timeout"), QString()), "ru"));
     backend.http().releaseHeld();
 
     EXPECT_EQ(book(tableFor("Ракушка")), QStringLiteral("Заявка отправлена в «Ракушка». Ответ ресторана придёт сюда."));
@@ -131,7 +131,7 @@ TEST_F(BookingFlowTest, EndingsWithoutABookingHaveTheirOwnLines) {
     EXPECT_EQ(book(tableFor("Nowhere  ")), QStringLiteral("Ресторана «Nowhere» нет в Orvel."));
     EXPECT_EQ(book(tableFor("Ракушка", "9:30")),
               QStringLiteral("Не хватает ресторана, времени или числа гостей — уточните у помощника."));
-    Json numericTime = tableFor("Ракушка");
+    data::Json numericTime = tableFor("Ракушка");
     numericTime["slots"]["time"] = 1930;
     EXPECT_EQ(book(numericTime),
               QStringLiteral("Не хватает ресторана, времени или числа гостей — уточните у помощника."));

@@ -9,6 +9,9 @@
 #include "social/bookings/BookingRequest.h"
 
 namespace orvel::social {
+
+using data::Json;
+
 namespace {
 
 // Monday 2025-03-03 18:00 in a zone of UTC+3.

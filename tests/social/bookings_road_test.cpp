@@ -25,13 +25,14 @@ protected:
                          {QStringLiteral("v-rak"), QStringLiteral("Ракушка"), QStringLiteral("Садовая 18")});
         start(Mode::server);
     }
-    static CardAction tableAt(const char* time) {
-        CardAction action;
+    static data::CardAction tableAt(const char* time) {
+        data::CardAction action;
         action.id = QString::fromLatin1(time);
         action.text = QStringLiteral("Забронировать");
         action.primary = true;
-        action.intent = Json{{"intent", "booking.create"},
-                             {"slots", {{"restaurant", "Ракушка"}, {"date", "today"}, {"time", time}, {"guests", 2}}}};
+        action.intent =
+            data::Json{{"intent", "booking.create"},
+                       {"slots", {{"restaurant", "Ракушка"}, {"date", "today"}, {"time", time}, {"guests", 2}}}};
         return action;
     }
 };
@@ -62,7 +63,7 @@ TEST_F(BookingRoad, ACardActionGoesThroughConsentAndTheDuplicateRetryToTheList) 
     ASSERT_TRUE(orvel::test::spinUntil([&] { return first.done(); }, 10000));
     EXPECT_EQ(notices, QStringList{"Заявка отправлена в «Ракушка». Ответ ресторана придёт сюда."});
     ASSERT_EQ(service.bookings().size(), 1);
-    EXPECT_EQ(service.bookings()[0].contact, (Json{{"name", "Anna"}, {"phone", "(912) 345-67-89"}}));
+    EXPECT_EQ(service.bookings()[0].contact, (data::Json{{"name", "Anna"}, {"phone", "(912) 345-67-89"}}));
 
     orvel::test::Watched<void> second(runner.runCardAction(tableAt("21:00")));
     ASSERT_TRUE(orvel::test::spinUntil([&] { return dialogs->consentOpen(); }, 10000));

@@ -16,7 +16,7 @@ class CatalogApiTest : public ::testing::Test {
 protected:
     orvel::test::TestBackend backend;
     orvel::test::ClientKit kit;
-    HttpCatalogApi api{std::shared_ptr<ApiClient>(kit.client(backend.httpsOrigin()))};
+    HttpCatalogApi api{std::shared_ptr<data::ApiClient>(kit.client(backend.httpsOrigin()))};
     void answer(const QByteArray& method, const QByteArray& path, TestResponse response) {
         backend.http().route(method, path, std::move(response));
     }
@@ -35,7 +35,7 @@ TEST_F(CatalogApiTest, SearchSendsItsKeysInOrderAndReadsTheAdAndObjectItems) {
                                        {"online", "yes"}},
                                       7,
                                       {{"id", "b"}}}}}));
-    const CatalogSearchResult r =
+    const data::CatalogSearchResult r =
         orvel::test::awaitTask(api.searchCatalog(QStringLiteral("beauty"), QString(), true, false, "near"));
     ASSERT_TRUE(r.ad);
     EXPECT_TRUE(r.ad->ad);
@@ -58,7 +58,7 @@ TEST_F(CatalogApiTest, AValueOfTheWrongTypeFailsTheWholeReply) {
     EXPECT_THROW(orvel::test::awaitTask(api.searchCatalog(std::nullopt, QString(), false, false, "best")),
                  CatalogFormatError);
     answer("POST", "/catalog/v1/biz/search", TestResponse::json(200, {{"items", nullptr}, {"ad", "x"}}));
-    const CatalogSearchResult empty =
+    const data::CatalogSearchResult empty =
         orvel::test::awaitTask(api.searchCatalog(std::nullopt, QString(), false, false, "best"));
     EXPECT_FALSE(empty.ad);
     EXPECT_TRUE(empty.items.empty());
@@ -69,7 +69,7 @@ TEST_F(CatalogApiTest, PlansAskBySectorAndFormAndRecommendLiteByDefault) {
            TestResponse::json(
                200, {{"plans",
                       {{{"key", "lite"}, {"title", "Лайт"}, {"month_rub", 590.9}, {"includes", {"a", 3}}}, "junk"}}}));
-    const PlanOffer offer = orvel::test::awaitTask(api.fetchBizPlans(QStringLiteral("beauty"), std::nullopt));
+    const data::PlanOffer offer = orvel::test::awaitTask(api.fetchBizPlans(QStringLiteral("beauty"), std::nullopt));
     ASSERT_EQ(offer.plans.size(), 1u);
     EXPECT_EQ(offer.plans[0].monthRub, 590);
     EXPECT_EQ(offer.plans[0].includes, (QStringList{"a", "3"}));
@@ -85,7 +85,7 @@ TEST_F(CatalogApiTest, VerificationStepsPostTheirBodiesAndReadTheWholeState) {
                                     {"inn", "7701234567"},
                                     {"candidates", {{{"id", "c1"}, {"form", "ooo"}, {"active", true}}, 1}},
                                     {"org", "none"}}));
-    BizVerification v = orvel::test::awaitTask(api.submitInn(QStringLiteral("7701234567")));
+    data::BizVerification v = orvel::test::awaitTask(api.submitInn(QStringLiteral("7701234567")));
     EXPECT_EQ(v.step, QStringLiteral("choose_org"));
     ASSERT_EQ(v.candidates.size(), 1u);
     EXPECT_EQ(v.candidates[0].source, QStringLiteral("ФНС"));
@@ -108,7 +108,7 @@ TEST_F(CatalogApiTest, AServiceRefusalIsAVerificationErrorAndAMalformedStateIsNo
     try {
         orvel::test::awaitTask(api.submitInn(QStringLiteral("12345")));
         ADD_FAILURE() << "no failure";
-    } catch (const VerificationError& e) {
+    } catch (const data::VerificationError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("ИНН не найден в ФНС"));
     }
     answer("GET", "/catalog/v1/biz/verify", TestResponse::json(200, {{"step", "done"}, {"plan", 2}}));

@@ -131,7 +131,7 @@ TEST_F(CatalogScreenTest, CardsShowTheirBadgeRatingPlacePriceAndSlot) {
 
 TEST_F(CatalogScreenTest, EnglishCardsWordThePriceAndRatingTheirWay) {
     AppStrings::setCurrent(AppStrings::english());
-    CatalogEntry e;
+    data::CatalogEntry e;
     e.sub = QStringLiteral("Nails");
     e.rating = 4.95;
     e.reviews = 1;

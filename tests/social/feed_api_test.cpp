@@ -127,7 +127,8 @@ TEST_F(FeedApiTest, PublishUploadsThePhotosFirstInOrder) {
 
 TEST_F(FeedApiTest, AFailingUploadCreatesNoPost) {
     backend.http().route("PUT", "/media/v1/blobs/*", TestResponse::json(507, {{"error", "full"}}));
-    const ApiException e = apiFailureOf(api->publishPost(QStringLiteral("x"), {{QStringLiteral("a.jpg"), "AAAA"}}));
+    const data::ApiException e =
+        apiFailureOf(api->publishPost(QStringLiteral("x"), {{QStringLiteral("a.jpg"), "AAAA"}}));
     EXPECT_EQ(e.code(), QStringLiteral("full"));
     EXPECT_EQ(count("POST", "/feed/v1/posts"), 0);
     EXPECT_TRUE(feed.posts().isEmpty());
@@ -150,7 +151,7 @@ TEST_F(FeedApiTest, CommentsAndDeletion) {
 
     awaitTask(api->deletePost(id));
     EXPECT_EQ(feed.post(id), nullptr);
-    const ApiException gone = apiFailureOf(api->deletePost(id));
+    const data::ApiException gone = apiFailureOf(api->deletePost(id));
     EXPECT_EQ(gone.status(), 404);
 }
 

@@ -10,7 +10,7 @@ namespace orvel::test {
 // at once, awaited, then the events its answer set off. A request the program made over that client
 // before it has reached the backend by then, and an answer the backend gave before it has been handled,
 // so "nothing was sent" and "the late answer changed nothing" are read without a wait.
-inline void passBackendBarrier(ApiClient& client) {
+inline void passBackendBarrier(data::ApiClient& client) {
     awaitTask(client.apiGet(QString::fromLatin1(TestHttpsServer::kBarrierPath)));
     drainEvents();
 }

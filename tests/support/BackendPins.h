@@ -10,8 +10,9 @@
 namespace orvel::test {
 
 // PinConfig that admits the test backend: its root and 127.0.0.1.
-inline PinConfigPtr backendPins() {
-    return std::make_shared<const PinConfig>(QStringList{TestBackend::rootPem()}, QSet<QString>{QStringLiteral("127.0.0.1")});
+inline data::PinConfigPtr backendPins() {
+    return std::make_shared<const data::PinConfig>(QStringList{TestBackend::rootPem()},
+                                                   QSet<QString>{QStringLiteral("127.0.0.1")});
 }
 
 }  // namespace orvel::test

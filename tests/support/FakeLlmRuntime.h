@@ -14,22 +14,23 @@ namespace orvel::test {
 
 // A model runtime that answers every generation from a script and records what it was asked; with
 // `hold`, generations wait for release().
-class FakeLlmRuntime : public LlmRuntime {
+class FakeLlmRuntime : public ondevice::LlmRuntime {
 public:
-    explicit FakeLlmRuntime(GenerationResult answer = {}, bool loaded = true)
+    explicit FakeLlmRuntime(ondevice::GenerationResult answer = {}, bool loaded = true)
         : loaded(loaded), answer(std::move(answer)) {}
 
     bool loaded;
-    GenerationResult answer;
-    std::optional<OnDeviceError> failure;      // of every generation
-    std::optional<OnDeviceError> loadFailure;  // of every load
+    ondevice::GenerationResult answer;
+    std::optional<ondevice::OnDeviceError> failure;      // of every generation
+    std::optional<ondevice::OnDeviceError> loadFailure;  // of every load
     bool hold = false;
-    std::vector<GenerationRequest> requests;
+    std::vector<ondevice::GenerationRequest> requests;
     QStringList loads;  // "<path> ctx <context length>"
     QStringList warmed;
 
     bool isLoaded() const override { return loaded; }
-    QCoro::Task<> load(QString path, PromptFormat, std::optional<QString>, LoadOptions options) override {
+    QCoro::Task<> load(QString path, ondevice::PromptFormat, std::optional<QString>,
+                       ondevice::LoadOptions options) override {
         loads.append(path + QStringLiteral(" ctx ") + QString::number(options.contextLength));
         if (loadFailure) throw *loadFailure;
         loaded = true;
@@ -43,14 +44,14 @@ public:
         loaded = false;
         co_return;
     }
-    QCoro::Task<GenerationResult> generate(GenerationRequest request) override {
+    QCoro::Task<ondevice::GenerationResult> generate(ondevice::GenerationRequest request) override {
         requests.push_back(request);
         if (hold) {
             QCoro::Task<> waiting = released_.future();
             co_await std::move(waiting);
         }
         if (failure) throw *failure;
-        GenerationResult copy = answer;  // co_return moves from an lvalue, and the script answers again
+        ondevice::GenerationResult copy = answer;  // co_return moves from an lvalue, and the script answers again
         co_return copy;
     }
     // Lets the held generations go on (from the event loop); later ones are not held.
@@ -60,7 +61,7 @@ public:
     }
 
 private:
-    Completer<void> released_;
+    data::Completer<void> released_;
 };
 
 }  // namespace orvel::test

@@ -8,7 +8,7 @@
 namespace orvel::test {
 
 // A session store whose access token the test sets.
-class FakeSessionStore : public SessionStore {
+class FakeSessionStore : public data::SessionStore {
 public:
     explicit FakeSessionStore(std::optional<QString> token = std::nullopt) : token(std::move(token)) {}
     QCoro::Task<std::optional<QString>> readAccessToken() override {
@@ -22,7 +22,7 @@ public:
 
 // A session controller that records its calls. getAccessToken answers `accessToken` (or, forced,
 // `refreshedToken`) and fails with `tokenFailure` when that is set.
-class FakeSessionController : public SessionController {
+class FakeSessionController : public data::SessionController {
 public:
     QCoro::Task<> handleUnauthorized() override {
         ++unauthorizedCalls;

@@ -17,16 +17,16 @@ namespace orvel::test {
 // A transport the test steers: it takes packets, refuses them as offline, or holds them until
 // released; it fails the messages the test names (or all of them) with the error given. Every
 // envelope it was given is recorded, and every one it took.
-class FakeTransport : public PacketTransport {
+class FakeTransport : public data::PacketTransport {
 public:
     enum class Mode { accept, offline, hold };
 
     FakeTransport() = default;
     FakeTransport(bool available, bool secure) : available(available), secure(secure) {}
 
-    QCoro::Task<> send(OutboundEnvelope envelope) override {
+    QCoro::Task<> send(data::OutboundEnvelope envelope) override {
         given.append(envelope);
-        if (mode == Mode::offline) throw TransportUnavailable(QStringLiteral("offline"));
+        if (mode == Mode::offline) throw data::TransportUnavailable(QStringLiteral("offline"));
         if (mode == Mode::hold) {
             Held held{this};  // named (GCC 12: core/async/Spawn.cpp)
             co_await held;
@@ -59,8 +59,8 @@ public:
     std::exception_ptr failAll;
     // Runs once, the next time the availability is read.
     mutable std::function<void()> onAvailabilityRead;
-    QList<OutboundEnvelope> given;
-    QList<OutboundEnvelope> taken;
+    QList<data::OutboundEnvelope> given;
+    QList<data::OutboundEnvelope> taken;
 
 private:
     struct Held {

@@ -21,41 +21,43 @@ inline const QString kTestDbKey = QStringLiteral("00112233445566778899aabbccddee
 struct TempStore {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("store.db"));
-    std::shared_ptr<AppDatabase> db = openEncryptedDatabase(path, kTestDbKey);
+    std::shared_ptr<data::AppDatabase> db = data::openEncryptedDatabase(path, kTestDbKey);
 
     ~TempStore() {
         if (!db->isClosed()) awaitTask(db->close());
     }
     // Runs an empty job: every re-run that earlier writes caused has delivered by then.
     void settle() {
-        awaitTask(db->run([](db::DbSession&) {}));
+        awaitTask(db->run([](data::DbSession&) {}));
     }
 };
 
 // What a test reads back from a database.
-inline std::vector<ChatRow> chatRows(AppDatabase& d) {
-    return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.chats); }));
+inline std::vector<data::ChatRow> chatRows(data::AppDatabase& d) {
+    return awaitTask(d.run([&d](data::DbSession& s) { return data::selectRows(s, d.chats); }));
 }
-inline std::optional<ChatRow> chatRow(AppDatabase& d, const QString& id) {
-    const auto rows = awaitTask(d.run([&d, id](db::DbSession& s) { return selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1}); }));
+inline std::optional<data::ChatRow> chatRow(data::AppDatabase& d, const QString& id) {
+    const auto rows = awaitTask(d.run([&d, id](data::DbSession& s) {
+        return data::selectRows(s, d.chats, {d.chats.id().equals(id), {}, 1});
+    }));
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
 // The messages of a chat (of every chat when none is named) in the order they were sent.
-inline std::vector<MessageRow> messageRows(AppDatabase& d, const QString& chatId = {}) {
-    return awaitTask(d.run([&d, chatId](db::DbSession& s) {
-        db::Select select{std::nullopt, {d.messages.sentAt().ascending()}, {}};
+inline std::vector<data::MessageRow> messageRows(data::AppDatabase& d, const QString& chatId = {}) {
+    return awaitTask(d.run([&d, chatId](data::DbSession& s) {
+        data::Select select{std::nullopt, {d.messages.sentAt().ascending()}, {}};
         if (!chatId.isEmpty()) select.where = d.messages.chatId().equals(chatId);
-        return selectRows(s, d.messages, select);
+        return data::selectRows(s, d.messages, select);
     }));
 }
-inline std::optional<MessageRow> messageRow(AppDatabase& d, const QString& id) {
-    for (const MessageRow& m : messageRows(d))
+inline std::optional<data::MessageRow> messageRow(data::AppDatabase& d, const QString& id) {
+    for (const data::MessageRow& m : messageRows(d))
         if (m.id == id) return m;
     return std::nullopt;
 }
-inline std::vector<OutboxRow> outboxRows(AppDatabase& d) {
-    return awaitTask(d.run([&d](db::DbSession& s) { return selectRows(s, d.outbox); }));
+inline std::vector<data::OutboxRow> outboxRows(data::AppDatabase& d) {
+    return awaitTask(d.run([&d](data::DbSession& s) { return data::selectRows(s, d.outbox); }));
 }
 
 inline QByteArray fileBytes(const QString& path) {

@@ -151,7 +151,7 @@ TestWssServer::TestWssServer(const QSslConfiguration& tls, QObject* parent)
                     [this, index](const QString& message) { onFrame(index, message); });
             connect(socket, &QWebSocket::disconnected, this, [this, index, socket] {
                 records_[index].open = false;
-                records_[index].closeCode = closeCodeOf(*socket);
+                records_[index].closeCode = data::closeCodeOf(*socket);
                 for (RelayDevice& device : devices_)
                     if (device.connection == index) device.connection = -1;
                 socket->deleteLater();

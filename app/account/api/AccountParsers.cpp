@@ -5,6 +5,9 @@
 #include "account/JsonReaders.h"
 
 namespace orvel::account {
+
+using data::Json;
+
 namespace {
 
 // The objects of the array under `key`; none when it is no array.

@@ -10,8 +10,8 @@ namespace orvel::account {
 
 const Provider<std::shared_ptr<AccountApi>> accountApiProvider(
     QStringLiteral("accountApiProvider"), [](Ref& ref) -> std::shared_ptr<AccountApi> {
-        const LanguageSource language = [] { return accountLanguage(); };
-        if (std::shared_ptr<ApiClient> client = ref.watch(apiClientProvider))
+        const data::LanguageSource language = [] { return accountLanguage(); };
+        if (std::shared_ptr<data::ApiClient> client = ref.watch(data::apiClientProvider))
             return std::make_shared<LiveAccountApi>(std::move(client), language);
         const std::function<QDateTime()> now = ref.read(clockProvider);
         auto demo = std::make_shared<DemoAccountApi>(now, language);

@@ -6,10 +6,10 @@
 namespace orvel::account {
 
 QCoro::Task<bool> ApiCrashClient::postJson(QString path, nlohmann::ordered_json body) {
-    const std::shared_ptr<ApiClient> client = client_;
+    const std::shared_ptr<data::ApiClient> client = client_;
     try {
         co_await client->apiPost(path, std::move(body));
-    } catch (const ApiException&) {
+    } catch (const data::ApiException&) {
         co_return false;
     }
     co_return true;

@@ -4,7 +4,7 @@
 
 #include "core/crash/CrashUpload.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -14,11 +14,11 @@ namespace orvel::account {
 // false, so the records stay for the next upload.
 class ApiCrashClient final : public CrashApiClient {
 public:
-    explicit ApiCrashClient(std::shared_ptr<ApiClient> client) : client_(std::move(client)) {}
+    explicit ApiCrashClient(std::shared_ptr<data::ApiClient> client) : client_(std::move(client)) {}
     QCoro::Task<bool> postJson(QString path, nlohmann::ordered_json body) override;
 
 private:
-    std::shared_ptr<ApiClient> client_;
+    std::shared_ptr<data::ApiClient> client_;
 };
 
 }  // namespace orvel::account

@@ -12,7 +12,7 @@ constexpr TextPair webBrowser{u"Веб, Chrome", u"Web, Chrome"};
 constexpr const TextPair* kSampleNames[] = {&thisComputer, &webBrowser};
 }
 
-DemoAccountApi::DemoAccountApi(std::function<QDateTime()> now, LanguageSource language)
+DemoAccountApi::DemoAccountApi(std::function<QDateTime()> now, data::LanguageSource language)
     : displayName(QString::fromUtf16(sampleName)), now_(std::move(now)), language_(std::move(language)) {}
 
 QCoro::Task<AccountProfile> DemoAccountApi::me() {
@@ -44,7 +44,7 @@ QCoro::Task<InviteSummary> DemoAccountApi::listInvites() {
 
 QCoro::Task<int> DemoAccountApi::sendInvite(QString phone) {
     if (invites.size() >= kInviteLimit)
-        throw ApiException(409, QStringLiteral("no_invites_left"), pickText(noInvitesLeft, language_()));
+        throw data::ApiException(409, QStringLiteral("no_invites_left"), pickText(noInvitesLeft, language_()));
     invites.prepend(SentInvite{now_(), maskInvitePhone(phone), false});
     co_return int(kInviteLimit - invites.size());
 }

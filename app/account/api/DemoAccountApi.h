@@ -16,8 +16,9 @@ public:
     static constexpr auto sampleUsername = "anna";
     static constexpr auto sampleName = u"Анна Соколова";
 
-    explicit DemoAccountApi(std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); },
-                            LanguageSource language = russianLanguage());
+    explicit DemoAccountApi(
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); },
+        data::LanguageSource language = data::russianLanguage());
 
     QCoro::Task<AccountProfile> me() override;
     QCoro::Task<> updateName(QString name) override;
@@ -33,7 +34,7 @@ public:
 
 private:
     std::function<QDateTime()> now_;
-    LanguageSource language_;
+    data::LanguageSource language_;
 };
 
 // Fills the demo account: this computer (primary, seen now), the web device seen 3 days ago, and one

@@ -7,6 +7,11 @@
 
 namespace orvel::account {
 
+using data::ApiClient;
+using data::HttpHeaders;
+using data::Json;
+using data::LanguageSource;
+
 LiveAccountApi::LiveAccountApi(std::shared_ptr<ApiClient> client, LanguageSource language)
     : client_(std::move(client)), language_(std::move(language)) {}
 

@@ -5,7 +5,7 @@
 #include "account/api/AccountApi.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -14,7 +14,7 @@ namespace orvel::account {
 // The account endpoints over the main API client.
 class LiveAccountApi final : public AccountApi {
 public:
-    LiveAccountApi(std::shared_ptr<ApiClient> client, LanguageSource language);
+    LiveAccountApi(std::shared_ptr<data::ApiClient> client, data::LanguageSource language);
 
     QCoro::Task<AccountProfile> me() override;
     QCoro::Task<> updateName(QString name) override;
@@ -25,8 +25,8 @@ public:
     QCoro::Task<int> sendInvite(QString phone) override;
 
 private:
-    std::shared_ptr<ApiClient> client_;
-    LanguageSource language_;
+    std::shared_ptr<data::ApiClient> client_;
+    data::LanguageSource language_;
 };
 
 }  // namespace orvel::account

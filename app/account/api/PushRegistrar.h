@@ -7,7 +7,7 @@
 #include "account/signin/DeviceDescriptor.h"
 #include "core/hooks/PushService.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -17,7 +17,7 @@ namespace orvel::account {
 // signed-in session; a new one (after each sign-in) sends the map again.
 class PushRegistrar final : public PushTokenRegistrar {
 public:
-    PushRegistrar(std::shared_ptr<ApiClient> client, PushTokenGetter currentTokens);
+    PushRegistrar(std::shared_ptr<data::ApiClient> client, PushTokenGetter currentTokens);
 
     // Sends `tokens` (or, without it, the push source's current map) with PUT /id/v1/devices/me/push.
     // False when there is nothing to send, when the map equals the last one sent, or when the request
@@ -29,7 +29,7 @@ public:
 private:
     // Shared with running registrations, which may outlive the registrar.
     struct State {
-        std::shared_ptr<ApiClient> client;
+        std::shared_ptr<data::ApiClient> client;
         PushTokenGetter currentTokens;
         PushTokenMap lastSent;
     };

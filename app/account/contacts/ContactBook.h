@@ -41,6 +41,6 @@ extern const FutureProvider<std::shared_ptr<ContactBook>> contactBookProvider;
 extern const Provider<std::function<void(const QString& chatId, bool wideLayout)>> openChatProvider;
 
 // A user id from outside that may become a contact or chat id: ^[A-Za-z0-9_-]{3,64}$.
-inline bool isAcceptableUserId(const QString& id) { return isSafeId(id, 3); }
+inline bool isAcceptableUserId(const QString& id) { return data::isSafeId(id, 3); }
 
 }  // namespace orvel::account

@@ -14,15 +14,17 @@
 namespace orvel::account {
 
 struct LookupStep {
-    static QCoro::Task<> run(QPointer<FindByPhoneModel> dialog, std::shared_ptr<ApiClient> client, QString phone) {
+    static QCoro::Task<> run(QPointer<FindByPhoneModel> dialog, std::shared_ptr<data::ApiClient> client,
+                             QString phone) {
         QString failure;
         std::optional<PhoneLookupResult> result;
         const QString language = accountLanguage();
         try {
             result = co_await lookupContactByPhone(*client, phone, language);
             if (!result) failure = uiText(contacts_text::notOnOrvel);
-        } catch (const ApiException& e) {
-            failure = e.status() == 429 ? uiText(contacts_text::tooManySearches) : apiErrorText(e, accountLanguage());
+        } catch (const data::ApiException& e) {
+            failure =
+                e.status() == 429 ? uiText(contacts_text::tooManySearches) : data::apiErrorText(e, accountLanguage());
         } catch (...) {
             if (dialog) {
                 dialog->busy_ = false;
@@ -55,7 +57,7 @@ void FindByPhoneModel::submit() {
         emit stateChanged();
         return;
     }
-    std::shared_ptr<ApiClient> client = container()->read(apiClientProvider);
+    std::shared_ptr<data::ApiClient> client = container()->read(data::apiClientProvider);
     if (!client) return;
     busy_ = true;
     error_.clear();

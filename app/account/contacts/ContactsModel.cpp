@@ -54,9 +54,9 @@ ContactsModel::~ContactsModel() = default;
 
 void ContactsModel::attached() {
     ProviderContainer& c = *container();
-    hasServer_ = c.read(apiClientProvider) != nullptr;
+    hasServer_ = c.read(data::apiClientProvider) != nullptr;
     identitySubscription_ = c.listen(
-        identityProvider,
+        data::identityProvider,
         [this](const std::optional<std::optional<Identity>>&, const std::optional<Identity>& identity) {
             hasIdentity_ = identity.has_value();
             emit stateChanged();

@@ -8,6 +8,11 @@
 
 namespace orvel::account {
 
+using data::ApiClient;
+using data::ApiException;
+using data::badResponseException;
+using data::Json;
+
 std::optional<QString> normalizeLookupPhone(const QString& text) {
     static const QRegularExpression notDigitOrPlus(QStringLiteral("[^0-9+]"));
     static const QRegularExpression international(QStringLiteral("^[1-9][0-9]{7,14}$"));

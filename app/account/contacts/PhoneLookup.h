@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -23,6 +23,7 @@ std::optional<QString> normalizeLookupPhone(const QString& text);
 
 // POST /id/v1/contacts/lookup; none when the number is not on the service (404). The answer's user id
 // must be a string that may become a contact id, otherwise the call fails as a bad response.
-QCoro::Task<std::optional<PhoneLookupResult>> lookupContactByPhone(ApiClient& client, QString phone, QString language);
+QCoro::Task<std::optional<PhoneLookupResult>> lookupContactByPhone(data::ApiClient& client, QString phone,
+                                                                   QString language);
 
 }  // namespace orvel::account

@@ -9,10 +9,10 @@ namespace {
 
 class DbWatch final : public ContactBook::Watch {
 public:
-    explicit DbWatch(db::WatchHandle handle) : handle_(std::move(handle)) {}
+    explicit DbWatch(data::WatchHandle handle) : handle_(std::move(handle)) {}
 
 private:
-    db::WatchHandle handle_;
+    data::WatchHandle handle_;
 };
 
 }  // namespace

@@ -42,9 +42,9 @@ struct DeviceRevoke {
         try {
             co_await api->revokeDevice(deviceId);
             container->invalidate(linkedDevicesProvider);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             failure = e.code() == QLatin1String("revoke_not_allowed") ? uiText(devices_text::notAllowed)
-                                                                      : apiErrorText(e, accountLanguage());
+                                                                      : data::apiErrorText(e, accountLanguage());
         } catch (...) {
             if (screen) {
                 screen->revoking_.clear();
@@ -62,7 +62,7 @@ struct DeviceRevoke {
 void DevicesModel::attached() {
     ProviderContainer& c = *container();
     identitySubscription_ = c.listen(
-        identityProvider,
+        data::identityProvider,
         [this](const std::optional<std::optional<Identity>>&, const std::optional<Identity>& identity) {
             ownDeviceId_ = identity ? std::optional<QString>(identity->deviceId) : std::nullopt;
             emit stateChanged();

@@ -14,13 +14,13 @@
 namespace orvel::account {
 namespace {
 
-QString inviteErrorText(const ApiException& e) {
+QString inviteErrorText(const data::ApiException& e) {
     const QString& code = e.code();
     if (code == QLatin1String("no_invites_left")) return uiText(invites_text::noneLeft);
     if (code == QLatin1String("bad_phone")) return uiText(invites_text::badPhone);
     if (code == QLatin1String("rate_limited") || code == QLatin1String("too_many_requests"))
         return uiText(invites_text::tooOften);
-    return apiErrorText(e, accountLanguage());
+    return data::apiErrorText(e, accountLanguage());
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ struct InviteSend {
             screen->setPhoneText(QString());
             container->invalidate(inviteSummaryProvider);
             screen->notice_ = uiText(invites_text::sentLead) + QString::number(left) + uiText(invites_text::sentTail);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             if (screen) screen->error_ = inviteErrorText(e);
         }
     }

@@ -42,9 +42,9 @@ struct ComputerLinkSteps {
             LinkTicket ticket = co_await api->startLink();
             if (!screen || screen->generation_ != generation) co_return;
             screen->showTicket(std::move(ticket));
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             if (!screen || screen->generation_ != generation) co_return;
-            screen->error_ = apiErrorText(e, accountLanguage());
+            screen->error_ = data::apiErrorText(e, accountLanguage());
             emit screen->stateChanged();
         }
     }
@@ -60,7 +60,7 @@ struct ComputerLinkSteps {
         LinkPollResult result;
         try {
             result = co_await api->pollLink(std::move(ticket));
-        } catch (const ApiException&) {
+        } catch (const data::ApiException&) {
             clearFlag();  // the next tick polls again
             co_return;
         } catch (...) {

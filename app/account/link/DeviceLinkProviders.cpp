@@ -9,7 +9,7 @@ namespace orvel::account {
 
 const Provider<std::shared_ptr<DeviceLinkApi>> deviceLinkApiProvider(
     QStringLiteral("deviceLinkApiProvider"), [](Ref& ref) -> std::shared_ptr<DeviceLinkApi> {
-        if (std::shared_ptr<ApiClient> client = ref.watch(apiClientProvider))
+        if (std::shared_ptr<data::ApiClient> client = ref.watch(data::apiClientProvider))
             return std::make_shared<LiveDeviceLinkApi>(std::move(client), [] { return accountLanguage(); });
         return std::make_shared<DemoDeviceLinkApi>();
     });

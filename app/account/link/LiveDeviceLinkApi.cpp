@@ -11,6 +11,14 @@
 #include "data/net/ApiClient.h"
 
 namespace orvel::account {
+
+using data::ApiClient;
+using data::ApiException;
+using data::badResponseException;
+using data::HttpHeaders;
+using data::Json;
+using data::LanguageSource;
+
 namespace {
 
 constexpr int kDefaultExpirySeconds = 120;

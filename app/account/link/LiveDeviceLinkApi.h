@@ -5,7 +5,7 @@
 #include "account/link/DeviceLinkApi.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -14,7 +14,7 @@ namespace orvel::account {
 // The device-link endpoints over the main API client. Stateless.
 class LiveDeviceLinkApi final : public DeviceLinkApi {
 public:
-    LiveDeviceLinkApi(std::shared_ptr<ApiClient> client, LanguageSource language);
+    LiveDeviceLinkApi(std::shared_ptr<data::ApiClient> client, data::LanguageSource language);
 
     QCoro::Task<LinkTicket> startLink() override;
     QCoro::Task<LinkPollResult> pollLink(LinkTicket ticket) override;
@@ -22,8 +22,8 @@ public:
     QCoro::Task<> answerLink(QString linkId, bool approve) override;
 
 private:
-    std::shared_ptr<ApiClient> client_;
-    LanguageSource language_;
+    std::shared_ptr<data::ApiClient> client_;
+    data::LanguageSource language_;
 };
 
 }  // namespace orvel::account

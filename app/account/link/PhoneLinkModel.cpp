@@ -30,9 +30,10 @@ struct PhoneLinkSteps {
         try {
             LinkPreview preview = co_await api->previewLink(code, token);
             if (screen) screen->preview_ = std::move(preview);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             if (screen)
-                screen->error_ = e.status() == 404 ? uiText(link_text::codeNotFound) : apiErrorText(e, accountLanguage());
+                screen->error_ =
+                    e.status() == 404 ? uiText(link_text::codeNotFound) : data::apiErrorText(e, accountLanguage());
         }
     }
 
@@ -42,8 +43,8 @@ struct PhoneLinkSteps {
         try {
             co_await api->answerLink(linkId, approve);
             if (screen) screen->done_ = uiText(approve ? link_text::connected : link_text::declined);
-        } catch (const ApiException& e) {
-            if (screen) screen->error_ = apiErrorText(e, accountLanguage());
+        } catch (const data::ApiException& e) {
+            if (screen) screen->error_ = data::apiErrorText(e, accountLanguage());
         }
     }
 };

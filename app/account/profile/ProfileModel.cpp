@@ -14,7 +14,7 @@ namespace orvel::account {
 
 void ProfileModel::attached() {
     ProviderContainer& c = *container();
-    hasServer_ = c.read(serverConfigProvider).hasServer();
+    hasServer_ = c.read(data::serverConfigProvider).hasServer();
     summarySubscription_ = c.listen(
         selfSummaryProvider,
         [this](const std::optional<SelfSummary>&, const SelfSummary& next) {
@@ -23,7 +23,7 @@ void ProfileModel::attached() {
         },
         true);
     identitySubscription_ = c.listen(
-        identityProvider,
+        data::identityProvider,
         [this](const std::optional<std::optional<Identity>>&, const std::optional<Identity>& identity) {
             userId_ = identity ? std::optional<QString>(identity->userId) : std::nullopt;
             emit stateChanged();

@@ -21,7 +21,7 @@ namespace {
 
 const QString kSessionSource = QStringLiteral("session");
 
-QString errorText(const ApiException& error) { return apiErrorText(error, accountLanguage()); }
+QString errorText(const data::ApiException& error) { return data::apiErrorText(error, accountLanguage()); }
 
 // Settings writes reach memory at once; a file that could not be written is logged, not fatal.
 QCoro::Task<> saveIdentity(std::shared_ptr<SettingsStore> settings, std::optional<SessionIdentity> identity) {
@@ -162,7 +162,7 @@ QCoro::Task<QString> AuthController::getAccessToken(bool forceRefresh) {
         // whose requests can never succeed.
         co_await endSession();
     }
-    throw ApiException(401, QStringLiteral("unauthorized"), uiText(session_text::signInAgain));
+    throw data::ApiException(401, QStringLiteral("unauthorized"), uiText(session_text::signInAgain));
 }
 
 QCoro::Task<bool> AuthController::refreshSession() {
@@ -184,7 +184,7 @@ QCoro::Task<AuthController::Refresh> AuthController::runRefresh() {
     bool refused = false;
     try {
         session = co_await s.api->refresh(*refreshToken);
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         if (e.status() != 400 && e.status() != 401) co_return Refresh::failed;
         refused = true;
     }
@@ -293,7 +293,7 @@ QCoro::Task<> AuthController::startPhoneSignIn(QString raw, bool sms) {
         step.codeLength = start.codeLength;
         step.channel = start.channel;
         publishPhoneStep(std::move(step));
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         publishPhoneStep(numberStep(phone, false, {}, errorText(e)));
     }
 }
@@ -313,7 +313,7 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
     SignInOutcome outcome;
     try {
         outcome = co_await s.api->verifyPhone(*base.challengeId, trimmed);
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         publishPhoneStep(stepWith(base, false, errorText(e)));
         co_return;
     }
@@ -344,7 +344,7 @@ QCoro::Task<> AuthController::recheckWaitlist() {
         }
         Session session = co_await s.api->claimWaitlist(token);
         co_await completeSignIn(std::move(session));
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         if (e.status() == 401)
             publishPhoneStep(numberStep(std::nullopt, false, {}, uiText(session_text::waitlistSignInAgain)));
         else

@@ -25,7 +25,7 @@ class SecureSessionStore;
 // Every state change replaces the whole state and is published (the busy state first, then the
 // result). A sign-out or a new sign-in while a refresh runs wins: that refresh stores nothing.
 class AuthController final : public Notifier<AuthState>,
-                             public SessionController,
+                             public data::SessionController,
                              public std::enable_shared_from_this<AuthController> {
 public:
     AuthState build(Ref& ref) override;

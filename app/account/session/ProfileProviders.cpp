@@ -16,17 +16,17 @@ SelfSummary sampleSelfSummary() {
 
 const FutureProvider<std::optional<AccountProfile>> myProfileProvider(
     QStringLiteral("myProfileProvider"), [](Ref& ref) -> QCoro::Task<std::optional<AccountProfile>> {
-        if (!ref.watch(identityProvider)) co_return std::nullopt;
+        if (!ref.watch(data::identityProvider)) co_return std::nullopt;
         const std::shared_ptr<AccountApi> api = ref.watch(accountApiProvider);
         try {
             co_return co_await api->me();
-        } catch (const ApiException&) {
+        } catch (const data::ApiException&) {
             co_return std::nullopt;
         }
     });
 
 const Provider<SelfSummary> selfSummaryProvider(QStringLiteral("selfSummaryProvider"), [](Ref& ref) {
-    const std::optional<Identity> identity = ref.watch(identityProvider);
+    const std::optional<Identity> identity = ref.watch(data::identityProvider);
     if (!identity) return sampleSelfSummary();
     const AsyncValue<std::optional<AccountProfile>> loaded = ref.watch(myProfileProvider);
     const std::optional<AccountProfile>* profile = loaded.valueOrNull();

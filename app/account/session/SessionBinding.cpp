@@ -11,20 +11,20 @@ namespace orvel::account {
 
 std::optional<SessionIdentity> signedInIdentity(Ref& ref) {
     const AuthState state = ref.watch(authControllerProvider);
-    if (!signedInOf(state) || !ref.watch(serverConfigProvider).hasServer()) return std::nullopt;
+    if (!signedInOf(state) || !ref.watch(data::serverConfigProvider).hasServer()) return std::nullopt;
     return ref.watch(settingsStoreProvider)->readIdentity();
 }
 
 void installAccountSession() {
-    SessionBodies bodies;
-    bodies.sessionStore = [](Ref& ref) -> std::shared_ptr<SessionStore> {
+    data::SessionBodies bodies;
+    bodies.sessionStore = [](Ref& ref) -> std::shared_ptr<data::SessionStore> {
         return ref.watch(secureSessionStoreProvider);
     };
-    bodies.sessionController = [](Ref& ref) -> std::shared_ptr<SessionController> {
+    bodies.sessionController = [](Ref& ref) -> std::shared_ptr<data::SessionController> {
         return ref.notifier(authControllerProvider).shared_from_this();
     };
     bodies.identity = signedInIdentity;
-    installSessionBodies(std::move(bodies));
+    data::installSessionBodies(std::move(bodies));
 }
 
 }  // namespace orvel::account

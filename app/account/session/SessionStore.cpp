@@ -35,6 +35,6 @@ QCoro::Task<> SecureSessionStore::deleteTokens() {
 
 const Provider<std::shared_ptr<SecureSessionStore>> secureSessionStoreProvider(
     QStringLiteral("secureSessionStoreProvider"),
-    [](Ref& ref) { return std::make_shared<SecureSessionStore>(ref.watch(secureStoreProvider)); });
+    [](Ref& ref) { return std::make_shared<SecureSessionStore>(ref.watch(data::secureStoreProvider)); });
 
 }  // namespace orvel::account

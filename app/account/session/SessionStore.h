@@ -18,7 +18,7 @@ namespace orvel::account {
 // The session's two tokens in the platform's secure store, under one fixed set of storage options.
 // Both are always written, and deleted, access token first; saves and deletes run one at a time in
 // call order, so a pair is never mixed from two sessions.
-class SecureSessionStore final : public SessionStore {
+class SecureSessionStore final : public data::SessionStore {
 public:
     static constexpr auto accessKey = "orvel.session";
     static constexpr auto refreshKey = "orvel.refresh";

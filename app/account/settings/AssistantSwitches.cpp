@@ -10,16 +10,16 @@ const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider(QStr
 
 AssistantSwitchState AssistantSwitchesNotifier::build(Ref& ref) {
     store_ = ref.read(settingsStoreProvider);
-    const AiModeState mode = ref.watch(aiModeProvider);
+    const ondevice::AiModeState mode = ref.watch(ondevice::aiModeProvider);
     return {mode.onDevice, mode.cloudFallback, store_->wakeWordEnabled(), store_->wakeWordInBackground()};
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setOnDeviceAi(bool on) {
-    return ref().notifier(aiModeProvider).setOnDevice(on);
+    return ref().notifier(ondevice::aiModeProvider).setOnDevice(on);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setCloudFallback(bool on) {
-    return ref().notifier(aiModeProvider).setCloudFallback(on);
+    return ref().notifier(ondevice::aiModeProvider).setCloudFallback(on);
 }
 
 QCoro::Task<> AssistantSwitchesNotifier::setWakeWord(bool on) {

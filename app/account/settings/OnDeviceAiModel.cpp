@@ -30,7 +30,7 @@ void OnDeviceAiModel::setOnDeviceAi(bool on) {
 
 bool OnDeviceAiModel::modelAvailable() const {
     if (!container()) return false;
-    const std::shared_ptr<LlmRuntime> runtime = container()->read(llmRuntimeProvider);
+    const std::shared_ptr<ondevice::LlmRuntime> runtime = container()->read(ondevice::llmRuntimeProvider);
     return runtime && runtime->isLoaded();
 }
 

@@ -18,8 +18,8 @@ const Provider<PushTokenGetter> pushTokenGetterProvider(QStringLiteral("pushToke
 
 const Provider<std::shared_ptr<AuthApi>> authApiProvider(
     QStringLiteral("authApiProvider"), [](Ref& ref) -> std::shared_ptr<AuthApi> {
-        const LanguageSource language = [] { return accountLanguage(); };
-        if (std::shared_ptr<ApiClient> client = ref.watch(apiClientProvider))
+        const data::LanguageSource language = [] { return accountLanguage(); };
+        if (std::shared_ptr<data::ApiClient> client = ref.watch(data::apiClientProvider))
             return std::make_shared<LiveAuthApi>(std::move(client), ref.watch(pushTokenGetterProvider),
                                                  *ref.watch(timersProvider), language);
         return std::make_shared<DemoAuthApi>(language);

@@ -18,7 +18,7 @@ Session demoSession(bool isNew) {
 
 }  // namespace
 
-DemoAuthApi::DemoAuthApi(LanguageSource language) : language_(std::move(language)) {}
+DemoAuthApi::DemoAuthApi(data::LanguageSource language) : language_(std::move(language)) {}
 
 QCoro::Task<PhoneStart> DemoAuthApi::startPhone(QString, bool sms) {
     ++starts_;
@@ -29,7 +29,7 @@ QCoro::Task<PhoneStart> DemoAuthApi::startPhone(QString, bool sms) {
 QCoro::Task<SignInOutcome> DemoAuthApi::verifyPhone(QString, QString code) {
     static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(code).hasMatch())
-        throw ApiException(400, QStringLiteral("bad_code"), pickText(signin_text::demoBadCode, language_()));
+        throw data::ApiException(400, QStringLiteral("bad_code"), pickText(signin_text::demoBadCode, language_()));
     if (code == QLatin1String("0582"))
         co_return WaitlistTicket{QLatin1String(waitlistToken), 128, 20, false};
     co_return demoSession(code == QLatin1String("0927"));

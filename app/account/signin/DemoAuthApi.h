@@ -13,7 +13,7 @@ public:
     static constexpr auto accessToken = "vexa";
     static constexpr auto refreshToken = "mock-rotator";
 
-    explicit DemoAuthApi(LanguageSource language = russianLanguage());
+    explicit DemoAuthApi(data::LanguageSource language = data::russianLanguage());
 
     QCoro::Task<PhoneStart> startPhone(QString phone, bool sms) override;
     QCoro::Task<SignInOutcome> verifyPhone(QString challengeId, QString code) override;
@@ -22,7 +22,7 @@ public:
     QCoro::Task<Session> refresh(QString refreshToken) override;
 
 private:
-    LanguageSource language_;
+    data::LanguageSource language_;
     int starts_ = 0;
     int statusCalls_ = 0;
 };

@@ -7,6 +7,9 @@
 #include "core/text/PlatformName.h"
 
 namespace orvel::account {
+
+using data::Json;
+
 namespace {
 
 // The push value of the descriptor, settled by whichever comes first: the getter or the time limit.

@@ -21,6 +21,6 @@ inline constexpr qint64 kPushTokenWaitMs = 3000;
 // The "device" object sent with every sign-in: {"platform": "windows", "name": "Orvel windows",
 // "push": ...}. "push" is the getter's map when it answers within 3 s; null when it answers none;
 // an empty object when it fails, is slower or is missing. Never fails.
-QCoro::Task<Json> describeDevice(PushTokenGetter pushTokens, TimerFactory& timers);
+QCoro::Task<data::Json> describeDevice(PushTokenGetter pushTokens, TimerFactory& timers);
 
 }  // namespace orvel::account

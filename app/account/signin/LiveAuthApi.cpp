@@ -5,6 +5,11 @@
 
 namespace orvel::account {
 
+using data::ApiClient;
+using data::HttpHeaders;
+using data::Json;
+using data::LanguageSource;
+
 LiveAuthApi::LiveAuthApi(std::shared_ptr<ApiClient> client, PushTokenGetter pushTokens, TimerFactory& timers,
                          LanguageSource language)
     : client_(std::move(client)), pushTokens_(std::move(pushTokens)), timers_(timers), language_(std::move(language)) {}

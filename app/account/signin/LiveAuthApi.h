@@ -6,7 +6,7 @@
 #include "account/signin/DeviceDescriptor.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -15,8 +15,8 @@ namespace orvel::account {
 // The sign-in endpoints of the identity service over the main API client. Stateless.
 class LiveAuthApi final : public AuthApi {
 public:
-    LiveAuthApi(std::shared_ptr<ApiClient> client, PushTokenGetter pushTokens, TimerFactory& timers,
-                LanguageSource language);
+    LiveAuthApi(std::shared_ptr<data::ApiClient> client, PushTokenGetter pushTokens, TimerFactory& timers,
+                data::LanguageSource language);
 
     QCoro::Task<PhoneStart> startPhone(QString phone, bool sms) override;
     QCoro::Task<SignInOutcome> verifyPhone(QString challengeId, QString code) override;
@@ -25,10 +25,10 @@ public:
     QCoro::Task<Session> refresh(QString refreshToken) override;
 
 private:
-    std::shared_ptr<ApiClient> client_;
+    std::shared_ptr<data::ApiClient> client_;
     PushTokenGetter pushTokens_;
     TimerFactory& timers_;
-    LanguageSource language_;
+    data::LanguageSource language_;
 };
 
 }  // namespace orvel::account

@@ -44,7 +44,7 @@ void PhoneSignInModel::attached() {
     timers_ = c.read(timersProvider);
     countdown_->setTimers(*timers_);
     onlineSubscription_ = c.listen(
-        onlineStatusProvider,
+        data::onlineStatusProvider,
         [this](const std::optional<bool>&, const bool& online) {
             online_ = online;
             emit stateChanged();
@@ -144,7 +144,7 @@ void PhoneSignInModel::checkPlace() {
 }
 
 void PhoneSignInModel::retryConnection() {
-    if (container()) container()->invalidate(onlineStatusProvider);
+    if (container()) container()->invalidate(data::onlineStatusProvider);
 }
 
 void PhoneSignInModel::signInWithQr() {

@@ -29,9 +29,9 @@ struct ProfileNameSave {
         QString failure;
         try {
             co_await api->updateName(name);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             failure = e.code() == QLatin1String("bad_name") ? uiText(signin_text::nameTooLong)
-                                                            : apiErrorText(e, accountLanguage());
+                                                            : data::apiErrorText(e, accountLanguage());
         }
         if (!screen) co_return;  // the screen went away meanwhile
         if (!failure.isEmpty()) {

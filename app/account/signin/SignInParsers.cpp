@@ -7,6 +7,10 @@
 
 namespace orvel::account {
 
+using data::ApiException;
+using data::badResponseException;
+using data::Json;
+
 Session parseSession(const Json& body, const QString& language) {
     const auto access = nonEmptyString(body, "access_token");
     const auto refresh = nonEmptyString(body, "refresh_token");

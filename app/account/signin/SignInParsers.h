@@ -13,13 +13,13 @@ namespace orvel::account {
 
 // Both tokens must be non-empty strings; ids are kept only when they are non-empty strings; isNew
 // only for the JSON value true.
-Session parseSession(const Json& body, const QString& language);
+Session parseSession(const data::Json& body, const QString& language);
 // The ticket of `token` (the token in hand, not one read from the body).
-WaitlistTicket parseWaitlistTicket(const Json& body, const QString& token);
+WaitlistTicket parseWaitlistTicket(const data::Json& body, const QString& token);
 // "challenge_id" is required; the code length is clamped to 4..8 (6 when absent); any channel but
 // "call" is "sms".
-PhoneStart parsePhoneStart(const Json& body, const QString& language);
+PhoneStart parsePhoneStart(const data::Json& body, const QString& language);
 // By "next": "waitlist" gives a ticket, absent or null a session, anything else the "next_step" failure.
-SignInOutcome parseVerifyOutcome(const Json& body, const QString& language);
+SignInOutcome parseVerifyOutcome(const data::Json& body, const QString& language);
 
 }  // namespace orvel::account

@@ -26,7 +26,7 @@ QCoro::Task<bool> authenticateWithReason(Authenticator& authenticator, QString r
     }
 }
 
-DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenticator) {
+data::DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenticator) {
     if (!authenticator) return {};
     return [authenticator](QString reason) -> QCoro::Task<bool> {
         // The gate may be dropped while it runs; the authenticator lives on with this frame.
@@ -39,9 +39,11 @@ DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenticator)
 const Provider<std::shared_ptr<Authenticator>> authenticatorProvider(
     QStringLiteral("authenticatorProvider"), [](Ref&) { return std::shared_ptr<Authenticator>(); });
 
-const Provider<DeviceAuthenticator> strongAuthGateProvider(QStringLiteral("strongAuthGateProvider"), [](Ref& ref) {
-    return strongAuthGate(ref.watch(authenticatorProvider));
-});
+const Provider<data::DeviceAuthenticator> strongAuthGateProvider(QStringLiteral("strongAuthGateProvider"),
+                                                                 [](Ref& ref) {
+                                                                     return strongAuthGate(
+                                                                         ref.watch(authenticatorProvider));
+                                                                 });
 
 }  // namespace orvel::account
 

@@ -48,11 +48,11 @@ QCoro::Task<bool> authenticateWithReason(Authenticator& authenticator, QString r
 
 // The gate over an authenticator: false without a prompt when strong authentication is not available,
 // else the prompt's answer. An empty function when there is no authenticator.
-DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenticator);
+data::DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenticator);
 
 // The platform authenticator: none in this edition.
 extern const Provider<std::shared_ptr<Authenticator>> authenticatorProvider;
 // The gate, or an empty function while there is no authenticator (so no confirmation is signed).
-extern const Provider<DeviceAuthenticator> strongAuthGateProvider;
+extern const Provider<data::DeviceAuthenticator> strongAuthGateProvider;
 
 }  // namespace orvel::account

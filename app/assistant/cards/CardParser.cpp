@@ -6,6 +6,15 @@
 #include "core/text/TextCut.h"
 
 namespace orvel::assistant {
+
+using data::AssistantCard;
+using data::CardAction;
+using data::CardAsk;
+using data::CardLine;
+using data::CardLink;
+using data::CardNumber;
+using data::CardSection;
+
 namespace {
 
 using Json = nlohmann::ordered_json;

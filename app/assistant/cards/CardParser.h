@@ -9,6 +9,6 @@ namespace orvel::assistant {
 
 // Reads card JSON version 2. Values of the wrong type fall back to their defaults and items that lack
 // a required field are skipped; only a "v" other than the number 2 or a missing title gives no card.
-std::optional<AssistantCard> parseAssistantCard(const nlohmann::ordered_json& json);
+std::optional<data::AssistantCard> parseAssistantCard(const nlohmann::ordered_json& json);
 
 }  // namespace orvel::assistant

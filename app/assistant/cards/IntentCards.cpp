@@ -9,6 +9,11 @@
 #include "core/text/TextCut.h"
 
 namespace orvel::assistant {
+
+using data::AssistantCard;
+using data::CardAction;
+using data::CardNumber;
+
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -14,10 +14,10 @@ QString dateWord(const std::optional<QString>& date);
 
 // The confirmation card of an intent map whose "intent" is a string: a title, the slots a booking,
 // reminder or message shows, and one action "send" that runs the intent after its confirm question.
-AssistantCard cardFromIntent(const nlohmann::ordered_json& intent, const std::optional<QString>& confirmId,
-                             const std::optional<QString>& bodyText);
+data::AssistantCard cardFromIntent(const nlohmann::ordered_json& intent, const std::optional<QString>& confirmId,
+                                   const std::optional<QString>& bodyText);
 
 // The card of the service's red flag: call the number in "call" (112 when absent).
-AssistantCard emergencyCard(const nlohmann::ordered_json& data);
+data::AssistantCard emergencyCard(const nlohmann::ordered_json& data);
 
 }  // namespace orvel::assistant

@@ -13,7 +13,7 @@ namespace orvel::assistant {
 // One answer of the assistant: a text (empty for a card built on the device) and an optional card.
 struct AssistantReply {
     QString text;
-    std::optional<AssistantCard> card;
+    std::optional<data::AssistantCard> card;
     friend bool operator==(const AssistantReply&, const AssistantReply&) = default;
 };
 

@@ -13,7 +13,7 @@ namespace orvel::assistant {
 
 const Provider<std::shared_ptr<AssistantBackend>> assistantBackendProvider(
     QStringLiteral("assistantBackendProvider"), [](Ref& ref) -> std::shared_ptr<AssistantBackend> {
-        const std::shared_ptr<ApiClient> client = ref.watch(assistantApiClientProvider);
+        const std::shared_ptr<data::ApiClient> client = ref.watch(data::assistantApiClientProvider);
         const std::shared_ptr<AssistantMemory> memory = ref.watch(assistantMemoryProvider);
         std::shared_ptr<AssistantBackend> fallback;
         if (client) {
@@ -30,7 +30,7 @@ const Provider<std::shared_ptr<AssistantBackend>> assistantBackendProvider(
             fallback = std::make_shared<DemoAssistantBackend>();
         }
         // Starts the model controller and follows its state; the value itself is not used.
-        ref.watch(onDeviceStateProvider);
+        ref.watch(ondevice::onDeviceStateProvider);
         IntentParser parser = ref.watch(intentParserProvider);
         return std::make_shared<MemoryCommandBackend>(
             std::make_shared<IntentRoutingBackend>(std::move(parser), std::move(fallback)), memory);

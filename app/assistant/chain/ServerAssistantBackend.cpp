@@ -54,19 +54,19 @@ QCoro::Task<AssistantReply> ServerAssistantBackend::answer(QString text, ReplyPr
     const QStringList memory = snapshot_ ? snapshot_(text, 1800, 12) : QStringList();
     const QString language = AppStrings::current().localeName();
 
-    QCoro::Task<std::unique_ptr<ApiEventStream>> opening =
+    QCoro::Task<std::unique_ptr<data::ApiEventStream>> opening =
         stream_(QStringLiteral("/brain/v1/assist"), assistRequestBody(messages, memory, language));
-    std::unique_ptr<ApiEventStream> stream = co_await std::move(opening);
+    std::unique_ptr<data::ApiEventStream> stream = co_await std::move(opening);
 
     QString reply;
     std::optional<Json> proposal;
     std::optional<QString> confirmId;
     std::optional<Json> redflag;
     while (true) {
-        QCoro::Task<std::optional<ServerSentEvent>> reading = stream->next();
-        std::optional<ServerSentEvent> event = co_await std::move(reading);
+        QCoro::Task<std::optional<data::ServerSentEvent>> reading = stream->next();
+        std::optional<data::ServerSentEvent> event = co_await std::move(reading);
         if (!event) break;
-        const Json data = eventDataObject(event->data);
+        const Json data = data::eventDataObject(event->data);
         if (event->event == QLatin1String("delta")) {
             const Json* piece = member(data, "text");
             if (!piece || !piece->is_string() || piece->get_ref<const std::string&>().empty()) continue;
@@ -80,7 +80,7 @@ QCoro::Task<AssistantReply> ServerAssistantBackend::answer(QString text, ReplyPr
             const Json* id = member(data, "confirm_id");
             if (id && !id->is_null() && !id->is_string()) {
                 stream->cancel();
-                throw badResponseException(language);
+                throw data::badResponseException(language);
             }
             proposal = *intent;
             confirmId = id && id->is_string() ? std::optional<QString>(QString::fromStdString(id->get<std::string>()))

@@ -16,7 +16,7 @@ namespace orvel::assistant {
 class ServerAssistantBackend final : public AssistantBackend {
 public:
     using StreamCall =
-        std::function<QCoro::Task<std::unique_ptr<ApiEventStream>>(QString path, nlohmann::ordered_json body)>;
+        std::function<QCoro::Task<std::unique_ptr<data::ApiEventStream>>(QString path, nlohmann::ordered_json body)>;
     using SnapshotCall = std::function<QStringList(const QString& query, int charBudget, int itemBudget)>;
 
     static constexpr qsizetype kMaxMessageChars = 8000;

@@ -17,7 +17,7 @@ struct AssistantMessage {
     bool isNotice = false;
     QString text;
     QDateTime time;
-    std::optional<AssistantCard> card;
+    std::optional<data::AssistantCard> card;
     bool fromUser = false;
 };
 

@@ -103,7 +103,7 @@ QVariantList AssistantScreenModel::lines() const {
         out << QVariantMap{{QStringLiteral("kind"), kind},
                            {QStringLiteral("text"), line.text},
                            {QStringLiteral("time"), line.time.toString(u"HH:mm")},
-                           {QStringLiteral("card"), line.card ? cardVariant(*line.card) : QVariantMap()},
+                           {QStringLiteral("card"), line.card ? data::cardVariant(*line.card) : QVariantMap()},
                            {QStringLiteral("line"), i}};
     }
     return out;
@@ -152,9 +152,9 @@ void AssistantScreenModel::takePendingPromptSoon() {
 
 void AssistantScreenModel::runAction(int line, const QString& actionId) {
     if (!runner_ || !conversation_ || line < 0 || line >= int(conversation_->lines().size())) return;
-    const std::optional<AssistantCard>& card = conversation_->lines()[std::size_t(line)].card;
+    const std::optional<data::AssistantCard>& card = conversation_->lines()[std::size_t(line)].card;
     if (!card) return;
-    for (const CardAction& action : card->actions) {
+    for (const data::CardAction& action : card->actions) {
         if (action.id != actionId) continue;
         if (!action.intent) {
             emit notice(comingSoonQuotedText(action.text));

@@ -34,7 +34,7 @@ std::optional<Json> validateIntentMap(const Json& map) {
 
 std::optional<Json> parseIntentJson(const QString& text) {
     const QByteArray utf8 = text.trimmed().toUtf8();
-    if (!jsonDepthWithin(utf8, kMaxJsonDepth)) throw IntentJsonError("the answer nests too deeply");
+    if (!data::jsonDepthWithin(utf8, data::kMaxJsonDepth)) throw IntentJsonError("the answer nests too deeply");
     Json value;
     try {
         value = Json::parse(utf8.constData(), utf8.constData() + utf8.size());

@@ -8,6 +8,15 @@
 #include "ondevice/runtime/JsonGrammar.h"
 
 namespace orvel::assistant {
+
+using ondevice::GenerationRequest;
+using ondevice::GenerationResult;
+using ondevice::intentSystemPrompt;
+using ondevice::jsonObjectGrammar;
+using ondevice::LlmRuntime;
+using ondevice::llmRuntimeProvider;
+using ondevice::OnDeviceError;
+
 namespace {
 
 // The parse's own time limit passed before the model answered.
@@ -19,7 +28,7 @@ OnDeviceError offline(const QString& outcome) {
 }
 
 // Settles `answer` with the generation, unless the time limit settled it first.
-QCoro::Task<> runGeneration(Completer<GenerationResult> answer, std::shared_ptr<LlmRuntime> runtime,
+QCoro::Task<> runGeneration(data::Completer<GenerationResult> answer, std::shared_ptr<LlmRuntime> runtime,
                             GenerationRequest request) {
     try {
         GenerationResult result = co_await runtime->generate(std::move(request));
@@ -58,7 +67,7 @@ QCoro::Task<ParsedIntent> parseIntentOnDevice(IntentParserConfig config, QString
     if (!config.runtime || !config.runtime->isLoaded()) throw offline(QStringLiteral("no_model"));
     GenerationRequest request{config.systemPrompt, std::move(text), jsonObjectGrammar(), config.maxTokens};
 
-    Completer<GenerationResult> answer;
+    data::Completer<GenerationResult> answer;
     const std::unique_ptr<TimerHandle> deadline =
         config.timers->singleShot(config.timeoutMs, [answer]() mutable { answer.fail(ParseTimeout{}); });
     spawn(runGeneration(answer, config.runtime, std::move(request)), QStringLiteral("assistant.intent"));

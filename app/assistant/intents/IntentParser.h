@@ -23,7 +23,7 @@ struct ParsedIntent {
 };
 
 struct IntentParserConfig {
-    std::shared_ptr<LlmRuntime> runtime;
+    std::shared_ptr<ondevice::LlmRuntime> runtime;
     QString systemPrompt;
     qint64 timeoutMs = 8000;
     int maxTokens = 160;
@@ -32,7 +32,7 @@ struct IntentParserConfig {
 };
 
 // The parser's settings over a runtime: the intent prompt, the JSON grammar's limits above.
-IntentParserConfig intentParserConfig(std::shared_ptr<LlmRuntime> runtime, TimerFactory* timers);
+IntentParserConfig intentParserConfig(std::shared_ptr<ondevice::LlmRuntime> runtime, TimerFactory* timers);
 
 // Asks the model for the request's intent. Every failed outcome ("no_model", "too_long", "bad_shape",
 // "bad_json", "timeout", "escalate" or the runtime's own code) fails with OnDeviceError "offline";

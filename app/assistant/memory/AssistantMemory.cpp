@@ -110,8 +110,8 @@ QCoro::Task<> AssistantMemory::save() {
     if (!store_) co_return;
     const QString text = documentText();
     // One write at a time, in the order of the changes: a slow earlier write can never land last.
-    Completer<void> mine;
-    Completer<void> previous = lastWrite_;
+    data::Completer<void> mine;
+    data::Completer<void> previous = lastWrite_;
     lastWrite_ = mine;
     QCoro::Task<> waiting = previous.future();
     co_await std::move(waiting);
@@ -323,8 +323,8 @@ QString assistantMemoryKey(const std::optional<QString>& userId) {
 
 const Provider<std::shared_ptr<AssistantMemory>> assistantMemoryProvider(
     QStringLiteral("assistantMemoryProvider"), [](Ref& ref) {
-        const std::optional<Identity> identity = ref.watch(identityProvider);
-        std::shared_ptr<SecureStore> store = ref.watch(secureStoreProvider);
+        const std::optional<Identity> identity = ref.watch(data::identityProvider);
+        std::shared_ptr<SecureStore> store = ref.watch(data::secureStoreProvider);
         const std::function<QDateTime()> clock = ref.read(clockProvider);
         auto memory = std::make_shared<AssistantMemory>(
             std::move(store), assistantMemoryKey(identity ? std::optional<QString>(identity->userId) : std::nullopt),

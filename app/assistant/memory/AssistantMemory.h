@@ -99,8 +99,8 @@ private:
     quint64 counter_ = 0;
     bool loadStarted_ = false;
     bool unavailable_ = false;
-    Completer<void> loadDone_;
-    Completer<void> lastWrite_;
+    data::Completer<void> loadDone_;
+    data::Completer<void> lastWrite_;
 };
 
 // "ov.assistant.memory.v1", followed by "." and the user id while someone is signed in.

@@ -5,8 +5,8 @@
 
 namespace orvel::assistant {
 
-BrainRequestResult parseBrainRequestResult(const Json& reply) {
-    BrainRequestResult result{QStringLiteral("error"), Json::object()};
+data::BrainRequestResult parseBrainRequestResult(const Json& reply) {
+    data::BrainRequestResult result{QStringLiteral("error"), Json::object()};
     if (!reply.is_object()) return result;
     const auto main = reply.find("main");
     if (main == reply.end() || !main->is_object()) return result;
@@ -16,14 +16,14 @@ BrainRequestResult parseBrainRequestResult(const Json& reply) {
     return result;
 }
 
-bool needsStrongAuth(const BrainRequestResult& result) {
+bool needsStrongAuth(const data::BrainRequestResult& result) {
     if (result.status == QLatin1String("needs_strong_auth")) return true;
     const auto strong = result.data.find("strong_auth");
     if (strong == result.data.end() || strong->is_null()) return false;
     return !(strong->is_boolean() && !strong->get<bool>());
 }
 
-std::optional<QString> confirmIdOf(const BrainRequestResult& result) {
+std::optional<QString> confirmIdOf(const data::BrainRequestResult& result) {
     const auto id = result.data.find("confirm_id");
     if (id == result.data.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) return std::nullopt;
     return QString::fromStdString(id->get<std::string>());

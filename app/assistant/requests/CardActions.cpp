@@ -43,7 +43,7 @@ void CardActionRunner::setBusy(std::optional<QString> id) {
     emit busyChanged();
 }
 
-QCoro::Task<> CardActionRunner::runCardAction(CardAction action) {
+QCoro::Task<> CardActionRunner::runCardAction(data::CardAction action) {
     const NoticeSink notice = notice_;
     if (!action.intent) {
         notice(comingSoonQuotedText(action.text));
@@ -66,12 +66,12 @@ QCoro::Task<> CardActionRunner::runCardAction(CardAction action) {
             const QString keyBase = QUuid::createUuid().toString(QUuid::WithoutBraces);
             QCoro::Task<ActionOutcome> run = runAssistantRequest(
                 confirm, action.confirmId, *action.intent, keyBase, question,
-                container->read(assistantRequestServiceProvider), container->read(strongAuthSignerProvider));
+                container->read(assistantRequestServiceProvider), container->read(data::strongAuthSignerProvider));
             const ActionOutcome outcome = co_await std::move(run);
             notice(outcome.text);
         }
-    } catch (const ApiException& e) {
-        notice(apiErrorText(e, AppStrings::current().localeName()));
+    } catch (const data::ApiException& e) {
+        notice(data::apiErrorText(e, AppStrings::current().localeName()));
     } catch (...) {
         notice(uiText(texts::noConnection));
     }

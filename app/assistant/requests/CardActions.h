@@ -36,7 +36,7 @@ public:
     bool isBusy() const { return busyActionId_.has_value(); }
 
     // Never fails; returns once the action has finished.
-    QCoro::Task<> runCardAction(CardAction action);
+    QCoro::Task<> runCardAction(data::CardAction action);
 
 signals:
     void busyChanged();

@@ -7,7 +7,7 @@ ConfirmDialogs::~ConfirmDialogs() {
 }
 
 QCoro::Task<bool> ConfirmDialogs::confirmYesNo(QString question) {
-    Completer<bool> answer;
+    data::Completer<bool> answer;
     pending_.push_back(Pending{std::move(question), answer});
     emit changed();
     QCoro::Task<bool> waiting = answer.future();
@@ -16,7 +16,7 @@ QCoro::Task<bool> ConfirmDialogs::confirmYesNo(QString question) {
 
 void ConfirmDialogs::answer(bool yes) {
     if (pending_.empty()) return;
-    Completer<bool> first = pending_.front().answer;
+    data::Completer<bool> first = pending_.front().answer;
     pending_.pop_front();
     first.complete(yes);
     emit changed();

@@ -39,7 +39,7 @@ signals:
 private:
     struct Pending {
         QString question;
-        Completer<bool> answer;
+        data::Completer<bool> answer;
     };
     std::deque<Pending> pending_;
 };

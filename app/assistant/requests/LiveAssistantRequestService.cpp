@@ -4,6 +4,14 @@
 #include "data/net/NetProviders.h"
 
 namespace orvel::assistant {
+
+using data::ApiClient;
+using data::ApiException;
+using data::assistantApiClientProvider;
+using data::AssistantRequestService;
+using data::BrainRequestResult;
+using data::DemoAssistantRequestService;
+
 namespace {
 
 bool replyLost(const ApiException& e) {

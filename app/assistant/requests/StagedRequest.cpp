@@ -7,12 +7,12 @@ namespace orvel::assistant {
 
 QCoro::Task<ActionOutcome> runAssistantRequest(ConfirmYesNo confirm, std::optional<QString> confirmId, Json intent,
                                                QString keyBase, QString question,
-                                               std::shared_ptr<AssistantRequestService> service,
-                                               StrongAuthSigner signer) {
+                                               std::shared_ptr<data::AssistantRequestService> service,
+                                               data::StrongAuthSigner signer) {
     bool strong = false;
     if (!confirmId) {
-        QCoro::Task<BrainRequestResult> stage1 = service->submit(intent, keyBase + QStringLiteral(":1"));
-        const BrainRequestResult first = co_await std::move(stage1);
+        QCoro::Task<data::BrainRequestResult> stage1 = service->submit(intent, keyBase + QStringLiteral(":1"));
+        const data::BrainRequestResult first = co_await std::move(stage1);
         if (first.status != QLatin1String("needs_confirmation"))
             co_return ActionOutcome{requestStatusLine(first.status, bool(signer))};
         confirmId = confirmIdOf(first);
@@ -31,14 +31,14 @@ QCoro::Task<ActionOutcome> runAssistantRequest(ConfirmYesNo confirm, std::option
         signature = co_await std::move(signing);
         if (!signature) co_return ActionOutcome{uiText(texts::paymentRefused)};
     }
-    QCoro::Task<BrainRequestResult> stage2 =
+    QCoro::Task<data::BrainRequestResult> stage2 =
         service->submit(intent, keyBase + QStringLiteral(":2"), confirmId, signature);
-    BrainRequestResult result = co_await std::move(stage2);
+    data::BrainRequestResult result = co_await std::move(stage2);
     if (result.status == QLatin1String("needs_strong_auth") && !signature && signer) {
         QCoro::Task<std::optional<QString>> signing = signer(*confirmId);
         signature = co_await std::move(signing);
         if (!signature) co_return ActionOutcome{uiText(texts::paymentRefused)};
-        QCoro::Task<BrainRequestResult> stage3 =
+        QCoro::Task<data::BrainRequestResult> stage3 =
             service->submit(intent, keyBase + QStringLiteral(":3"), confirmId, signature);
         result = co_await std::move(stage3);
     }

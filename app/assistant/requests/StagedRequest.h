@@ -21,7 +21,7 @@ struct ActionOutcome {
 // ":3" the signature the service asks for. Fails only with the service's failures.
 QCoro::Task<ActionOutcome> runAssistantRequest(ConfirmYesNo confirm, std::optional<QString> confirmId, Json intent,
                                                QString keyBase, QString question,
-                                               std::shared_ptr<AssistantRequestService> service,
-                                               StrongAuthSigner signer);
+                                               std::shared_ptr<data::AssistantRequestService> service,
+                                               data::StrongAuthSigner signer);
 
 }  // namespace orvel::assistant

@@ -27,7 +27,7 @@ const char* noteKindName(DayNote kind) {
 
 void AssistantTabModel::attached() {
     ProviderContainer& c = *container();
-    demo_ = !c.read(serverConfigProvider).hasServer();
+    demo_ = !c.read(data::serverConfigProvider).hasServer();
     subscriptions_.push_back(c.listen(
         account::selfSummaryProvider,
         [this](const std::optional<account::SelfSummary>&, const account::SelfSummary& next) {

@@ -38,7 +38,7 @@ struct VoiceController::ListenRun {
         std::exception_ptr failure;
     };
     QString heard;
-    Completer<Outcome> settled;
+    data::Completer<Outcome> settled;
     std::unique_ptr<TimerHandle> timer;
     std::unique_ptr<SpeechListening> listening;
 

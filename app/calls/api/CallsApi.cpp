@@ -10,6 +10,14 @@
 
 namespace orvel::calls {
 
+using data::decodeUtf8Strict;
+using data::HttpClient;
+using data::HttpExchange;
+using data::HttpRequest;
+using data::isSafeId;
+using data::parseBoundedJson;
+using data::setHttpHeader;
+
 namespace {
 
 void checkId(const QString& value, bool valid, const char* name) {

@@ -14,7 +14,7 @@
 #include "calls/secretary/SecretarySettings.h"
 #include "calls/wire/CallTicket.h"
 
-namespace orvel {
+namespace orvel::data {
 class HttpClient;
 }
 
@@ -32,7 +32,7 @@ class CallsApi {
 public:
     using TokenGetter = std::function<QCoro::Task<QString>()>;
 
-    CallsApi(QUrl baseUrl, TokenGetter token, std::shared_ptr<HttpClient> http);
+    CallsApi(QUrl baseUrl, TokenGetter token, std::shared_ptr<data::HttpClient> http);
     ~CallsApi();
 
     const QUrl& baseUrl() const { return baseUrl_; }
@@ -57,7 +57,7 @@ private:
 
     QUrl baseUrl_;
     TokenGetter token_;
-    std::shared_ptr<HttpClient> http_;
+    std::shared_ptr<data::HttpClient> http_;
 };
 
 // The reply map of a 2xx answer whose body is a UTF-8 JSON object; otherwise CallsApiException with

@@ -14,6 +14,17 @@
 
 namespace orvel::calls {
 
+using data::ApiException;
+using data::callsBaseUrl;
+using data::HttpClient;
+using data::HttpClientFactory;
+using data::httpClientFactoryProvider;
+using data::identityProvider;
+using data::PacketTransport;
+using data::serverConfigProvider;
+using data::SessionController;
+using data::sessionControllerProvider;
+
 namespace {
 
 QCoro::Task<QString> callsAccessToken(ProviderContainer* container) {

@@ -6,9 +6,9 @@
 
 namespace orvel::calls {
 
-const StreamProviderFamily<GroupCallState, QString> groupCallStateProvider(
+const data::StreamProviderFamily<GroupCallState, QString> groupCallStateProvider(
     QStringLiteral("groupCallStateProvider"),
-    [](Ref& ref, StreamSink<GroupCallState> sink, const QString& groupId) -> std::shared_ptr<void> {
+    [](Ref& ref, data::StreamSink<GroupCallState> sink, const QString& groupId) -> std::shared_ptr<void> {
         const std::shared_ptr<CallController> controller = ref.watch(callControllerProvider);
         if (!controller) {
             sink.data(GroupCallState{});

@@ -9,6 +9,6 @@ namespace orvel::calls {
 
 // The state of one group's call: the empty state once without a call controller, otherwise the
 // states the 10 s poll fetches. The poll stops when nothing watches the group any more.
-extern const StreamProviderFamily<GroupCallState, QString> groupCallStateProvider;
+extern const data::StreamProviderFamily<GroupCallState, QString> groupCallStateProvider;
 
 }  // namespace orvel::calls

@@ -47,7 +47,8 @@ CallHost::CallHost(ProviderContainer& container, RouteOpener openRoute)
     controllerWatch_.emplace(container_.listen(
         callControllerProvider, [this](const auto&, const std::shared_ptr<CallController>& next) { attach(next); }, true));
     // Its value is not used: listening keeps the registration running while signed in.
-    confirmKeyWatch_.emplace(container_.listen(confirmKeyProvider, [](const auto&, const auto&) {}, true));
+    confirmKeyWatch_.emplace(container_.listen(
+        data::confirmKeyProvider, [](const auto&, const auto&) {}, true));
     stateWatch_.emplace(container_.listen(
         callStateProvider, [this](const std::optional<CallState>& previous, const CallState& next) { onStateChanged(previous, next); }));
 }

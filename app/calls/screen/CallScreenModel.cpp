@@ -96,15 +96,15 @@ void CallScreenModel::attached() {
         true));
     watches_.push_back(scope->listen(
         chats::chatListStreamProvider,
-        [this](const auto&, const AsyncValue<std::vector<ChatSummary>>& value) {
+        [this](const auto&, const AsyncValue<std::vector<data::ChatSummary>>& value) {
             chatKind_.reset();
             chatTitle_.clear();
-            if (const std::vector<ChatSummary>* chats = value.valueOrNull()) {
-                const ChatSummary* found = nullptr;
-                for (const ChatSummary& c : *chats)
+            if (const std::vector<data::ChatSummary>* chats = value.valueOrNull()) {
+                const data::ChatSummary* found = nullptr;
+                for (const data::ChatSummary& c : *chats)
                     if (chat_ && c.id == *chat_) found = &c;
                 if (!found)
-                    for (const ChatSummary& c : *chats)
+                    for (const data::ChatSummary& c : *chats)
                         if (c.id == peer_ || c.peerId == peer_) found = &c;
                 if (found) {
                     chatKind_ = found->kind;
@@ -196,7 +196,7 @@ std::optional<CallState> CallScreenModel::state() const {
 
 bool CallScreenModel::group() const {
     if (members_) return true;
-    if (chatKind_) return *chatKind_ == ChatKind::group || *chatKind_ == ChatKind::work;
+    if (chatKind_) return *chatKind_ == data::ChatKind::group || *chatKind_ == data::ChatKind::work;
     return chat_ && !chat_->startsWith(QStringLiteral("dm:"));
 }
 

@@ -144,7 +144,7 @@ private:
     chats::EventStream<CallNotice>::Subscription notices_;
     std::vector<ProviderSubscription> watches_;
     std::vector<chats::Contact> contacts_;
-    std::optional<ChatKind> chatKind_;
+    std::optional<data::ChatKind> chatKind_;
     QString chatTitle_;
 };
 

@@ -53,12 +53,12 @@ int SecretaryInbox::freshCount() const {
 QCoro::Task<> SecretaryInbox::firstLoad() {
     if (!firstLoad_) {
         firstLoad_.emplace();
-        Completer<void> done = *firstLoad_;
+        data::Completer<void> done = *firstLoad_;
         co_await load();
         done.complete();
         co_return;
     }
-    Completer<void> waiting = *firstLoad_;
+    data::Completer<void> waiting = *firstLoad_;
     co_await waiting.future();
 }
 
@@ -131,8 +131,8 @@ QCoro::Task<> SecretaryInbox::save() {
 
 const Provider<std::shared_ptr<SecretaryInbox>> secretaryInboxProvider(
     QStringLiteral("secretaryInboxProvider"), [](Ref& ref) -> std::shared_ptr<SecretaryInbox> {
-        const std::optional<Identity> identity = ref.watch(identityProvider);
-        const std::shared_ptr<SecureStore> store = ref.watch(secureStoreProvider);
+        const std::optional<Identity> identity = ref.watch(data::identityProvider);
+        const std::shared_ptr<SecureStore> store = ref.watch(data::secureStoreProvider);
         if (!identity || !store) return nullptr;
         auto inbox = std::make_shared<SecretaryInbox>(store, secretaryInboxKey(identity->userId));
         spawn([](std::shared_ptr<SecretaryInbox> self) -> QCoro::Task<> { co_await self->firstLoad(); }(inbox),

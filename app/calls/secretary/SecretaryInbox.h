@@ -58,7 +58,7 @@ private:
     QString key_;
     std::vector<SecretaryInboxItem> items_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::optional<Completer<void>> firstLoad_;
+    std::optional<data::Completer<void>> firstLoad_;
 };
 
 // "secretary_inbox_v1:" + the user id.

@@ -39,7 +39,7 @@ const Provider<std::shared_ptr<SecretaryTranscript>> secretaryTranscriptProvider
 
 const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider(
     QStringLiteral("secretaryServiceProvider"), [](Ref& ref) -> std::shared_ptr<SecretaryService> {
-        const std::optional<Identity> identity = ref.watch(identityProvider);
+        const std::optional<Identity> identity = ref.watch(data::identityProvider);
         if (!identity) return nullptr;
         ProviderContainer* container = &ref.container();
         LiveSecretaryService::Deps deps;

@@ -27,7 +27,7 @@ void SecretaryTranscript::resetTranscript() {
 
 QCoro::Task<QString> SecretaryTranscript::waitForTypedReply(qint64 limitMs) {
     cancelTypedReply();
-    Completer<QString> reply;
+    data::Completer<QString> reply;
     pending_ = reply;
     emit changed();
     std::unique_ptr<TimerHandle> limit = timers_->singleShot(limitMs, [reply]() mutable { reply.complete(QString()); });

@@ -45,7 +45,7 @@ private:
     TimerFactory* timers_;
     std::vector<SecretaryLine> lines_;
     bool typedMode_ = false;
-    std::optional<Completer<QString>> pending_;
+    std::optional<data::Completer<QString>> pending_;
 };
 
 }  // namespace orvel::calls

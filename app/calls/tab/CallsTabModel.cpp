@@ -11,7 +11,7 @@
 namespace orvel::calls {
 
 namespace {
-bool isDemo(const ServerConfig& config) { return !callsBaseUrl(config).has_value(); }
+bool isDemo(const data::ServerConfig& config) { return !data::callsBaseUrl(config).has_value(); }
 QCoro::Task<> reloadInbox(std::shared_ptr<SecretaryInbox> inbox) { co_await inbox->load(); }
 }  // namespace
 
@@ -41,7 +41,7 @@ CallsTabModel::~CallsTabModel() = default;
 
 void CallsTabModel::attached() {
     ProviderContainer& c = *container();
-    configWatch_.emplace(c.listen(serverConfigProvider, [this](const auto&, const ServerConfig& config) {
+    configWatch_.emplace(c.listen(data::serverConfigProvider, [this](const auto&, const data::ServerConfig& config) {
         demo_ = isDemo(config);
         rebuild();
     }));
@@ -49,7 +49,7 @@ void CallsTabModel::attached() {
         freshCards_ = count;
         emit freshCardsChanged();
     }));
-    demo_ = isDemo(c.read(serverConfigProvider));
+    demo_ = isDemo(c.read(data::serverConfigProvider));
     freshCards_ = c.read(freshSecretaryCardCountProvider);
     emit freshCardsChanged();
     rebuild();

@@ -26,7 +26,7 @@ QCoro::Task<bool> blockUser(ProviderContainer& container, std::shared_ptr<BlockS
     if (confirmed != true || !screen->isShown()) co_return false;
     try {
         co_await container.notifier(blockedUsersProvider).block(userId);
-    } catch (const ApiException&) {
+    } catch (const data::ApiException&) {
         if (screen->isShown()) screen->showSnack(uiText(chat_texts::blockFailed));
         co_return false;
     } catch (const std::invalid_argument&) {
@@ -41,7 +41,7 @@ QCoro::Task<bool> blockUser(ProviderContainer& container, std::shared_ptr<BlockS
 QCoro::Task<> unblockUser(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString userId) {
     try {
         co_await container.notifier(blockedUsersProvider).unblock(userId);
-    } catch (const ApiException&) {
+    } catch (const data::ApiException&) {
         if (screen->isShown()) screen->showSnack(uiText(chat_texts::unblockFailed));
     } catch (const std::invalid_argument&) {
         qCWarning(lcChats) << "unblock refused: malformed user id";

@@ -19,20 +19,20 @@ QString blockPath(const QString& userId) {
 }  // namespace
 
 QSet<QString> BlockedUsers::build(Ref& ref) {
-    client_ = ref.watch(messagesApiClientProvider);
+    client_ = ref.watch(data::messagesApiClientProvider);
     ++generation_;
     if (client_) spawn(loadBlockedUsers(client_), QStringLiteral("blocked-users"));
     return {};
 }
 
-QCoro::Task<> BlockedUsers::loadBlockedUsers(std::shared_ptr<ApiClient> client) {
+QCoro::Task<> BlockedUsers::loadBlockedUsers(std::shared_ptr<data::ApiClient> client) {
     auto self = shared_from_this();
     const quint64 generation = generation_;
     const QString path = QStringLiteral("/msg/v1/blocks");
-    Json answer;
+    data::Json answer;
     try {
         answer = co_await client->apiGet(path);
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         qCInfo(lcChats) << "blocked users not loaded:" << e.code();
         co_return;
     }
@@ -41,7 +41,7 @@ QCoro::Task<> BlockedUsers::loadBlockedUsers(std::shared_ptr<ApiClient> client) 
     const auto items = answer.find("items");
     if (items == answer.end() || !items->is_array()) co_return;
     QSet<QString> next = state();
-    for (const Json& item : *items)
+    for (const data::Json& item : *items)
         if (item.is_string()) next.insert(QString::fromStdString(item.get<std::string>()));
     setState(std::move(next));
 }
@@ -54,7 +54,7 @@ QCoro::Task<> BlockedUsers::change(QString userId, QByteArray method, bool add) 
     auto self = shared_from_this();
     const QString path = blockPath(userId);
     const quint64 generation = generation_;
-    if (std::shared_ptr<ApiClient> client = client_) co_await client->apiSend(method, path);
+    if (std::shared_ptr<data::ApiClient> client = client_) co_await client->apiSend(method, path);
     // A change made through a client that has since been replaced belongs to the old set.
     if (!mounted() || generation != generation_) co_return;
     QSet<QString> next = state();

@@ -8,7 +8,7 @@
 #include "core/providers/Providers.h"
 #include "data/net/SafeId.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -19,7 +19,7 @@ namespace orvel::chats {
 enum class ReportResult { sent, notSent };
 
 // Whether a user id may go into a block path ("^[A-Za-z0-9_-]{1,64}$").
-inline bool isBlockableUserId(const QString& userId) { return isSafeId(userId); }
+inline bool isBlockableUserId(const QString& userId) { return data::isSafeId(userId); }
 
 // The user ids this user has blocked. Starts empty on every build (every change of the messages
 // client) and merges in the server's list when it arrives; without a client (demo mode) only the
@@ -34,14 +34,14 @@ public:
     // DELETE /msg/v1/blocks/<id>, then the id is removed.
     QCoro::Task<> unblock(QString userId);
     // GET /msg/v1/blocks: adds every string of "items"; ApiException is ignored.
-    QCoro::Task<> loadBlockedUsers(std::shared_ptr<ApiClient> client);
+    QCoro::Task<> loadBlockedUsers(std::shared_ptr<data::ApiClient> client);
 
     bool isBlocked(const QString& userId) const { return mounted() && state().contains(userId); }
 
 private:
     QCoro::Task<> change(QString userId, QByteArray method, bool add);
 
-    std::shared_ptr<ApiClient> client_;
+    std::shared_ptr<data::ApiClient> client_;
     quint64 generation_ = 0;
 };
 

@@ -4,14 +4,19 @@
 
 namespace orvel::chats {
 
-BubbleTick bubbleTickFor(MessageStatus status, bool own) {
+BubbleTick bubbleTickFor(data::MessageStatus status, bool own) {
     if (!own) return BubbleTick::none;
     switch (status) {
-    case MessageStatus::pending: return BubbleTick::pending;
-    case MessageStatus::sent: return BubbleTick::sent;
-    case MessageStatus::delivered: return BubbleTick::delivered;
-    case MessageStatus::read: return BubbleTick::read;
-    case MessageStatus::failed: return BubbleTick::failed;
+        case data::MessageStatus::pending:
+            return BubbleTick::pending;
+        case data::MessageStatus::sent:
+            return BubbleTick::sent;
+        case data::MessageStatus::delivered:
+            return BubbleTick::delivered;
+        case data::MessageStatus::read:
+            return BubbleTick::read;
+        case data::MessageStatus::failed:
+            return BubbleTick::failed;
     }
     return BubbleTick::none;
 }

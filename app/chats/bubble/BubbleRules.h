@@ -28,7 +28,7 @@ inline constexpr double kTailOverhang = 8;
 }  // namespace bubble
 
 // An own message's tick follows its status; incoming messages have none.
-BubbleTick bubbleTickFor(MessageStatus status, bool own);
+BubbleTick bubbleTickFor(data::MessageStatus status, bool own);
 BubbleTick bubbleTickFromIndex(int index);  // out-of-range indices read as none
 
 // The status word of the bubble's accessibility label ("" for none).

@@ -14,7 +14,7 @@ QVariantList AttachConfirmModel::files() const {
     QVariantList out;
     for (const PickedFile& f : request_.files)
         out << QVariantMap{{QStringLiteral("name"), f.name},
-                           {QStringLiteral("kind"), fileKindOf(f.name)},
+                           {QStringLiteral("kind"), data::fileKindOf(f.name)},
                            {QStringLiteral("bytes"), f.bytes}};
     return out;
 }

@@ -87,7 +87,7 @@ QCoro::Task<bool> AttachmentSource::openExternally(QString name, QByteArray byte
 
 QCoro::Task<std::optional<QString>> AttachmentSource::storeInDownloads(QString name, QByteArray bytes) {
     const QString folder = places_.downloadsFolder ? places_.downloadsFolder() : QString();
-    const std::optional<QString> path = writeUniqueDownload(folder, sanitizeFileName(name), bytes);
+    const std::optional<QString> path = writeUniqueDownload(folder, data::sanitizeFileName(name), bytes);
     if (!path) co_return std::nullopt;
     markDownloadedFromInternet(*path);
     // The host selects the file in a file-manager window; its answer does not matter.

@@ -8,6 +8,6 @@
 namespace orvel::chats {
 
 // Every contact by name, from the current repository.
-extern const StreamProvider<std::vector<Contact>> chatContactsProvider;
+extern const data::StreamProvider<std::vector<Contact>> chatContactsProvider;
 
 }  // namespace orvel::chats

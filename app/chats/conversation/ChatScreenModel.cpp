@@ -32,6 +32,14 @@
 
 namespace orvel::chats {
 
+using data::AwayCard;
+using data::ChatKind;
+using data::ChatMessage;
+using data::ChatSummary;
+using data::identityProvider;
+using data::serverConfigProvider;
+using data::showsAwayCard;
+
 namespace {
 
 constexpr int kQuoteLength = 80;

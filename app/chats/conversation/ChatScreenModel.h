@@ -22,13 +22,14 @@ class ConversationUi;
 
 // The quotation a reply starts with: "› " + the answered body (or "Вложение") on one line, cut at 80
 // characters with "…", then a line break and the text.
-QString replyQuotedText(const ChatMessage& target, const QString& text);
+QString replyQuotedText(const data::ChatMessage& target, const QString& text);
 // The call route of a chat, or none for a chat that cannot be called (absent, or personal without a
 // peer). Group calls name up to 49 other authors of the loaded messages.
-std::optional<QString> chatCallRoute(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
-                                     const QString& ownUserId, bool video, bool callControllerAvailable);
+std::optional<QString> chatCallRoute(const std::optional<data::ChatSummary>& chat,
+                                     const std::vector<data::ChatMessage>& messages, const QString& ownUserId,
+                                     bool video, bool callControllerAvailable);
 // The header's subtitle by chat kind.
-QString chatSubtitle(const std::optional<ChatSummary>& chat, const std::vector<ChatMessage>& messages,
+QString chatSubtitle(const std::optional<data::ChatSummary>& chat, const std::vector<data::ChatMessage>& messages,
                      const QString& ownUserId, bool peerOnline);
 
 // One conversation: header values by kind, the message list over the chat's stream, the composer
@@ -75,10 +76,14 @@ public:
     bool verified() const { return peer_ && peer_->verified; }
     QString avatarName() const;
     QString avatarId() const;
-    bool avatarSquare() const { return chat_ && chat_->kind == ChatKind::work; }
-    bool assistantKind() const { return chat_ && chat_->kind == ChatKind::assistant; }
-    bool groupKind() const { return chat_ && (chat_->kind == ChatKind::group || chat_->kind == ChatKind::work); }
-    bool canBlock() const { return chat_ && chat_->kind == ChatKind::personal && chat_->peerId && !chat_->peerId->isEmpty(); }
+    bool avatarSquare() const { return chat_ && chat_->kind == data::ChatKind::work; }
+    bool assistantKind() const { return chat_ && chat_->kind == data::ChatKind::assistant; }
+    bool groupKind() const {
+        return chat_ && (chat_->kind == data::ChatKind::group || chat_->kind == data::ChatKind::work);
+    }
+    bool canBlock() const {
+        return chat_ && chat_->kind == data::ChatKind::personal && chat_->peerId && !chat_->peerId->isEmpty();
+    }
     QString peerId() const { return chat_ && chat_->peerId ? *chat_->peerId : QString(); }
     // "loading", "empty", "list" or "failed".
     QString bodyState() const;
@@ -91,7 +96,7 @@ public:
     // null unless the demo has one for this chat and it was opened with at least 10 unread.
     QObject* awayCard() const { return awayCard_; }
     QVariantMap texts() const;
-    const std::optional<ChatMessage>& replyTarget() const { return replyTarget_; }
+    const std::optional<data::ChatMessage>& replyTarget() const { return replyTarget_; }
 
     // The composer's send: the text (with the reply's quotation) goes to the repository; answers
     // whether it was taken. The reply target stays until then.
@@ -132,7 +137,7 @@ protected:
 
 private:
     void start();
-    void settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummary>>& list);
+    void settleUnreadAtOpen(const AsyncValue<std::vector<data::ChatSummary>>& list);
     // Each reads one input and marks the list when it changed what the rows show.
     void refreshChat();
     void refreshPeer();
@@ -140,7 +145,7 @@ private:
     // Builds the list once when marked.
     void rebuildList();
     void notice(const QString& text);
-    QCoro::Task<bool> sendThrough(QString chatId, QString text, std::optional<ChatMessage> target);
+    QCoro::Task<bool> sendThrough(QString chatId, QString text, std::optional<data::ChatMessage> target);
     QCoro::Task<> markReadOnce();
     // Marks the chat read again when something unread arrived while the user looks at it.
     void markReadWhileLookedAt();
@@ -152,13 +157,14 @@ private:
     bool listDirty_ = true;
     bool markingRead_ = false;
     std::optional<qint64> unreadAtOpen_;
-    std::optional<ChatSummary> chat_;
+    std::optional<data::ChatSummary> chat_;
     std::optional<Contact> peer_;
     std::vector<Contact> contacts_;
-    AsyncValue<std::vector<ChatMessage>> messageState_;
-    std::shared_ptr<const std::vector<ChatMessage>> loaded_ = std::make_shared<const std::vector<ChatMessage>>();
+    AsyncValue<std::vector<data::ChatMessage>> messageState_;
+    std::shared_ptr<const std::vector<data::ChatMessage>> loaded_ =
+        std::make_shared<const std::vector<data::ChatMessage>>();
     QString ownUserId_ = QStringLiteral("me");
-    std::optional<ChatMessage> replyTarget_;
+    std::optional<data::ChatMessage> replyTarget_;
     MessageListModel list_;
     MessageComposerModel composer_;
     std::shared_ptr<ConversationUi> ui_;

@@ -24,7 +24,7 @@ QString formatAttachmentCount(int count, int photos, const AppStrings& strings) 
 
 int photoCountOf(const std::vector<PickedFile>& files) {
     return int(std::count_if(files.begin(), files.end(),
-                             [](const PickedFile& f) { return fileKindOf(f.name) == QLatin1String("photo"); }));
+                             [](const PickedFile& f) { return data::fileKindOf(f.name) == QLatin1String("photo"); }));
 }
 
 QString screenshotFileName(const QDateTime& localTime, const AppStrings& strings) {

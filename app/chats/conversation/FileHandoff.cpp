@@ -102,7 +102,7 @@ std::optional<QString> copyToShareFolder(const QString& shareFolder, const QStri
         return std::nullopt;
     }
     pruneOldCopies(folder, now);
-    const QString path = folder.filePath(sanitizeFileName(name));
+    const QString path = folder.filePath(data::sanitizeFileName(name));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCWarning(lcChats) << "cannot write a copy into the share folder";

@@ -4,10 +4,11 @@
 
 namespace orvel::chats {
 
-std::vector<ChatSummary> forwardCandidates(const std::vector<ChatSummary>& chatList, const QString& currentChatId) {
-    std::vector<ChatSummary> out;
-    for (const ChatSummary& chat : chatList) {
-        if (chat.id == currentChatId || chat.kind == ChatKind::assistant || isSystemConversation(chat.id))
+std::vector<data::ChatSummary> forwardCandidates(const std::vector<data::ChatSummary>& chatList,
+                                                 const QString& currentChatId) {
+    std::vector<data::ChatSummary> out;
+    for (const data::ChatSummary& chat : chatList) {
+        if (chat.id == currentChatId || chat.kind == data::ChatKind::assistant || isSystemConversation(chat.id))
             continue;
         out.push_back(chat);
     }

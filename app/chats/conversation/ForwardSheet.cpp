@@ -9,15 +9,15 @@
 
 namespace orvel::chats {
 
-QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
-                                                         QString currentChatId) {
-    const AsyncValue<std::vector<ChatSummary>> list = container.read(chatListStreamProvider);
-    const std::vector<ChatSummary> candidates =
-        forwardCandidates(list.valueOrNull() ? *list.valueOrNull() : std::vector<ChatSummary>{}, currentChatId);
+QCoro::Task<std::optional<data::ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
+                                                               QString currentChatId) {
+    const AsyncValue<std::vector<data::ChatSummary>> list = container.read(chatListStreamProvider);
+    const std::vector<data::ChatSummary> candidates =
+        forwardCandidates(list.valueOrNull() ? *list.valueOrNull() : std::vector<data::ChatSummary>{}, currentChatId);
     QQmlComponent* component = chatsComponent(context, "ChatMessageForwardSheet");
     if (!component) co_return std::nullopt;
     QVariantList rows;
-    for (const ChatSummary& c : candidates)
+    for (const data::ChatSummary& c : candidates)
         rows << QVariantMap{{QStringLiteral("id"), c.id},
                             {QStringLiteral("title"), c.title},
                             {QStringLiteral("avatarId"), c.peerId.value_or(c.id)}};
@@ -27,7 +27,7 @@ QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, Pr
                           {QStringLiteral("rows"), rows}};
     const QVariant answer = co_await design::showSheet(context, component, options);
     const QString chosen = answer.toString();
-    for (const ChatSummary& c : candidates)
+    for (const data::ChatSummary& c : candidates)
         if (!chosen.isEmpty() && c.id == chosen) co_return c;
     co_return std::nullopt;
 }

@@ -16,8 +16,8 @@ namespace orvel::chats {
 
 // Shows the forward sheet near `context` over the chat list as it stands; the chosen chat, or none
 // when the sheet was dismissed.
-QCoro::Task<std::optional<ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
-                                                         QString currentChatId);
+QCoro::Task<std::optional<data::ChatSummary>> showForwardSheet(QQuickItem* context, ProviderContainer& container,
+                                                               QString currentChatId);
 
 // What the sheet's rows call.
 class ForwardSheet : public QObject {

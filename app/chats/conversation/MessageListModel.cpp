@@ -9,7 +9,7 @@ namespace orvel::chats {
 
 namespace {
 
-bool samePrefix(const std::vector<ChatMessage>& old, const std::vector<ChatMessage>& next) {
+bool samePrefix(const std::vector<data::ChatMessage>& old, const std::vector<data::ChatMessage>& next) {
     if (next.size() < old.size()) return false;
     for (size_t i = 0; i < old.size(); ++i)
         if (old[i].id != next[i].id) return false;
@@ -20,8 +20,9 @@ bool samePrefix(const std::vector<ChatMessage>& old, const std::vector<ChatMessa
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void MessageListModel::setMessages(std::shared_ptr<const std::vector<ChatMessage>> messages, MessageRows::Inputs inputs) {
-    const std::shared_ptr<const std::vector<ChatMessage>> old = rows_.messages();
+void MessageListModel::setMessages(std::shared_ptr<const std::vector<data::ChatMessage>> messages,
+                                   MessageRows::Inputs inputs) {
+    const std::shared_ptr<const std::vector<data::ChatMessage>> old = rows_.messages();
     const bool inputsChanged = !(inputs == rows_.inputs());
     if (!old || !messages || !samePrefix(*old, *messages)) {
         beginResetModel();
@@ -72,7 +73,7 @@ void MessageListModel::setThemeKind(design::OrvelThemeKind kind) {
     if (count() > 0) emit dataChanged(index(0), index(count() - 1), {AuthorColorRole});
 }
 
-const ChatMessage* MessageListModel::messageAt(int row) const {
+const data::ChatMessage* MessageListModel::messageAt(int row) const {
     return row >= 0 && row < count() ? &rows_.messageAtRow(row) : nullptr;
 }
 
@@ -81,7 +82,7 @@ int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     const int r = index.row();
     if (!index.isValid() || r < 0 || r >= count()) return {};
-    const ChatMessage& m = rows_.messageAtRow(r);
+    const data::ChatMessage& m = rows_.messageAtRow(r);
     switch (role) {
     case MessageIdRole: return m.id;
     case AuthorIdRole: return m.authorId;

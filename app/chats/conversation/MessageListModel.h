@@ -53,7 +53,7 @@ public:
 
     // The messages oldest first; appended messages become new rows at the bottom, changed ones are
     // updated in place, anything else resets the list.
-    void setMessages(std::shared_ptr<const std::vector<ChatMessage>> messages, MessageRows::Inputs inputs);
+    void setMessages(std::shared_ptr<const std::vector<data::ChatMessage>> messages, MessageRows::Inputs inputs);
     void setNow(const QDateTime& now);
     void setScamCheck(bool on);
     void setThemeKind(design::OrvelThemeKind kind);
@@ -62,7 +62,7 @@ public:
     int unreadRow() const { return rows_.unreadRow(); }
     const MessageRows& rows() const { return rows_; }
     // The message of a row (for reply and retry).
-    const ChatMessage* messageAt(int row) const;
+    const data::ChatMessage* messageAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

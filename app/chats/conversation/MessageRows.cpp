@@ -8,11 +8,11 @@
 
 namespace orvel::chats {
 
-MessageRows::MessageRows(std::shared_ptr<const std::vector<ChatMessage>> messages, Inputs inputs)
+MessageRows::MessageRows(std::shared_ptr<const std::vector<data::ChatMessage>> messages, Inputs inputs)
     : messages_(std::move(messages)), inputs_(std::move(inputs)) {
     if (!messages_) return;
     const auto own = std::find_if(messages_->begin(), messages_->end(),
-                                  [&](const ChatMessage& m) { return m.authorId == inputs_.ownUserId; });
+                                  [&](const data::ChatMessage& m) { return m.authorId == inputs_.ownUserId; });
     firstOwnIndex_ = own == messages_->end() ? -1 : qsizetype(own - messages_->begin());
 }
 
@@ -35,9 +35,9 @@ MessageRows::Row MessageRows::row(int rowIndex) const {
     const int n = count();
     Row out;
     out.index = n - rowIndex - 1;
-    const ChatMessage& message = (*messages_)[size_t(out.index)];
-    const ChatMessage* previous = out.index > 0 ? &(*messages_)[size_t(out.index - 1)] : nullptr;
-    const ChatMessage* next = out.index + 1 < n ? &(*messages_)[size_t(out.index + 1)] : nullptr;
+    const data::ChatMessage& message = (*messages_)[size_t(out.index)];
+    const data::ChatMessage* previous = out.index > 0 ? &(*messages_)[size_t(out.index - 1)] : nullptr;
+    const data::ChatMessage* next = out.index + 1 < n ? &(*messages_)[size_t(out.index + 1)] : nullptr;
     const QDateTime at = message.sentAt.toQDateTime();
 
     out.mine = message.authorId == inputs_.ownUserId;

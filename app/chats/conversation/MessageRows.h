@@ -44,18 +44,18 @@ public:
     };
 
     MessageRows() = default;
-    MessageRows(std::shared_ptr<const std::vector<ChatMessage>> messages, Inputs inputs);
+    MessageRows(std::shared_ptr<const std::vector<data::ChatMessage>> messages, Inputs inputs);
 
     int count() const { return messages_ ? int(messages_->size()) : 0; }
-    const ChatMessage& messageAtRow(int row) const { return (*messages_)[size_t(count() - row - 1)]; }
+    const data::ChatMessage& messageAtRow(int row) const { return (*messages_)[size_t(count() - row - 1)]; }
     Row row(int row) const;
     // The row above which "Непрочитанные" stands, or -1.
     int unreadRow() const;
     const Inputs& inputs() const { return inputs_; }
-    const std::shared_ptr<const std::vector<ChatMessage>>& messages() const { return messages_; }
+    const std::shared_ptr<const std::vector<data::ChatMessage>>& messages() const { return messages_; }
 
 private:
-    std::shared_ptr<const std::vector<ChatMessage>> messages_;
+    std::shared_ptr<const std::vector<data::ChatMessage>> messages_;
     Inputs inputs_;
     qsizetype firstOwnIndex_ = -1;
 };

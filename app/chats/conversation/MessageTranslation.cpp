@@ -12,10 +12,10 @@ namespace orvel::chats {
 
 const Provider<MessageTranslator> messageTranslatorProvider(
     "messageTranslatorProvider", [](Ref& ref) -> MessageTranslator {
-        std::shared_ptr<LlmRuntime> runtime = ref.watch(llmRuntimeProvider);
+        std::shared_ptr<ondevice::LlmRuntime> runtime = ref.watch(ondevice::llmRuntimeProvider);
         std::shared_ptr<SettingsStore> settings = ref.read(settingsStoreProvider);
         return [runtime, settings](QString text) {
-            return translateWithModel(runtime, settings->onDeviceAiEnabled(), std::move(text));
+            return ondevice::translateWithModel(runtime, settings->onDeviceAiEnabled(), std::move(text));
         };
     });
 

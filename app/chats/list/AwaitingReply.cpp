@@ -4,12 +4,12 @@
 
 namespace orvel::chats {
 
-ChatAvatarSource chatAvatarSource(const ChatSummary& chat) {
+ChatAvatarSource chatAvatarSource(const data::ChatSummary& chat) {
     if (chat.peerId) return {chat.title.section(QLatin1Char(','), 0, 0).trimmed(), *chat.peerId};
     return {chat.title, chat.id};
 }
 
-QString awaitingSummaryEntry(const ChatSummary& chat) {
+QString awaitingSummaryEntry(const data::ChatSummary& chat) {
     qsizetype end = chat.title.size();
     for (qsizetype i = 0; i < chat.title.size(); ++i) {
         const QChar c = chat.title.at(i);
@@ -29,10 +29,10 @@ QString awaitingSummaryEntry(const ChatSummary& chat) {
     return chat.title.left(end) + QStringLiteral(" — ") + hint;
 }
 
-QString awaitingSummary(const std::vector<const ChatSummary*>& chats) {
+QString awaitingSummary(const std::vector<const data::ChatSummary*>& chats) {
     QStringList parts;
     parts.reserve(qsizetype(chats.size()));
-    for (const ChatSummary* chat : chats) parts << awaitingSummaryEntry(*chat);
+    for (const data::ChatSummary* chat : chats) parts << awaitingSummaryEntry(*chat);
     return parts.join(QStringLiteral(", "));
 }
 

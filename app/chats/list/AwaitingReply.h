@@ -14,12 +14,12 @@ struct ChatAvatarSource {
     QString id;
     friend bool operator==(const ChatAvatarSource&, const ChatAvatarSource&) = default;
 };
-ChatAvatarSource chatAvatarSource(const ChatSummary& chat);
+ChatAvatarSource chatAvatarSource(const data::ChatSummary& chat);
 
 // One chat's part of the awaiting-reply summary: the title's first word, " — ", and the hint without
 // its leading "Ждёт ответа:" (and the blanks after it), its first character lower-cased.
-QString awaitingSummaryEntry(const ChatSummary& chat);
+QString awaitingSummaryEntry(const data::ChatSummary& chat);
 // The entries of all awaiting chats, joined with ", ".
-QString awaitingSummary(const std::vector<const ChatSummary*>& chats);
+QString awaitingSummary(const std::vector<const data::ChatSummary*>& chats);
 
 }  // namespace orvel::chats

@@ -81,7 +81,7 @@ bool setChatArchived(ProviderContainer& container, const QString& chatId, bool a
     return true;
 }
 
-ChatSwipeActions chatSwipeActions(const ChatSummary& chat, bool pinned, bool inArchive) {
+ChatSwipeActions chatSwipeActions(const data::ChatSummary& chat, bool pinned, bool inArchive) {
     ChatSwipeActions out;
     const bool assistant = chat.id == kAssistantChatId;
     if (!assistant) {

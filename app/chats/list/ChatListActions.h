@@ -34,7 +34,7 @@ struct ChatSwipeActions {
     std::vector<ChatSwipeAction> leading;
     std::vector<ChatSwipeAction> trailing;
 };
-ChatSwipeActions chatSwipeActions(const ChatSummary& chat, bool pinned, bool inArchive);
+ChatSwipeActions chatSwipeActions(const data::ChatSummary& chat, bool pinned, bool inArchive);
 
 // One row of the long-press menu sheet.
 struct ChatMenuRow {

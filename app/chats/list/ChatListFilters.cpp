@@ -5,6 +5,9 @@
 
 namespace orvel::chats {
 
+using data::ChatKind;
+using data::ChatSummary;
+
 QString chatFilterLabel(ChatFilter filter) {
     switch (filter) {
     case ChatFilter::all: return uiText({u"Все", u"All"});

@@ -30,6 +30,11 @@
 
 namespace orvel::chats {
 
+using data::ChatKind;
+using data::ChatSummary;
+using data::Completer;
+using data::serverConfigProvider;
+
 namespace t = chat_list_texts;
 
 namespace {

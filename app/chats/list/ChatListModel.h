@@ -120,7 +120,7 @@ public:
     Q_INVOKABLE void bindRefresh(orvel::design::RefreshModel* refresh);
 
     // Takes a new chat list, newest first, as the repository's stream delivers it.
-    void setChats(std::vector<ChatSummary> chats);
+    void setChats(std::vector<data::ChatSummary> chats);
     // Shows every row and text again in the current language: authors, times and texts are made when
     // shown.
     void retranslate() override;
@@ -135,20 +135,20 @@ protected:
     void attached() override;
 
 private:
-    void takeList(const AsyncValue<std::vector<ChatSummary>>& list);
-    const ChatSummary* rowChat(int row) const;
-    const ChatSummary* findChat(const QString& chatId) const;
+    void takeList(const AsyncValue<std::vector<data::ChatSummary>>& list);
+    const data::ChatSummary* rowChat(int row) const;
+    const data::ChatSummary* findChat(const QString& chatId) const;
     void readInputs();
     void rebuild();
     void applyRows(ChatListView next);
 
     std::vector<ProviderSubscription> subscriptions_;
-    std::shared_ptr<const std::vector<ChatSummary>> raw_;  // newest first, as the repository gives it
+    std::shared_ptr<const std::vector<data::ChatSummary>> raw_;  // newest first, as the repository gives it
     bool rawChanged_ = false;
     QStringList orderedPins_;
     ChatListInputs in_;
     ChatListView view_;  // what the rows show, over shown_ at shownNow_
-    std::shared_ptr<const std::vector<ChatSummary>> shown_;
+    std::shared_ptr<const std::vector<data::ChatSummary>> shown_;
     QDateTime shownNow_;
     std::optional<QString> search_;
     bool wide_ = false;

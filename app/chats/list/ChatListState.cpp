@@ -8,9 +8,9 @@ const NotifierProvider<ChatSearchQuery> chatSearchQueryProvider(QStringLiteral("
 const NotifierProvider<CurrentChatFolder> currentChatFolderProvider(QStringLiteral("currentChatFolderProvider"));
 const NotifierProvider<ArchiveExpanded> archiveExpandedProvider(QStringLiteral("archiveExpandedProvider"));
 
-const StreamProvider<QSet<QString>> verifiedContactIdsProvider(
-    QStringLiteral("verifiedContactIdsProvider"), [](Ref& ref, StreamSink<QSet<QString>> sink) {
-        return followRepository(ref, sink, [](ChatRepository& repo, const StreamSink<QSet<QString>>& out) {
+const data::StreamProvider<QSet<QString>> verifiedContactIdsProvider(
+    QStringLiteral("verifiedContactIdsProvider"), [](Ref& ref, data::StreamSink<QSet<QString>> sink) {
+        return followRepository(ref, sink, [](ChatRepository& repo, const data::StreamSink<QSet<QString>>& out) {
             return repo.watchContacts(
                 [out](const std::vector<Contact>& contacts) {
                     QSet<QString> ids;

@@ -30,6 +30,6 @@ extern const NotifierProvider<CurrentChatFolder> currentChatFolderProvider;
 extern const NotifierProvider<ArchiveExpanded> archiveExpandedProvider;
 
 // The user ids of contacts whose verified flag is set; empty while the contacts load.
-extern const StreamProvider<QSet<QString>> verifiedContactIdsProvider;
+extern const data::StreamProvider<QSet<QString>> verifiedContactIdsProvider;
 
 }  // namespace orvel::chats

@@ -8,8 +8,8 @@ namespace orvel::chats {
 
 namespace {
 
-bool onlyAssistantOrSystem(const std::vector<ChatSummary>& chats) {
-    for (const ChatSummary& c : chats)
+bool onlyAssistantOrSystem(const std::vector<data::ChatSummary>& chats) {
+    for (const data::ChatSummary& c : chats)
         if (c.id != kAssistantChatId && !c.id.startsWith(QStringLiteral("sys:"))) return false;
     return true;
 }
@@ -20,11 +20,11 @@ ChatListView buildChatListView(const ChatListInputs& in) {
     namespace t = chat_list_texts;
     ChatListView view;
     if (!in.chats) return view;  // loading or failed: no rows
-    const std::vector<ChatSummary>& chats = *in.chats;
+    const std::vector<data::ChatSummary>& chats = *in.chats;
     const int n = int(chats.size());
     std::vector<char> listed(size_t(n), 0), archived(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
-        const ChatSummary& c = chats[size_t(i)];
+        const data::ChatSummary& c = chats[size_t(i)];
         listed[size_t(i)] = isChatListed(in.visibility, c);
         archived[size_t(i)] = isChatArchived(in.visibility, c);
         if (archived[size_t(i)]) ++view.archivedCount;
@@ -36,7 +36,7 @@ ChatListView buildChatListView(const ChatListInputs& in) {
 
     const bool plain = in.query.isEmpty();
     auto chatRow = [&](int i, bool inArchive) {
-        const ChatSummary& c = chats[size_t(i)];
+        const data::ChatSummary& c = chats[size_t(i)];
         ChatListRow row;
         row.kind = inArchive ? ChatListRowKind::archivedChat : ChatListRowKind::chat;
         row.key = inArchive ? QStringLiteral("a-") + c.id : c.id;
@@ -53,7 +53,7 @@ ChatListView buildChatListView(const ChatListInputs& in) {
     bool any = false;
     for (int i = 0; i < n; ++i) {
         if (!listed[size_t(i)]) continue;
-        const ChatSummary& c = chats[size_t(i)];
+        const data::ChatSummary& c = chats[size_t(i)];
         if (!chatFolderMatches(in.folder, c) || !matchesChatSearch(in.query, c)) continue;
         ChatListRow row = chatRow(i, false);
         row.divider = any;
@@ -86,7 +86,7 @@ std::vector<ChatAvatarSource> awaitingAvatars(const ChatListInputs& in, const Ch
 }
 
 QString awaitingSummaryOf(const ChatListInputs& in, const ChatListView& view) {
-    std::vector<const ChatSummary*> chats;
+    std::vector<const data::ChatSummary*> chats;
     if (!in.chats) return {};
     chats.reserve(view.awaiting.size());
     for (int i : view.awaiting) chats.push_back(&(*in.chats)[size_t(i)]);

@@ -15,7 +15,7 @@ namespace orvel::chats {
 
 // Everything one build of the chat list reads.
 struct ChatListInputs {
-    std::shared_ptr<const std::vector<ChatSummary>> chats;  // display order (orderChatList); null reads as none
+    std::shared_ptr<const std::vector<data::ChatSummary>> chats;  // display order (orderChatList); null reads as none
     ChatVisibility visibility;
     QStringList pinned;
     QSet<QString> verifiedIds;

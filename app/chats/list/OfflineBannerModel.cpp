@@ -6,6 +6,10 @@
 
 namespace orvel::chats {
 
+using data::onlineStatusProvider;
+using data::TvkClient;
+using data::tvkClientProvider;
+
 OfflineBannerModel::OfflineBannerModel(QObject* parent) : ScopedViewModel(parent) {}
 OfflineBannerModel::~OfflineBannerModel() { QObject::disconnect(clientSignal_); }
 

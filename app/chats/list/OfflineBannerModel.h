@@ -8,7 +8,7 @@
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 
-namespace orvel {
+namespace orvel::data {
 class TvkClient;
 }
 
@@ -37,12 +37,12 @@ protected:
 
 private:
     void update();
-    void follow(const std::shared_ptr<TvkClient>& client);
+    void follow(const std::shared_ptr<data::TvkClient>& client);
 
     std::optional<ProviderSubscription> subscription_;
     std::optional<ProviderSubscription> clientSubscription_;
     QMetaObject::Connection clientSignal_;
-    std::weak_ptr<TvkClient> client_;
+    std::weak_ptr<data::TvkClient> client_;
     bool offline_ = false;
     bool serverUnreachable_ = false;
 };

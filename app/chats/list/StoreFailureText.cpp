@@ -24,11 +24,11 @@ StoreFailure storeFailureOf(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const SecureStoreError&) {
         return StoreFailure::keyring;
-    } catch (const db::MissingKeyError&) {
+    } catch (const data::MissingKeyError&) {
         return StoreFailure::keyMissing;
-    } catch (const db::DataFolderError&) {
+    } catch (const data::DataFolderError&) {
         return StoreFailure::folder;
-    } catch (const db::SqlError& e) {
+    } catch (const data::SqlError& e) {
         switch (e.code()) {
             case kSqliteNotADb:
             case kSqliteCorrupt:

@@ -8,6 +8,9 @@
 
 namespace orvel::chats {
 
+using data::ChatKind;
+using data::ChatSummary;
+
 ChatSummary assistantPlaceholder() {
     ChatSummary s;
     s.id = kAssistantChatId;

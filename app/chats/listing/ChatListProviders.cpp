@@ -8,14 +8,15 @@
 
 namespace orvel::chats {
 
-using ChatList = std::vector<ChatSummary>;
+using ChatList = std::vector<data::ChatSummary>;
 
-const StreamProvider<ChatList> chatListProvider(QStringLiteral("chatListProvider"), [](Ref& ref, StreamSink<ChatList> sink) {
-    return followRepository(ref, sink, [](ChatRepository& repo, const StreamSink<ChatList>& out) {
-        return repo.watchChatList([out](const ChatList& list) { out.data(list); },
-                                  [out](std::exception_ptr e) { out.error(e); });
+const data::StreamProvider<ChatList> chatListProvider(
+    QStringLiteral("chatListProvider"), [](Ref& ref, data::StreamSink<ChatList> sink) {
+        return followRepository(ref, sink, [](ChatRepository& repo, const data::StreamSink<ChatList>& out) {
+            return repo.watchChatList([out](const ChatList& list) { out.data(list); },
+                                      [out](std::exception_ptr e) { out.error(e); });
+        });
     });
-});
 
 const Provider<AsyncValue<ChatList>> chatListStreamProvider(QStringLiteral("chatListStreamProvider"), [](Ref& ref) {
     const QStringList pinned = ref.watch(pinnedChatsProvider);
@@ -30,7 +31,7 @@ std::optional<std::vector<ChatUnread>> chatUnreadsOf(Ref& ref) {
     if (!chats) return std::nullopt;
     std::vector<ChatUnread> out;
     out.reserve(chats->size());
-    for (const ChatSummary& c : *chats) out.push_back(ChatUnread{c.id, int(std::min<qint64>(c.unread, INT_MAX))});
+    for (const data::ChatSummary& c : *chats) out.push_back(ChatUnread{c.id, int(std::min<qint64>(c.unread, INT_MAX))});
     return out;
 }
 

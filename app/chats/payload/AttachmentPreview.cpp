@@ -9,13 +9,13 @@ const QString kSeparator = QStringLiteral(" · ");
 
 }  // namespace
 
-QString privateOptionsLabel(const PrivateMediaOptions& options, const AppStrings& strings) {
+QString privateOptionsLabel(const data::PrivateMediaOptions& options, const AppStrings& strings) {
     if (options.viewOnce) return strings.pick(chat_texts::oneView);
     if (options.ttlSeconds >= 1) return QString::number(options.ttlSeconds) + strings.pick(chat_texts::secondsSuffix);
     return {};
 }
 
-QString attachmentLabel(const Attachment& attachment, const AppStrings& strings) {
+QString attachmentLabel(const data::Attachment& attachment, const AppStrings& strings) {
     QString label;
     if (attachment.kind == u"photo") label = strings.pick(chat_texts::photo);
     else if (attachment.kind == u"video") label = strings.pick(chat_texts::video);
@@ -28,7 +28,7 @@ QString attachmentLabel(const Attachment& attachment, const AppStrings& strings)
     return label;
 }
 
-QString attachmentPreview(const Attachment& attachment, const QString& caption, const AppStrings& strings) {
+QString attachmentPreview(const data::Attachment& attachment, const QString& caption, const AppStrings& strings) {
     const QString label = attachmentLabel(attachment, strings);
     return caption.isEmpty() ? label : label + kSeparator + caption;
 }

@@ -11,11 +11,12 @@ namespace orvel::chats {
 // caller off the UI thread passes the table it captured there).
 
 // "1 просмотр" for view-once, else the time limit as "30 с"; empty when neither is set.
-QString privateOptionsLabel(const PrivateMediaOptions& options, const AppStrings& strings = AppStrings::current());
+QString privateOptionsLabel(const data::PrivateMediaOptions& options,
+                            const AppStrings& strings = AppStrings::current());
 // "Фото", "Видео", "Голосовое" or "Файл: <name>", then " · " and the private label when there is one.
-QString attachmentLabel(const Attachment& attachment, const AppStrings& strings = AppStrings::current());
+QString attachmentLabel(const data::Attachment& attachment, const AppStrings& strings = AppStrings::current());
 // The label, then " · " and the caption when it is not empty.
-QString attachmentPreview(const Attachment& attachment, const QString& caption,
+QString attachmentPreview(const data::Attachment& attachment, const QString& caption,
                           const AppStrings& strings = AppStrings::current());
 
 }  // namespace orvel::chats

@@ -8,8 +8,8 @@
 namespace orvel::chats {
 
 // An attachment as QML carries it: the fields of its stored JSON record.
-QVariantMap attachmentToVariant(const Attachment& attachment);
+QVariantMap attachmentToVariant(const data::Attachment& attachment);
 // None for a map the record refuses.
-std::optional<Attachment> attachmentFromVariant(const QVariantMap& map);
+std::optional<data::Attachment> attachmentFromVariant(const QVariantMap& map);
 
 }  // namespace orvel::chats

@@ -21,7 +21,7 @@ std::optional<MessagePayload> readText(const PayloadJson& value) {
 }
 
 std::optional<MessagePayload> readFile(const PayloadJson& root, const PayloadJson& value) {
-    std::optional<Attachment> attachment = attachmentFromJson(nlohmann::json(value));
+    std::optional<data::Attachment> attachment = data::attachmentFromJson(nlohmann::json(value));
     if (!attachment) return std::nullopt;
     QString caption;
     if (const PayloadJson* c = member(root, "caption"); c && !c->is_null()) {
@@ -62,7 +62,7 @@ PayloadJson textPayloadToJson(const TextPayload& payload) {
 
 PayloadJson filePayloadToJson(const FilePayload& payload) {
     PayloadJson out = PayloadJson::object();
-    out["file"] = attachmentToJson(payload.attachment);
+    out["file"] = data::attachmentToJson(payload.attachment);
     if (!payload.caption.isEmpty()) out["caption"] = utf8(payload.caption);
     return out;
 }
@@ -98,7 +98,7 @@ QString payloadToJson(const MessagePayload& payload) {
 }
 
 std::optional<MessagePayload> parsePayload(const QString& jsonText) {
-    const std::optional<PayloadJson> parsed = parseBoundedJson(jsonText.toUtf8());
+    const std::optional<PayloadJson> parsed = data::parseBoundedJson(jsonText.toUtf8());
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const PayloadJson& root = *parsed;
 
@@ -110,8 +110,8 @@ std::optional<MessagePayload> parsePayload(const QString& jsonText) {
     return std::nullopt;
 }
 
-QString attachmentJsonText(const Attachment& attachment) {
-    return QString::fromStdString(attachmentToJson(attachment).dump());
+QString attachmentJsonText(const data::Attachment& attachment) {
+    return QString::fromStdString(data::attachmentToJson(attachment).dump());
 }
 
 }  // namespace orvel::chats

@@ -23,7 +23,7 @@ struct TextPayload {
 };
 
 struct FilePayload {
-    Attachment attachment;
+    data::Attachment attachment;
     QString caption;  // empty when there is none
     friend bool operator==(const FilePayload&, const FilePayload&) = default;
 };
@@ -62,6 +62,6 @@ QString payloadToJson(const MessagePayload& payload);
 std::optional<MessagePayload> parsePayload(const QString& jsonText);
 
 // The attachment's JSON object serialised as text (the stored form of messages.attachment).
-QString attachmentJsonText(const Attachment& attachment);
+QString attachmentJsonText(const data::Attachment& attachment);
 
 }  // namespace orvel::chats

@@ -18,14 +18,14 @@ std::optional<FilePayload> fileOf(const QString& payloadJson) {
 std::optional<FilePayload> fileOfPacket(const QByteArray& packet) {
     if (packet.size() < 4 || !packet.startsWith("ORV")) return std::nullopt;
     bool ok = false;
-    const QString text = decodeUtf8Strict(QByteArrayView(packet).sliced(4), &ok);
+    const QString text = data::decodeUtf8Strict(QByteArrayView(packet).sliced(4), &ok);
     if (!ok) return std::nullopt;
     return fileOf(text);
 }
 
 std::optional<PayloadJson> optionsOf(const std::optional<FilePayload>& file) {
     if (!file || !file->attachment.privateOptions) return std::nullopt;
-    return privateOptionsToJson(*file->attachment.privateOptions);
+    return data::privateOptionsToJson(*file->attachment.privateOptions);
 }
 
 }  // namespace
@@ -37,10 +37,10 @@ QStringList packetItems(const QByteArray& packet) {
 
 std::optional<PayloadJson> packetPayloadOrNull(const QByteArray& packet) { return optionsOf(fileOfPacket(packet)); }
 
-PacketRefs packetRefs(const QByteArray& packet) {
+data::PacketRefs packetRefs(const QByteArray& packet) {
     const std::optional<FilePayload> file = fileOfPacket(packet);
     if (!file) return {};
-    return PacketRefs{QStringList{file->attachment.id}, optionsOf(file)};
+    return data::PacketRefs{QStringList{file->attachment.id}, optionsOf(file)};
 }
 
 std::optional<PayloadJson> privateOptionsOf(const QString& payloadJson) { return optionsOf(fileOf(payloadJson)); }

@@ -14,7 +14,7 @@ namespace orvel::chats {
 // fourth byte is not examined) followed by strict UTF-8 JSON; anything else reads as no packet.
 
 // Both of the below from one reading of the packet: what the outbox sends with it.
-PacketRefs packetRefs(const QByteArray& packet);
+data::PacketRefs packetRefs(const QByteArray& packet);
 // [attachment id] for a file packet; empty for every other packet and for unreadable bytes.
 QStringList packetItems(const QByteArray& packet);
 // The private-media options object of a file packet whose attachment has them; none otherwise.

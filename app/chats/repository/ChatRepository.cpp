@@ -14,6 +14,27 @@
 
 namespace orvel::chats {
 
+using data::AppDatabase;
+using data::ChatKind;
+using data::ChatMessage;
+using data::ChatRow;
+using data::ChatsCompanion;
+using data::chatsCompanionForInsert;
+using data::ChatsTable;
+using data::ChatSummary;
+using data::ContactRow;
+using data::ContactsCompanion;
+using data::contactsCompanionForInsert;
+using data::ContactsTable;
+using data::insertRow;
+using data::messageFromRow;
+using data::Outbox;
+using data::PacketTransport;
+using data::requireSecureTransport;
+using data::selectRows;
+using data::summaryFromRow;
+using data::upsertRow;
+
 ChatRepository::ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId,
                                std::shared_ptr<PacketTransport> transport, Clock& clock, TimerFactory& timers)
     : database_(std::move(database)),
@@ -48,10 +69,10 @@ void ChatRepository::publishLater(const std::shared_ptr<EventStream<T>>& stream,
 template void ChatRepository::publishLater(const std::shared_ptr<EventStream<IncomingSignal>>&, IncomingSignal);
 template void ChatRepository::publishLater(const std::shared_ptr<EventStream<PrivacyEvent>>&, PrivacyEvent);
 
-db::WatchHandle ChatRepository::watchChatList(OnData<std::vector<ChatSummary>> onList, OnError onError,
-                                              std::function<void()> onDone) {
+data::WatchHandle ChatRepository::watchChatList(OnData<std::vector<ChatSummary>> onList, OnError onError,
+                                                std::function<void()> onDone) {
     const ChatsTable chats = database_->chats;
-    std::function<std::vector<ChatSummary>(db::DbSession&)> query = [chats](db::DbSession& s) {
+    std::function<std::vector<ChatSummary>(data::DbSession&)> query = [chats](data::DbSession& s) {
         // SQLite 3.15 has no NULLS LAST: the descriptor orders "last_at IS NULL" first.
         const auto rows = selectRows(s, chats, {std::nullopt, {chats.lastAt().descending(true)}, {}});
         std::vector<ChatSummary> out;
@@ -63,15 +84,16 @@ db::WatchHandle ChatRepository::watchChatList(OnData<std::vector<ChatSummary>> o
                                                       std::move(onError), std::move(onDone));
 }
 
-db::WatchHandle ChatRepository::watchChatMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
-                                                  OnError onError, std::function<void()> onDone) {
-    return orvel::watchChatMessages(*database_, chatId, std::move(onMessages), std::move(onError), std::move(onDone));
+data::WatchHandle ChatRepository::watchChatMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
+                                                    OnError onError, std::function<void()> onDone) {
+    return orvel::data::watchChatMessages(*database_, chatId, std::move(onMessages), std::move(onError),
+                                          std::move(onDone));
 }
 
-db::WatchHandle ChatRepository::watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError,
-                                              std::function<void()> onDone) {
+data::WatchHandle ChatRepository::watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError,
+                                                std::function<void()> onDone) {
     const ContactsTable contacts = database_->contacts;
-    std::function<std::vector<Contact>(db::DbSession&)> query = [contacts](db::DbSession& s) {
+    std::function<std::vector<Contact>(data::DbSession&)> query = [contacts](data::DbSession& s) {
         const auto rows = selectRows(s, contacts, {std::nullopt, {contacts.name().ascending()}, {}});
         std::vector<Contact> out;
         out.reserve(rows.size());
@@ -84,7 +106,7 @@ db::WatchHandle ChatRepository::watchContacts(OnData<std::vector<Contact>> onCon
 
 namespace {
 
-std::optional<Contact> contactIn(db::DbSession& s, const AppDatabase& db, const QString& userId) {
+std::optional<Contact> contactIn(data::DbSession& s, const AppDatabase& db, const QString& userId) {
     const auto rows = selectRows(s, db.contacts, {db.contacts.id().equals(userId), {}, 1});
     if (rows.empty()) return std::nullopt;
     return contactFromRow(rows.front());
@@ -94,14 +116,14 @@ std::optional<Contact> contactIn(db::DbSession& s, const AppDatabase& db, const 
 
 QCoro::Task<std::optional<Contact>> ChatRepository::findContact(QString userId) {
     auto db = database_;
-    auto read = [db, userId](db::DbSession& s) { return contactIn(s, *db, userId); };
+    auto read = [db, userId](data::DbSession& s) { return contactIn(s, *db, userId); };
     std::optional<Contact> found = co_await db->run(std::move(read));
     co_return found;
 }
 
 QCoro::Task<> ChatRepository::upsertContact(Contact contact) {
     auto db = database_;
-    auto write = [db, contact](db::DbSession& s) {
+    auto write = [db, contact](data::DbSession& s) {
         ContactsCompanion values = contactsCompanionForInsert(contact.id, contact.name);
         values.handle = contact.handle;
         values.note = contact.note;
@@ -115,7 +137,7 @@ QCoro::Task<> ChatRepository::upsertContact(Contact contact) {
 QCoro::Task<QString> ChatRepository::ensureDirectChat(QString contactId) {
     auto db = database_;
     const QString chatId = directChatId(ownUserId_, contactId);
-    auto ensure = [db, contactId, chatId](db::DbSession& s) {
+    auto ensure = [db, contactId, chatId](data::DbSession& s) {
         const ChatsTable& chats = db->chats;
         const auto existing =
             selectRows(s, chats, {chats.peerId().equals(contactId) && chats.kind().equals(ChatKind::personal), {}, 2});
@@ -136,7 +158,7 @@ QCoro::Task<QString> ChatRepository::ensureDirectChat(QString contactId) {
 
 QCoro::Task<std::optional<ChatMessage>> ChatRepository::messageById(QString messageId) {
     auto db = database_;
-    auto read = [db, messageId](db::DbSession& s) -> std::optional<ChatMessage> {
+    auto read = [db, messageId](data::DbSession& s) -> std::optional<ChatMessage> {
         const auto rows = selectRows(s, db->messages, {db->messages.id().equals(messageId), {}, 1});
         if (rows.empty()) return std::nullopt;
         return messageFromRow(rows.front());

@@ -21,9 +21,11 @@
 #include "data/transport/Envelopes.h"
 #include "data/transport/PacketTransport.h"
 
-namespace orvel {
+namespace orvel::data {
 class Outbox;
-class PacketTransport;
+}
+
+namespace orvel {
 }  // namespace orvel
 
 namespace orvel::chats {
@@ -32,7 +34,7 @@ namespace orvel::chats {
 // contacts; sending own messages through the outbox; applying delivered envelopes, receipts, read
 // marks and privacy events. One per signed-in user, on the UI event loop; every write is one
 // transaction on the database's worker.
-class ChatRepository : public IncomingEnvelopeSink, public std::enable_shared_from_this<ChatRepository> {
+class ChatRepository : public data::IncomingEnvelopeSink, public std::enable_shared_from_this<ChatRepository> {
 public:
     template <class T>
     using OnData = std::function<void(const T&)>;
@@ -40,18 +42,19 @@ public:
 
     // Throws std::logic_error when the transport would carry messages without TLS and pinned
     // certificates. Without a transport nothing leaves the device: messages wait in the outbox.
-    ChatRepository(std::shared_ptr<AppDatabase> database, QString ownUserId, std::shared_ptr<PacketTransport> transport,
-                   Clock& clock = systemClock(), TimerFactory& timers = systemTimers());
+    ChatRepository(std::shared_ptr<data::AppDatabase> database, QString ownUserId,
+                   std::shared_ptr<data::PacketTransport> transport, Clock& clock = systemClock(),
+                   TimerFactory& timers = systemTimers());
     ~ChatRepository() override;
     ChatRepository(const ChatRepository&) = delete;
     ChatRepository& operator=(const ChatRepository&) = delete;
 
-    AppDatabase& database() const { return *database_; }
-    const std::shared_ptr<AppDatabase>& databaseHandle() const { return database_; }
+    data::AppDatabase& database() const { return *database_; }
+    const std::shared_ptr<data::AppDatabase>& databaseHandle() const { return database_; }
     const QString& ownUserId() const { return ownUserId_; }
-    const std::shared_ptr<PacketTransport>& transport() const { return transport_; }
+    const std::shared_ptr<data::PacketTransport>& transport() const { return transport_; }
     Clock& clock() const { return clock_; }
-    Outbox& outbox() const { return *outbox_; }
+    data::Outbox& outbox() const { return *outbox_; }
 
     // Call signals and receptionist cards from other users; never stored. Both streams deliver from
     // the event loop, never inside the call that publishes.
@@ -61,29 +64,30 @@ public:
 
     // Reading. Each watch emits now and after every change of the tables it reads.
     // Every chat, newest last time first, chats without one at the end.
-    db::WatchHandle watchChatList(OnData<std::vector<ChatSummary>> onList, OnError onError = {},
-                                  std::function<void()> onDone = {});
+    data::WatchHandle watchChatList(OnData<std::vector<data::ChatSummary>> onList, OnError onError = {},
+                                    std::function<void()> onDone = {});
     // A chat's messages in sending order, oldest first.
-    db::WatchHandle watchChatMessages(const QString& chatId, OnData<std::vector<ChatMessage>> onMessages,
-                                      OnError onError = {}, std::function<void()> onDone = {});
+    data::WatchHandle watchChatMessages(const QString& chatId, OnData<std::vector<data::ChatMessage>> onMessages,
+                                        OnError onError = {}, std::function<void()> onDone = {});
     // Every contact by name.
-    db::WatchHandle watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError = {},
-                                  std::function<void()> onDone = {});
+    data::WatchHandle watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError = {},
+                                    std::function<void()> onDone = {});
     QCoro::Task<std::optional<Contact>> findContact(QString userId);
     // Inserts the contact, or replaces name, handle, note, verified and online of the stored one.
     QCoro::Task<> upsertContact(Contact contact);
     // The personal chat with the contact, created when there is none; ChatStateError "Контакт не
     // найден" without the contact.
     QCoro::Task<QString> ensureDirectChat(QString contactId);
-    QCoro::Task<std::optional<ChatMessage>> messageById(QString messageId);
+    QCoro::Task<std::optional<data::ChatMessage>> messageById(QString messageId);
 
     // Sending. Validation fails before anything is written; "Чат не найден" rolls everything back.
     // Answers once the message and its outbox row are stored (pending); the outbox is woken and
     // sends it in the background.
-    QCoro::Task<ChatMessage> sendChatMessage(QString chatId, MessagePayload payload, QString body, QString lastText,
-                                             std::optional<Attachment> attachment = std::nullopt);
-    QCoro::Task<ChatMessage> sendTextMessage(QString chatId, QString text);
-    QCoro::Task<ChatMessage> sendFileMessage(QString chatId, Attachment attachment, QString caption = {});
+    QCoro::Task<data::ChatMessage> sendChatMessage(QString chatId, MessagePayload payload, QString body,
+                                                   QString lastText,
+                                                   std::optional<data::Attachment> attachment = std::nullopt);
+    QCoro::Task<data::ChatMessage> sendTextMessage(QString chatId, QString text);
+    QCoro::Task<data::ChatMessage> sendFileMessage(QString chatId, data::Attachment attachment, QString caption = {});
     // Makes a failed message pending and due, then flushes.
     QCoro::Task<> retryMessage(QString messageId);
     // One outbox pass (0 without a transport); a pass asked for while one runs makes it run once more.
@@ -95,12 +99,12 @@ public:
 
     // Incoming. Unreadable envelopes are dropped and complete normally; database failures and
     // malformed privacy objects fail, so the envelope is not acknowledged.
-    QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) override;
+    QCoro::Task<> applyIncomingMessage(data::DeliveredEnvelope envelope) override;
     // A run of envelopes in one transaction, each checked as above, for at most 50 ms of work: the
     // answer says how many were applied, and why the next one was not when it failed (the ones
     // before it stay). One delivered receipt per conversation carries the run's stored messages.
-    QCoro::Task<DeliveryBatchOutcome> applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes) override;
-    QCoro::Task<> applySystemEnvelope(DeliveredEnvelope envelope);
+    QCoro::Task<data::DeliveryBatchOutcome> applyIncomingBatch(std::vector<data::DeliveredEnvelope> envelopes) override;
+    QCoro::Task<> applySystemEnvelope(data::DeliveredEnvelope envelope);
     // Sent straight through the transport when it is available; never fails, never retried.
     QCoro::Task<> sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds);
     // Sets the unread count to 0 and marks the chat's unread incoming messages read, then sends one
@@ -122,21 +126,21 @@ public:
 private:
     template <class T>
     void publishLater(const std::shared_ptr<EventStream<T>>& stream, T event);
-    bool mayDeliver(const DeliveredEnvelope& envelope, bool fromMe) const;
+    bool mayDeliver(const data::DeliveredEnvelope& envelope, bool fromMe) const;
     // What applying the envelope comes to; throws MalformedEnvelopeError for a malformed privacy object.
-    IncomingOp incomingOpOf(const DeliveredEnvelope& envelope) const;
-    IncomingOp systemOpOf(const DeliveredEnvelope& envelope) const;
+    IncomingOp incomingOpOf(const data::DeliveredEnvelope& envelope) const;
+    IncomingOp systemOpOf(const data::DeliveredEnvelope& envelope) const;
     // Applies the ops in one transaction, then publishes and sends receipts; `unreadable` is the
     // failure of the envelope after the last op, reported once all ops were applied.
-    QCoro::Task<DeliveryBatchOutcome> applyOps(std::vector<IncomingOp> ops, std::exception_ptr unreadable);
-    QDateTime receivedAt(const DeliveredEnvelope& envelope) const;
+    QCoro::Task<data::DeliveryBatchOutcome> applyOps(std::vector<IncomingOp> ops, std::exception_ptr unreadable);
+    QDateTime receivedAt(const data::DeliveredEnvelope& envelope) const;
 
-    std::shared_ptr<AppDatabase> database_;
+    std::shared_ptr<data::AppDatabase> database_;
     QString ownUserId_;
-    std::shared_ptr<PacketTransport> transport_;
+    std::shared_ptr<data::PacketTransport> transport_;
     Clock& clock_;
-    PacketCodec codec_;
-    std::shared_ptr<Outbox> outbox_;
+    data::PacketCodec codec_;
+    std::shared_ptr<data::Outbox> outbox_;
     std::shared_ptr<EventStream<IncomingSignal>> incomingSignals_;
     std::shared_ptr<EventStream<PrivacyEvent>> privacyEvents_;
     bool closed_ = false;

@@ -15,6 +15,17 @@
 #include "core/text/AppStrings.h"
 
 namespace orvel::chats {
+
+using data::Attachment;
+using data::DbDateTime;
+using data::DeliveredEnvelope;
+using data::DeliveryBatchOutcome;
+using data::FormatError;
+using data::MessageRow;
+using data::MessagesTable;
+using data::MessageStatus;
+using data::selectRows;
+
 namespace {
 
 // Work per transaction of a run of deliveries, so the interface gets the event loop back in time.
@@ -111,7 +122,7 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::vector<IncomingO
         if (writes) {
             auto db = database_;
             const PreviewContext context = previewContextFor(ownUserId_);
-            auto apply = [db, ops, context](db::DbSession& s) {
+            auto apply = [db, ops, context](data::DbSession& s) {
                 return applyIncomingOps(s, *db, ops, context, kBatchBudgetMs);
             };
             applied = co_await db->transaction(std::move(apply));
@@ -189,7 +200,7 @@ QCoro::Task<> ChatRepository::deleteMessagesByClientIds(QString chatId, QStringL
     auto db = database_;
     const std::vector<QString> ids(messageIds.begin(), messageIds.end());
     const PreviewContext context = previewContextFor(ownUserId_);
-    auto remove = [db, chatId, ids, context](db::DbSession& s) {
+    auto remove = [db, chatId, ids, context](data::DbSession& s) {
         deleteMessagesIn(s, *db, chatId, ids);
         refreshPreviewIn(s, *db, chatId, context);
     };
@@ -199,7 +210,7 @@ QCoro::Task<> ChatRepository::deleteMessagesByClientIds(QString chatId, QStringL
 QCoro::Task<> ChatRepository::refreshChatPreview(QString chatId) {
     auto db = database_;
     const PreviewContext context = previewContextFor(ownUserId_);
-    auto refresh = [db, chatId, context](db::DbSession& s) { refreshPreviewIn(s, *db, chatId, context); };
+    auto refresh = [db, chatId, context](data::DbSession& s) { refreshPreviewIn(s, *db, chatId, context); };
     co_await db->transaction(std::move(refresh));
 }
 
@@ -207,7 +218,7 @@ QCoro::Task<qint64> ChatRepository::purgeChatMessages(QString chatId, QDateTime 
     auto db = database_;
     const PreviewContext context = previewContextFor(ownUserId_);
     const DbDateTime before = DbDateTime::fromQDateTime(cutoff);
-    auto purge = [db, chatId, before, context](db::DbSession& s) -> qint64 {
+    auto purge = [db, chatId, before, context](data::DbSession& s) -> qint64 {
         const MessagesTable& m = db->messages;
         const auto rows = selectRows(s, m, {m.chatId().equals(chatId) && m.sentAt().lessThan(before), {}, {}});
         if (rows.empty()) return 0;

@@ -14,25 +14,26 @@ namespace orvel::chats {
 
 QString applicationSupportDirectory() {
     const QString dir = PreferencesStore::dataDirectory();
-    if (dir.isEmpty()) throw db::DataFolderError(QStringLiteral("The platform has no application-support directory"));
+    if (dir.isEmpty()) throw data::DataFolderError(QStringLiteral("The platform has no application-support directory"));
     if (!ensurePrivateDirectory(dir))
-        throw db::DataFolderError(QStringLiteral("The application-support directory cannot be created"));
+        throw data::DataFolderError(QStringLiteral("The application-support directory cannot be created"));
     return dir;
 }
 
 QCoro::Task<std::shared_ptr<ChatRepository>> openChatRepository(const StoreEnvironment& environment, QString userId,
-                                                                 std::shared_ptr<PacketTransport> transport) {
+                                                                std::shared_ptr<data::PacketTransport> transport) {
     const StoreEnvironment env = environment;  // the caller's copy may not outlive the first suspension
     const QString directory = env.supportDirectory ? env.supportDirectory() : applicationSupportDirectory();
-    const QString key = co_await loadOrCreateDbKey(*env.secureStore, userId, userDatabasePath(directory, userId));
-    auto database = openUserDatabase(directory, userId, key);
+    const QString key =
+        co_await data::loadOrCreateDbKey(*env.secureStore, userId, data::userDatabasePath(directory, userId));
+    auto database = data::openUserDatabase(directory, userId, key);
     co_return std::make_shared<ChatRepository>(std::move(database), userId, std::move(transport),
                                                env.clock ? *env.clock : systemClock(),
                                                env.timers ? *env.timers : systemTimers());
 }
 
 ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment) {
-    return [environment](QString userId, std::shared_ptr<PacketTransport> transport) {
+    return [environment](QString userId, std::shared_ptr<data::PacketTransport> transport) {
         return openChatRepository(environment, std::move(userId), std::move(transport));
     };
 }

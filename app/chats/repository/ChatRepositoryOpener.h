@@ -30,11 +30,11 @@ QString applicationSupportDirectory();
 // Opens `userId`'s repository over `transport`: the support directory, the user's key (made when
 // there is none and no file exists), the encrypted database, then the repository.
 QCoro::Task<std::shared_ptr<ChatRepository>> openChatRepository(const StoreEnvironment& environment, QString userId,
-                                                                 std::shared_ptr<PacketTransport> transport);
+                                                                std::shared_ptr<data::PacketTransport> transport);
 
 // The opener the repository provider calls (it can be replaced in tests).
 using ChatRepositoryOpener =
-    std::function<QCoro::Task<std::shared_ptr<ChatRepository>>(QString userId, std::shared_ptr<PacketTransport>)>;
+    std::function<QCoro::Task<std::shared_ptr<ChatRepository>>(QString userId, std::shared_ptr<data::PacketTransport>)>;
 ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment);
 
 }  // namespace orvel::chats

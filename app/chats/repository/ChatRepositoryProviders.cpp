@@ -14,6 +14,35 @@
 #include "core/providers/AppProviders.h"
 
 namespace orvel::chats {
+
+using data::addDemoHistory;
+using data::ApiClient;
+using data::apiClientProvider;
+using data::ChatMessage;
+using data::DemoChatSeed;
+using data::demoMessageCount;
+using data::DeviceDirectory;
+using data::Handoff;
+using data::identityProvider;
+using data::incomingEnvelopeHandoffProvider;
+using data::IncomingEnvelopeSink;
+using data::LocalTransport;
+using data::PacketTransport;
+using data::secureStoreProvider;
+using data::seedChatsIfEmpty;
+using data::seedDemoChats;
+using data::ServerConfig;
+using data::serverConfigProvider;
+using data::storeUserIdOf;
+using data::StreamProvider;
+using data::StreamProviderFamily;
+using data::StreamSink;
+using data::TvkClient;
+using data::tvkClientProvider;
+using data::TvkTransport;
+using data::UnavailableTransport;
+using data::watchOutboxCount;
+
 namespace {
 
 QCoro::Task<> closeInBackground(std::shared_ptr<ChatRepository> repository) { co_await repository->close(); }

@@ -21,12 +21,12 @@ extern const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvi
 
 // The current repository for whoever delivers into it (the realtime client); one per container,
 // never rebuilt, so a rebuilt repository replaces the old one there.
-extern const Provider<std::shared_ptr<Handoff<ChatRepository>>> chatRepositoryHandoffProvider;
+extern const Provider<std::shared_ptr<data::Handoff<ChatRepository>>> chatRepositoryHandoffProvider;
 
 // Rows waiting in the outbox, once the repository is there; again after every change of the table.
-extern const StreamProvider<qint64> outboxCountProvider;
+extern const data::StreamProvider<qint64> outboxCountProvider;
 // A chat's messages in sending order, once the repository is there; restarts with a rebuilt
 // repository. Disposed when nothing watches it, so closed chats stop re-running their query.
-extern const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvider;
+extern const data::StreamProviderFamily<std::vector<data::ChatMessage>, QString> chatMessagesProvider;
 
 }  // namespace orvel::chats

@@ -17,6 +17,23 @@
 
 namespace orvel::chats {
 
+using data::Attachment;
+using data::ChatMessage;
+using data::ChatsCompanion;
+using data::DbDateTime;
+using data::insertRow;
+using data::MessageRow;
+using data::MessagesCompanion;
+using data::messagesCompanionForInsert;
+using data::MessageStatus;
+using data::OutboundEnvelope;
+using data::Outbox;
+using data::outboxCompanionForInsert;
+using data::PacketTransport;
+using data::selectRows;
+using data::unreadIncomingOf;
+using data::updateRows;
+
 QCoro::Task<ChatMessage> ChatRepository::sendChatMessage(QString chatId, MessagePayload payload, QString body,
                                                          QString lastText, std::optional<Attachment> attachment) {
     const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
@@ -28,7 +45,7 @@ QCoro::Task<ChatMessage> ChatRepository::sendChatMessage(QString chatId, Message
         attachment ? std::optional<QString>(attachmentJsonText(*attachment)) : std::nullopt;
     auto db = database_;
     const QString own = ownUserId_;
-    auto store = [=](db::DbSession& s) {
+    auto store = [=](data::DbSession& s) {
         ChatsCompanion chat;
         chat.lastText = lastText;
         chat.lastAuthor = std::optional<QString>(you);
@@ -117,7 +134,7 @@ QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
     const QString own = ownUserId_;
     // Selected inside the transaction, so a message stored meanwhile is either marked and
     // acknowledged or left unread, never marked without its receipt.
-    auto mark = [db, chatId, own](db::DbSession& s) {
+    auto mark = [db, chatId, own](data::DbSession& s) {
         const auto unread = selectRows(s, db->messages, {unreadIncomingOf(*db, chatId, own), {}, {}});
         ChatsCompanion chat;
         chat.unread = qint64(0);

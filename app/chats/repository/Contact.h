@@ -18,7 +18,7 @@ struct Contact {
     friend bool operator==(const Contact&, const Contact&) = default;
 };
 
-inline Contact contactFromRow(const ContactRow& row) {
+inline Contact contactFromRow(const data::ContactRow& row) {
     return Contact{row.id, row.name, row.handle, row.note, row.verified, row.online};
 }
 

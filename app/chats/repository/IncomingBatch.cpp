@@ -11,11 +11,27 @@
 
 namespace orvel::chats {
 
+using data::AppDatabase;
+using data::Attachment;
+using data::ChatKind;
+using data::ChatsCompanion;
+using data::chatsCompanionForInsert;
+using data::DbDateTime;
+using data::insertRow;
+using data::MessageRow;
+using data::MessagesCompanion;
+using data::messagesCompanionForInsert;
+using data::MessagesTable;
+using data::MessageStatus;
+using data::parseStoredAttachment;
+using data::selectRows;
+using data::updateRows;
+
 PreviewContext previewContextFor(const QString& ownUserId) {
     return PreviewContext{ownUserId, uiText(chat_texts::you), &AppStrings::current()};
 }
 
-void refreshPreviewIn(db::DbSession& s, const AppDatabase& db, const QString& chatId, const PreviewContext& context) {
+void refreshPreviewIn(data::DbSession& s, const AppDatabase& db, const QString& chatId, const PreviewContext& context) {
     const auto newest =
         selectRows(s, db.messages, {db.messages.chatId().equals(chatId), {db.messages.sentAt().descending()}, 1});
     ChatsCompanion chat;
@@ -31,7 +47,8 @@ void refreshPreviewIn(db::DbSession& s, const AppDatabase& db, const QString& ch
     updateRows(s, db.chats, chat, db.chats.id().equals(chatId));
 }
 
-void deleteMessagesIn(db::DbSession& s, const AppDatabase& db, const QString& chatId, const std::vector<QString>& ids) {
+void deleteMessagesIn(data::DbSession& s, const AppDatabase& db, const QString& chatId,
+                      const std::vector<QString>& ids) {
     forIdChunks(ids, [&](const std::vector<QString>& chunk) {
         s.remove(db.outbox, db.outbox.messageId().isIn(chunk) && db.outbox.chatId().equals(chatId));
         s.remove(db.messages, db.messages.id().isIn(chunk) && db.messages.chatId().equals(chatId));
@@ -43,7 +60,7 @@ namespace {
 // The chats a run of ops writes into: each read (or inserted) once, written once at the end.
 class ChatTallies {
 public:
-    ChatTallies(db::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
+    ChatTallies(data::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
 
     struct Arrival {
         bool repeated = false;
@@ -57,11 +74,11 @@ public:
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?), (SELECT %3 FROM %4 WHERE %5 = ?)")
                 .arg(db_.messages.fromClause(), db_.messages.id().qualified, db_.chats.unread().qualified,
                      db_.chats.fromClause(), db_.chats.id().qualified);
-        const db::ResultRows rows = s_.query(sql, {messageId, chatId});
-        const std::vector<db::SqlValue>& values = rows.front().values();
+        const data::ResultRows rows = s_.query(sql, {messageId, chatId});
+        const std::vector<data::SqlValue>& values = rows.front().values();
         Arrival out;
-        out.repeated = db::fromSql<bool>(values[0]);
-        out.unread = db::fromSql<std::optional<qint64>>(values[1]);
+        out.repeated = data::fromSql<bool>(values[0]);
+        out.unread = data::fromSql<std::optional<qint64>>(values[1]);
         return out;
     }
     // After the message's savepoint held: the chat shows it last, one more unread when `counts`.
@@ -96,7 +113,7 @@ private:
         ChatsCompanion update;
         bool pending = false;
     };
-    db::DbSession& s_;
+    data::DbSession& s_;
     const AppDatabase& db_;
     std::map<QString, Tally> tallies_;
 };
@@ -105,7 +122,7 @@ private:
 // delivery, which stores nothing. All of it takes effect or none: a message into a known chat is one
 // statement, which SQLite undoes alone when it fails, and only a message that makes its chat takes a
 // savepoint (each one costs a journal of the pages it touches).
-std::optional<qint64> storeMessage(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const QString& id,
+std::optional<qint64> storeMessage(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, const QString& id,
                                    const QString& chatId, const std::function<ChatsCompanion()>& missingChat,
                                    const MessagesCompanion& row) {
     const ChatTallies::Arrival arrival = chats.arrival(id, chatId);
@@ -122,7 +139,7 @@ std::optional<qint64> storeMessage(db::DbSession& s, const AppDatabase& db, Chat
 }
 
 // One op, all of it or none; answers whether it stored a new message.
-bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const IncomingOp& op,
+bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, const IncomingOp& op,
               const PreviewContext& context) {
     if (const auto* m = std::get_if<incoming::Message>(&op)) {
         MessagesCompanion row = messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
@@ -182,7 +199,7 @@ bool applyOne(db::DbSession& s, const AppDatabase& db, ChatTallies& chats, const
 
 }  // namespace
 
-AppliedOps applyIncomingOps(db::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,
+AppliedOps applyIncomingOps(data::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,
                             const PreviewContext& context, qint64 budgetMs) {
     AppliedOps out;
     ChatTallies chats(s, db);

@@ -25,9 +25,11 @@ struct PreviewContext {
 PreviewContext previewContextFor(const QString& ownUserId);
 
 // The chat's last text and author from its newest message, inside the caller's transaction.
-void refreshPreviewIn(db::DbSession& s, const AppDatabase& db, const QString& chatId, const PreviewContext& context);
+void refreshPreviewIn(data::DbSession& s, const data::AppDatabase& db, const QString& chatId,
+                      const PreviewContext& context);
 // Deletes the chat's messages with these ids and their queued rows (of this chat only).
-void deleteMessagesIn(db::DbSession& s, const AppDatabase& db, const QString& chatId, const std::vector<QString>& ids);
+void deleteMessagesIn(data::DbSession& s, const data::AppDatabase& db, const QString& chatId,
+                      const std::vector<QString>& ids);
 
 // One delivered envelope as the repository applies it, decided before any write.
 namespace incoming {
@@ -39,7 +41,7 @@ struct Message {
     QString body;
     std::optional<QString> attachmentText;
     QString preview;
-    DbDateTime at;
+    data::DbDateTime at;
     bool fromMe = false;
     QString peer;
     QString newChatTitle;  // for a chat made by this message, unless the peer is a contact
@@ -49,12 +51,12 @@ struct SystemMessage {
     QString chatId;
     QString text;
     QString title;
-    DbDateTime at;
+    data::DbDateTime at;
 };
 struct Receipt {
     QString chatId;
     std::vector<QString> messageIds;
-    MessageStatus target = MessageStatus::delivered;
+    data::MessageStatus target = data::MessageStatus::delivered;
 };
 struct Privacy {
     PrivacyEvent event;
@@ -79,7 +81,7 @@ struct AppliedOps {
 // one fails (it alone is undone) or `budgetMs` of work has passed. A chat row is read once per
 // call (inserted when a message needs it) and written once per call with its newest last text and
 // its raised unread count.
-AppliedOps applyIncomingOps(db::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,
+AppliedOps applyIncomingOps(data::DbSession& s, const data::AppDatabase& db, const std::vector<IncomingOp>& ops,
                             const PreviewContext& context, qint64 budgetMs);
 
 }  // namespace orvel::chats

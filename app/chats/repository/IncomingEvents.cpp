@@ -14,11 +14,11 @@ using Json = nlohmann::ordered_json;
 constexpr qsizetype kMaxSystemText = 500;
 
 // The JSON of a system envelope's bytes: strict UTF-8, bounded nesting; none for a format error.
-std::optional<Json> systemJson(const DeliveredEnvelope& envelope) {
+std::optional<Json> systemJson(const data::DeliveredEnvelope& envelope) {
     bool ok = false;
-    const QString text = decodeUtf8Strict(envelope.bytes, &ok);
+    const QString text = data::decodeUtf8Strict(envelope.bytes, &ok);
     if (!ok) return std::nullopt;
-    return parseBoundedJson(text.toUtf8());
+    return data::parseBoundedJson(text.toUtf8());
 }
 
 QString textOf(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
@@ -37,7 +37,7 @@ bool isSystemConversation(const QString& conversationId) {
     return conversationId == u"orvel" || conversationId.startsWith(u"sys:");
 }
 
-std::optional<PrivacyEvent> parsePrivacyEvent(const DeliveredEnvelope& envelope) {
+std::optional<PrivacyEvent> parsePrivacyEvent(const data::DeliveredEnvelope& envelope) {
     if (!envelope.isSystem || envelope.senderDeviceId != u"system:privacy") return std::nullopt;
     const std::optional<Json> root = systemJson(envelope);
     if (!root || !root->is_object()) return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<PrivacyEvent> parsePrivacyEvent(const DeliveredEnvelope& envelope)
     return event;
 }
 
-std::optional<std::pair<QString, QString>> systemChatOf(const DeliveredEnvelope& envelope) {
+std::optional<std::pair<QString, QString>> systemChatOf(const data::DeliveredEnvelope& envelope) {
     if (!envelope.isSystem) return std::nullopt;
     const std::optional<Json> root = systemJson(envelope);
     if (!root || !root->is_object()) return std::nullopt;

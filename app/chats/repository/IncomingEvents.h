@@ -28,16 +28,16 @@ struct PrivacyEvent {
 };
 
 // Whether an id may name a message in a privacy event ("^[A-Za-z0-9_-]{1,64}$").
-inline bool isPrivacyMessageId(const QString& id) { return isSafeId(id); }
+inline bool isPrivacyMessageId(const QString& id) { return data::isSafeId(id); }
 
 // The event of a system envelope from "system:privacy"; none for other envelopes and unreadable
 // or unknown ones. Throws MalformedEnvelopeError when "client_msg_ids" is present but not a list or
 // "by" is present but not a text (such an envelope is not acknowledged).
-std::optional<PrivacyEvent> parsePrivacyEvent(const DeliveredEnvelope& envelope);
+std::optional<PrivacyEvent> parsePrivacyEvent(const data::DeliveredEnvelope& envelope);
 
 // The text and chat title of a system message: its "text" (at most the first 500 characters,
 // never cut inside a surrogate pair) when not blank, and "Брони" for "sys:bookings", else "Orvel".
-std::optional<std::pair<QString, QString>> systemChatOf(const DeliveredEnvelope& envelope);
+std::optional<std::pair<QString, QString>> systemChatOf(const data::DeliveredEnvelope& envelope);
 
 // The chats that only system deliveries may write into: "orvel" and every "sys:" conversation.
 bool isSystemConversation(const QString& conversationId);

@@ -22,7 +22,7 @@ QCoro::Task<> deliverSecretaryCard(ProviderContainer& container, QString convers
     co_await repository->sendTextMessage(conversationId, chatText);
     // The text goes out first: its outbox pass ends before the signal is sent.
     co_await repository->outboxIdle();
-    if (const std::shared_ptr<PacketTransport> transport = repository->transport())
+    if (const std::shared_ptr<data::PacketTransport> transport = repository->transport())
         co_await enqueueSignal(*transport, conversationId, std::move(card));
 }
 

@@ -10,7 +10,7 @@ namespace orvel::chats {
 // failure, or what `start` (repository, sink) → WatchHandle streams from it. A rebuilt repository
 // restarts the stream.
 template <class T, class Start>
-std::shared_ptr<void> followRepository(Ref& ref, const StreamSink<T>& sink, Start&& start) {
+std::shared_ptr<void> followRepository(Ref& ref, const data::StreamSink<T>& sink, Start&& start) {
     const AsyncValue<std::shared_ptr<ChatRepository>> repository = ref.watch(chatRepositoryProvider);
     if (repository.hasError()) {
         sink.error(repository.error());
@@ -18,7 +18,7 @@ std::shared_ptr<void> followRepository(Ref& ref, const StreamSink<T>& sink, Star
     }
     const std::shared_ptr<ChatRepository>* repo = repository.valueOrNull();
     if (!repo || !*repo) return nullptr;
-    return std::make_shared<db::WatchHandle>(start(**repo, sink));
+    return std::make_shared<data::WatchHandle>(start(**repo, sink));
 }
 
 }  // namespace orvel::chats

@@ -35,7 +35,7 @@ QCoro::Task<> confirmFraudReport(ProviderContainer& container, std::shared_ptr<S
             reporter->reportFraud(*alsoBlock, std::move(conversationId), std::move(reasons), std::move(targetUserId));
         const ReportResult result = co_await std::move(report);
         if (screen->isShown()) screen->showSnack(reportResultText(result, *alsoBlock));
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         qCInfo(lcChats) << "fraud report failed:" << e.status() << e.code();
         if (screen->isShown())
             screen->showSnack(uiText(e.status() == 429 ? scam_texts::tooManyReports : scam_texts::reportFailed));

@@ -16,6 +16,12 @@
 
 namespace orvel::chats {
 
+using ondevice::GenerationRequest;
+using ondevice::GenerationResult;
+using ondevice::jsonObjectGrammar;
+using ondevice::LlmRuntime;
+using ondevice::OnDeviceError;
+
 namespace {
 
 const QString kSystemPrompt = QStringLiteral(
@@ -71,8 +77,8 @@ struct RuleRun {
 
 // Settles `answer` with the generation's result, or none when the runtime fails; a time-out may have
 // settled it first.
-QCoro::Task<> runGeneration(Completer<std::optional<GenerationResult>> answer, std::shared_ptr<LlmRuntime> runtime,
-                            GenerationRequest request) {
+QCoro::Task<> runGeneration(data::Completer<std::optional<GenerationResult>> answer,
+                            std::shared_ptr<LlmRuntime> runtime, GenerationRequest request) {
     try {
         GenerationResult r = co_await runtime->generate(std::move(request));
         answer.complete(std::move(r));
@@ -104,7 +110,7 @@ QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntim
     GenerationRequest request{kSystemPrompt, QString::fromStdString(userText), jsonObjectGrammar(), answerLimit};
 
     // The first of the generation and the time-out settles the answer.
-    Completer<std::optional<GenerationResult>> answer;
+    data::Completer<std::optional<GenerationResult>> answer;
     const std::unique_ptr<TimerHandle> deadline =
         timers.singleShot(timeLimitMs, [answer]() mutable { answer.complete(std::nullopt); });
     // The generation keeps its place in the runtime's queue even after a time-out.

@@ -16,16 +16,16 @@ namespace orvel::chats {
 
 struct ScamCheckConfig {
     ScamRuleConfig rules;
-    std::shared_ptr<LlmRuntime> runtime;  // none while on-device AI is off
+    std::shared_ptr<ondevice::LlmRuntime> runtime;  // none while on-device AI is off
     qint64 modelTimeLimitMs = 3000;
     int modelAnswerLimit = 80;
     TimerFactory* timers = &systemTimers();
 };
 
 // The check configuration for the current settings: the runtime only while on-device AI is on.
-ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<LlmRuntime> runtime,
+ScamCheckConfig scamCheckConfig(const SettingsStore& settings, std::shared_ptr<ondevice::LlmRuntime> runtime,
                                 TimerFactory& timers = systemTimers());
-ScamCheckConfig scamCheckConfig(bool onDeviceAi, std::shared_ptr<LlmRuntime> runtime, TimerFactory& timers);
+ScamCheckConfig scamCheckConfig(bool onDeviceAi, std::shared_ptr<ondevice::LlmRuntime> runtime, TimerFactory& timers);
 
 // The rule verdict, worked out on the rule check's own thread; the task resumes on the thread that
 // asked. Checks end in the order they were asked.
@@ -37,7 +37,7 @@ QCoro::Task<FraudVerdict> withModelOpinion(ScamCheckConfig config, QString text,
                                            FraudVerdict rules);
 
 // The model's level for the message, or none on a time-out, a runtime error, a cut or malformed answer.
-QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntime> runtime, QString text,
+QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<ondevice::LlmRuntime> runtime, QString text,
                                                        SenderContext sender, TimerFactory& timers,
                                                        qint64 timeLimitMs = 3000, int answerLimit = 80);
 

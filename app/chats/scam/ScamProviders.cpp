@@ -24,12 +24,13 @@ namespace {
 
 // Only the on-device switch matters here: the cloud switch rebuilds no verdict.
 const Provider<bool> onDeviceModeProvider(QStringLiteral("scamOnDeviceModeProvider"),
-                                          [](Ref& ref) { return ref.watch(aiModeProvider).onDevice; });
+                                          [](Ref& ref) { return ref.watch(ondevice::aiModeProvider).onDevice; });
 
 }  // namespace
 
 const Provider<ScamCheckConfig> scamCheckConfigProvider(QStringLiteral("scamCheckConfigProvider"), [](Ref& ref) {
-    return scamCheckConfig(ref.watch(onDeviceModeProvider), ref.watch(llmRuntimeProvider), *ref.watch(timersProvider));
+    return scamCheckConfig(ref.watch(onDeviceModeProvider), ref.watch(ondevice::llmRuntimeProvider),
+                           *ref.watch(timersProvider));
 });
 
 namespace {

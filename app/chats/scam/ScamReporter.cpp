@@ -24,12 +24,12 @@ void blockHere(BlockedUsers& blocked, const QString& userId) {
 QCoro::Task<ReportResult> ScamReporter::reportFraud(bool alsoBlock, QString conversationId, QStringList reasons,
                                                     QString targetUserId) {
     ProviderContainer& container = container_;
-    const std::shared_ptr<ApiClient> client = container.read(messagesApiClientProvider);
+    const std::shared_ptr<data::ApiClient> client = container.read(data::messagesApiClientProvider);
     if (!client) {
         if (alsoBlock) blockHere(container.notifier(blockedUsersProvider), targetUserId);
         co_return ReportResult::notSent;
     }
-    Json body = Json::object();
+    data::Json body = data::Json::object();
     body["target_user_id"] = targetUserId.toStdString();
     body["reason"] = "fraud";
     body["conversation_id"] = conversationId.toStdString();
@@ -38,7 +38,7 @@ QCoro::Task<ReportResult> ScamReporter::reportFraud(bool alsoBlock, QString conv
             (QStringLiteral("Orvel на компьютере: ") + reasons.mid(0, kReasonsInComment).join(u", ")).toStdString();
     body["also_block"] = alsoBlock;
     const QString path = QStringLiteral("/msg/v1/reports");
-    const Json answer = co_await client->apiPost(path, std::move(body));
+    const data::Json answer = co_await client->apiPost(path, std::move(body));
     bool serverBlocked = false;
     if (answer.is_object())
         if (const auto it = answer.find("blocked"); it != answer.end() && it->is_boolean())

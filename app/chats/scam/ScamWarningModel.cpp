@@ -82,9 +82,9 @@ QString ScamWarningModel::hintText() const {
 
 QVariantMap ScamWarningModel::card() const {
     if (!shown_ || shown_->level != FraudLevel::fraud) return {};
-    const AssistantCard card = scamCardOf(*shown_);
+    const data::AssistantCard card = scamCardOf(*shown_);
     QVariantList actions;
-    for (const CardAction& a : card.actions)
+    for (const data::CardAction& a : card.actions)
         actions << QVariantMap{
             {QStringLiteral("id"), a.id}, {QStringLiteral("text"), a.text}, {QStringLiteral("primary"), a.primary}};
     return {{QStringLiteral("title"), card.title},

@@ -21,19 +21,19 @@ QString scamHintText(const FraudVerdict& verdict) {
     return uiText(scam_texts::hintLead) + reason + u'.';
 }
 
-AssistantCard scamCardOf(const FraudVerdict& verdict) {
+data::AssistantCard scamCardOf(const FraudVerdict& verdict) {
     QString lead = uiText(scam_texts::cardFallback);
     if (!verdict.explanations.isEmpty()) {
         lead = verdict.explanations.front();
         if (!lead.isEmpty()) lead[0] = lead[0].toUpper();
     }
-    AssistantCard card;
+    data::AssistantCard card;
     card.title = uiText(scam_texts::cardTitle);
     card.kind = QStringLiteral("fraud");
     card.tone = QStringLiteral("err");
     card.body = lead + uiText(scam_texts::cardAdvice);
     const auto action = [](const char* id, const TextPair& text, bool primary) {
-        CardAction a;
+        data::CardAction a;
         a.id = QString::fromLatin1(id);
         a.text = uiText(text);
         a.primary = primary;

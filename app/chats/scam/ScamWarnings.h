@@ -22,6 +22,6 @@ extern const NotifierProvider<DismissedScamWarnings> dismissedScamWarningsProvid
 // The one line under a suspicious message: the first explanation, or a general caution.
 QString scamHintText(const FraudVerdict& verdict);
 // The red card under a fraudulent message, with its block, report and dismiss actions.
-AssistantCard scamCardOf(const FraudVerdict& verdict);
+data::AssistantCard scamCardOf(const FraudVerdict& verdict);
 
 }  // namespace orvel::chats

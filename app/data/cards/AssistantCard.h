@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvel {
+namespace orvel::data {
 
 // The assistant's card record (card JSON version 2), shared by the areas that build or show cards
 // (the assistant, the demo away summary, the scam warnings).
@@ -76,4 +76,4 @@ struct AssistantCard {
     friend bool operator==(const AssistantCard&, const AssistantCard&) = default;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

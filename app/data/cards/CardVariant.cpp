@@ -2,7 +2,7 @@
 
 #include <QVariantList>
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 void put(QVariantMap& map, const char* key, const std::optional<QString>& value) {
@@ -77,4 +77,4 @@ QVariantMap cardVariant(const AssistantCard& card) {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -1,6 +1,6 @@
 #include "data/db/Conditions.h"
 
-namespace orvel::db {
+namespace orvel::data {
 namespace {
 
 Condition join(const Condition& a, const Condition& b, const char* op) {
@@ -36,4 +36,4 @@ QString selectTail(const Select& select, std::vector<SqlValue>& args) {
     return out;
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 #include "data/db/Descriptors.h"
 #include "data/db/SqlCodec.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 // A WHERE condition: SQL text with "?" placeholders and the values bound to them, in order.
 struct Condition {
@@ -70,4 +70,4 @@ private:
 // " WHERE ... ORDER BY ... LIMIT n" for a Select, appending its values to `args`.
 QString selectTail(const Select& select, std::vector<SqlValue>& args);
 
-}  // namespace orvel::db
+}  // namespace orvel::data

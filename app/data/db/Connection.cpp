@@ -4,7 +4,7 @@
 
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 namespace {
 
 // Resets a cached statement when a run ends, however it ends.
@@ -146,4 +146,4 @@ qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -11,7 +11,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace orvel::db {
+namespace orvel::data {
 
 // One SQLCipher connection. Not thread-safe: it lives on its database's worker thread.
 // Prepared statements are cached by their text, with the column names of their results.
@@ -70,4 +70,4 @@ private:
     QHash<TextKey, QString> texts_;
 };
 
-}  // namespace orvel::db
+}  // namespace orvel::data

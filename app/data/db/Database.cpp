@@ -12,7 +12,7 @@
 #include "core/async/WorkerThreads.h"
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 namespace detail {
 namespace {
 
@@ -321,4 +321,4 @@ QCoro::Task<> Database::close() {
     core->shutdown();
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -14,7 +14,7 @@
 #include "data/db/DbSession.h"
 #include "data/db/WritePropagation.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 namespace detail {
 
@@ -152,4 +152,4 @@ private:
     std::shared_ptr<detail::DatabaseCore> core_;
 };
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 namespace {
 
 constexpr qint64 kMicrosPerSecond = 1'000'000;
@@ -236,4 +236,4 @@ DbDateTime DbDateTime::parseStored(QStringView text) {
     return DbDateTime(wall - offset * kMicrosPerSecond, !withOffset);
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace orvel::db {
+namespace orvel::data {
 
 // An instant with microsecond precision, held either as local time or as UTC.
 // Stored as ISO 8601 text with the UTC offset of the moment ("2025-03-01T14:05:09.500 +03:00",
@@ -54,4 +54,4 @@ inline size_t qHash(const DbDateTime& d, size_t seed = 0) {
     return qHashMulti(seed, d.microsSinceEpoch(), d.isUtc());
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace orvel::db {
+namespace orvel::data {
 
 // A statement that SQLite refused (constraint, wrong key, I/O), with SQLite's result codes.
 class SqlError : public std::runtime_error {
@@ -37,4 +37,4 @@ public:
     explicit DbStateError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-}  // namespace orvel::db
+}  // namespace orvel::data

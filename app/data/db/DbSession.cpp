@@ -2,7 +2,7 @@
 
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 namespace {
 
 enum TextKind { InsertText = 1, UpdateText };
@@ -139,4 +139,4 @@ void DbSession::rollbackTo(const QString& name, size_t mark) {
     --savepointDepth_;
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -9,7 +9,7 @@
 #include "data/db/Descriptors.h"
 #include "data/db/WritePropagation.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 // The statements a job runs on the worker thread, one at a time. Records which tables each
 // write touched: an insert always, an update or delete only when it changed a row.
@@ -70,4 +70,4 @@ private:
     int savepointDepth_ = 0;
 };
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -2,7 +2,7 @@
 
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 QString quoted(QStringView identifier) { return u'"' + identifier.toString().replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
@@ -81,4 +81,4 @@ void TableDesc::requireWritable(const ColumnValues& present, bool isInsert) cons
     throw DataError(QStringLiteral("Invalid data for %1: %2").arg(shape_->name, problems.join(QStringLiteral("; "))), problems);
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -10,7 +10,7 @@
 #include "data/db/SqlCodec.h"
 #include "data/db/SqlValue.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 // One column of a table: SQL name, the row field that holds it, and how it is declared.
 struct ColumnDesc {
@@ -109,4 +109,4 @@ struct IndexDesc {
 
 QString quoted(QStringView identifier);
 
-}  // namespace orvel::db
+}  // namespace orvel::data

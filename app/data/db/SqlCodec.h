@@ -11,7 +11,7 @@
 #include "data/db/DbErrors.h"
 #include "data/db/SqlValue.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 // What a column holds, which decides its declared type and how comparisons are written.
 enum class ValueKind { Text, Integer, Boolean, DateTime, Bytes };
@@ -119,4 +119,4 @@ T fromSql(const SqlValue& v) {
     return SqlCodec<T>::fromSql(v);
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace orvel::db {
+namespace orvel::data {
 
 // One SQLite value as bound or read: NULL, integer, real, text or blob.
 using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
@@ -40,4 +40,4 @@ private:
 
 using ResultRows = std::vector<ResultRow>;
 
-}  // namespace orvel::db
+}  // namespace orvel::data

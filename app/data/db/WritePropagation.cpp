@@ -1,6 +1,6 @@
 #include "data/db/WritePropagation.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 QSet<TableWrite> widenWrites(const std::vector<TableWrite>& touched, const std::vector<PropagationRule>& rules) {
     QSet<TableWrite> result;
@@ -25,4 +25,4 @@ QSet<QString> touchedTables(const std::vector<TableWrite>& touched, const std::v
     return tables;
 }
 
-}  // namespace orvel::db
+}  // namespace orvel::data

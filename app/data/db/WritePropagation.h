@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvel::db {
+namespace orvel::data {
 
 enum class WriteKind { Insert, Update, Delete };
 
@@ -32,4 +32,4 @@ struct PropagationRule {
 QSet<TableWrite> widenWrites(const std::vector<TableWrite>& touched, const std::vector<PropagationRule>& rules);
 QSet<QString> touchedTables(const std::vector<TableWrite>& touched, const std::vector<PropagationRule>& rules);
 
-}  // namespace orvel::db
+}  // namespace orvel::data

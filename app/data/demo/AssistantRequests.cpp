@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 // The request's identity: intent, "|", and its slots in a canonical text form.
@@ -43,4 +43,4 @@ QCoro::Task<BrainRequestResult> DemoAssistantRequestService::submit(nlohmann::or
                                  {{"confirm_id", id.toStdString()}, {"expires_in", 120}}};
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

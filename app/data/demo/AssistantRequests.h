@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 
 // What the assistant's staged-request service answers.
 struct BrainRequestResult {
@@ -39,4 +39,4 @@ private:
     QHash<QString, QString> keysByConfirmId_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

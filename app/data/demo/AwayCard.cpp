@@ -5,7 +5,7 @@
 #include "data/cards/CardVariant.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 CardLine line(const QString& name, std::optional<QString> tone = std::nullopt) {
@@ -113,4 +113,4 @@ void AwayCard::activate(const QString& actionId) {
         if (action.id == actionId) emit noticeRequested(comingSoonNotice(action.text, language_), kNoticeMs);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 
 #include "data/cards/AssistantCard.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The sample summary of what happened in the family chat while the user was away.
 AssistantCard demoAwayCard(int unread, const QString& languageCode);
@@ -78,4 +78,4 @@ private:
     AssistantCard card_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -10,7 +10,7 @@
 
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The business catalog and verification service as its screens call it.
 
@@ -135,4 +135,4 @@ private:
     BizVerification state_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 struct SectorText {
@@ -194,4 +194,4 @@ QCoro::Task<BizVerification> DemoCatalogApi::submitActivity(BizActivity activity
     co_return copy;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

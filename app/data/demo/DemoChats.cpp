@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 constexpr const char16_t* kScamRu =
@@ -140,7 +140,7 @@ int demoMessageCount() { return qEnvironmentVariableIntValue("ORVEL_DEMO_MESSAGE
 
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed) {
     AppDatabase* db = database.get();
-    auto insert = [db, seed = std::move(seed)](db::DbSession& s) {
+    auto insert = [db, seed = std::move(seed)](DbSession& s) {
         if (s.count(db->chats) > 0) return false;
         for (const auto& c : seed.contacts) insertRow(s, db->contacts, c);
         for (const auto& c : seed.chats) insertRow(s, db->chats, c);
@@ -153,4 +153,4 @@ QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoCh
     co_return inserted;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 
 #include "data/store/AppDatabase.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The sample contacts, chats and messages of a build without a server.
 struct DemoChatSeed {
@@ -29,4 +29,4 @@ int demoMessageCount();
 // Inserts the seed in one transaction when the chats table has no row; answers whether it did.
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed);
 
-}  // namespace orvel
+}  // namespace orvel::data

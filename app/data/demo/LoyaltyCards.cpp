@@ -2,7 +2,7 @@
 
 #include "data/net/NetProviders.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QCoro::Task<std::vector<LoyaltyCard>> ServerLoyaltyCardRepository::loadCards() { co_return std::vector<LoyaltyCard>{}; }
 
@@ -31,4 +31,4 @@ const FutureProvider<std::vector<LoyaltyCard>> loyaltyCardsProvider(
         co_return cards;
     });
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::data {
 
 struct LoyaltyCard {
     QString id;
@@ -44,4 +44,4 @@ public:
 extern const Provider<std::shared_ptr<LoyaltyCardRepository>> loyaltyCardRepositoryProvider;
 extern const FutureProvider<std::vector<LoyaltyCard>> loyaltyCardsProvider;
 
-}  // namespace orvel
+}  // namespace orvel::data

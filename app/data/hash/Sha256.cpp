@@ -4,7 +4,7 @@
 #include <botan/hash.h>
 #include <chrono>
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 constexpr qsizetype kSlice = 1 << 20;
@@ -54,4 +54,4 @@ QCoro::Task<QString> sha256Hex(QByteArray bytes) {
     co_return digest.hexDigest();
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -11,7 +11,7 @@ namespace Botan {
 class HashFunction;
 }
 
-namespace orvel {
+namespace orvel::data {
 
 // A SHA-256 digest fed in pieces.
 class Sha256 {
@@ -40,4 +40,4 @@ QCoro::Task<bool> addFileInSlices(Sha256& digest, QFile& file, std::function<voi
 // SHA-256 of `bytes` as 64 lower-case hex digits; yields to the event loop between slices.
 QCoro::Task<QString> sha256Hex(QByteArray bytes);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -10,7 +10,7 @@
 
 #include "core/storage/SecureStore.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 const Botan::EC_Group& p256() {
@@ -135,4 +135,4 @@ QCoro::Task<LoadedConfirmKey> loadOrCreateConfirmKey(SecureStore& store) {
     co_return LoadedConfirmKey{true, key};
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

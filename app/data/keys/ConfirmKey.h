@@ -12,8 +12,10 @@ class ECDSA_PrivateKey;
 }
 
 namespace orvel {
-
 class SecureStore;
+}
+
+namespace orvel::data {
 
 inline constexpr char kConfirmKeyStoreKey[] = "orvel_confirm_key_p256";
 
@@ -65,4 +67,4 @@ struct LoadedConfirmKey {
 // A failing secure store propagates (a read error never replaces the stored key).
 QCoro::Task<LoadedConfirmKey> loadOrCreateConfirmKey(SecureStore& store);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -5,7 +5,7 @@
 #include "data/session/SessionProviders.h"
 #include "core/storage/SecureStore.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 // Holds the services for the whole registration, whatever happens to the providers meanwhile.
@@ -36,4 +36,4 @@ const Provider<StrongAuthSigner> strongAuthSignerProvider(QStringLiteral("strong
                             ref.watch(apiLanguageProvider));
 });
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -6,7 +6,7 @@
 #include "data/keys/StrongAuthSigner.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The platform authenticator: none in this edition.
 extern const Provider<DeviceAuthenticator> deviceAuthenticatorProvider;
@@ -18,4 +18,4 @@ extern const FutureProvider<std::optional<ConfirmKey>> confirmKeyProvider;
 // The strong-auth signer; absent (an empty function) while there is no authenticator.
 extern const Provider<StrongAuthSigner> strongAuthSignerProvider;
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 #include "core/storage/SecureStore.h"
 #include "data/net/ApiClient.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QString confirmKeyMarker(const Identity& identity) {
     return QStringLiteral("orvel_confirm_key_sent:") + identity.userId + QLatin1Char(':') + identity.deviceId;
@@ -46,4 +46,4 @@ QCoro::Task<std::optional<ConfirmKey>> registerConfirmKey(SecureStore* store, Ap
     co_return loaded.key;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

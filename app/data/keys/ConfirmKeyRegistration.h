@@ -8,9 +8,12 @@
 #include "data/session/SessionAccess.h"
 
 namespace orvel {
+class SecureStore;
+}
+
+namespace orvel::data {
 
 class ApiClient;
-class SecureStore;
 
 // "orvel_confirm_key_sent:" + user id + ":" + device id.
 QString confirmKeyMarker(const Identity& identity);
@@ -25,4 +28,4 @@ Json deviceKeyUploadBody(const ConfirmKey& key, const Identity& identity);
 QCoro::Task<std::optional<ConfirmKey>> registerConfirmKey(SecureStore* store, ApiClient* assistantClient,
                                                           std::optional<Identity> identity, ApiClient* mainClient);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -1,6 +1,6 @@
 #include "data/keys/StrongAuthSigner.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 // A free coroutine takes its inputs by value, so a call in flight outlives the signer it came from.
@@ -25,4 +25,4 @@ StrongAuthSigner strongAuthSigner(DeviceAuthenticator authenticator, ConfirmKeyS
     };
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

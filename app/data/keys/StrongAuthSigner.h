@@ -8,7 +8,7 @@
 #include "data/keys/ConfirmKey.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The platform's biometric or device-credential prompt (reason text → approved); none in this edition.
 using DeviceAuthenticator = std::function<QCoro::Task<bool>(QString reason)>;
@@ -21,4 +21,4 @@ using ConfirmKeySource = std::function<QCoro::Task<std::optional<ConfirmKey>>()>
 StrongAuthSigner strongAuthSigner(DeviceAuthenticator authenticator, ConfirmKeySource confirmKey,
                                   LanguageSource language = russianLanguage());
 
-}  // namespace orvel
+}  // namespace orvel::data

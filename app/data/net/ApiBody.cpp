@@ -2,7 +2,7 @@
 
 #include "data/net/StrictUtf8.h"
 
-namespace orvel {
+namespace orvel::data {
 
 Json decodeApiBody(QByteArrayView body) {
     if (body.isEmpty()) return Json::object();
@@ -57,4 +57,4 @@ ApiException apiExceptionFromBody(int status, const Json& body, const QString& l
     return ApiException(status, code, message);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

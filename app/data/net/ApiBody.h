@@ -7,7 +7,7 @@
 #include "data/net/ApiException.h"
 #include "data/net/BoundedJson.h"
 
-namespace orvel {
+namespace orvel::data {
 
 using Json = nlohmann::ordered_json;
 
@@ -19,4 +19,4 @@ Json decodeApiBody(QByteArrayView body);
 // count as absent, so the code is never empty.
 ApiException apiExceptionFromBody(int status, const Json& body, const QString& languageCode);
 
-}  // namespace orvel
+}  // namespace orvel::data

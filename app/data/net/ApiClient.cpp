@@ -5,7 +5,7 @@
 #include "data/net/QtHttpClient.h"
 #include "data/tls/NetPolicy.h"
 
-namespace orvel {
+namespace orvel::data {
 
 ApiException ApiClient::Impl::fromResponse(int status, const Json& body) const {
     if (status == 401 && onUnauthorized) onUnauthorized();
@@ -205,4 +205,4 @@ QCoro::Task<RawApiResponse> ApiClient::sendRawRequest(const QByteArray& method, 
     return sendRaw(impl_, method, path, std::move(body), std::move(contentType), std::move(extraHeaders));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

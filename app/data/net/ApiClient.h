@@ -13,7 +13,7 @@
 #include "data/net/HttpClient.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 
 class ApiEventStream;
 
@@ -110,4 +110,4 @@ private:
 // path's own query. Throws ApiException "network" when the result leaves the base URL's origin.
 QUrl resolveApiUrl(const QUrl& baseUrl, const QString& path, const std::optional<ApiQuery>& query);
 
-}  // namespace orvel
+}  // namespace orvel::data

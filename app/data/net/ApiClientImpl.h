@@ -4,7 +4,7 @@
 
 #include "data/net/ApiClient.h"
 
-namespace orvel {
+namespace orvel::data {
 
 struct ApiClient::Impl {
     QUrl baseUrl;
@@ -41,4 +41,4 @@ QCoro::Task<QByteArray> readBody(HttpExchange& exchange);
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 }  // namespace api_detail
-}  // namespace orvel
+}  // namespace orvel::data

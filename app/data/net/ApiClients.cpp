@@ -1,6 +1,6 @@
 #include "data/net/ApiClients.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 std::unique_ptr<ApiClient> buildClient(const ApiClientContext& context, const QUrl& baseUrl, qint64 timeoutMs) {
@@ -61,4 +61,4 @@ std::optional<QUrl> catalogBaseUrl(const ServerConfig& config) {
 }
 std::optional<QUrl> callsBaseUrl(const ServerConfig& config) { return explicitOr(config.callsBaseUrl, config, 8087); }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 #include "data/net/ServerConfig.h"
 #include "data/session/SessionAccess.h"
 
-namespace orvel {
+namespace orvel::data {
 
 inline constexpr qint64 kDefaultApiTimeoutMs = 15000;
 inline constexpr qint64 kMediaApiTimeoutMs = 300000;
@@ -42,4 +42,4 @@ std::optional<QUrl> bookingsBaseUrl(const ServerConfig& config);
 std::optional<QUrl> catalogBaseUrl(const ServerConfig& config);
 std::optional<QUrl> callsBaseUrl(const ServerConfig& config);
 
-}  // namespace orvel
+}  // namespace orvel::data

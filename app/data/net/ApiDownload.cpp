@@ -2,7 +2,7 @@
 
 #include "data/net/ApiClientImpl.h"
 
-namespace orvel {
+namespace orvel::data {
 
 using namespace api_detail;
 
@@ -113,4 +113,4 @@ QCoro::Task<> ApiClient::downloadRanged(const QString& path, std::shared_ptr<QBy
     return ApiDownload::run(impl_, path, std::move(buffer), std::move(options));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -2,7 +2,7 @@
 
 #include "data/net/ApiClientImpl.h"
 
-namespace orvel {
+namespace orvel::data {
 
 Json eventDataObject(const QString& data) {
     if (std::optional<Json> parsed = parseBoundedJson(data.toUtf8()); parsed && parsed->is_object())
@@ -139,4 +139,4 @@ QCoro::Task<std::unique_ptr<ApiEventStream>> ApiClient::postEventStream(const QS
     return openStream(impl_, path, std::move(body), std::move(extraHeaders));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -12,7 +12,7 @@
 #include "data/net/HttpClient.h"
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // One server-sent event.
 struct ServerSentEvent {
@@ -75,4 +75,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

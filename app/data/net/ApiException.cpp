@@ -2,7 +2,7 @@
 
 #include "data/net/Language.h"
 
-namespace orvel {
+namespace orvel::data {
 
 ApiException::ApiException(int status, QString code, QString message)
     : status_(status), code_(std::move(code)), message_(std::move(message)), what_(toString().toUtf8()) {}
@@ -48,4 +48,4 @@ ApiException badResponseException(const QString& languageCode) {
     return ApiException(0, QStringLiteral("bad_response"), api_text::badResponse(languageCode));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

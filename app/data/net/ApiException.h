@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::data {
 
 // The failure record of every REST service: the HTTP status (0 without a response), a short code and a
 // text for the user or the log. Its text form is "ApiException(<status>, <code>)".
@@ -40,4 +40,4 @@ QString apiErrorText(const ApiException& error, const QString& languageCode);
 // Raised by services when a 2xx answer lacks a field they need.
 ApiException badResponseException(const QString& languageCode);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -1,6 +1,6 @@
 #include "data/net/BoundedJson.h"
 
-namespace orvel {
+namespace orvel::data {
 
 bool jsonDepthWithin(QByteArrayView text, int maxDepth) {
     int depth = 0;
@@ -34,4 +34,4 @@ std::optional<nlohmann::ordered_json> parseBoundedJson(QByteArrayView utf8) {
     return value;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 
 // Deepest nesting of arrays and objects a received JSON text may have.
 inline constexpr int kMaxJsonDepth = 256;
@@ -16,4 +16,4 @@ bool jsonDepthWithin(QByteArrayView text, int maxDepth);
 // parser sees it) or does not parse.
 std::optional<nlohmann::ordered_json> parseBoundedJson(QByteArrayView utf8);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -1,6 +1,6 @@
 #include "data/net/HttpClient.h"
 
-namespace orvel {
+namespace orvel::data {
 
 void setHttpHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value) {
     for (auto& [key, existing] : headers) {
@@ -46,4 +46,4 @@ std::unique_ptr<HttpExchange> failedHttpExchange(HttpError error) {
     return std::make_unique<FailedExchange>(std::move(error));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace orvel {
+namespace orvel::data {
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -71,4 +71,4 @@ using HttpClientFactory = std::function<std::unique_ptr<HttpClient>(const QUrl& 
 // An exchange that fails at once, before any traffic.
 std::unique_ptr<HttpExchange> failedHttpExchange(HttpError error);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace orvel {
+namespace orvel::data {
 
 // Gives the language code of the app's current locale ("ru" or "en"); read each time a text is made.
 using LanguageSource = std::function<QString()>;
@@ -20,4 +20,4 @@ inline QString pickText(const QString& languageCode, const char* russian, const 
     return QString::fromUtf8(isEnglish(languageCode) ? english : russian);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
 
-namespace orvel {
+namespace orvel::data {
 
 const Provider<ServerConfig> serverConfigProvider(QStringLiteral("serverConfigProvider"),
                                                   [](Ref&) { return ServerConfig::fromBuild(); });
@@ -80,4 +80,4 @@ const Provider<std::shared_ptr<ApiClient>> assistantApiClientProvider =
 const Provider<std::shared_ptr<ApiClient>> bookingsApiClientProvider =
     clientProvider("bookingsApiClientProvider", createBookingsApiClient, true);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -9,7 +9,7 @@
 #include "data/tls/PinConfig.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The build-time server configuration and pinned roots (tests override them).
 extern const Provider<ServerConfig> serverConfigProvider;
@@ -45,4 +45,4 @@ ApiClientContext apiClientContext(Ref& ref, bool withIdentity = true);
 // Turns a built client into a provider value whose dispose step closes it.
 std::shared_ptr<ApiClient> ownedByBuild(Ref& ref, std::unique_ptr<ApiClient> client);
 
-}  // namespace orvel
+}  // namespace orvel::data

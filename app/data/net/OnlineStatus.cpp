@@ -3,7 +3,7 @@
 #include <QNetworkInformation>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::data {
 
 QtConnectivitySource::QtConnectivitySource(QObject* parent) : ConnectivitySource(parent) {
     loaded_ = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
@@ -56,4 +56,4 @@ void OnlineStatus::emitValue(bool online) {
     emit onlineChanged(online);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

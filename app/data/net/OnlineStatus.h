@@ -4,7 +4,7 @@
 #include <QObject>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 
 enum class ConnectionType { none, wifi, ethernet, mobile, bluetooth, vpn, other };
 
@@ -52,4 +52,4 @@ private:
     std::optional<QList<ConnectionType>> lastTypes_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

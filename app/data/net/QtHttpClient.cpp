@@ -7,7 +7,7 @@
 
 #include "data/net/Wakeup.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 constexpr qint64 kReadBufferBytes = 1 << 20;
@@ -168,4 +168,4 @@ void QtHttpClient::close() {
     manager_->clearConnectionCache();
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

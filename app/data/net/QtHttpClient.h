@@ -10,7 +10,7 @@
 
 class QNetworkAccessManager;
 
-namespace orvel {
+namespace orvel::data {
 
 // The server's certificate does not chain to a trusted (pinned) root, or does not name the host.
 class CertificateError : public HttpError {
@@ -41,4 +41,4 @@ private:
     bool closed_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -1,6 +1,6 @@
 #include "data/net/SafeId.h"
 
-namespace orvel {
+namespace orvel::data {
 
 bool isSafeId(const QString& id, qsizetype minLength) {
     constexpr qsizetype kMaxLength = 64;
@@ -14,4 +14,4 @@ bool isSafeId(const QString& id, qsizetype minLength) {
     return true;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

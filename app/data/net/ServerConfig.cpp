@@ -6,7 +6,7 @@
 #define ORVEL_API_ORIGIN ""
 #endif
 
-namespace orvel {
+namespace orvel::data {
 
 QString buildServerOrigin() { return QString::fromUtf8(ORVEL_API_ORIGIN).trimmed(); }
 
@@ -37,4 +37,4 @@ std::optional<QUrl> serviceBaseUrl(const ServerConfig& config, int developmentPo
     return url;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

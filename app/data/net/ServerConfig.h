@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 
 // The build-time server configuration. Every field is an absolute URL or absent; without `apiBaseUrl`
 // the build has no server and runs on the demo twins.
@@ -33,4 +33,4 @@ QString buildServerOrigin();
 // unchanged otherwise; absent without `apiBaseUrl`.
 std::optional<QUrl> serviceBaseUrl(const ServerConfig& config, int developmentPort);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace orvel {
+namespace orvel::data {
 
 QString decodeUtf8Strict(QByteArrayView bytes, bool* ok) {
     QStringDecoder decoder(QStringDecoder::Utf8,
@@ -12,4 +12,4 @@ QString decodeUtf8Strict(QByteArrayView bytes, bool* ok) {
     return text;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

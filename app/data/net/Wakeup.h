@@ -4,7 +4,7 @@
 #include <coroutine>
 #include <utility>
 
-namespace orvel {
+namespace orvel::data {
 
 // Lets one coroutine wait until something happens. `notify` resumes the waiter from the event loop
 // (never inside the notifier's call), so signal handlers may notify freely.
@@ -39,4 +39,4 @@ private:
     std::coroutine_handle<> waiter_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

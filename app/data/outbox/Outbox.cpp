@@ -5,7 +5,7 @@
 #include "data/transport/PacketTransport.h"
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 DbDateTime stamp(const QDateTime& time) { return DbDateTime::fromQDateTime(time); }
@@ -50,7 +50,7 @@ Outbox::Outbox(std::shared_ptr<AppDatabase> database, std::shared_ptr<PacketTran
 
 QCoro::Task<std::vector<OutboxRow>> Outbox::queuedRows() {
     const OutboxTable outbox = database_->outbox;
-    auto queued = [outbox](db::DbSession& s) {
+    auto queued = [outbox](DbSession& s) {
         return selectRows(s, outbox, {std::nullopt, {outbox.createdAt().ascending(), outbox.id().ascending()}, {}});
     };
     // Jobs are made in a statement of their own (GCC 12: core/async/Spawn.cpp).
@@ -166,7 +166,7 @@ QCoro::Task<> Outbox::recordSendFailure(OutboxRow row, QString error) {
     qCDebug(lcData).noquote() << "outbox row" << row.id << "failed with" << error << "attempt" << attempts;
     const MessagesTable messages = database_->messages;
     const OutboxTable outbox = database_->outbox;
-    auto write = [=](db::DbSession& s) {
+    auto write = [=](DbSession& s) {
         if (attempts >= kOutboxFailedFromAttempt) {
             MessagesCompanion status;
             status.status = MessageStatus::failed;
@@ -187,7 +187,7 @@ QCoro::Task<> Outbox::recordSendFailure(OutboxRow row, QString error) {
 QCoro::Task<> Outbox::completeOutboxEntry(OutboxRow row) {
     const MessagesTable messages = database_->messages;
     const OutboxTable outbox = database_->outbox;
-    auto complete = [=](db::DbSession& s) {
+    auto complete = [=](DbSession& s) {
         s.remove(outbox, outbox.id().equals(row.id));
         MessagesCompanion status;
         status.status = MessageStatus::sent;
@@ -204,7 +204,7 @@ QCoro::Task<> Outbox::retryOutboxNow(QString messageId) {
     const DbDateTime now = stamp(clock_.now());
     const MessagesTable messages = database_->messages;
     const OutboxTable outbox = database_->outbox;
-    auto retry = [=](db::DbSession& s) {
+    auto retry = [=](DbSession& s) {
         OutboxCompanion due;
         due.attempts = qint64(0);
         due.nextAttemptAt = now;
@@ -217,4 +217,4 @@ QCoro::Task<> Outbox::retryOutboxNow(QString messageId) {
     co_await std::move(job);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -13,7 +13,7 @@
 #include "data/realtime/Completer.h"
 #include "data/store/AppDatabase.h"
 
-namespace orvel {
+namespace orvel::data {
 
 class PacketTransport;
 
@@ -85,4 +85,4 @@ private:
     std::optional<Completer<void>> idle_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

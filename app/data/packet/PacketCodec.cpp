@@ -2,7 +2,7 @@
 
 #include "data/net/StrictUtf8.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 const QString& notOrv2Text() {
@@ -29,4 +29,4 @@ QString PacketCodec::decodePacket(const QByteArray& packet) const {
     return text;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::data {
 
 // A packet or text that is not in the expected byte format.
 class FormatError : public std::runtime_error {
@@ -25,4 +25,4 @@ public:
     QString decodePacket(const QByteArray& packet) const;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace orvel {
+namespace orvel::data {
 
 // A result that is set once and awaited by any number of coroutines. Copies share one state.
 // Waiters resume from the event loop, never inside complete() or fail(), so callers may settle a
@@ -87,4 +87,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

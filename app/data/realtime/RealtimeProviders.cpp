@@ -10,7 +10,7 @@
 #include "data/session/SessionProviders.h"
 #include "data/tls/NetPolicy.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 QCoro::Task<QString> sessionToken(ProviderContainer* container, bool forceRefresh) {
@@ -105,4 +105,4 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         return client;
     });
 
-}  // namespace orvel
+}  // namespace orvel::data

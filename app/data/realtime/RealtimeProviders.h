@@ -8,8 +8,10 @@
 #include "core/providers/Providers.h"
 
 namespace orvel {
-
 class SettingsStore;
+}
+
+namespace orvel::data {
 
 // Where one device's sequence number is kept: "tvk_seq.<user id>|<device id>".
 QString deviceSeqKey(const QString& userId, const QString& deviceId);
@@ -28,4 +30,4 @@ extern const Provider<std::shared_ptr<Handoff<IncomingEnvelopeSink>>> incomingEn
 // closed. It does not connect by itself.
 extern const Provider<std::shared_ptr<TvkClient>> tvkClientProvider;
 
-}  // namespace orvel
+}  // namespace orvel::data

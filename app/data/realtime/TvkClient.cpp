@@ -8,7 +8,7 @@
 #include "data/DataLog.h"
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 constexpr int kNormalClose = 1000;
 constexpr int kCloseRefreshToken = 4001;
@@ -457,4 +457,4 @@ void TvkClient::updateReachability() {
     emit unreachableChanged(now);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

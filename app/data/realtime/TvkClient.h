@@ -17,7 +17,7 @@
 #include "data/tls/WebSocketChannel.h"
 #include "data/transport/PacketTransport.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The most deliveries handed over in one run.
 inline constexpr size_t kDeliveryBatch = 200;
@@ -148,4 +148,4 @@ private:
     std::optional<Completer<void>> idle_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace orvel {
+namespace orvel::data {
 
 // A protocol error answered by the realtime service (or close code 4003). Text form "TvkError(<code>)".
 class TvkError : public std::runtime_error {
@@ -32,4 +32,4 @@ private:
     QString reason_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 
 #include "data/net/BoundedJson.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 constexpr qint64 kMaxExact = qint64(1) << 53;
@@ -188,4 +188,4 @@ std::optional<TvkErrorFrame> readErrorFrame(const TvkJson& body) {
     return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 #include "data/transport/DeviceAddress.h"
 #include "data/transport/Envelopes.h"
 
-namespace orvel {
+namespace orvel::data {
 
 using TvkJson = nlohmann::ordered_json;
 
@@ -61,4 +61,4 @@ std::optional<TvkErrorFrame> readErrorFrame(const TvkJson& body);
 // An integral reading of a JSON number (truncated toward zero), limited to ±2^53; none otherwise.
 std::optional<qint64> jsonInteger(const TvkJson& value);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -2,7 +2,7 @@
 
 #include "data/net/ServerConfig.h"
 
-namespace orvel {
+namespace orvel::data {
 
 std::optional<QUrl> tvkUrl(const std::optional<QUrl>& realtimeUrl, const std::optional<QUrl>& apiBaseUrl) {
     if (realtimeUrl) return realtimeUrl;
@@ -19,4 +19,4 @@ std::optional<QUrl> tvkUrl(const std::optional<QUrl>& realtimeUrl, const std::op
 
 std::optional<QUrl> tvkUrl(const ServerConfig& config) { return tvkUrl(config.realtimeUrl, config.apiBaseUrl); }
 
-}  // namespace orvel
+}  // namespace orvel::data

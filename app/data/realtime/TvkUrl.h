@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 
 struct ServerConfig;
 
@@ -13,4 +13,4 @@ struct ServerConfig;
 std::optional<QUrl> tvkUrl(const std::optional<QUrl>& realtimeUrl, const std::optional<QUrl>& apiBaseUrl);
 std::optional<QUrl> tvkUrl(const ServerConfig& config);
 
-}  // namespace orvel
+}  // namespace orvel::data

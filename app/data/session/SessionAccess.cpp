@@ -2,7 +2,7 @@
 
 #include "core/async/Spawn.h"
 
-namespace orvel {
+namespace orvel::data {
 
 std::function<void()> sessionUnauthorizedHook(std::weak_ptr<SessionController> controller) {
     return [controller = std::move(controller)] {
@@ -10,4 +10,4 @@ std::function<void()> sessionUnauthorizedHook(std::weak_ptr<SessionController> c
     };
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 
 #include "core/settings/SettingsTypes.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // `Identity` (core/settings/SettingsTypes.h) is the signed-in user and device; every per-user
 // resource of the data layer is derived from it.
@@ -36,4 +36,4 @@ public:
 // it. Does nothing once the controller is gone.
 std::function<void()> sessionUnauthorizedHook(std::weak_ptr<SessionController> controller);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -3,7 +3,7 @@
 #include "core/async/Spawn.h"
 #include "core/storage/SecureStore.h"
 
-namespace orvel {
+namespace orvel::data {
 
 const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(
     QStringLiteral("secureStoreProvider"), [](Ref&) -> std::shared_ptr<SecureStore> {
@@ -44,4 +44,4 @@ std::function<void()> sessionUnauthorizedHook(ProviderContainer& container) {
     };
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,8 +7,10 @@
 #include "core/providers/Providers.h"
 
 namespace orvel {
-
 class SecureStore;
+}
+
+namespace orvel::data {
 
 // The platform's secure key-value store (QtKeychain; tests override it with an in-memory store).
 extern const Provider<std::shared_ptr<SecureStore>> secureStoreProvider;
@@ -35,4 +37,4 @@ void installSessionBodies(SessionBodies bodies);
 // and starts its handleUnauthorized without waiting. The container outlives every client it holds.
 std::function<void()> sessionUnauthorizedHook(ProviderContainer& container);
 
-}  // namespace orvel
+}  // namespace orvel::data

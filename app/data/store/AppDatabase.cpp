@@ -1,10 +1,11 @@
 #include "data/store/AppDatabase.h"
 
-namespace orvel {
+namespace orvel::data {
 
-AppDatabase::AppDatabase(db::DatabaseOptions options) : database_([&] {
-    if (options.propagation.empty()) options.propagation = schema::propagationRules();
-    return std::move(options);
-}()) {}
+AppDatabase::AppDatabase(DatabaseOptions options)
+    : database_([&] {
+          if (options.propagation.empty()) options.propagation = schema::propagationRules();
+          return std::move(options);
+      }()) {}
 
-}  // namespace orvel
+}  // namespace orvel::data

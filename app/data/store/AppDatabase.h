@@ -7,13 +7,13 @@
 #include "data/store/RecordForms.h"
 #include "data/store/Schema.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The per-user database object: the four table descriptors, the index, and the database that
 // runs statements on its own worker. Created at once; the file is opened on first use.
 class AppDatabase {
 public:
-    explicit AppDatabase(db::DatabaseOptions options);
+    explicit AppDatabase(DatabaseOptions options);
     AppDatabase(const AppDatabase&) = delete;
     AppDatabase& operator=(const AppDatabase&) = delete;
 
@@ -21,12 +21,12 @@ public:
     const MessagesTable messages{this};
     const OutboxTable outbox{this};
     const ContactsTable contacts{this};
-    const db::IndexDesc& messagesByChat() const { return schema::messagesByChat(); }
+    const IndexDesc& messagesByChat() const { return schema::messagesByChat(); }
     static constexpr int schemaVersion = schema::kVersion;
 
     const QString& path() const { return database_.path(); }
     bool isClosed() const { return database_.isClosed(); }
-    db::Database& sql() { return database_; }
+    Database& sql() { return database_; }
 
     template <class F>
     auto run(F fn) {
@@ -37,9 +37,8 @@ public:
         return database_.transaction(std::move(fn));
     }
     template <class T>
-    db::WatchHandle watch(QSet<QString> tables, std::function<T(db::DbSession&)> query,
-                          std::function<void(const T&)> onData, std::function<void(std::exception_ptr)> onError = {},
-                          std::function<void()> onDone = {}) {
+    WatchHandle watch(QSet<QString> tables, std::function<T(DbSession&)> query, std::function<void(const T&)> onData,
+                      std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {}) {
         return database_.watch<T>(std::move(tables), std::move(query), std::move(onData), std::move(onError),
                                   std::move(onDone));
     }
@@ -47,34 +46,33 @@ public:
     QCoro::Task<> close() { return database_.close(); }
 
 private:
-    db::Database database_;
+    Database database_;
 };
 
 // Typed statements over the descriptors, for use inside run() and transaction() bodies.
 
 template <class Table>
-std::vector<typename Table::Row> selectRows(db::DbSession& s, const Table& table, const db::Select& select = {}) {
+std::vector<typename Table::Row> selectRows(DbSession& s, const Table& table, const Select& select = {}) {
     return rowsFrom<typename Table::Row>(s.select(table, select));
 }
 
 // Each write fails with DataError, before any statement, when the companion fails checkForWrite.
 template <class Table>
-qint64 insertRow(db::DbSession& s, const Table& table, const typename Table::Companion& values) {
+qint64 insertRow(DbSession& s, const Table& table, const typename Table::Companion& values) {
     return s.insert(table, presentColumns(values));
 }
 
 template <class Table>
-qint64 updateRows(db::DbSession& s, const Table& table, const typename Table::Companion& values,
-                  const db::Condition& where) {
+qint64 updateRows(DbSession& s, const Table& table, const typename Table::Companion& values, const Condition& where) {
     return s.update(table, presentColumns(values), where);
 }
 
 template <class Table>
-bool upsertRow(db::DbSession& s, const Table& table, const typename Table::Companion& values,
+bool upsertRow(DbSession& s, const Table& table, const typename Table::Companion& values,
                const std::optional<typename Table::Companion>& onConflict = std::nullopt) {
-    std::optional<db::ColumnValues> update;
+    std::optional<ColumnValues> update;
     if (onConflict) update = presentColumns(*onConflict);
     return s.upsert(table, presentColumns(values), update);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

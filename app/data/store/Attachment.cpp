@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 using nlohmann::json;
@@ -123,4 +123,4 @@ std::optional<Attachment> parseStoredAttachment(const std::optional<QString>& st
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -6,7 +6,7 @@
 
 #include "data/store/FileNames.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // The largest size a record accepts: the media service takes no larger file.
 inline constexpr qint64 kMaxAttachmentBytes = 100LL * 1024 * 1024;
@@ -44,4 +44,4 @@ nlohmann::ordered_json attachmentToJson(const Attachment& attachment);
 // a JSON object, or an object the record refuses.
 std::optional<Attachment> parseStoredAttachment(const std::optional<QString>& stored);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,7 +8,7 @@
 
 #include "data/store/Rows.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // One column of a partial row: absent, or present with a value (which may be a null for a
 // nullable column, T being std::optional then). In an insert an absent column takes its default;
@@ -39,7 +39,7 @@ private:
 
 struct ChatsCompanion {
     static constexpr const char* recordName = "ChatsCompanion";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     ColumnValue<QString> id;
     ColumnValue<QString> title;
@@ -64,7 +64,7 @@ struct ChatsCompanion {
 
 struct MessagesCompanion {
     static constexpr const char* recordName = "MessagesCompanion";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     ColumnValue<QString> id;
     ColumnValue<QString> chatId;
@@ -85,7 +85,7 @@ struct MessagesCompanion {
 
 struct OutboxCompanion {
     static constexpr const char* recordName = "OutboxCompanion";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     ColumnValue<qint64> id;
     ColumnValue<QString> messageId;
@@ -106,7 +106,7 @@ struct OutboxCompanion {
 
 struct ContactsCompanion {
     static constexpr const char* recordName = "ContactsCompanion";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     ColumnValue<QString> id;
     ColumnValue<QString> name;
@@ -132,4 +132,4 @@ OutboxCompanion outboxCompanionForInsert(QString messageId, QString chatId, QByt
                                          DbDateTime nextAttemptAt, DbDateTime createdAt);
 ContactsCompanion contactsCompanionForInsert(QString id, QString name);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 #include "data/db/DbErrors.h"
 #include "data/store/StoreErrors.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QString databaseKeyName(const QString& userId) { return QStringLiteral("orvel.dbkey.") + userId; }
 
@@ -15,7 +15,7 @@ QCoro::Task<QString> loadOrCreateDbKey(SecureStore& store, QString userId, QStri
     const QString name = databaseKeyName(userId);
     if (std::optional<QString> stored = co_await store.read(name)) co_return *stored;
     if (QFileInfo::exists(databasePath))
-        throw db::MissingKeyError(
+        throw MissingKeyError(
             QStringLiteral("No database key is stored for an existing database file; the file is "
                            "left as it is"));
     quint32 words[8];
@@ -26,4 +26,4 @@ QCoro::Task<QString> loadOrCreateDbKey(SecureStore& store, QString userId, QStri
     co_return key;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

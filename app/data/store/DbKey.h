@@ -4,8 +4,10 @@
 #include <QString>
 
 namespace orvel {
-
 class SecureStore;
+}
+
+namespace orvel::data {
 
 // "orvel.dbkey." + the user id, unchanged.
 QString databaseKeyName(const QString& userId);
@@ -16,4 +18,4 @@ QString databaseKeyName(const QString& userId);
 // call fails with DbStateError and the file is left alone. A read error fails the call too.
 QCoro::Task<QString> loadOrCreateDbKey(SecureStore& store, QString userId, QString databasePath);
 
-}  // namespace orvel
+}  // namespace orvel::data

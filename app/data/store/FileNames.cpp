@@ -7,7 +7,7 @@
 
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 constexpr qsizetype kMaxNameCodePoints = 120;
@@ -104,4 +104,4 @@ QString randomFileId() {
     return hex.left(8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' + hex.mid(20);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

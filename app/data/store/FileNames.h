@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::data {
 
 // The last path component with control, reserved and direction-override characters handled, at
 // most its last 120 code points; a reserved device name gets a leading "_"; "файл" / "file" (by
@@ -18,4 +18,4 @@ QString mimeTypeOf(const QString& name);
 // 16 secure random bytes as lower-case hex grouped 8-4-4-4-12: the id of a file kept on this device.
 QString randomFileId();
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace orvel {
+namespace orvel::data {
 
 // Hands the current receiver (the chat repository of the latest build) from the provider that builds
 // it to the client that delivers into it. Every build offers its receiver anew and withdraws it when
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<QObject> context_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -1,6 +1,6 @@
 #include "data/store/RecordForms.h"
 
-namespace orvel::forms {
+namespace orvel::data::forms {
 
 QString text(const QByteArray& bytes) {
     QStringList values;
@@ -15,4 +15,4 @@ nlohmann::ordered_json json(const QByteArray& bytes) {
     return out;
 }
 
-}  // namespace orvel::forms
+}  // namespace orvel::data::forms

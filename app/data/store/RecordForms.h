@@ -17,7 +17,7 @@
 // columns of a companion, the checks before a write, the text and JSON forms, and hashing. Field
 // names come from the table descriptors, fields from each record's `members()`.
 
-namespace orvel {
+namespace orvel::data {
 namespace forms {
 
 template <class T>
@@ -38,9 +38,9 @@ inline QString text(qint64 v) { return QString::number(v); }
 inline QString text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 inline QString text(const DbDateTime& v) { return v.toDisplayText(); }
 QString text(const QByteArray& bytes);
-template <db::StoredEnum E>
+template <StoredEnum E>
 QString text(E v) {
-    return QLatin1String(db::EnumTraits<E>::name) + u'.' + QLatin1String(db::enumValueName(v));
+    return QLatin1String(EnumTraits<E>::name) + u'.' + QLatin1String(enumValueName(v));
 }
 template <class T>
 QString text(const std::optional<T>& v) {
@@ -57,7 +57,7 @@ inline nlohmann::ordered_json json(qint64 v) { return v; }
 inline nlohmann::ordered_json json(bool v) { return v; }
 inline nlohmann::ordered_json json(const DbDateTime& v) { return v.millisSinceEpoch(); }
 nlohmann::ordered_json json(const QByteArray& bytes);
-template <db::StoredEnum E>
+template <StoredEnum E>
 nlohmann::ordered_json json(E v) {
     return int(v);
 }
@@ -70,9 +70,11 @@ nlohmann::ordered_json json(const std::optional<T>& v) {
 template <class T>
 size_t hashOne(const T& v) {
     if constexpr (IsOptional<T>::value) return v ? hashOne(*v) + 1 : 0;
-    else if constexpr (std::is_enum_v<T>) return qHash(int(v));
+    else if constexpr (std::is_enum_v<T>)
+        return ::qHash(int(v));
     else if constexpr (IsColumnValue<T>::value) return v.present() ? hashOne(v.value()) * 31 + 7 : 0;
-    else if constexpr (std::is_same_v<T, DbDateTime>) return db::qHash(v);
+    else if constexpr (std::is_same_v<T, DbDateTime>)
+        return qHash(v);
     else if constexpr (std::is_same_v<T, bool>) return v ? 1231 : 1237;
     else return ::qHash(v);
 }
@@ -101,20 +103,20 @@ void forEachField(const R& record, F&& f) {
 // One field from its stored value (nullptr when the result lacks the column). `key` names the
 // column in errors; it is only called when the value does not fit.
 template <class T, class Key>
-T readField(const db::SqlValue* v, Key&& key) {
+T readField(const SqlValue* v, Key&& key) {
     if constexpr (IsOptional<T>::value) {
-        if (!v || db::isNull(*v)) return std::nullopt;
+        if (!v || isNull(*v)) return std::nullopt;
         try {
-            return db::fromSql<T>(*v);
-        } catch (const db::DataError& e) {
-            throw db::DataError(QStringLiteral("%1: %2").arg(key(), QString::fromStdString(e.what())));
+            return fromSql<T>(*v);
+        } catch (const DataError& e) {
+            throw DataError(QStringLiteral("%1: %2").arg(key(), QString::fromStdString(e.what())));
         }
     } else {
-        if (!v || db::isNull(*v)) throw db::DataError(QStringLiteral("No value for the column %1").arg(key()));
+        if (!v || isNull(*v)) throw DataError(QStringLiteral("No value for the column %1").arg(key()));
         try {
-            return db::fromSql<T>(*v);
-        } catch (const db::DataError& e) {
-            throw db::DataError(QStringLiteral("%1: %2").arg(key(), QString::fromStdString(e.what())));
+            return fromSql<T>(*v);
+        } catch (const DataError& e) {
+            throw DataError(QStringLiteral("%1: %2").arg(key(), QString::fromStdString(e.what())));
         }
     }
 }
@@ -141,7 +143,7 @@ R buildRecord(const QString& prefix, ValueOf&& valueOf) {
 
 // Builds a row record from one result row; with a prefix the keys are "prefix.column".
 template <class R>
-R fromResultRow(const db::ResultRow& row, const QString& prefix = {}) {
+R fromResultRow(const ResultRow& row, const QString& prefix = {}) {
     return forms::buildRecord<R>(prefix, [&](size_t i) {
         return row.find(prefix.isEmpty() ? forms::sqlName<R>(i) : prefix + u'.' + forms::sqlName<R>(i));
     });
@@ -149,7 +151,7 @@ R fromResultRow(const db::ResultRow& row, const QString& prefix = {}) {
 
 // Builds the records of a whole result, finding each column's position once.
 template <class R>
-std::vector<R> rowsFrom(const db::ResultRows& rows) {
+std::vector<R> rowsFrom(const ResultRows& rows) {
     std::vector<R> out;
     if (rows.empty()) return out;
     const QStringList& names = rows.front().names();
@@ -158,7 +160,7 @@ std::vector<R> rowsFrom(const db::ResultRows& rows) {
     for (size_t i = 0; i < fieldCount; ++i) position[i] = names.indexOf(forms::sqlName<R>(i));
     out.reserve(rows.size());
     for (const auto& r : rows)
-        out.push_back(forms::buildRecord<R>({}, [&](size_t i) -> const db::SqlValue* {
+        out.push_back(forms::buildRecord<R>({}, [&](size_t i) -> const SqlValue* {
             return position[i] < 0 ? nullptr : &r.values()[size_t(position[i])];
         }));
     return out;
@@ -167,24 +169,24 @@ std::vector<R> rowsFrom(const db::ResultRows& rows) {
 // SQL name and stored value of every present column, in column order (an enumeration becomes its
 // index). Throws std::invalid_argument for a value that has no stored form.
 template <class C>
-db::ColumnValues presentColumns(const C& companion) {
-    db::ColumnValues out;
+ColumnValues presentColumns(const C& companion) {
+    ColumnValues out;
     forms::forEachField(companion, [&](size_t i, const auto& cv) {
-        if (cv.present()) out.emplace_back(forms::sqlName<C>(i), db::toSql(cv.value()));
+        if (cv.present()) out.emplace_back(forms::sqlName<C>(i), toSql(cv.value()));
     });
     return out;
 }
 
 // One problem per faulty column; empty when the write may run.
 template <class C>
-QStringList checkForWrite(const db::TableDesc& table, const C& companion, bool isInsert) {
-    db::ColumnValues presence;
+QStringList checkForWrite(const TableDesc& table, const C& companion, bool isInsert) {
+    ColumnValues presence;
     forms::forEachField(companion, [&](size_t i, const auto& cv) {
         using Inner = typename forms::IsColumnValue<std::remove_cvref_t<decltype(cv)>>::Inner;
         if (!cv.present()) return;
         bool null = false;
         if constexpr (forms::IsOptional<Inner>::value) null = !cv.value().has_value();
-        presence.emplace_back(forms::sqlName<C>(i), null ? db::SqlValue{} : db::SqlValue{qint64(0)});
+        presence.emplace_back(forms::sqlName<C>(i), null ? SqlValue{} : SqlValue{qint64(0)});
     });
     return table.checkForWrite(presence, isInsert);
 }
@@ -222,4 +224,4 @@ inline size_t qHash(const MessagesCompanion& c, size_t seed = 0) { return hashOf
 inline size_t qHash(const OutboxCompanion& c, size_t seed = 0) { return hashOf(c) ^ seed; }
 inline size_t qHash(const ContactsCompanion& c, size_t seed = 0) { return hashOf(c) ^ seed; }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -9,16 +9,14 @@
 #include "data/db/Descriptors.h"
 #include "data/store/ChatEnums.h"
 
-namespace orvel {
-
-using db::DbDateTime;
+namespace orvel::data {
 
 // Row records: what a read returns, one per table, fields in column order. Values: built once,
 // never changed. `members()` lists the fields in column order for the table-driven forms.
 
 struct ChatRow {
     static constexpr const char* recordName = "ChatRow";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     QString id;
     QString title;
@@ -40,7 +38,7 @@ struct ChatRow {
 
 struct MessageRow {
     static constexpr const char* recordName = "MessageRow";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     QString id;
     QString chatId;
@@ -59,7 +57,7 @@ struct MessageRow {
 
 struct OutboxRow {
     static constexpr const char* recordName = "OutboxRow";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     qint64 id = 0;
     QString messageId;
@@ -80,7 +78,7 @@ struct OutboxRow {
 
 struct ContactRow {
     static constexpr const char* recordName = "ContactRow";
-    static const db::TableShape& shape();
+    static const TableShape& shape();
 
     QString id;
     QString name;
@@ -96,4 +94,4 @@ struct ContactRow {
     friend bool operator==(const ContactRow&, const ContactRow&) = default;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

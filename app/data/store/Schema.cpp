@@ -1,10 +1,7 @@
 #include "data/store/Schema.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
-
-using db::ColumnDesc;
-using db::ValueKind;
 
 ColumnDesc col(const char* name, const char* field, ValueKind kind, bool nullable = false) {
     return ColumnDesc{QLatin1String(name), QLatin1String(field), kind, nullable, std::nullopt, {}, false, {}};
@@ -20,15 +17,15 @@ ColumnDesc withConstraint(ColumnDesc c, const char* constraint) {
 template <class E>
 ColumnDesc enumCol(const char* name, const char* field) {
     ColumnDesc c = col(name, field, ValueKind::Integer);
-    c.enumName = QLatin1String(db::EnumTraits<E>::name);
+    c.enumName = QLatin1String(EnumTraits<E>::name);
     return c;
 }
 
-const std::shared_ptr<const db::TableShape>& chatsShape() {
-    static const auto shape = std::make_shared<const db::TableShape>(db::TableShape{
+const std::shared_ptr<const TableShape>& chatsShape() {
+    static const auto shape = std::make_shared<const TableShape>(TableShape{
         QStringLiteral("chats"),
-        {col("id", "id", ValueKind::Text), col("title", "title", ValueKind::Text),
-         enumCol<ChatKind>("kind", "kind"), col("peer_id", "peerId", ValueKind::Text, true),
+        {col("id", "id", ValueKind::Text), col("title", "title", ValueKind::Text), enumCol<ChatKind>("kind", "kind"),
+         col("peer_id", "peerId", ValueKind::Text, true),
          withDefault(col("last_text", "lastText", ValueKind::Text), "''"),
          col("last_author", "lastAuthor", ValueKind::Text, true), col("last_at", "lastAt", ValueKind::DateTime, true),
          withDefault(col("unread", "unread", ValueKind::Integer), "0"),
@@ -39,8 +36,8 @@ const std::shared_ptr<const db::TableShape>& chatsShape() {
     return shape;
 }
 
-const std::shared_ptr<const db::TableShape>& messagesShape() {
-    static const auto shape = std::make_shared<const db::TableShape>(db::TableShape{
+const std::shared_ptr<const TableShape>& messagesShape() {
+    static const auto shape = std::make_shared<const TableShape>(TableShape{
         QStringLiteral("messages"),
         {col("id", "id", ValueKind::Text),
          withConstraint(col("chat_id", "chatId", ValueKind::Text), "REFERENCES chats (id) ON DELETE CASCADE"),
@@ -52,27 +49,28 @@ const std::shared_ptr<const db::TableShape>& messagesShape() {
     return shape;
 }
 
-const std::shared_ptr<const db::TableShape>& outboxShape() {
+const std::shared_ptr<const TableShape>& outboxShape() {
     static const auto shape = [] {
         ColumnDesc id = withConstraint(col("id", "id", ValueKind::Integer), "PRIMARY KEY AUTOINCREMENT");
         id.autoIncrement = true;
-        return std::make_shared<const db::TableShape>(db::TableShape{
-            QStringLiteral("outbox"),
-            {id,
-             withConstraint(col("message_id", "messageId", ValueKind::Text),
-                            "UNIQUE REFERENCES messages (id) ON DELETE CASCADE"),
-             col("chat_id", "chatId", ValueKind::Text), col("payload", "payload", ValueKind::Bytes),
-             withDefault(col("attempts", "attempts", ValueKind::Integer), "0"),
-             col("next_attempt_at", "nextAttemptAt", ValueKind::DateTime),
-             col("created_at", "createdAt", ValueKind::DateTime), col("last_error", "lastError", ValueKind::Text, true)},
-            QStringLiteral("id"),
-            false});
+        return std::make_shared<const TableShape>(
+            TableShape{QStringLiteral("outbox"),
+                       {id,
+                        withConstraint(col("message_id", "messageId", ValueKind::Text),
+                                       "UNIQUE REFERENCES messages (id) ON DELETE CASCADE"),
+                        col("chat_id", "chatId", ValueKind::Text), col("payload", "payload", ValueKind::Bytes),
+                        withDefault(col("attempts", "attempts", ValueKind::Integer), "0"),
+                        col("next_attempt_at", "nextAttemptAt", ValueKind::DateTime),
+                        col("created_at", "createdAt", ValueKind::DateTime),
+                        col("last_error", "lastError", ValueKind::Text, true)},
+                       QStringLiteral("id"),
+                       false});
     }();
     return shape;
 }
 
-const std::shared_ptr<const db::TableShape>& contactsShape() {
-    static const auto shape = std::make_shared<const db::TableShape>(db::TableShape{
+const std::shared_ptr<const TableShape>& contactsShape() {
+    static const auto shape = std::make_shared<const TableShape>(TableShape{
         QStringLiteral("contacts"),
         {col("id", "id", ValueKind::Text), col("name", "name", ValueKind::Text),
          col("handle", "handle", ValueKind::Text, true), col("note", "note", ValueKind::Text, true),
@@ -86,14 +84,14 @@ const std::shared_ptr<const db::TableShape>& contactsShape() {
 
 }  // namespace
 
-const db::TableShape& ChatRow::shape() { return *chatsShape(); }
-const db::TableShape& MessageRow::shape() { return *messagesShape(); }
-const db::TableShape& OutboxRow::shape() { return *outboxShape(); }
-const db::TableShape& ContactRow::shape() { return *contactsShape(); }
-const db::TableShape& ChatsCompanion::shape() { return *chatsShape(); }
-const db::TableShape& MessagesCompanion::shape() { return *messagesShape(); }
-const db::TableShape& OutboxCompanion::shape() { return *outboxShape(); }
-const db::TableShape& ContactsCompanion::shape() { return *contactsShape(); }
+const TableShape& ChatRow::shape() { return *chatsShape(); }
+const TableShape& MessageRow::shape() { return *messagesShape(); }
+const TableShape& OutboxRow::shape() { return *outboxShape(); }
+const TableShape& ContactRow::shape() { return *contactsShape(); }
+const TableShape& ChatsCompanion::shape() { return *chatsShape(); }
+const TableShape& MessagesCompanion::shape() { return *messagesShape(); }
+const TableShape& OutboxCompanion::shape() { return *outboxShape(); }
+const TableShape& ContactsCompanion::shape() { return *contactsShape(); }
 
 ChatsTable::ChatsTable(const void* database, QString alias) : TableDesc(database, chatsShape(), std::move(alias)) {}
 MessagesTable::MessagesTable(const void* database, QString alias)
@@ -104,9 +102,9 @@ ContactsTable::ContactsTable(const void* database, QString alias)
 
 namespace schema {
 
-const db::IndexDesc& messagesByChat() {
-    static const db::IndexDesc index{QStringLiteral("messages_by_chat"), QStringLiteral("messages"),
-                                     QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)")};
+const IndexDesc& messagesByChat() {
+    static const IndexDesc index{QStringLiteral("messages_by_chat"), QStringLiteral("messages"),
+                                 QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)")};
     return index;
 }
 
@@ -117,10 +115,10 @@ QStringList creationStatements() {
 
 QString upgradeFromVersion1() { return messagesShape()->addColumnStatement(u"attachment"); }
 
-const std::vector<db::PropagationRule>& propagationRules() {
-    static const std::vector<db::PropagationRule> rules{
-        {QStringLiteral("chats"), db::WriteKind::Delete, {{QStringLiteral("messages"), db::WriteKind::Delete}}},
-        {QStringLiteral("messages"), db::WriteKind::Delete, {{QStringLiteral("outbox"), db::WriteKind::Delete}}},
+const std::vector<PropagationRule>& propagationRules() {
+    static const std::vector<PropagationRule> rules{
+        {QStringLiteral("chats"), WriteKind::Delete, {{QStringLiteral("messages"), WriteKind::Delete}}},
+        {QStringLiteral("messages"), WriteKind::Delete, {{QStringLiteral("outbox"), WriteKind::Delete}}},
     };
     return rules;
 }
@@ -165,4 +163,4 @@ ContactsCompanion contactsCompanionForInsert(QString id, QString name) {
     return c;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

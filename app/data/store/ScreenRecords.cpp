@@ -1,6 +1,6 @@
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::data {
 
 ChatMessage messageFromRow(MessageRow row) {
     std::optional<Attachment> attachment = parseStoredAttachment(row.attachment);
@@ -14,4 +14,4 @@ ChatSummary summaryFromRow(ChatRow row) {
                        row.muted,                 std::move(row.hint)};
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

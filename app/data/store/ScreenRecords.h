@@ -6,7 +6,7 @@
 #include "data/store/Attachment.h"
 #include "data/store/Rows.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // What the chat screen shows of one message.
 struct ChatMessage {
@@ -40,4 +40,4 @@ struct ChatSummary {
 ChatMessage messageFromRow(MessageRow row);
 ChatSummary summaryFromRow(ChatRow row);
 
-}  // namespace orvel
+}  // namespace orvel::data

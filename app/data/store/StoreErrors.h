@@ -2,7 +2,7 @@
 
 #include "data/db/DbErrors.h"
 
-namespace orvel::db {
+namespace orvel::data {
 
 // A database file exists but its key is not in the secure store; the file is left as it is.
 class MissingKeyError : public DbStateError {
@@ -16,4 +16,4 @@ public:
     using DbStateError::DbStateError;
 };
 
-}  // namespace orvel::db
+}  // namespace orvel::data

@@ -1,36 +1,36 @@
 #include "data/store/StoreQueries.h"
 
-namespace orvel {
+namespace orvel::data {
 
-db::Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId) {
+Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId) {
     const auto& m = db.messages;
     return m.chatId().equals(chatId) && m.authorId().notEquals(ownUserId) && m.status().notEquals(MessageStatus::read);
 }
 
-db::Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows) {
+Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows) {
     std::vector<QString> ids;
     ids.reserve(rows.size());
     for (const auto& r : rows) ids.push_back(r.id);
     return db.messages.id().isIn(ids);
 }
 
-db::WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)> onCount,
-                                 std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
+WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)> onCount,
+                             std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     const OutboxTable outbox = db.outbox;
-    std::function<qint64(db::DbSession&)> query = [outbox](db::DbSession& s) {
-        const db::SqlValue v = s.connection().queryValue(QStringLiteral("SELECT count(") + outbox.id().qualified +
-                                                         QStringLiteral(") FROM ") + outbox.fromClause());
-        return db::isNull(v) ? qint64(0) : db::fromSql<qint64>(v);
+    std::function<qint64(DbSession&)> query = [outbox](DbSession& s) {
+        const SqlValue v = s.connection().queryValue(QStringLiteral("SELECT count(") + outbox.id().qualified +
+                                                     QStringLiteral(") FROM ") + outbox.fromClause());
+        return isNull(v) ? qint64(0) : fromSql<qint64>(v);
     };
     return db.watch<qint64>({outbox.actualName()}, std::move(query), std::move(onCount), std::move(onError),
                             std::move(onDone));
 }
 
-db::WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
-                                  std::function<void(const std::vector<ChatMessage>&)> onMessages,
-                                  std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
+WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
+                              std::function<void(const std::vector<ChatMessage>&)> onMessages,
+                              std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     const MessagesTable messages = db.messages;
-    std::function<std::vector<ChatMessage>(db::DbSession&)> query = [messages, chatId](db::DbSession& s) {
+    std::function<std::vector<ChatMessage>(DbSession&)> query = [messages, chatId](DbSession& s) {
         auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().ascending()}, {}});
         std::vector<ChatMessage> out;
         out.reserve(rows.size());
@@ -41,4 +41,4 @@ db::WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
                                               std::move(onError), std::move(onDone));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,21 +7,20 @@
 #include "data/store/AppDatabase.h"
 #include "data/store/ScreenRecords.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // Messages of `chatId` that someone else wrote and that are not read yet.
-db::Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId);
+Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId);
 // Messages whose id is one of the given rows' ids.
-db::Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows);
+Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows);
 
 // Rows of the outbox (0 when the count reads as null); again after every change of the table.
-db::WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)> onCount,
-                                 std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
+WatchHandle watchOutboxCount(AppDatabase& db, std::function<void(const qint64&)> onCount,
+                             std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
 // A chat's messages in ascending sending time (compared as instants); again after every change
 // of the messages table.
-db::WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
-                                  std::function<void(const std::vector<ChatMessage>&)> onMessages,
-                                  std::function<void(std::exception_ptr)> onError = {},
-                                  std::function<void()> onDone = {});
+WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
+                              std::function<void(const std::vector<ChatMessage>&)> onMessages,
+                              std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
 
-}  // namespace orvel
+}  // namespace orvel::data

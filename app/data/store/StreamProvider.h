@@ -7,7 +7,7 @@
 
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // Where a stream provider's body sends its values. Inert once the build it belongs to has ended.
 template <class T>
@@ -35,11 +35,11 @@ template <class T>
 using StreamBody = std::function<std::shared_ptr<void>(Ref&, StreamSink<T>)>;
 
 template <class T>
-class StreamElement final : public detail::ValueElement<AsyncValue<T>> {
+class StreamElement final : public orvel::detail::ValueElement<AsyncValue<T>> {
 public:
-    StreamElement(detail::ContainerCore& core, detail::DefinitionPtr identity, detail::DefinitionPtr source,
-                  const StreamBody<T>& body)
-        : detail::ValueElement<AsyncValue<T>>(core, std::move(identity), std::move(source)), body_(body) {}
+    StreamElement(orvel::detail::ContainerCore& core, orvel::detail::DefinitionPtr identity,
+                  orvel::detail::DefinitionPtr source, const StreamBody<T>& body)
+        : orvel::detail::ValueElement<AsyncValue<T>>(core, std::move(identity), std::move(source)), body_(body) {}
 
 protected:
     // Loading until the first value, unless the body sends one at once.
@@ -55,7 +55,7 @@ protected:
             try {
                 this->replaceValue(std::move(value));
             } catch (...) {
-                detail::ContainerCore::reportFailure(this->name(), std::current_exception());
+                orvel::detail::ContainerCore::reportFailure(this->name(), std::current_exception());
             }
         };
         std::shared_ptr<void> keep;
@@ -81,14 +81,14 @@ private:
 };
 
 template <class T>
-class StreamDefinition final : public detail::DefinitionBase {
+class StreamDefinition final : public orvel::detail::DefinitionBase {
 public:
     StreamDefinition(QString name, bool autoDispose, StreamBody<T> body)
         : DefinitionBase(std::move(name), autoDispose), body_(std::move(body)) {
         if (!body_) throw std::invalid_argument(("provider " + this->name() + " has no body").toStdString());
     }
-    std::unique_ptr<detail::ElementBase> createElement(detail::ContainerCore& core,
-                                                       detail::DefinitionPtr identity) const override {
+    std::unique_ptr<orvel::detail::ElementBase> createElement(orvel::detail::ContainerCore& core,
+                                                              orvel::detail::DefinitionPtr identity) const override {
         return std::make_unique<StreamElement<T>>(core, std::move(identity), shared_from_this(), body_);
     }
     const StreamBody<T>& body() const { return body_; }
@@ -110,12 +110,13 @@ public:
 
 private:
     template <class, class, class, class>
-    friend class detail::Family;
-    explicit StreamProvider(detail::DefinitionPtr def) : ProviderBase<AsyncValue<T>>(std::move(def)) {}
+    friend class orvel::detail::Family;
+    explicit StreamProvider(orvel::detail::DefinitionPtr def) : ProviderBase<AsyncValue<T>>(std::move(def)) {}
 };
 
 // A stream provider per argument.
 template <class T, class Arg>
-using StreamProviderFamily = detail::Family<StreamProvider<T>, StreamDefinition<T>, std::shared_ptr<void>(Ref&, StreamSink<T>), Arg>;
+using StreamProviderFamily =
+    orvel::detail::Family<StreamProvider<T>, StreamDefinition<T>, std::shared_ptr<void>(Ref&, StreamSink<T>), Arg>;
 
-}  // namespace orvel
+}  // namespace orvel::data

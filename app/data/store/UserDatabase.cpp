@@ -8,7 +8,7 @@
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QString userDatabaseFileName(const QString& userId) {
     QString safe = userId;
@@ -34,13 +34,13 @@ void requireDatabaseKeyForm(const QString& key) {
     if (!form.match(key).hasMatch()) throw std::invalid_argument("Ключ базы — 64 hex-символа");
 }
 
-void migrateSchema(db::Connection& c) {
-    const qint64 version = db::fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA user_version")));
+void migrateSchema(Connection& c) {
+    const qint64 version = fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA user_version")));
     if (version == schema::kVersion) return;
     if (version > schema::kVersion || version < 0)
-        throw db::DbStateError(QStringLiteral("The database has schema version %1; this version of the app knows %2")
-                                   .arg(version)
-                                   .arg(schema::kVersion));
+        throw DbStateError(QStringLiteral("The database has schema version %1; this version of the app knows %2")
+                               .arg(version)
+                               .arg(schema::kVersion));
     c.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         if (version == 0) {
@@ -56,38 +56,38 @@ void migrateSchema(db::Connection& c) {
     }
 }
 
-void setupEncryptedConnection(db::Connection& c, const QString& key) {
-    const db::ResultRows probe = c.query(QStringLiteral("PRAGMA cipher_version"));
-    if (probe.empty() || probe.front().values().empty() || db::isNull(probe.front().values().front()))
-        throw db::DbStateError(QStringLiteral("SQLite собран без шифрования — база не будет открыта"));
+void setupEncryptedConnection(Connection& c, const QString& key) {
+    const ResultRows probe = c.query(QStringLiteral("PRAGMA cipher_version"));
+    if (probe.empty() || probe.front().values().empty() || isNull(probe.front().values().front()))
+        throw DbStateError(QStringLiteral("SQLite собран без шифрования — база не будет открыта"));
     c.executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
     try {
         c.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const db::SqlError& e) {
-        throw db::SqlError(e.code(), e.extendedCode(),
-                           QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
+    } catch (const SqlError& e) {
+        throw SqlError(e.code(), e.extendedCode(),
+                       QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
     }
     migrateSchema(c);
     c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     // A commit costs one sync of the log, and a committed delivery is durable before it is
     // acknowledged. Older files switch here.
-    const db::SqlValue mode = c.queryValue(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const SqlValue mode = c.queryValue(QStringLiteral("PRAGMA journal_mode = WAL"));
     const QString* modeText = std::get_if<QString>(&mode);
     if (!modeText || modeText->compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        throw db::DbStateError(QStringLiteral("The database cannot keep a write-ahead log"));
+        throw DbStateError(QStringLiteral("The database cannot keep a write-ahead log"));
     c.execute(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
-void closeEncryptedConnection(db::Connection& c) {
+void closeEncryptedConnection(Connection& c) {
     // Folds the log back into the file, so a closed database is one file again.
     c.queryValue(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QString& key) {
-    db::DatabaseOptions options;
+    DatabaseOptions options;
     options.path = path;
     options.precheck = [key] { requireDatabaseKeyForm(key); };
-    options.setup = [key, path](db::Connection& c) {
+    options.setup = [key, path](Connection& c) {
         setupEncryptedConnection(c, key);
         // Journal files take the database file's mode.
         restrictToOwner(path);
@@ -100,4 +100,4 @@ std::shared_ptr<AppDatabase> openUserDatabase(const QString& directory, const QS
     return openEncryptedDatabase(userDatabasePath(directory, userId), key);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -6,11 +6,9 @@
 
 #include "data/store/AppDatabase.h"
 
-namespace orvel {
+namespace orvel::data {
 
-namespace db {
 class Connection;
-}
 
 // The user id that names the file and the key when nobody is signed in.
 inline const QString kLocalUserId = QStringLiteral("me");
@@ -32,11 +30,11 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
 // with a count of sqlite_master, create or upgrade the schema in one transaction together with
 // user_version (a newer version is refused), switch foreign keys on, then keep a write-ahead log
 // (read back; refused when the file cannot) with full syncs.
-void setupEncryptedConnection(db::Connection& connection, const QString& key);
+void setupEncryptedConnection(Connection& connection, const QString& key);
 // Checkpoints the log into the file when the database closes.
-void closeEncryptedConnection(db::Connection& connection);
+void closeEncryptedConnection(Connection& connection);
 // Throws std::invalid_argument unless the key is 64 lower-case hexadecimal digits.
 void requireDatabaseKeyForm(const QString& key);
-void migrateSchema(db::Connection& connection);
+void migrateSchema(Connection& connection);
 
-}  // namespace orvel
+}  // namespace orvel::data

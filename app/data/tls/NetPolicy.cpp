@@ -2,7 +2,7 @@
 
 #include "data/net/QtHttpClient.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QString noCertificateText(const QString& languageCode) {
     return isEnglish(languageCode) ? QStringLiteral("No Orvel certificate for a secure connection (ADR-0014)")
@@ -74,4 +74,4 @@ ConnectorPolicy connectorForPolicy(const QUrl& url, const PinConfigPtr& config, 
     return {refusing, false, false};
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -12,7 +12,7 @@
 #include "data/tls/PinConfig.h"
 #include "data/tls/WebSocketChannel.h"
 
-namespace orvel {
+namespace orvel::data {
 
 inline constexpr qint64 kConnectTimeoutMs = 15000;
 
@@ -66,4 +66,4 @@ ConnectorPolicy connectorForPolicy(const QUrl& url, const PinConfigPtr& config,
                                    TimerFactory& timers = systemTimers(),
                                    LanguageSource language = russianLanguage());
 
-}  // namespace orvel
+}  // namespace orvel::data

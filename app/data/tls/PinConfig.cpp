@@ -4,7 +4,7 @@
 
 #include "data/net/ServerConfig.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 const QString kPemHeader = QStringLiteral("-----BEGIN CERTIFICATE-----");
@@ -84,4 +84,4 @@ NetMode netModeFor(const QUrl& url, const PinConfig* config) {
     return config->hosts().contains(normalHost(url.host())) ? NetMode::pinned : NetMode::refused;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

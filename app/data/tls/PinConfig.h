@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <memory>
 
-namespace orvel {
+namespace orvel::data {
 
 // How a URL may be reached. The policy yields only `pinned` and `refused`; `browser` and `dev` select
 // the platform's ordinary client where a mode is consumed.
@@ -54,4 +54,4 @@ QString buildPinnedRootsPem();
 NetMode netModeFor(const QUrl& url, const PinConfig* config);
 inline NetMode netModeFor(const QUrl& url, const PinConfigPtr& config) { return netModeFor(url, config.get()); }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -6,7 +6,7 @@
 
 #include "data/tls/WebSocketCloseCode.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subprotocols,
                                        const QSslConfiguration& tls, qint64 connectTimeoutMs,
@@ -88,4 +88,4 @@ void QtWebSocketChannel::close(int code) {
 
 QString QtWebSocketChannel::protocol() const { return socket_->subprotocol(); }
 
-}  // namespace orvel
+}  // namespace orvel::data

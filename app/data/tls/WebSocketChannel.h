@@ -13,7 +13,7 @@
 
 class QWebSocket;
 
-namespace orvel {
+namespace orvel::data {
 
 // One WebSocket connection as the realtime client uses it: a ready signal, text frames in and out, the
 // close code and a close with a code. `closed` is emitted exactly once, after which nothing arrives.
@@ -74,4 +74,4 @@ private:
     bool closing_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

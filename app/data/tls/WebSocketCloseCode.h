@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace orvel {
+namespace orvel::data {
 
 // The close code a socket got, read from its bytes: application codes such as 4001 lie outside
 // the values Qt's CloseCode enumeration can hold, so the value is never loaded as that type.
@@ -17,4 +17,4 @@ inline int closeCodeOf(const QWebSocket& socket) {
     return static_cast<int>(raw);
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

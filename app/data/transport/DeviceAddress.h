@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace orvel {
+namespace orvel::data {
 
 // One recipient device: (device id, user id).
 struct DeviceAddress {
@@ -36,4 +36,4 @@ private:
     QList<DeviceAddress> items_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 
 #include "data/net/ApiClient.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QCoro::Task<QStringList> DeviceDirectory::devices(QString userId) {
     if (!client_) throw std::logic_error("device lookup without an API client");
@@ -31,4 +31,4 @@ QCoro::Task<QStringList> DeviceDirectory::devices(QString userId) {
     co_return out;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

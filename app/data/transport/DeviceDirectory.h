@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace orvel {
+namespace orvel::data {
 
 class ApiClient;
 
@@ -22,4 +22,4 @@ private:
     std::shared_ptr<ApiClient> client_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

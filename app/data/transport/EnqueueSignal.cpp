@@ -5,7 +5,7 @@
 #include "data/packet/PacketCodec.h"
 #include "data/transport/PacketTransport.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QCoro::Task<> enqueueSignal(PacketTransport& transport, QString conversationId, nlohmann::ordered_json signal) {
     if (!transport.isAvailable()) co_return;
@@ -20,4 +20,4 @@ QCoro::Task<> enqueueSignal(PacketTransport& transport, QString conversationId, 
     co_await transport.send(std::move(envelope));
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

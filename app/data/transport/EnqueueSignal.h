@@ -4,7 +4,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-namespace orvel {
+namespace orvel::data {
 
 class PacketTransport;
 
@@ -13,4 +13,4 @@ class PacketTransport;
 // and a failure of the send reaches the caller.
 QCoro::Task<> enqueueSignal(PacketTransport& transport, QString conversationId, nlohmann::ordered_json signal);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvel {
+namespace orvel::data {
 
 // One packet to send.
 struct OutboundEnvelope {
@@ -33,4 +33,4 @@ struct DeliveredEnvelope {
     QDateTime serverTime;  // local time
 };
 
-}  // namespace orvel
+}  // namespace orvel::data

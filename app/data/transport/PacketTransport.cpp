@@ -4,7 +4,7 @@
 
 #include "data/realtime/TvkErrors.h"
 
-namespace orvel {
+namespace orvel::data {
 
 QCoro::Task<> LocalTransport::send(OutboundEnvelope envelope) {
     sent_.append(std::move(envelope));
@@ -35,4 +35,4 @@ void requireSecureTransport(const PacketTransport& transport) {
         throw std::logic_error("Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014).");
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -7,7 +7,7 @@
 
 #include "data/transport/Envelopes.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // What outgoing packets are handed to: the realtime fan-out, or the local sink.
 class PacketTransport {
@@ -70,4 +70,4 @@ public:
 // the transport is available and not secure.
 void requireSecureTransport(const PacketTransport& transport);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -4,7 +4,7 @@
 
 #include "data/net/ApiException.h"
 
-namespace orvel {
+namespace orvel::data {
 namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
@@ -119,4 +119,4 @@ TvkJson buildSendBody(const OutboundEnvelope& envelope, const QString& ciphertex
     return body;
 }
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -9,7 +9,7 @@
 #include "data/transport/DeviceDirectory.h"
 #include "data/transport/PacketTransport.h"
 
-namespace orvel {
+namespace orvel::data {
 
 // Stands for some device of the peer when none is known.
 inline constexpr auto kPlaceholderDeviceId = "00000000-0000-4000-8000-000000000000";
@@ -55,4 +55,4 @@ private:
 // any), private (when set), recipients (user_id, device_id, ciphertext, type "olm").
 TvkJson buildSendBody(const OutboundEnvelope& envelope, const QString& ciphertext, const DeviceAddressSet& recipients);
 
-}  // namespace orvel
+}  // namespace orvel::data

@@ -8,14 +8,27 @@
 
 namespace orvel::media {
 
+using data::ApiCancel;
+using data::ApiClient;
+using data::ApiDownloadOptions;
+using data::ApiException;
+using data::Attachment;
+using data::decodeApiBody;
+using data::fileKindOf;
+using data::Json;
+using data::mimeTypeOf;
+using data::RawApiResponse;
+using data::sanitizeFileName;
+using data::sha256Hex;
+
 namespace {
 
 ApiException badResponse() {
     return ApiException(0, QStringLiteral("bad_response"),
                         QStringLiteral("Сервер ответил непонятно. Попробуйте ещё раз."));
 }
-ApiException badFile() { return ApiException(0, QStringLiteral("bad_file"), api_text::badFile()); }
-ApiException cancelled() { return ApiException(0, QStringLiteral("cancelled"), api_text::cancelled()); }
+ApiException badFile() { return ApiException(0, QStringLiteral("bad_file"), data::api_text::badFile()); }
+ApiException cancelled() { return ApiException(0, QStringLiteral("cancelled"), data::api_text::cancelled()); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 #include "data/store/Attachment.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -26,28 +26,28 @@ using DownloadCancelled = std::function<bool()>;
 // The client of the media service. Every failure is an ApiException; nothing is retried.
 class MediaApi {
 public:
-    explicit MediaApi(std::shared_ptr<ApiClient> client) : client_(std::move(client)) {}
+    explicit MediaApi(std::shared_ptr<data::ApiClient> client) : client_(std::move(client)) {}
 
     // Metadata first, then the bytes unless the service already holds them.
-    QCoro::Task<Attachment> uploadFile(QByteArray bytes, QString name, std::optional<QString> mime = {},
-                                       std::optional<QString> kind = {});
+    QCoro::Task<data::Attachment> uploadFile(QByteArray bytes, QString name, std::optional<QString> mime = {},
+                                             std::optional<QString> kind = {});
     QCoro::Task<> putBlob(QString path, QByteArray bytes);
     // The whole file into `buffer` (resuming after what it holds), checked against the attachment's
     // size, then acknowledged; the buffer is left empty on success.
-    QCoro::Task<QByteArray> downloadFile(Attachment attachment, std::shared_ptr<QByteArray> buffer = {},
+    QCoro::Task<QByteArray> downloadFile(data::Attachment attachment, std::shared_ptr<QByteArray> buffer = {},
                                          DownloadProgress onProgress = {}, DownloadCancelled isCancelled = {});
     // The body of a GET, at most `maxBytes`; resumable when a buffer is given.
     QCoro::Task<QByteArray> getBytesRanged(QString path, std::shared_ptr<QByteArray> buffer = {},
                                            DownloadProgress onProgress = {}, DownloadCancelled isCancelled = {},
                                            qint64 maxBytes = kMaxMediaFileBytes);
 
-    const std::shared_ptr<ApiClient>& client() const { return client_; }
+    const std::shared_ptr<data::ApiClient>& client() const { return client_; }
 
 private:
     QCoro::Task<QByteArray> fetch(QString path, std::shared_ptr<QByteArray> buffer, DownloadProgress onProgress,
                                   DownloadCancelled isCancelled, std::optional<qint64> declaredSize, qint64 maxBytes);
 
-    std::shared_ptr<ApiClient> client_;
+    std::shared_ptr<data::ApiClient> client_;
 };
 
 }  // namespace orvel::media

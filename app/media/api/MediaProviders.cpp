@@ -6,8 +6,8 @@ namespace orvel::media {
 
 const Provider<std::shared_ptr<MediaApi>> mediaApiProvider(QStringLiteral("mediaApiProvider"),
                                                            [](Ref& ref) -> std::shared_ptr<MediaApi> {
-                                                               std::shared_ptr<ApiClient> client =
-                                                                   ref.watch(mediaApiClientProvider);
+                                                               std::shared_ptr<data::ApiClient> client =
+                                                                   ref.watch(data::mediaApiClientProvider);
                                                                if (!client) return nullptr;
                                                                return std::make_shared<MediaApi>(std::move(client));
                                                            });

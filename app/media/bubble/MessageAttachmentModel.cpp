@@ -35,7 +35,7 @@ MessageAttachmentModel::~MessageAttachmentModel() {
 void MessageAttachmentModel::setAttachment(const QVariantMap& attachment) {
     if (attachment == attachmentMap_) return;
     attachmentMap_ = attachment;
-    attachment_ = chats::attachmentFromVariant(attachment).value_or(Attachment{});
+    attachment_ = chats::attachmentFromVariant(attachment).value_or(data::Attachment{});
     cacheChanged();
 }
 
@@ -175,12 +175,13 @@ bool MessageAttachmentModel::privateFlame() const {
 void MessageAttachmentModel::open(QQuickItem* from) {
     ProviderContainer* container = this->container();
     if (!container || attachment_.id.isEmpty() || attachment_.privateOptions) return;
-    const AsyncValue<std::vector<ChatMessage>> loaded = container->read(chats::chatMessagesProvider(chatId_));
+    const AsyncValue<std::vector<data::ChatMessage>> loaded = container->read(chats::chatMessagesProvider(chatId_));
     const AsyncValue<std::vector<chats::Contact>> contacts = container->read(chats::chatContactsProvider);
     const QString selfId = container->read(account::selfSummaryProvider).id;
-    Gallery gallery = attachmentGallery(
-        attachment_, chatId_, messageId_, loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<ChatMessage>{},
-        selfId, contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<chats::Contact>{});
+    Gallery gallery =
+        attachmentGallery(attachment_, chatId_, messageId_,
+                          loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<data::ChatMessage>{}, selfId,
+                          contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<chats::Contact>{});
     openMediaViewer(from, *container, std::move(gallery));
 }
 
@@ -191,8 +192,8 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
     emit changed();
     spawn(
         [](QPointer<MessageAttachmentModel> self, QPointer<QQuickItem> item, ProviderContainer* container,
-           std::shared_ptr<MediaApi> api, Attachment attachment, QString chatId, QString messageId, QString authorId,
-           bool mine) -> QCoro::Task<> {
+           std::shared_ptr<MediaApi> api, data::Attachment attachment, QString chatId, QString messageId,
+           QString authorId, bool mine) -> QCoro::Task<> {
             auto holder = std::make_shared<WipeableBytes>();
             bool fetched = false;
             try {
@@ -211,7 +212,7 @@ void MessageAttachmentModel::openPrivate(QQuickItem* from) {
             }
             openPrivatePhotoScreen(item, *container, holder, attachment, chatId, messageId, authorId, mine);
         }(QPointer<MessageAttachmentModel>(this), QPointer<QQuickItem>(from), container, services_.api, attachment_,
-                      chatId_, messageId_, authorId_, mine_),
+                                        chatId_, messageId_, authorId_, mine_),
         QStringLiteral("private open"));
 }
 

@@ -68,7 +68,7 @@ public:
 
     QVariantMap attachment() const { return attachmentMap_; }
     void setAttachment(const QVariantMap& attachment);
-    const Attachment& record() const { return attachment_; }
+    const data::Attachment& record() const { return attachment_; }
     QString attachmentId() const { return attachment_.id; }
     QString view() const;
     QByteArray photoBytes() const;
@@ -115,7 +115,7 @@ private:
     void maybeStartVideo();
 
     QVariantMap attachmentMap_;
-    Attachment attachment_;
+    data::Attachment attachment_;
     bool mine_ = false;
     QString chatId_;
     QString messageId_;

@@ -8,18 +8,18 @@
 
 namespace orvel::media {
 
-bool shouldPrefetchPhoto(const Attachment& attachment, bool alreadyRequested, bool hasMediaService) {
+bool shouldPrefetchPhoto(const data::Attachment& attachment, bool alreadyRequested, bool hasMediaService) {
     return !alreadyRequested && attachment.size <= kPrefetchPhotoMaxBytes && hasMediaService;
 }
 
-QCoro::Task<> prefetchPhoto(Attachment attachment, std::shared_ptr<MediaApi> api,
+QCoro::Task<> prefetchPhoto(data::Attachment attachment, std::shared_ptr<MediaApi> api,
                             std::shared_ptr<MediaBytesCache> cache, TimerFactory& timers, std::function<bool()> shown) {
     for (int attempt = 0; attempt < kPrefetchAttempts; ++attempt) {
         try {
             QByteArray bytes = co_await api->downloadFile(attachment);
             if (shown()) cache->store(attachment.id, std::move(bytes));
             co_return;
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             qCInfo(lcMedia) << "photo fetch failed:" << e.code();
         } catch (const std::exception& e) {
             qCWarning(lcMedia) << "photo fetch ended:" << e.what();

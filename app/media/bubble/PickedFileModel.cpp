@@ -9,8 +9,8 @@ namespace orvel::media {
 
 namespace {
 
-Attachment pickedAttachment(const QString& name) {
-    return Attachment{QString(), name, 0, QString(), fileKindOf(name), std::nullopt, std::nullopt};
+data::Attachment pickedAttachment(const QString& name) {
+    return data::Attachment{QString(), name, 0, QString(), data::fileKindOf(name), std::nullopt, std::nullopt};
 }
 
 }  // namespace

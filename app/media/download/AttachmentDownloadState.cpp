@@ -18,8 +18,8 @@ namespace {
 
 struct AttachmentDownloadState::Run {
     static QCoro::Task<> go(QPointer<AttachmentDownloadState> self, std::weak_ptr<bool> alive,
-                            std::shared_ptr<MediaApi> api, Attachment attachment, std::shared_ptr<QByteArray> buffer,
-                            std::shared_ptr<bool> running) {
+                            std::shared_ptr<MediaApi> api, data::Attachment attachment,
+                            std::shared_ptr<QByteArray> buffer, std::shared_ptr<bool> running) {
         struct Running {
             std::shared_ptr<bool> flag;
             ~Running() { *flag = false; }
@@ -38,7 +38,7 @@ struct AttachmentDownloadState::Run {
             if (attachment.kind == u"photo" && self->cache_) self->cache_->store(attachment.id, bytes);
             self->bytes_ = std::move(bytes);
             self->set(LoadPhase::done);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             if (gone()) co_return;
             if (e.code() == u"cancelled")
                 self->set(LoadPhase::idle);
@@ -47,7 +47,7 @@ struct AttachmentDownloadState::Run {
                                                     "This file is no longer stored on the server."));
             else
                 self->set(LoadPhase::failed,
-                          apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru")));
+                          data::apiErrorText(e, currentIsEnglish() ? QStringLiteral("en") : QStringLiteral("ru")));
         } catch (const std::exception& e) {
             if (gone()) co_return;
             qCWarning(lcMedia) << "download failed:" << e.what();
@@ -57,7 +57,7 @@ struct AttachmentDownloadState::Run {
     }
 };
 
-AttachmentDownloadState::AttachmentDownloadState(Attachment attachment, std::shared_ptr<MediaApi> api,
+AttachmentDownloadState::AttachmentDownloadState(data::Attachment attachment, std::shared_ptr<MediaApi> api,
                                                  std::shared_ptr<MediaBytesCache> cache, QObject* parent)
     : QObject(parent), attachment_(std::move(attachment)), api_(std::move(api)), cache_(std::move(cache)) {}
 

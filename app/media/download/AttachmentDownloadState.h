@@ -21,11 +21,11 @@ class AttachmentDownloadState : public QObject {
     Q_OBJECT
 public:
     // `api` is none without a server; `cache` takes photos once they are here.
-    AttachmentDownloadState(Attachment attachment, std::shared_ptr<MediaApi> api,
+    AttachmentDownloadState(data::Attachment attachment, std::shared_ptr<MediaApi> api,
                             std::shared_ptr<MediaBytesCache> cache, QObject* parent = nullptr);
     ~AttachmentDownloadState() override;
 
-    const Attachment& attachment() const { return attachment_; }
+    const data::Attachment& attachment() const { return attachment_; }
     LoadPhase phase() const { return phase_; }
     const std::optional<QByteArray>& bytes() const { return bytes_; }
     qint64 received() const { return received_; }
@@ -48,7 +48,7 @@ private:
     struct Run;
     void set(LoadPhase phase, QString text = {});
 
-    Attachment attachment_;
+    data::Attachment attachment_;
     std::shared_ptr<MediaApi> api_;
     std::shared_ptr<MediaBytesCache> cache_;
     std::shared_ptr<QByteArray> buffer_ = std::make_shared<QByteArray>();

@@ -7,7 +7,7 @@
 
 namespace orvel::media {
 
-FileKind attachmentFileKind(const Attachment& attachment) {
+FileKind attachmentFileKind(const data::Attachment& attachment) {
     if (attachment.kind == u"photo") return FileKind::photo;
     if (attachment.kind == u"video") return FileKind::video;
     if (attachment.kind == u"voice") return FileKind::audio;
@@ -28,7 +28,7 @@ FileKind attachmentFileKind(const Attachment& attachment) {
         {{"jpg", "jpeg", "png", "webp", "gif", "heic", "bmp"}, FileKind::photo},
         {{"exe", "msi", "bat", "cmd", "apk", "dmg", "ps1", "vbs", "js", "scr", "lnk", "jar"}, FileKind::app},
     };
-    const QString extension = fileExtensionOf(attachment.name);
+    const QString extension = data::fileExtensionOf(attachment.name);
     if (extension.isEmpty()) return FileKind::other;
     for (const Group& g : groups)
         if (g.extensions.contains(extension)) return g.kind;

@@ -15,6 +15,12 @@
 
 namespace orvel::media {
 
+using data::ApiClient;
+using data::ApiException;
+using data::Attachment;
+using data::Json;
+using data::messagesApiClientProvider;
+
 PhotoReportDialog photoReportDialog() {
     return {ruEn("Пожаловаться", "Report"),
             ruEn("Приложить это фото к жалобе? Его увидят только модераторы Orvel, по процедуре с журналом. Без "

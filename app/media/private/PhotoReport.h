@@ -28,7 +28,7 @@ PhotoReportDialog photoReportDialog();
 // without a messages client nothing is sent and the answer says so. An ApiException answers its
 // error text.
 QCoro::Task<QString> reportMessage(ProviderContainer& container, QString conversationId,
-                                   std::shared_ptr<WipeableBytes> photo, Attachment attachment, QString clientMessageId,
-                                   QString targetUserId);
+                                   std::shared_ptr<WipeableBytes> photo, data::Attachment attachment,
+                                   QString clientMessageId, QString targetUserId);
 
 }  // namespace orvel::media

@@ -8,7 +8,7 @@
 namespace orvel::media {
 
 QCoro::Task<> PrivateMediaApi::markPrivateViewed(QString chatId, QString messageId) {
-    std::shared_ptr<ApiClient> client = client_;
+    std::shared_ptr<data::ApiClient> client = client_;
     nlohmann::json body = nlohmann::json::object();
     body["conversation_id"] = chatId.toStdString();
     body["client_msg_id"] = messageId.toStdString();
@@ -16,7 +16,7 @@ QCoro::Task<> PrivateMediaApi::markPrivateViewed(QString chatId, QString message
 }
 
 QCoro::Task<> PrivateMediaApi::reportPrivateCaptured(QString chatId, QString messageId, bool recording) {
-    std::shared_ptr<ApiClient> client = client_;
+    std::shared_ptr<data::ApiClient> client = client_;
     nlohmann::json body = nlohmann::json::object();
     body["conversation_id"] = chatId.toStdString();
     body["client_msg_id"] = messageId.toStdString();
@@ -26,7 +26,7 @@ QCoro::Task<> PrivateMediaApi::reportPrivateCaptured(QString chatId, QString mes
 
 QCoro::Task<> markPrivateViewedBestEffort(ProviderContainer& container, QString chatId, QString messageId) {
     try {
-        std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+        std::shared_ptr<data::ApiClient> client = container.read(data::apiClientProvider);
         if (!client) co_return;
         PrivateMediaApi api(client);
         co_await api.markPrivateViewed(chatId, messageId);
@@ -38,7 +38,7 @@ QCoro::Task<> markPrivateViewedBestEffort(ProviderContainer& container, QString 
 QCoro::Task<> reportPrivateCapturedBestEffort(ProviderContainer& container, QString chatId, QString messageId,
                                               bool recording) {
     try {
-        std::shared_ptr<ApiClient> client = container.read(apiClientProvider);
+        std::shared_ptr<data::ApiClient> client = container.read(data::apiClientProvider);
         if (!client) co_return;
         PrivateMediaApi api(client);
         co_await api.reportPrivateCaptured(chatId, messageId, recording);

@@ -5,21 +5,24 @@
 #include <memory>
 
 namespace orvel {
-class ApiClient;
 class ProviderContainer;
 }  // namespace orvel
+
+namespace orvel::data {
+class ApiClient;
+}
 
 namespace orvel::media {
 
 // The reports of private files on the main API client.
 class PrivateMediaApi {
 public:
-    explicit PrivateMediaApi(std::shared_ptr<ApiClient> client) : client_(std::move(client)) {}
+    explicit PrivateMediaApi(std::shared_ptr<data::ApiClient> client) : client_(std::move(client)) {}
     QCoro::Task<> markPrivateViewed(QString chatId, QString messageId);
     QCoro::Task<> reportPrivateCaptured(QString chatId, QString messageId, bool recording);
 
 private:
-    std::shared_ptr<ApiClient> client_;
+    std::shared_ptr<data::ApiClient> client_;
 };
 
 // Sent when a server is configured; every failure is swallowed.

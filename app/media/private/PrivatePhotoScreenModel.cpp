@@ -154,7 +154,8 @@ void PrivateWatermarkPainter::paint(QPainter* painter) {
 }
 
 void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std::shared_ptr<WipeableBytes> holder,
-                            Attachment attachment, QString chatId, QString messageId, QString authorId, bool mine) {
+                            data::Attachment attachment, QString chatId, QString messageId, QString authorId,
+                            bool mine) {
     QQuickWindow* window = from ? from->window() : nullptr;
     QQmlEngine* engine = from ? qmlEngine(from) : nullptr;
     if (!window || !engine) {

@@ -117,6 +117,7 @@ private:
 // Fetches the private file into a wipeable buffer and opens its protected screen over the window of
 // `from`; the bytes never enter the bytes cache.
 void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std::shared_ptr<WipeableBytes> holder,
-                            Attachment attachment, QString chatId, QString messageId, QString authorId, bool mine);
+                            data::Attachment attachment, QString chatId, QString messageId, QString authorId,
+                            bool mine);
 
 }  // namespace orvel::media

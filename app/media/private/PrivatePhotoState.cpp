@@ -9,7 +9,7 @@
 
 namespace orvel::media {
 
-PrivatePhotoState::PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, Attachment attachment, QString chatId,
+PrivatePhotoState::PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, data::Attachment attachment, QString chatId,
                                      QString messageId, bool mine, Services services, QObject* parent)
     : QObject(parent),
       holder_(std::move(holder)),

@@ -36,8 +36,8 @@ public:
         TimerFactory* timers = nullptr;
     };
 
-    PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, Attachment attachment, QString chatId, QString messageId,
-                      bool mine, Services services, QObject* parent = nullptr);
+    PrivatePhotoState(std::shared_ptr<WipeableBytes> holder, data::Attachment attachment, QString chatId,
+                      QString messageId, bool mine, Services services, QObject* parent = nullptr);
     ~PrivatePhotoState() override;
 
     void start();
@@ -72,7 +72,7 @@ private:
     bool oneTime() const;
 
     std::shared_ptr<WipeableBytes> holder_;
-    Attachment attachment_;
+    data::Attachment attachment_;
     QString chatId_;
     QString messageId_;
     bool mine_;

@@ -12,6 +12,14 @@
 
 namespace orvel::media {
 
+using data::apiErrorText;
+using data::ApiException;
+using data::Attachment;
+using data::fileKindOf;
+using data::mimeTypeOf;
+using data::randomFileId;
+using data::sanitizeFileName;
+
 namespace {
 
 QString unreadableText(const QString& name, const QString& kind) {

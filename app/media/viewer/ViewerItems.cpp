@@ -10,12 +10,12 @@ bool visual(const QString& kind) { return kind == u"photo" || kind == u"video"; 
 
 }  // namespace
 
-Gallery attachmentGallery(const Attachment& attachment, const QString& chatId, const QString& messageId,
-                          const std::vector<ChatMessage>& messages, const QString& selfId,
+Gallery attachmentGallery(const data::Attachment& attachment, const QString& chatId, const QString& messageId,
+                          const std::vector<data::ChatMessage>& messages, const QString& selfId,
                           const std::vector<chats::Contact>& contacts) {
     Gallery gallery;
     const bool wantVisual = visual(attachment.kind);
-    for (const ChatMessage& m : messages) {
+    for (const data::ChatMessage& m : messages) {
         if (!m.attachment || m.attachment->privateOptions) continue;
         if (wantVisual ? !visual(m.attachment->kind) : m.attachment->id != attachment.id) continue;
         QString author;

@@ -13,7 +13,7 @@ namespace orvel::media {
 
 // One page of the media viewer.
 struct ViewerItem {
-    Attachment attachment;
+    data::Attachment attachment;
     QString caption;
     QString authorLabel;
     std::optional<QDateTime> sentAt;
@@ -29,8 +29,8 @@ struct Gallery {
 // The viewer's pages for a tap on `attachment` of message `messageId`: every non-private photo and
 // video of the chat for a photo or video, else every message carrying that very file; oldest first.
 // A single page of the attachment alone while the chat's messages are not loaded.
-Gallery attachmentGallery(const Attachment& attachment, const QString& chatId, const QString& messageId,
-                          const std::vector<ChatMessage>& messages, const QString& selfId,
+Gallery attachmentGallery(const data::Attachment& attachment, const QString& chatId, const QString& messageId,
+                          const std::vector<data::ChatMessage>& messages, const QString& selfId,
                           const std::vector<chats::Contact>& contacts);
 
 }  // namespace orvel::media

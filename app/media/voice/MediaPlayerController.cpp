@@ -33,7 +33,7 @@ void MediaPlayerController::setState(MediaPlayerState state) {
     emit changed();
 }
 
-QCoro::Task<std::optional<QString>> MediaPlayerController::play(Attachment attachment, QString chatId,
+QCoro::Task<std::optional<QString>> MediaPlayerController::play(data::Attachment attachment, QString chatId,
                                                                 QString messageId) {
     const QString id = attachment.id;
     QPointer<MediaPlayerController> self(this);
@@ -92,7 +92,7 @@ QCoro::Task<std::optional<QString>> MediaPlayerController::play(Attachment attac
             co_return std::nullopt;
         }
         co_return ruEn("Не получилось включить звук.", "Couldn't turn on the sound.");
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         if (superseded()) co_return std::nullopt;
         MediaPlayerState next = state_;
         next.loading.reset();
@@ -131,8 +131,9 @@ void MediaPlayerController::onDone(const QString& finishedId) {
 
 QCoro::Task<> MediaPlayerController::continueAfter(QString chatId, QString messageId) {
     if (!services_.messages) co_return;
-    const std::vector<ChatMessage> messages = services_.messages(chatId);
-    auto it = std::find_if(messages.begin(), messages.end(), [&](const ChatMessage& m) { return m.id == messageId; });
+    const std::vector<data::ChatMessage> messages = services_.messages(chatId);
+    auto it =
+        std::find_if(messages.begin(), messages.end(), [&](const data::ChatMessage& m) { return m.id == messageId; });
     if (it == messages.end()) co_return;
     for (++it; it != messages.end(); ++it) {
         if (!it->attachment || it->attachment->kind != u"voice" || it->attachment->privateOptions) continue;
@@ -178,9 +179,9 @@ const Provider<std::shared_ptr<MediaPlayerController>> mediaPlayerControllerProv
         services.timers = ref.read(timersProvider);
         services.api = [container] { return container->read(mediaApiProvider); };
         services.messages = [container](const QString& chatId) {
-            const AsyncValue<std::vector<ChatMessage>> value = container->read(chats::chatMessagesProvider(chatId));
-            const std::vector<ChatMessage>* messages = value.valueOrNull();
-            return messages ? *messages : std::vector<ChatMessage>{};
+            const AsyncValue<std::vector<data::ChatMessage>> value = container->read(chats::chatMessagesProvider(chatId));
+            const std::vector<data::ChatMessage>* messages = value.valueOrNull();
+            return messages ? *messages : std::vector<data::ChatMessage>{};
         };
         return std::make_shared<MediaPlayerController>(std::move(services));
     });

@@ -43,7 +43,7 @@ public:
         // The media service, none without a server.
         std::function<std::shared_ptr<MediaApi>()> api;
         // The chat's messages as currently loaded, oldest first (empty when not loaded).
-        std::function<std::vector<ChatMessage>(const QString& chatId)> messages;
+        std::function<std::vector<data::ChatMessage>(const QString& chatId)> messages;
         TimerFactory* timers = nullptr;  // the container's: the position polls; required
     };
 
@@ -53,7 +53,7 @@ public:
     const MediaPlayerState& state() const { return state_; }
 
     // The tap on a voice bubble's play button: the text to show, or none.
-    QCoro::Task<std::optional<QString>> play(Attachment attachment, QString chatId, QString messageId);
+    QCoro::Task<std::optional<QString>> play(data::Attachment attachment, QString chatId, QString messageId);
     void cycleSpeed();
     void seek(const QString& attachmentId, qint64 durationMs, double fraction);
     void onDone(const QString& finishedId);

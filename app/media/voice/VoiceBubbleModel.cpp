@@ -16,7 +16,7 @@ VoiceBubbleModel::~VoiceBubbleModel() { disconnect(watch_); }
 void VoiceBubbleModel::setAttachment(const QVariantMap& attachment) {
     if (attachment == attachmentMap_) return;
     attachmentMap_ = attachment;
-    attachment_ = chats::attachmentFromVariant(attachment).value_or(Attachment{});
+    attachment_ = chats::attachmentFromVariant(attachment).value_or(data::Attachment{});
     emit inputChanged();
     emit changed();
 }
@@ -87,8 +87,8 @@ QString VoiceBubbleModel::playAccessible() const {
 void VoiceBubbleModel::play() {
     if (!controller_ || attachment_.id.isEmpty()) return;
     spawn(
-        [](QPointer<VoiceBubbleModel> self, std::shared_ptr<MediaPlayerController> controller, Attachment attachment,
-           QString chatId, QString messageId) -> QCoro::Task<> {
+        [](QPointer<VoiceBubbleModel> self, std::shared_ptr<MediaPlayerController> controller,
+           data::Attachment attachment, QString chatId, QString messageId) -> QCoro::Task<> {
             const std::optional<QString> text = co_await controller->play(attachment, chatId, messageId);
             if (text && self) emit self->notice(*text);
         }(QPointer<VoiceBubbleModel>(this), controller_, attachment_, chatId_, messageId_),

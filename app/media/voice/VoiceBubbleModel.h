@@ -70,7 +70,7 @@ private:
     qint64 positionMs() const;
 
     QVariantMap attachmentMap_;
-    Attachment attachment_;
+    data::Attachment attachment_;
     QString chatId_;
     QString messageId_;
     bool mine_ = false;

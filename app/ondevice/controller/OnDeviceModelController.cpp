@@ -9,7 +9,17 @@
 #include "data/net/NetProviders.h"
 #include "ondevice/intent/IntentPrompt.h"
 
-namespace orvel {
+namespace orvel::ondevice {
+
+using data::ApiClient;
+using data::assistantApiClientProvider;
+using data::ConnectionType;
+using data::ConnectivitySource;
+using data::connectivitySourceProvider;
+using data::httpClientFactoryProvider;
+using data::ServerConfig;
+using data::serverConfigProvider;
+
 namespace {
 
 constexpr double kMemoryRatio = 0.85;
@@ -46,7 +56,7 @@ QCoro::Task<> OnDeviceModelController::fetchManifest() {
     std::shared_ptr<ApiClient> client = parts_.manifestClient ? parts_.manifestClient() : nullptr;
     const qint64 version = manifest_.version;
     QPointer<OnDeviceModelController> self(this);
-    std::optional<ModelManifest> fetched = co_await orvel::fetchModelManifest(std::move(client), version);
+    std::optional<ModelManifest> fetched = co_await orvel::ondevice::fetchModelManifest(std::move(client), version);
     // A manifest older than the one in use is ignored as well.
     if (self && fetched && fetched->version > manifest_.version) manifest_ = std::move(*fetched);
 }
@@ -195,4 +205,4 @@ const Provider<std::shared_ptr<OnDeviceModelController>> onDeviceModelProvider(
         return controller;
     });
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

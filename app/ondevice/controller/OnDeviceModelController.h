@@ -10,7 +10,7 @@
 #include "ondevice/models/ModelStore.h"
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 enum class OnDeviceState { serverOnly, needsDownload, downloading, loading, ready, failed };
 
@@ -30,7 +30,7 @@ public:
         std::shared_ptr<LlmRuntime> runtime;
         std::shared_ptr<ModelStore> store;
         std::function<MemoryInfo()> memory = [] { return readMemoryInfo(); };
-        std::function<std::shared_ptr<ApiClient>()> manifestClient;  // none without a server
+        std::function<std::shared_ptr<data::ApiClient>()> manifestClient;  // none without a server
         std::function<QString()> warmUpPrompt;                       // empty: no warm-up
         ModelManifest manifest = builtInModelManifest();
         bool enabled = true;
@@ -76,4 +76,4 @@ extern const Provider<std::shared_ptr<OnDeviceModelController>> onDeviceModelPro
 // The on-device switch: on fetches the manifest and refreshes, off stops a download and frees.
 QCoro::Task<> switchOnDeviceModel(std::shared_ptr<OnDeviceModelController> controller, bool on);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -1,6 +1,6 @@
 #include "ondevice/controller/OnDeviceStateProvider.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 OnDeviceState OnDeviceStateNotifier::build(Ref& ref) {
     QObject::disconnect(connection_);
@@ -16,4 +16,4 @@ OnDeviceState OnDeviceStateNotifier::build(Ref& ref) {
 
 const NotifierProvider<OnDeviceStateNotifier> onDeviceStateProvider(QStringLiteral("onDeviceStateProvider"));
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

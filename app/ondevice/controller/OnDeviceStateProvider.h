@@ -5,7 +5,7 @@
 #include "core/providers/Providers.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // The state of the controller from `onDeviceModelProvider` as it changes, for providers that follow
 // the model; building it starts the controller.
@@ -18,4 +18,4 @@ private:
 };
 extern const NotifierProvider<OnDeviceStateNotifier> onDeviceStateProvider;
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -1,6 +1,6 @@
 #include "ondevice/intent/IntentPrompt.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 const QString& intentSystemPrompt() {
     static const QString prompt = QStringLiteral(
@@ -9,4 +9,4 @@ const QString& intentSystemPrompt() {
     return prompt;
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -4,7 +4,7 @@
 #include "core/settings/SettingsStore.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 const NotifierProvider<AiModeController> aiModeProvider(QStringLiteral("aiModeProvider"));
 
@@ -38,4 +38,4 @@ QCoro::Task<> AiModeController::setCloudFallback(bool on) {
     co_await store->saveCloudFallback(on);
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

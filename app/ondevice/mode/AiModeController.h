@@ -7,8 +7,10 @@
 #include "core/providers/Providers.h"
 
 namespace orvel {
-
 class SettingsStore;
+}
+
+namespace orvel::ondevice {
 
 // Where the assistant's language model runs: on this computer (ondevice_ai) and, when that fails,
 // on the server (cloud_fallback). Both are on while unset.
@@ -37,4 +39,4 @@ extern const NotifierProvider<AiModeController> aiModeProvider;
 // off stops a download and frees it. Tests replace it.
 extern const Provider<std::function<QCoro::Task<>(bool on)>> onDeviceModelSwitchProvider;
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -7,7 +7,7 @@
 
 #include "data/net/ApiClient.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 namespace {
 
 using json = nlohmann::json;
@@ -118,7 +118,8 @@ const ModelManifest& builtInModelManifest() {
     return manifest;
 }
 
-QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<ApiClient> client, qint64 currentVersion) {
+QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
+                                                             qint64 currentVersion) {
     if (!client) co_return std::nullopt;
     try {
         const QString path = QStringLiteral("/brain/v1/models/manifest");
@@ -155,4 +156,4 @@ ModelChoice chooseModel(double ratio, const ModelManifest& manifest, MemoryInfo 
                 .arg(QString::number(double(memory.totalBytes) / 1073741824.0, 'f', 1), candidates.front().id)};
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -9,9 +9,11 @@
 
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
-
+namespace orvel::data {
 class ApiClient;
+}
+
+namespace orvel::ondevice {
 
 // One model of the manifest.
 struct ModelSpec {
@@ -53,7 +55,8 @@ const ModelManifest& builtInModelManifest();
 
 // GET /brain/v1/models/manifest within 5 s: the fetched manifest when it has models and another
 // version than `current`'s, else none; every failure gives none.
-QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<ApiClient> client, qint64 currentVersion);
+QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
+                                                             qint64 currentVersion);
 
 struct MemoryInfo {
     qint64 totalBytes = 0;  // 0 when unknown
@@ -71,4 +74,4 @@ struct ModelChoice {
 // adapter are never chosen, since the runtime loads one model file only.
 ModelChoice chooseModel(double ratio, const ModelManifest& manifest, MemoryInfo memory);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -8,7 +8,14 @@
 
 #include "data/hash/Sha256.h"
 
-namespace orvel {
+namespace orvel::ondevice {
+
+using data::addFileInSlices;
+using data::HttpError;
+using data::HttpExchange;
+using data::HttpRequest;
+using data::Sha256;
+
 namespace {
 
 DownloadError cancelled() { return DownloadError(QStringLiteral("cancelled")); }
@@ -224,4 +231,4 @@ QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString 
     co_return *installed;
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

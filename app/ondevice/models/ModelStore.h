@@ -13,7 +13,7 @@
 #include "data/net/HttpClient.h"
 #include "ondevice/models/ModelManifest.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // A failure of a model download or import: "DownloadError(code)" or "DownloadError(code: message)".
 class DownloadError : public CodedError {
@@ -47,7 +47,7 @@ public:
     struct Options {
         QString directory;
         QUrl filesBaseUrl;                // ".../brain/v1/models/files/"
-        HttpClientFactory httpClientFor;  // the pinned TLS policy
+        data::HttpClientFactory httpClientFor;  // the pinned TLS policy
         std::function<bool()> isOnWifi;   // Wi-Fi or Ethernet among the current links
         TimerFactory* timers = &systemTimers();
         qint64 idleTimeoutMs = 60000;  // a body that stalls this long is cut
@@ -75,7 +75,7 @@ private:
     void installPart(const QString& fileName, const QString& digest) const;
 
     Options options_;
-    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<data::HttpClient> http_;
 };
 
 // The assistant service's origin resolved with "brain/v1/models/files/".
@@ -83,4 +83,4 @@ QUrl modelFilesBaseUrl(const QUrl& serviceBase);
 
 bool isRetryableDownloadError(const QString& code);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

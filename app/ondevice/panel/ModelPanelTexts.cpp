@@ -5,7 +5,7 @@
 
 #include "core/text/AppStrings.h"
 
-namespace orvel::model_panel {
+namespace orvel::ondevice::model_panel {
 
 QString sizeNumber(qint64 bytes) {
     return QString::number(double(bytes) / 1073741824.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -75,4 +75,4 @@ QString progressText(const std::optional<DownloadProgress>& progress) {
     return uiText({u"%1 из %2 ГБ · %3 %", u"%1 of %2 GB · %3%"}).arg(done, total, QString::number(percent));
 }
 
-}  // namespace orvel::model_panel
+}  // namespace orvel::ondevice::model_panel

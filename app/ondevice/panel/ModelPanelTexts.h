@@ -6,7 +6,7 @@
 #include "core/text/TextTypes.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 
-namespace orvel::model_panel {
+namespace orvel::ondevice::model_panel {
 
 // "1,2 ГБ" / "1,2 GB": GiB with one decimal and a comma in both languages.
 QString sizeText(qint64 bytes);
@@ -18,4 +18,4 @@ QString errorText(const ModelFailure& failure);
 // The line under the progress bar.
 QString progressText(const std::optional<DownloadProgress>& progress);
 
-}  // namespace orvel::model_panel
+}  // namespace orvel::ondevice::model_panel

@@ -4,7 +4,7 @@
 #include "core/text/AppStrings.h"
 #include "ondevice/panel/ModelPanelTexts.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 namespace text = model_panel;
 
@@ -102,4 +102,4 @@ void OnDeviceModelPanel::stop() {
     if (controller_) controller_->cancelDownload();
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

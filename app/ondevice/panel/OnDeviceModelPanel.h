@@ -7,7 +7,7 @@
 #include "core/providers/ScopedViewModel.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // The model block of the AI screen: the chosen model with its size and state, why the assistant
 // works through the server, download progress with a stop button, the download button and the
@@ -64,4 +64,4 @@ private:
     std::shared_ptr<OnDeviceModelController> controller_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -3,7 +3,7 @@
 #include <QThread>
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::ondevice {
 
 QString formatChatPrompt(PromptFormat format, const QString& systemPrompt, const QString& userText) {
     switch (format) {
@@ -27,4 +27,4 @@ int defaultThreadCount(int logicalProcessors) { return std::clamp(logicalProcess
 
 int defaultThreadCount() { return defaultThreadCount(QThread::idealThreadCount()); }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

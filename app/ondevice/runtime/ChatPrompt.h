@@ -4,7 +4,7 @@
 
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // The whole prompt of one request in the model's chat template.
 QString formatChatPrompt(PromptFormat format, const QString& systemPrompt, const QString& userText);
@@ -17,4 +17,4 @@ QString promptPrefix(PromptFormat format, const QString& systemPrompt);
 int defaultThreadCount(int logicalProcessors);
 int defaultThreadCount();
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

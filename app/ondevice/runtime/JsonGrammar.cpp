@@ -1,6 +1,6 @@
 #include "ondevice/runtime/JsonGrammar.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 const QString& jsonObjectGrammar() {
     static const QString grammar = QStringLiteral(
@@ -15,4 +15,4 @@ const QString& jsonObjectGrammar() {
     return grammar;
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace orvel {
+namespace orvel::ondevice {
 namespace {
 
 bool fileExists(const std::string& path) {
@@ -144,4 +144,4 @@ std::string describeParamWords(const ContextParamsBlock& block) {
     return text + "]";
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

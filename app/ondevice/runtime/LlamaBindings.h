@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // Blocks that cross the library boundary by value. Both parameter blocks are larger than the
 // library's structures: the library reads and writes only its own fields.
@@ -101,4 +101,4 @@ std::optional<std::size_t> probeContextParamsLayout(const ContextParamsBlock& de
 // "[w0, w4, ..., w60]": the first 16 words of the block, for the layout error.
 std::string describeParamWords(const ContextParamsBlock& block);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

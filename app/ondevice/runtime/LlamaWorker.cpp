@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-namespace orvel {
+namespace orvel::ondevice {
 namespace {
 
 using json = nlohmann::json;
@@ -310,4 +310,4 @@ json LlamaWorker::generate(const json& request) {
             {"limit", !stopped}};
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -8,7 +8,7 @@
 
 #include "ondevice/runtime/LlamaBindings.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // A failure inside the worker with the runtime's error code; replied as {"error", "msg"}.
 class WorkerFailure : public std::runtime_error {
@@ -58,4 +58,4 @@ private:
     bool memoryHoldsPrefix_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -8,7 +8,7 @@
 
 #include "ondevice/runtime/ChatPrompt.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 namespace {
 
 using json = nlohmann::json;
@@ -173,4 +173,4 @@ const Provider<std::shared_ptr<LlmRuntime>> llmRuntimeProvider(
         return std::make_shared<UnsupportedRuntime>();
     });
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -9,7 +9,7 @@
 #include "ondevice/runtime/LlmRuntime.h"
 #include "ondevice/runtime/WorkerConnection.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // The runtime over a model worker process. Requests are queued and reach the worker one at a time in
 // call order; load and free take no place in the queue, free waits for it. A worker that dies is
@@ -57,4 +57,4 @@ private:
 // The folder of the running program when llama.cpp and the worker lie in it, else none.
 std::optional<QString> findLlamaLibraryDir();
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

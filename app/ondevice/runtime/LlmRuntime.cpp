@@ -1,6 +1,6 @@
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 QCoro::Task<> UnsupportedRuntime::load(QString, PromptFormat, std::optional<QString>, LoadOptions) {
     throw OnDeviceError(QStringLiteral("unsupported"), QStringLiteral("на этой платформе ИИ только на сервере"));
@@ -12,4 +12,4 @@ QCoro::Task<GenerationResult> UnsupportedRuntime::generate(GenerationRequest) {
     co_return GenerationResult{};
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -9,7 +9,7 @@
 #include "core/errors/CodedError.h"
 #include "core/providers/Providers.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // A failure of the on-device model runtime: "OnDeviceError(code)" or "OnDeviceError(code: message)".
 class OnDeviceError : public CodedError {
@@ -70,4 +70,4 @@ public:
 // Tests and the scam check's callers replace it with an override.
 extern const Provider<std::shared_ptr<LlmRuntime>> llmRuntimeProvider;
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

@@ -5,7 +5,7 @@
 
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 WorkerProcess::WorkerProcess(const QString& program) {
     process_.setProgram(program);
@@ -77,4 +77,4 @@ WorkerLauncher workerProcessLauncher(const QString& programDir) {
     return [program]() -> std::shared_ptr<WorkerConnection> { return std::make_shared<WorkerProcess>(program); };
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

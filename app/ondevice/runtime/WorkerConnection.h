@@ -11,7 +11,7 @@
 
 #include "ondevice/runtime/WorkerFrames.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // One running model worker: each request map gets exactly one reply map, in order.
 class WorkerConnection {
@@ -57,4 +57,4 @@ private:
 // Starts `orvel-llm-worker` from the given folder.
 WorkerLauncher workerProcessLauncher(const QString& programDir);
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

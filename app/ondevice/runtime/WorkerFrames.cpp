@@ -1,6 +1,6 @@
 #include "ondevice/runtime/WorkerFrames.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 std::string encodeWorkerFrame(const nlohmann::json& message) {
     const std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -38,4 +38,4 @@ nlohmann::json WorkerFrameReader::takeMessage() {
     return message;
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

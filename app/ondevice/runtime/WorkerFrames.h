@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // The worker's messages on its pipe: a 32-bit little-endian length, then the map as compact JSON.
 inline constexpr std::uint32_t kMaxWorkerFrameBytes = 64u << 20;
@@ -27,4 +27,4 @@ private:
     bool broken_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

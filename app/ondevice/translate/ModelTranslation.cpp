@@ -2,7 +2,7 @@
 
 #include "core/text/AppStrings.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 QCoro::Task<std::optional<QString>> translateWithModel(std::shared_ptr<LlmRuntime> runtime, bool onDevice,
                                                        QString text) {
@@ -31,4 +31,4 @@ QCoro::Task<std::optional<QString>> translateWithModel(std::shared_ptr<LlmRuntim
     }
 }
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

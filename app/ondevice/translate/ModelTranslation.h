@@ -7,7 +7,7 @@
 
 #include "ondevice/runtime/LlmRuntime.h"
 
-namespace orvel {
+namespace orvel::ondevice {
 
 // A translation into the application's language by the on-device model: none when on-device AI is
 // off, the model is not loaded, it fails or answers only spaces. Nothing goes to a server.
@@ -17,4 +17,4 @@ QCoro::Task<std::optional<QString>> translateWithModel(std::shared_ptr<LlmRuntim
 inline constexpr int kTranslationMaxChars = 2000;
 inline constexpr int kTranslationMaxTokens = 400;
 
-}  // namespace orvel
+}  // namespace orvel::ondevice

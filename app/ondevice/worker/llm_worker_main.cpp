@@ -28,14 +28,14 @@ int main() {
     const int replies = ::dup(STDOUT_FILENO);
     if (replies < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 2;
 
-    orvel::LlamaWorker worker;
-    orvel::WorkerFrameReader reader;
+    orvel::ondevice::LlamaWorker worker;
+    orvel::ondevice::WorkerFrameReader reader;
     char buffer[65536];
     for (;;) {
         while (reader.hasMessage()) {
             const nlohmann::json request = reader.takeMessage();
             const nlohmann::json reply = worker.handle(request);
-            if (!writeAll(replies, orvel::encodeWorkerFrame(reply))) return 1;
+            if (!writeAll(replies, orvel::ondevice::encodeWorkerFrame(reply))) return 1;
             if (request.value("op", nlohmann::json()) == "free") return 0;
         }
         if (reader.broken()) return 3;

@@ -14,8 +14,8 @@ namespace t = booking_texts;
 
 QString sentText(const VenueMatch& venue) { return uiText(t::sentBefore) + venue.name + uiText(t::sentAfter); }
 
-QString failureText(const ApiException& e) {
-    return e.status() != 0 ? bookingErrorText(e.code()) : apiErrorText(e, AppStrings::current().localeName());
+QString failureText(const data::ApiException& e) {
+    return e.status() != 0 ? bookingErrorText(e.code()) : data::apiErrorText(e, AppStrings::current().localeName());
 }
 
 QString fingerprintOf(const BookingRequest& request, const BookingContact& contact, const VenueMatch& venue) {
@@ -30,7 +30,7 @@ QString fingerprintOf(const BookingRequest& request, const BookingContact& conta
 
 }  // namespace
 
-QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<BookingsApi> api, Json intent,
+QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<BookingsApi> api, data::Json intent,
                                       std::optional<QString> question) {
     const std::optional<BookingRequest> request = bookingRequestFromIntent(intent, screen.now());
     if (!request) co_return uiText(t::missingDetails);
@@ -64,7 +64,7 @@ QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<Book
         co_await std::move(first);
         api->forgetUnanswered(fingerprint);
         co_return sentText(*venue);
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         if (e.status() == 0) {
             api->rememberUnanswered(fingerprint, key);
             co_return failureText(e);
@@ -81,7 +81,7 @@ QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<Book
             createBooking(api, *request, key + QStringLiteral(":dup"), *contact, venue->venueId, true);
         co_await std::move(second);
         co_return sentText(*venue);
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         if (e.status() == 0) api->rememberUnanswered(fingerprint, key);
         co_return failureText(e);
     }

@@ -38,7 +38,7 @@ struct BookingScreen {
 
 // Books the table of a "booking.create" intent and returns the one line to show. Fails only with the
 // failures of the venue lookup and with failures that are not ApiExceptions.
-QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<BookingsApi> api, Json intent,
+QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<BookingsApi> api, data::Json intent,
                                       std::optional<QString> question);
 
 }  // namespace orvel::social

@@ -19,7 +19,7 @@ BookingDialogs::~BookingDialogs() {
 QCoro::Task<std::optional<VenueMatch>> BookingDialogs::chooseVenue(std::vector<VenueMatch> matches) {
     dismissVenue();
     if (matches.size() > size_t(kMaxVenueOptions)) matches.resize(kMaxVenueOptions);
-    Completer<std::optional<VenueMatch>> answer;
+    data::Completer<std::optional<VenueMatch>> answer;
     venue_ = VenueAsk{std::move(matches), answer};
     emit changed();
     QCoro::Task<std::optional<VenueMatch>> waiting = answer.future();
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<VenueMatch>> BookingDialogs::chooseVenue(std::vector<V
 
 QCoro::Task<std::optional<BookingContact>> BookingDialogs::confirmContact(BookingConsent consent) {
     dismissConsent();
-    Completer<std::optional<BookingContact>> answer;
+    data::Completer<std::optional<BookingContact>> answer;
     consent_ = ConsentAsk{std::move(consent), answer};
     emit changed();
     QCoro::Task<std::optional<BookingContact>> waiting = answer.future();
@@ -76,7 +76,7 @@ void BookingDialogs::pickVenue(int index) {
 
 void BookingDialogs::dismissVenue() {
     if (!venue_) return;
-    Completer<std::optional<VenueMatch>> answer = venue_->answer;
+    data::Completer<std::optional<VenueMatch>> answer = venue_->answer;
     venue_.reset();
     emit changed();
     answer.complete(std::nullopt);
@@ -88,7 +88,7 @@ bool BookingDialogs::contactIsValid(const QString& name, const QString& phone) c
 
 void BookingDialogs::book(const QString& name, const QString& phone) {
     if (!consent_ || !bookingContactIsValid(name, phone)) return;
-    Completer<std::optional<BookingContact>> answer = consent_->answer;
+    data::Completer<std::optional<BookingContact>> answer = consent_->answer;
     consent_.reset();
     emit changed();
     answer.complete(BookingContact{name.trimmed(), phone.trimmed()});
@@ -96,7 +96,7 @@ void BookingDialogs::book(const QString& name, const QString& phone) {
 
 void BookingDialogs::dismissConsent() {
     if (!consent_) return;
-    Completer<std::optional<BookingContact>> answer = consent_->answer;
+    data::Completer<std::optional<BookingContact>> answer = consent_->answer;
     consent_.reset();
     emit changed();
     answer.complete(std::nullopt);
@@ -109,7 +109,7 @@ const Provider<std::shared_ptr<BookingDialogs>> bookingDialogsProvider(QStringLi
 
 assistant::BookingFlow bookingFlowFor(ProviderContainer& container, std::shared_ptr<BookingsApi> api) {
     ProviderContainer* c = &container;
-    return [c, api](Json intent, std::optional<QString> question) -> QCoro::Task<QString> {
+    return [c, api](data::Json intent, std::optional<QString> question) -> QCoro::Task<QString> {
         std::shared_ptr<BookingDialogs> dialogs = c->read(bookingDialogsProvider);
         std::shared_ptr<assistant::ConfirmDialogs> confirm = c->read(assistant::confirmDialogsProvider);
         const std::function<QDateTime()> clock = c->read(clockProvider);

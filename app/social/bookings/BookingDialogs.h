@@ -69,11 +69,11 @@ signals:
 private:
     struct VenueAsk {
         std::vector<VenueMatch> matches;
-        Completer<std::optional<VenueMatch>> answer;
+        data::Completer<std::optional<VenueMatch>> answer;
     };
     struct ConsentAsk {
         BookingConsent consent;
-        Completer<std::optional<BookingContact>> answer;
+        data::Completer<std::optional<BookingContact>> answer;
     };
     std::optional<VenueAsk> venue_;
     std::optional<ConsentAsk> consent_;

@@ -11,7 +11,7 @@ namespace {
 namespace t = booking_texts;
 
 // A slot read as text: absent when missing or null; `ok` turns false for another type.
-std::optional<QString> textSlot(const Json& slotMap, const char* key, bool& ok) {
+std::optional<QString> textSlot(const data::Json& slotMap, const char* key, bool& ok) {
     auto it = slotMap.find(key);
     if (it == slotMap.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) {
@@ -21,7 +21,7 @@ std::optional<QString> textSlot(const Json& slotMap, const char* key, bool& ok) 
     return QString::fromStdString(it->get<std::string>());
 }
 
-std::optional<int> guestsSlot(const Json& slotMap) {
+std::optional<int> guestsSlot(const data::Json& slotMap) {
     auto it = slotMap.find("guests");
     if (it == slotMap.end() || it->is_null()) return std::nullopt;
     if (it->is_number_integer()) {
@@ -78,7 +78,7 @@ std::optional<QDateTime> resolveBookingTime(const std::optional<QString>& date, 
     return at(now, day, hm);
 }
 
-std::optional<BookingRequest> bookingRequestFromIntent(const Json& intent, const QDateTime& now) {
+std::optional<BookingRequest> bookingRequestFromIntent(const data::Json& intent, const QDateTime& now) {
     if (!intent.is_object()) return std::nullopt;
     auto name = intent.find("intent");
     auto slotMap = intent.find("slots");

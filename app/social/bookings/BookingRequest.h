@@ -21,7 +21,7 @@ struct BookingRequest {
 
 // The request of a "booking.create" intent at `now`; none when the restaurant, the time or the guests
 // are missing or out of range, and also when the date or time slot is not a text.
-std::optional<BookingRequest> bookingRequestFromIntent(const Json& intent, const QDateTime& now);
+std::optional<BookingRequest> bookingRequestFromIntent(const data::Json& intent, const QDateTime& now);
 
 // The start named by a date word ("today", "tomorrow", "weekday:mon".."weekday:sun" or an ISO date) and
 // an "HH:MM" time; none when either cannot be read.

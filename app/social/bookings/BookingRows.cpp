@@ -14,7 +14,7 @@ namespace {
 
 namespace t = booking_texts;
 
-QString nonEmptyText(const Json& object, const char* key) {
+QString nonEmptyText(const data::Json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
@@ -37,7 +37,7 @@ bool isFinalBookingStatus(const QString& status) {
     return finals.contains(status);
 }
 
-BookingRow parseBookingItem(const Json& item, const QDateTime& now) {
+BookingRow parseBookingItem(const data::Json& item, const QDateTime& now) {
     BookingRow row;
     row.id = nonEmptyText(item, "id");
     const QString status = nonEmptyText(item, "status");
@@ -68,13 +68,13 @@ BookingRow parseBookingItem(const Json& item, const QDateTime& now) {
     return row;
 }
 
-ActiveBookings activeBookingsFromJson(const Json& body, const QDateTime& now) {
+ActiveBookings activeBookingsFromJson(const data::Json& body, const QDateTime& now) {
     ActiveBookings out;
     if (!body.is_object()) throw BookingFormatError("bookings: the reply is not an object");
     auto items = body.find("items");
     if (items == body.end() || items->is_null()) return out;
     if (!items->is_array()) throw BookingFormatError("bookings: items is not a list");
-    for (const Json& item : *items) {
+    for (const data::Json& item : *items) {
         if (!item.is_object()) throw BookingFormatError("bookings: an item is not an object");
         auto id = item.find("id");
         if (id == item.end() || !id->is_string()) throw BookingFormatError("bookings: an item without an id");
@@ -86,7 +86,7 @@ ActiveBookings activeBookingsFromJson(const Json& body, const QDateTime& now) {
 }
 
 QString bookingCancelPath(const QString& id) {
-    if (!isSafeId(id)) throw std::invalid_argument("booking id is not a safe path segment");
+    if (!data::isSafeId(id)) throw std::invalid_argument("booking id is not a safe path segment");
     return QStringLiteral("/bookings/v1/bookings/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
            QStringLiteral("/cancel");
 }

@@ -33,7 +33,7 @@ bool isFinalBookingStatus(const QString& status);
 
 // One booking item of the service as a row, its day and time relative to `now` (whose zone it is
 // shown in).
-BookingRow parseBookingItem(const Json& item, const QDateTime& now);
+BookingRow parseBookingItem(const data::Json& item, const QDateTime& now);
 
 struct ActiveBookings {
     std::vector<BookingRow> rows;
@@ -41,7 +41,7 @@ struct ActiveBookings {
 };
 // The reply of the active bookings list; throws BookingFormatError for an item that is not an object
 // or has no text id.
-ActiveBookings activeBookingsFromJson(const Json& body, const QDateTime& now);
+ActiveBookings activeBookingsFromJson(const data::Json& body, const QDateTime& now);
 
 // "/bookings/v1/bookings/<id>/cancel" with the id as one encoded segment; std::invalid_argument for an
 // id that is not a safe id.

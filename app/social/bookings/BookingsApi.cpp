@@ -7,6 +7,12 @@
 #include "social/catalog/CatalogProviders.h"
 
 namespace orvel::social {
+
+using data::ApiClient;
+using data::bookingsApiClientProvider;
+using data::HttpHeaders;
+using data::Json;
+
 namespace {
 
 QString textOf(const Json& value) {

@@ -12,7 +12,7 @@
 #include "data/net/HttpClient.h"
 #include "social/bookings/BookingRequest.h"
 
-namespace orvel {
+namespace orvel::data {
 class ApiClient;
 }
 
@@ -36,21 +36,21 @@ struct BookingContact {
 // carries the same key and the service can tell it is a repeat.
 class BookingsApi {
 public:
-    BookingsApi(std::shared_ptr<ApiClient> catalog, std::shared_ptr<ApiClient> bookings);
+    BookingsApi(std::shared_ptr<data::ApiClient> catalog, std::shared_ptr<data::ApiClient> bookings);
 
-    QCoro::Task<Json> postCatalog(QString path, Json body, HttpHeaders headers = {});
-    QCoro::Task<Json> postBookings(QString path, Json body, HttpHeaders headers = {});
+    QCoro::Task<data::Json> postCatalog(QString path, data::Json body, data::HttpHeaders headers = {});
+    QCoro::Task<data::Json> postBookings(QString path, data::Json body, data::HttpHeaders headers = {});
 
     // The key a booking with this fingerprint was last sent under without an answer, if any.
     std::optional<QString> unansweredKey(const QString& fingerprint) const;
     void rememberUnanswered(const QString& fingerprint, const QString& key);
     void forgetUnanswered(const QString& fingerprint);
 
-    const std::shared_ptr<ApiClient>& bookingsClient() const { return bookings_; }
+    const std::shared_ptr<data::ApiClient>& bookingsClient() const { return bookings_; }
 
 private:
-    std::shared_ptr<ApiClient> catalog_;
-    std::shared_ptr<ApiClient> bookings_;
+    std::shared_ptr<data::ApiClient> catalog_;
+    std::shared_ptr<data::ApiClient> bookings_;
     QHash<QString, QString> unanswered_;
 };
 

@@ -15,6 +15,16 @@
 
 namespace orvel::social {
 
+using data::ApiClient;
+using data::apiErrorText;
+using data::ApiException;
+using data::ApiQuery;
+using data::badResponseException;
+using data::bookingsApiClientProvider;
+using data::HttpHeaders;
+using data::Json;
+using data::serverConfigProvider;
+
 namespace {
 
 // The two sample bookings of a build without a server; their texts are Russian in both languages.

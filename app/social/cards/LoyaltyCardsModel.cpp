@@ -24,11 +24,11 @@ QString loyaltyPointsWord(qint64 points) {
 
 void LoyaltyCardsModel::attached() {
     watch_ = container()->listen(
-        loyaltyCardsProvider,
-        [this](const std::optional<AsyncValue<std::vector<LoyaltyCard>>>&,
-               const AsyncValue<std::vector<LoyaltyCard>>& next) {
-            const std::vector<LoyaltyCard>* cards = next.valueOrNull();
-            cards_ = cards && !next.hasError() ? *cards : std::vector<LoyaltyCard>();
+        data::loyaltyCardsProvider,
+        [this](const std::optional<AsyncValue<std::vector<data::LoyaltyCard>>>&,
+               const AsyncValue<std::vector<data::LoyaltyCard>>& next) {
+            const std::vector<data::LoyaltyCard>* cards = next.valueOrNull();
+            cards_ = cards && !next.hasError() ? *cards : std::vector<data::LoyaltyCard>();
             emit changed();
         },
         true);
@@ -36,7 +36,7 @@ void LoyaltyCardsModel::attached() {
 
 QVariantList LoyaltyCardsModel::joined() const {
     QVariantList out;
-    for (const LoyaltyCard& c : cards_) {
+    for (const data::LoyaltyCard& c : cards_) {
         if (!c.joined) continue;
         const QString word = loyaltyPointsWord(c.points);
         const QString points = QString::number(c.points);
@@ -54,7 +54,7 @@ QVariantList LoyaltyCardsModel::joined() const {
 
 QVariantList LoyaltyCardsModel::available() const {
     QVariantList out;
-    for (const LoyaltyCard& c : cards_) {
+    for (const data::LoyaltyCard& c : cards_) {
         if (c.joined) continue;
         out.append(QVariantMap{{QStringLiteral("id"), c.id},
                                {QStringLiteral("venue"), c.venueName},

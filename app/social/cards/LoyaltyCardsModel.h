@@ -38,7 +38,7 @@ protected:
     void retranslate() override { emit changed(); }
 
 private:
-    std::vector<LoyaltyCard> cards_;
+    std::vector<data::LoyaltyCard> cards_;
     std::optional<ProviderSubscription> watch_;
 };
 

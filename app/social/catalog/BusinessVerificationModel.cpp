@@ -11,6 +11,12 @@
 
 namespace orvel::social {
 
+using data::BizActivity;
+using data::BizVerification;
+using data::CatalogApi;
+using data::OrgCandidate;
+using data::VerificationError;
+
 namespace t = catalog_texts;
 
 namespace {

@@ -73,14 +73,14 @@ protected:
 
 private:
     friend struct VerificationStepRun;
-    using Step = std::function<QCoro::Task<BizVerification>(CatalogApi&)>;
+    using Step = std::function<QCoro::Task<data::BizVerification>(data::CatalogApi&)>;
     // Runs one request unless one is running.
     void runStep(Step step);
 
-    BizVerification state_;
+    data::BizVerification state_;
     bool busy_ = false;
     std::optional<QString> error_;
-    std::optional<BizActivity> chosen_;
+    std::optional<data::BizActivity> chosen_;
     int generation_ = 0;
 };
 

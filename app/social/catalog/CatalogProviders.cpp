@@ -6,6 +6,13 @@
 
 namespace orvel::social {
 
+using data::ApiClient;
+using data::apiClientContext;
+using data::CatalogApi;
+using data::createCatalogApiClient;
+using data::DemoCatalogApi;
+using data::ownedByBuild;
+
 const Provider<std::shared_ptr<ApiClient>> catalogApiClientProvider(
     QStringLiteral("catalogApiClientProvider"),
     [](Ref& ref) { return ownedByBuild(ref, createCatalogApiClient(apiClientContext(ref))); });

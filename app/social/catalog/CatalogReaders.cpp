@@ -3,6 +3,17 @@
 #include <cmath>
 
 namespace orvel::social {
+
+using data::BizActivity;
+using data::BizPlan;
+using data::BizVerification;
+using data::CatalogEntry;
+using data::CatalogSearchResult;
+using data::isEnglish;
+using data::Json;
+using data::OrgCandidate;
+using data::PlanOffer;
+
 namespace {
 
 const Json* field(const Json& object, const char* key) {

@@ -16,9 +16,9 @@ public:
 
 // Readers of the catalog service's replies; each throws CatalogFormatError. Texts that name the
 // source fall back to the language current when the reply is read.
-CatalogEntry catalogEntryFromJson(const Json& value);
-CatalogSearchResult catalogSearchFromJson(const Json& body);
-BizVerification bizVerificationFromJson(const Json& body, const QString& languageCode);
-PlanOffer planOfferFromJson(const Json& body);
+data::CatalogEntry catalogEntryFromJson(const data::Json& value);
+data::CatalogSearchResult catalogSearchFromJson(const data::Json& body);
+data::BizVerification bizVerificationFromJson(const data::Json& body, const QString& languageCode);
+data::PlanOffer planOfferFromJson(const data::Json& body);
 
 }  // namespace orvel::social

@@ -13,6 +13,11 @@
 
 namespace orvel::social {
 
+using data::CatalogApi;
+using data::CatalogEntry;
+using data::CatalogSearchResult;
+using data::catalogSectors;
+
 namespace t = catalog_texts;
 
 namespace {

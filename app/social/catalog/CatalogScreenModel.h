@@ -18,7 +18,7 @@ struct CatalogCardText {
     QString mark;
     QString line;
 };
-CatalogCardText catalogCardText(const CatalogEntry& entry);
+CatalogCardText catalogCardText(const data::CatalogEntry& entry);
 
 // The catalog search ("/find"): sector, filter and sort chips, and the cards of the last search. Every
 // chip tap starts a new search with the filters it leaves, so tapping a chip again also retries a
@@ -69,7 +69,7 @@ private:
     bool started_ = false;
     int generation_ = 0;
     bool failed_ = false;
-    std::optional<CatalogSearchResult> result_;
+    std::optional<data::CatalogSearchResult> result_;
 };
 
 }  // namespace orvel::social

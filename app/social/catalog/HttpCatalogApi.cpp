@@ -6,6 +6,19 @@
 #include "social/catalog/CatalogReaders.h"
 
 namespace orvel::social {
+
+using data::ApiClient;
+using data::apiErrorText;
+using data::ApiException;
+using data::ApiQuery;
+using data::BizActivity;
+using data::BizVerification;
+using data::CatalogSearchResult;
+using data::HttpHeaders;
+using data::Json;
+using data::PlanOffer;
+using data::VerificationError;
+
 namespace {
 
 // Awaits a verification request and reads its state.

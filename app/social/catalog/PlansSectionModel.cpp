@@ -31,18 +31,18 @@ QString planPriceText(int monthRub) {
     return normalizeSpaces(locale.toCurrencyString(qlonglong(monthRub), QStringLiteral("₽")));
 }
 
-QString planTitle(const BizPlan& plan) {
+QString planTitle(const data::BizPlan& plan) {
     if (plan.monthRub == 0) return plan.title + uiText(t::freePlan);
     if (plan.monthRub < 0) return plan.title + uiText(t::customPlan);
     return plan.title + QStringLiteral(" · ") + planPriceText(plan.monthRub) + uiText(t::perMonth);
 }
 
 struct PlansFetch {
-    static QCoro::Task<> run(QPointer<PlansSectionModel> section, std::shared_ptr<CatalogApi> api, int generation,
+    static QCoro::Task<> run(QPointer<PlansSectionModel> section, std::shared_ptr<data::CatalogApi> api, int generation,
                              std::optional<QString> sector, std::optional<QString> form) {
-        std::optional<PlanOffer> offer;
+        std::optional<data::PlanOffer> offer;
         try {
-            QCoro::Task<PlanOffer> request = api->fetchBizPlans(sector, form);
+            QCoro::Task<data::PlanOffer> request = api->fetchBizPlans(sector, form);
             offer = co_await std::move(request);
         } catch (...) {
             qCInfo(lcSocial) << "plans request failed";
@@ -87,7 +87,7 @@ void PlansSectionModel::scheduleFetch() {
 void PlansSectionModel::fetch() {
     if (!container()) return;
     const int generation = ++generation_;
-    std::shared_ptr<CatalogApi> api = container()->read(catalogApiProvider);
+    std::shared_ptr<data::CatalogApi> api = container()->read(catalogApiProvider);
     if (!api) return;
     spawn(PlansFetch::run(QPointer<PlansSectionModel>(this), std::move(api), generation, sector_, form_),
           QStringLiteral("social.plans"));
@@ -96,7 +96,7 @@ void PlansSectionModel::fetch() {
 QVariantList PlansSectionModel::plans() const {
     QVariantList out;
     if (!offer_) return out;
-    for (const BizPlan& p : offer_->plans) {
+    for (const data::BizPlan& p : offer_->plans) {
         QStringList lines{p.audience};
         for (const QString& item : p.includes) lines << QStringLiteral("· ") + item;
         const bool recommended = p.key == offer_->recommended;

@@ -13,7 +13,7 @@ namespace orvel::social {
 // The monthly price as the plan's title shows it: "1 490 ₽" in Russian, "₽1,490" in English.
 QString planPriceText(int monthRub);
 // The plan's title with its price part (free, custom pricing, or the price a month).
-QString planTitle(const BizPlan& plan);
+QString planTitle(const data::BizPlan& plan);
 
 // The plans offered to a verified business for its sector and legal form. Asks again whenever either
 // input changes; while waiting and after a failure it shows no plans.
@@ -50,7 +50,7 @@ private:
 
     std::optional<QString> sector_;
     std::optional<QString> form_;
-    std::optional<PlanOffer> offer_;
+    std::optional<data::PlanOffer> offer_;
     bool scheduled_ = false;
     int generation_ = 0;
 };

@@ -27,7 +27,7 @@ struct CommentsSteps {
             QStringList authors;
             for (const FeedComment& c : found) authors.append(c.authorId);
             co_await FeedNames::resolve(names, api, authors);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             qCInfo(lcSocial) << "comments not loaded:" << e.code();
             failed = true;
         } catch (const FeedFormatError&) {
@@ -53,11 +53,11 @@ struct CommentsSteps {
         FeedComment added;
         try {
             added = co_await api->addComment(postId, text);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             if (!self) co_return;
             self->sending_ = false;
             emit self->changed();
-            emit self->notice(apiErrorText(e, AppStrings::current().localeName()));
+            emit self->notice(data::apiErrorText(e, AppStrings::current().localeName()));
             co_return;
         } catch (const FeedFormatError&) {
             if (!self) co_return;

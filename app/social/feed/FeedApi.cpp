@@ -10,6 +10,14 @@
 
 namespace orvel::social {
 
+using data::ApiClient;
+using data::ApiQuery;
+using data::Attachment;
+using data::badResponseException;
+using data::HttpHeaders;
+using data::isSafeId;
+using data::Json;
+
 namespace {}  // namespace
 
 QString feedPath(const QString& prefix, const QString& id, const QString& suffix) {

@@ -12,7 +12,9 @@
 #include "social/feed/FeedRecords.h"
 
 namespace orvel {
+namespace data {
 class ApiClient;
+}
 namespace media {
 class MediaApi;
 }
@@ -35,7 +37,7 @@ struct PostPhoto {
 // the reading rules is a FeedFormatError. Holds no state of its own.
 class FeedApi {
 public:
-    FeedApi(std::shared_ptr<ApiClient> feedClient, std::shared_ptr<ApiClient> identityClient,
+    FeedApi(std::shared_ptr<data::ApiClient> feedClient, std::shared_ptr<data::ApiClient> identityClient,
             std::shared_ptr<media::MediaApi> media);
 
     QCoro::Task<FeedPage> fetchFeedPosts(std::optional<qint64> before);
@@ -54,11 +56,11 @@ public:
     QCoro::Task<QHash<QString, QString>> fetchProfileNames(QStringList ids);
 
     // The one contact lookup's client (the identity service).
-    const std::shared_ptr<ApiClient>& identityClient() const { return identity_; }
+    const std::shared_ptr<data::ApiClient>& identityClient() const { return identity_; }
 
 private:
-    std::shared_ptr<ApiClient> feed_;
-    std::shared_ptr<ApiClient> identity_;
+    std::shared_ptr<data::ApiClient> feed_;
+    std::shared_ptr<data::ApiClient> identity_;
     std::shared_ptr<media::MediaApi> media_;
 };
 

@@ -18,6 +18,9 @@
 
 namespace orvel::social {
 
+using data::apiErrorText;
+using data::ApiException;
+
 namespace {
 const QString kFeedSpawnTag = QStringLiteral("social.feed");
 

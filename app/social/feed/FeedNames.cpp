@@ -29,7 +29,7 @@ QCoro::Task<> FeedNames::resolve(std::shared_ptr<FeedNames> names, std::shared_p
     try {
         const QHash<QString, QString> found = co_await api->fetchProfileNames(unknown);
         for (auto it = found.begin(); it != found.end(); ++it) names->names_.insert(it.key(), it.value());
-    } catch (const ApiException& e) {
+    } catch (const data::ApiException& e) {
         qCInfo(lcSocial) << "author names not resolved:" << e.code();
     } catch (const FeedFormatError&) {
         qCInfo(lcSocial) << "author names reply unreadable";

@@ -18,7 +18,7 @@ struct FeedPhotoSteps {
         QByteArray bytes;
         try {
             bytes = co_await api->fetchMediaFile(fileId);
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             qCInfo(lcSocial) << "feed photo not loaded:" << e.code();
             if (self && self->attempt_ == attempt) {
                 self->failed_ = true;

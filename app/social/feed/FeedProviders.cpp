@@ -7,8 +7,8 @@ namespace orvel::social {
 
 const Provider<std::shared_ptr<FeedApi>> feedApiProvider(QStringLiteral("feedApiProvider"),
                                                          [](Ref& ref) -> std::shared_ptr<FeedApi> {
-                                                             auto feed = ref.watch(messagesApiClientProvider);
-                                                             auto identity = ref.watch(apiClientProvider);
+                                                             auto feed = ref.watch(data::messagesApiClientProvider);
+                                                             auto identity = ref.watch(data::apiClientProvider);
                                                              auto media = ref.watch(media::mediaApiProvider);
                                                              if (!feed || !identity || !media) return nullptr;
                                                              return std::make_shared<FeedApi>(std::move(feed),

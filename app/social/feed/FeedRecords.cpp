@@ -6,6 +6,9 @@
 
 namespace orvel::social {
 
+using data::isSafeId;
+using data::Json;
+
 namespace {
 
 constexpr double kMaxEpochMs = 8640000000000000.0;

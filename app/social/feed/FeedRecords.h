@@ -52,9 +52,9 @@ FeedPost copyFeedPost(const FeedPost& post, std::optional<int> likes = {}, std::
                       std::optional<int> comments = {});
 
 // Readers of the service's records; each throws FeedFormatError. Ids must be safe path segments.
-FeedPost parseFeedPost(const Json& value);
-FeedComment parseFeedComment(const Json& value);
-FeedPage parseFeedPage(const Json& body);
-std::vector<FeedComment> parseFeedComments(const Json& body);
+FeedPost parseFeedPost(const data::Json& value);
+FeedComment parseFeedComment(const data::Json& value);
+FeedPage parseFeedPage(const data::Json& body);
+std::vector<FeedComment> parseFeedComments(const data::Json& body);
 
 }  // namespace orvel::social

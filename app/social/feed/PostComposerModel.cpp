@@ -34,10 +34,10 @@ struct ComposerSteps {
                               std::vector<PostPhoto> photos) {
         try {
             co_await api->publishPost(text, std::move(photos));
-        } catch (const ApiException& e) {
+        } catch (const data::ApiException& e) {
             if (!self) co_return;
             self->sending_ = false;
-            self->error_ = apiErrorText(e, AppStrings::current().localeName());
+            self->error_ = data::apiErrorText(e, AppStrings::current().localeName());
             emit self->changed();
             co_return;
         }

@@ -7,11 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const orvel::Json decoded = orvel::decodeApiBody(body);
+    const orvel::data::Json decoded = orvel::data::decodeApiBody(body);
     if (!decoded.is_object()) std::abort();
     const int status = size > 0 ? 400 + data[0] % 200 : 500;
-    const orvel::ApiException error = orvel::apiExceptionFromBody(status, decoded, QStringLiteral("en"));
+    const orvel::data::ApiException error = orvel::data::apiExceptionFromBody(status, decoded, QStringLiteral("en"));
     if (error.code().isEmpty() || error.status() != status) std::abort();
-    (void)decoded.dump(-1, ' ', false, orvel::Json::error_handler_t::strict);  // decoded text is valid UTF-8
+    (void)decoded.dump(-1, ' ', false, orvel::data::Json::error_handler_t::strict);  // decoded text is valid UTF-8
     return 0;
 }
