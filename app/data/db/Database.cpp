@@ -2,8 +2,6 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -71,7 +69,6 @@ public:
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(Job{std::move(run), std::move(onHome), homeContext(), stop});
-            queued_.fetch_add(1, std::memory_order_release);
         }
         wake_.notify_one();
     }
@@ -174,13 +171,11 @@ private:
     void loop() {
         for (;;) {
             Job job;
-            spinForNextJob();
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return !queue_.empty(); });
                 job = std::move(queue_.front());
                 queue_.pop_front();
-                queued_.fetch_sub(1, std::memory_order_relaxed);
             }
             if (job.stop)
                 closeConnection();
@@ -188,15 +183,6 @@ private:
             if (job.onHome) QMetaObject::invokeMethod(job.home, std::move(job.onHome), Qt::QueuedConnection);
             if (job.stop) return;
         }
-    }
-
-    // A caller that awaits one answer at a time sends its next job as soon as the answer reaches
-    // it; a short spin takes that job without the worker falling asleep and being woken again.
-    void spinForNextJob() const {
-        constexpr auto kSpin = std::chrono::microseconds(250);
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
     }
 
     void closeConnection() {
@@ -215,7 +201,6 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
-    std::atomic<size_t> queued_ = 0;
     bool stopQueued_ = false;
     // Worker side.
     std::unique_ptr<Connection> connection_;
