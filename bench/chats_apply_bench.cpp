@@ -2,7 +2,9 @@
 // store (write-ahead log, full syncs), next to a plain SQLCipher loop that writes the same rows (the
 // message insert and the chat update): the batched apply (runs of 200, as the realtime client hands
 // them over) against the plain loop committing every 200 rows, and one envelope at a time against the
-// plain loop committing every row. Rates are envelopes per second (items_per_second).
+// plain loop committing every row. Rates are envelopes per second (items_per_second). One-at-a-time
+// rates follow the disk's sync time, which drifts during a run: compare them with repetitions taken
+// in random order (--benchmark_repetitions=6 --benchmark_enable_random_interleaving=true).
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
