@@ -79,7 +79,8 @@ struct Store {
     }
 };
 
-QCoro::Task<> applyOneByOne(std::shared_ptr<chats::ChatRepository> repo, std::vector<data::DeliveredEnvelope> envelopes) {
+QCoro::Task<> applyOneByOne(std::shared_ptr<chats::ChatRepository> repo,
+                            std::vector<data::DeliveredEnvelope> envelopes) {
     for (data::DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
 }
 

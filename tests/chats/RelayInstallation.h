@@ -116,7 +116,8 @@ struct RelayInstallation {
     QTemporaryDir dir;
     QString folder_;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
-    std::shared_ptr<data::Handoff<chats::ChatRepository>> handoff = std::make_shared<data::Handoff<chats::ChatRepository>>();
+    std::shared_ptr<data::Handoff<chats::ChatRepository>> handoff =
+        std::make_shared<data::Handoff<chats::ChatRepository>>();
     std::shared_ptr<data::ApiClient> apiClient;
     std::shared_ptr<data::TvkClient> tvk;
     std::shared_ptr<data::TvkTransport> transport;

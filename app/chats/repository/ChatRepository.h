@@ -25,8 +25,7 @@ namespace orvel::data {
 class Outbox;
 }
 
-namespace orvel {
-}  // namespace orvel
+namespace orvel {}  // namespace orvel
 
 namespace orvel::chats {
 

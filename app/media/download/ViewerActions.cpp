@@ -59,7 +59,8 @@ QCoro::Task<> saveFromViewer(ViewerContext context, std::shared_ptr<chats::Attac
 
 QCoro::Task<> forwardFromViewer(ViewerContext context, ProviderContainer& container) {
     if (!context.viewer) co_return;
-    const std::optional<data::ChatSummary> chat = co_await chats::showForwardSheet(context.viewer, container, context.chatId);
+    const std::optional<data::ChatSummary> chat =
+        co_await chats::showForwardSheet(context.viewer, container, context.chatId);
     if (!chat || !context.viewer) co_return;
     std::shared_ptr<chats::ChatRepository> repository = co_await container.readFuture(chats::chatRepositoryProvider);
     co_await repository->sendFileMessage(chat->id, context.download->attachment(), QString());

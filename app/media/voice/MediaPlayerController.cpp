@@ -179,7 +179,8 @@ const Provider<std::shared_ptr<MediaPlayerController>> mediaPlayerControllerProv
         services.timers = ref.read(timersProvider);
         services.api = [container] { return container->read(mediaApiProvider); };
         services.messages = [container](const QString& chatId) {
-            const AsyncValue<std::vector<data::ChatMessage>> value = container->read(chats::chatMessagesProvider(chatId));
+            const AsyncValue<std::vector<data::ChatMessage>> value =
+                container->read(chats::chatMessagesProvider(chatId));
             const std::vector<data::ChatMessage>* messages = value.valueOrNull();
             return messages ? *messages : std::vector<data::ChatMessage>{};
         };
