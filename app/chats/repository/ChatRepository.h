@@ -25,8 +25,6 @@ namespace orvel::data {
 class Outbox;
 }
 
-namespace orvel {}  // namespace orvel
-
 namespace orvel::chats {
 
 // The chats' single door to the signed-in user's database and outbox: reading chats, messages and
