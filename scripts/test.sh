@@ -61,10 +61,10 @@ start_sound_server
 # The Win32 layer, cross-compiled with mingw-w64 and run under wine.
 "$root/scripts/test-win32.sh"
 
-# Warnings are held to errors by the main build; this one looks for reports at run time.
+# The program's code instrumented; the test code is compiled as above, so its objects come from
+# the compiler cache.
 ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/build.sh" \
-  -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF -DORVEL_DEBUG_INFO=OFF -DORVEL_WERROR=OFF \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
+  -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF
 # The fuzzers already run sanitized in the main build and are not built here.
 (source "$root/scripts/sanitizer-env.sh" && cd "$sanitize_build" &&
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE fuzz)

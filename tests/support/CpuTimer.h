@@ -21,14 +21,13 @@ private:
     qint64 start_ = 0;
 };
 
+// Whether the address sanitizer's runtime is in this program. The test code itself is compiled
+// without the sanitizers, so it asks the running program instead of the compiler.
+extern "C" void __asan_init() __attribute__((weak));
+inline bool sanitizerRuntimeLoaded() { return __asan_init != nullptr; }
+
 // A CPU-time bound for work that must finish quickly: the sanitizers make such work several times
 // slower, while a runaway pattern still takes far longer than the widened bound.
-constexpr qint64 cpuBudget(qint64 ms) {
-#ifdef ORVEL_TESTS_SANITIZED
-    return ms * 20;
-#else
-    return ms;
-#endif
-}
+inline qint64 cpuBudget(qint64 ms) { return sanitizerRuntimeLoaded() ? ms * 20 : ms; }
 
 }  // namespace orvel::test
