@@ -88,7 +88,8 @@ TEST(TestBackendWss, ScriptRunsFrameByFrame) {
     const test::WsConnectionRecord& record = backend.wss().connection(0);
     EXPECT_EQ(record.deviceId, QStringLiteral("m1"));
     EXPECT_EQ(record.framesOf("send").size(), 2);
-    EXPECT_FALSE(record.open);
+    // The backend's end of the socket sees the disconnect on its own, possibly after the client's.
+    EXPECT_TRUE(test::spinUntil([&] { return !record.open; })) << "the backend records the connection's end";
 }
 
 TEST(TestBackendWss, WithoutAScriptAConnectionAnswersByItself) {
