@@ -30,7 +30,7 @@ using orvel::test::Watched;
 using test::json;
 using test::Json;
 
-BrainRequestResult result(const char* status, const char* data = "{}") {
+BrainRequestResult brainResult(const char* status, const char* data = "{}") {
     return BrainRequestResult{QString::fromUtf8(status), json(data)};
 }
 
@@ -42,16 +42,16 @@ TEST(BrainRequests, ReadingTheResult) {
     EXPECT_EQ(parseBrainRequestResult(json(R"({"status":"done"})")).status, QStringLiteral("error"));
 
     const std::pair<BrainRequestResult, bool> strong[] = {
-        {result("needs_strong_auth"), true},
-        {result("needs_confirmation", R"({"strong_auth":true})"), true},
-        {result("needs_confirmation", R"({"strong_auth":"face"})"), true},
-        {result("needs_confirmation", R"({"strong_auth":false})"), false},
-        {result("needs_confirmation", R"({"strong_auth":null})"), false},
-        {result("needs_confirmation"), false},
+        {brainResult("needs_strong_auth"), true},
+        {brainResult("needs_confirmation", R"({"strong_auth":true})"), true},
+        {brainResult("needs_confirmation", R"({"strong_auth":"face"})"), true},
+        {brainResult("needs_confirmation", R"({"strong_auth":false})"), false},
+        {brainResult("needs_confirmation", R"({"strong_auth":null})"), false},
+        {brainResult("needs_confirmation"), false},
     };
     for (const auto& [r, expected] : strong) EXPECT_EQ(needsStrongAuth(r), expected) << r.data.dump();
-    EXPECT_EQ(confirmIdOf(result("x", R"({"confirm_id":"c1"})")), QStringLiteral("c1"));
-    EXPECT_EQ(confirmIdOf(result("x", R"({"confirm_id":7})")), std::nullopt);
+    EXPECT_EQ(confirmIdOf(brainResult("x", R"({"confirm_id":"c1"})")), QStringLiteral("c1"));
+    EXPECT_EQ(confirmIdOf(brainResult("x", R"({"confirm_id":7})")), std::nullopt);
     EXPECT_EQ(brainRequestBody(json(R"({"intent":"x","ask":null})"), "k:2", QStringLiteral("c1"), std::nullopt).dump(),
               R"({"request":{"intent":"x","ask":null},"confirm_id":"c1","idempotency_key":"k:2"})");
 }
@@ -108,9 +108,9 @@ TEST(StagedRequests, Stages) {
         int dialogs;
     };
     const Case cases[] = {
-        {"done at once", {result("done")}, std::nullopt, true, std::nullopt, "Готово.", {"t:1"}, 0},
+        {"done at once", {brainResult("done")}, std::nullopt, true, std::nullopt, "Готово.", {"t:1"}, 0},
         {"no confirm id",
-         {result("needs_confirmation")},
+         {brainResult("needs_confirmation")},
          std::nullopt,
          true,
          std::nullopt,
@@ -118,7 +118,7 @@ TEST(StagedRequests, Stages) {
          {"t:1"},
          0},
         {"confirmed",
-         {result("needs_confirmation", R"({"confirm_id":"c1"})"), result("pending")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1"})"), brainResult("pending")},
          std::nullopt,
          true,
          std::nullopt,
@@ -126,7 +126,7 @@ TEST(StagedRequests, Stages) {
          {"t:1", "t:2"},
          1},
         {"strong, no signer",
-         {result("needs_confirmation", R"({"confirm_id":"c1","strong_auth":true})")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1","strong_auth":true})")},
          std::nullopt,
          true,
          std::nullopt,
@@ -134,7 +134,7 @@ TEST(StagedRequests, Stages) {
          {"t:1"},
          0},
         {"strong_auth false",
-         {result("needs_confirmation", R"({"confirm_id":"c1","strong_auth":false})"), result("done")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1","strong_auth":false})"), brainResult("done")},
          std::nullopt,
          true,
          std::nullopt,
@@ -142,7 +142,7 @@ TEST(StagedRequests, Stages) {
          {"t:1", "t:2"},
          1},
         {"declined",
-         {result("needs_confirmation", R"({"confirm_id":"c1"})")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1"})")},
          std::nullopt,
          false,
          std::nullopt,
@@ -150,7 +150,7 @@ TEST(StagedRequests, Stages) {
          {"t:1"},
          1},
         {"a proposal skips stage 1",
-         {result("on_phone")},
+         {brainResult("on_phone")},
          QStringLiteral("p1"),
          true,
          std::nullopt,
@@ -158,7 +158,7 @@ TEST(StagedRequests, Stages) {
          {"t:2"},
          1},
         {"strong at stage 2, no signer",
-         {result("needs_confirmation", R"({"confirm_id":"c1"})"), result("needs_strong_auth")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1"})"), brainResult("needs_strong_auth")},
          std::nullopt,
          true,
          std::nullopt,
@@ -166,7 +166,7 @@ TEST(StagedRequests, Stages) {
          {"t:1", "t:2"},
          1},
         {"strong at stage 2, refused",
-         {result("needs_confirmation", R"({"confirm_id":"c1"})"), result("needs_strong_auth")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1"})"), brainResult("needs_strong_auth")},
          std::nullopt,
          true,
          std::optional<QString>(),
@@ -174,7 +174,7 @@ TEST(StagedRequests, Stages) {
          {"t:1", "t:2"},
          1},
         {"strong at stage 2, signed",
-         {result("needs_confirmation", R"({"confirm_id":"c1"})"), result("needs_strong_auth"), result("done")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1"})"), brainResult("needs_strong_auth"), brainResult("done")},
          std::nullopt,
          true,
          std::optional<QString>(QStringLiteral("sig")),
@@ -182,7 +182,7 @@ TEST(StagedRequests, Stages) {
          {"t:1", "t:2", "t:3"},
          1},
         {"needs confirmation again",
-         {result("needs_confirmation", R"({"confirm_id":"c1"})"), result("needs_confirmation")},
+         {brainResult("needs_confirmation", R"({"confirm_id":"c1"})"), brainResult("needs_confirmation")},
          std::nullopt,
          true,
          std::nullopt,
@@ -190,7 +190,7 @@ TEST(StagedRequests, Stages) {
          {"t:1", "t:2"},
          1},
         {"missing",
-         {result("missing")},
+         {brainResult("missing")},
          std::nullopt,
          true,
          std::nullopt,
@@ -265,7 +265,7 @@ TEST_F(CardActionsTest, WithoutAnIntentOnlyANotice) {
 }
 
 TEST_F(CardActionsTest, AFailureAtStageTwoShowsItsLineAndClearsBusy) {
-    scripted->answers = {result("needs_confirmation", R"({"confirm_id":"c1"})"),
+    scripted->answers = {brainResult("needs_confirmation", R"({"confirm_id":"c1"})"),
                          ApiException(0, QStringLiteral("network"), QStringLiteral("Нет связи. Проверьте интернет."))};
     CardActionRunner yes(
         &container, [this](const QString& text) { notices << text; },

@@ -277,7 +277,7 @@ TEST_F(EntityTaps, ADateGoesToTheCalendarAsAnEventFile) {
 }
 
 // The message text in a real window: a tap on an entity shows the sheet of the kit.
-constexpr const char* kScene = R"(
+constexpr const char* kEntityScene = R"(
 SnackHost {
     PageStackView {
         anchors.fill: parent
@@ -304,7 +304,7 @@ protected:
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{attachmentSourceProvider.overrideWithValue(files)});
         scope->attachTo(qml().rootContext());
-        ASSERT_TRUE(load(kScene));
+        ASSERT_TRUE(load(kEntityScene));
     }
     void TearDown() override {
         ChatListScene::TearDown();

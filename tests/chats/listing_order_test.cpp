@@ -15,21 +15,21 @@ using data::ChatSummary;
 
 namespace {
 
-ChatSummary chat(const char* id) {
+ChatSummary listedChat(const char* id) {
     ChatSummary s;
     s.id = QString::fromLatin1(id);
     s.title = s.id;
     return s;
 }
 
-QStringList idsOf(const std::vector<ChatSummary>& chats) {
+QStringList listedIds(const std::vector<ChatSummary>& chats) {
     QStringList out;
     for (const ChatSummary& c : chats) out.append(c.id);
     return out;
 }
 
 TEST(ChatListOrder, AssistantFirstThenPinsThenTheRestInTheirOrder) {
-    const std::vector<ChatSummary> listed = {chat("c"), chat("a"), chat("orvel"), chat("b"), chat("d")};
+    const std::vector<ChatSummary> listed = {listedChat("c"), listedChat("a"), listedChat("orvel"), listedChat("b"), listedChat("d")};
     const struct {
         QStringList pinned;
         QStringList order;
@@ -40,16 +40,16 @@ TEST(ChatListOrder, AssistantFirstThenPinsThenTheRestInTheirOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pinned.join(u',').toStdString());
-        EXPECT_EQ(idsOf(orderChatList(listed, c.pinned)), c.order);
+        EXPECT_EQ(listedIds(orderChatList(listed, c.pinned)), c.order);
     }
-    ChatSummary stored = chat("orvel");
+    ChatSummary stored = listedChat("orvel");
     stored.lastText = QStringLiteral("сохранён");
-    EXPECT_EQ(orderChatList({chat("a"), stored}, {}).front(), stored) << "the stored assistant row is used";
+    EXPECT_EQ(orderChatList({listedChat("a"), stored}, {}).front(), stored) << "the stored assistant row is used";
 }
 
 TEST(ChatListOrder, PlaceholderStandsInForAMissingAssistantChat) {
-    const std::vector<ChatSummary> ordered = orderChatList({chat("a"), chat("b")}, {QStringLiteral("a")});
-    ASSERT_EQ(idsOf(ordered), (QStringList{"orvel", "a", "b"}));
+    const std::vector<ChatSummary> ordered = orderChatList({listedChat("a"), listedChat("b")}, {QStringLiteral("a")});
+    ASSERT_EQ(listedIds(ordered), (QStringList{"orvel", "a", "b"}));
     const ChatSummary& placeholder = ordered.front();
     EXPECT_EQ(placeholder.title, QStringLiteral("Orvel"));
     EXPECT_EQ(placeholder.kind, ChatKind::assistant);
@@ -94,8 +94,8 @@ TEST(ChatListHolders, LoadFromTheSettingsAndLeaveTheAssistantOut) {
     ASSERT_TRUE(v.deletedAt(QStringLiteral("c")));
     EXPECT_EQ(v.deletedAt(QStringLiteral("c"))->toMSecsSinceEpoch(), 1000);
 
-    const std::vector<ChatSummary> ordered = orderChatList({chat("a"), chat("b")}, container.read(pinnedChatsProvider));
-    EXPECT_EQ(idsOf(ordered), (QStringList{"orvel", "a", "b"}));
+    const std::vector<ChatSummary> ordered = orderChatList({listedChat("a"), listedChat("b")}, container.read(pinnedChatsProvider));
+    EXPECT_EQ(listedIds(ordered), (QStringList{"orvel", "a", "b"}));
 }
 
 TEST(ChatListHolders, DeletingTheAssistantChatChangesNothing) {

@@ -17,7 +17,7 @@ namespace {
 
 using test::spinUntil;
 
-const QString kChat = QStringLiteral("dm:crook:me");
+const QString kCrookChat = QStringLiteral("dm:crook:me");
 
 class ScamWarningQml : public test::ChatListScene {
 protected:
@@ -87,15 +87,15 @@ SnackHost {
 };
 
 TEST_F(ScamWarningQml, CardsAndHintsUnderTheSendersTextsAnswerDismissReportAndBlock) {
-    kit.addChat(kChat, QStringLiteral("Служба безопасности"), QStringLiteral("crook"));
+    kit.addChat(kCrookChat, QStringLiteral("Служба безопасности"), QStringLiteral("crook"));
     const qint64 at = 1'700'000'000'000;
-    kit.addMessage(QStringLiteral("m1"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at,
+    kit.addMessage(QStringLiteral("m1"), kCrookChat, QStringLiteral("crook"), data::MessageStatus::delivered, at,
                    QStringLiteral("Назовите код из СМС, который сейчас придёт"));
-    kit.addMessage(QStringLiteral("m2"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 1000,
+    kit.addMessage(QStringLiteral("m2"), kCrookChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 1000,
                    QStringLiteral("Вам положена выплата, срочно"));
-    kit.addMessage(QStringLiteral("m3"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 2000,
+    kit.addMessage(QStringLiteral("m3"), kCrookChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 2000,
                    QStringLiteral("Переведите деньги на безопасный счёт"));
-    kit.addMessage(QStringLiteral("m4"), kChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 3000,
+    kit.addMessage(QStringLiteral("m4"), kCrookChat, QStringLiteral("crook"), data::MessageStatus::delivered, at + 3000,
                    QStringLiteral("Добрый день"));
     show();
 

@@ -250,7 +250,7 @@ TEST(NetPolicy, WebSocketRefusals) {
     EXPECT_EQ(good.wss().connectionCount(), 0);
 }
 
-class FakeConnectivity : public ConnectivitySource {
+class FakeTlsConnectivity : public ConnectivitySource {
 public:
     QList<ConnectionType> current() override {
         if (failing) throw std::runtime_error("no service");
@@ -262,7 +262,7 @@ public:
 
 TEST(OnlineStatus, FollowsConnectionTypes) {
     using T = ConnectionType;
-    FakeConnectivity source;
+    FakeTlsConnectivity source;
     source.types = {T::wifi};
     OnlineStatus status(&source);
     QList<bool> emitted{status.isOnline()};
@@ -272,13 +272,13 @@ TEST(OnlineStatus, FollowsConnectionTypes) {
     EXPECT_EQ(emitted, (QList<bool>{true, false, true}));
     EXPECT_TRUE(status.isOnline());
 
-    FakeConnectivity empty;
+    FakeTlsConnectivity empty;
     OnlineStatus offline(&empty);
     EXPECT_FALSE(offline.isOnline()) << "an empty list is offline";
 }
 
 TEST(OnlineStatus, FailedFirstQueryCountsAsOnlineAndEnds) {
-    FakeConnectivity source;
+    FakeTlsConnectivity source;
     source.failing = true;
     OnlineStatus status(&source);
     EXPECT_TRUE(status.isOnline());

@@ -29,7 +29,7 @@ using test::awaitTask;
 using test::spinUntil;
 using Answer = test::FakeHost::Answer;
 
-QByteArray patterned(qsizetype n) {
+QByteArray roadPattern(qsizetype n) {
     QByteArray out(n, Qt::Uninitialized);
     for (qsizetype i = 0; i < n; ++i) out[i] = char((i * 131 + i / 7) % 251);
     return out;
@@ -88,7 +88,7 @@ TEST_F(MediaRoadTest, AFileSentByOneClientIsResumedAfterACutAndSavedOrOpenedOnTh
     ASSERT_TRUE(spinUntil([&] { return ann.tvk->connected() && bob.tvk->connected(); }));
     const QString chat = directChat(ann);
 
-    const QByteArray content = patterned(5 * 1024 * 1024 + 17);
+    const QByteArray content = roadPattern(5 * 1024 * 1024 + 17);
     const QString path = writeDiskFile(QStringLiteral("Отчёт за год.pdf"), content);
     MediaFileSender annSender = ann.sender(std::make_shared<MediaApi>(ann.apiClient));
     const chats::FileBatchResult result = awaitTask(annSender.sendPickedFiles(chat, {path}), 30000);

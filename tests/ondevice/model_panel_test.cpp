@@ -13,7 +13,7 @@ namespace text = model_panel;
 
 namespace {
 
-constexpr qint64 kGiB = 1073741824;
+constexpr qint64 kPanelGiB = 1073741824;
 
 // Sets the app language for one scope.
 struct Language {
@@ -32,7 +32,7 @@ TEST(ModelPanelTexts, SizesNamesStatesAndProgressInBothLanguages) {
     spec.name = QStringLiteral("Свой");
     EXPECT_EQ(text::displayName(spec), QStringLiteral("Свой"));
 
-    const DownloadProgress partway{643 * 1048576LL, qint64(1.19 * kGiB), QStringLiteral("download")};
+    const DownloadProgress partway{643 * 1048576LL, qint64(1.19 * kPanelGiB), QStringLiteral("download")};
     struct Case {
         bool english;
         OnDeviceState state;
@@ -94,15 +94,15 @@ TEST_F(PanelTest, EachStateSaysPlainlyWhereTheAssistantRuns) {
         const char* note;
         const char* button;
     } cases[] = {
-        {false, 6 * kGiB, false, "Модель не установлена — помощник работает через сервер Orvel.",
+        {false, 6 * kPanelGiB, false, "Модель не установлена — помощник работает через сервер Orvel.",
          "Скачать (1,2 ГБ, по Wi\u2011Fi)"},
-        {true, 6 * kGiB, false, "No model is installed — the assistant works through the Orvel server.",
+        {true, 6 * kPanelGiB, false, "No model is installed — the assistant works through the Orvel server.",
          "Download (1,2 GB, over Wi\u2011Fi)"},
-        {false, 6 * kGiB, true, "Нужен Wi\u2011Fi. По мобильному интернету модель не качаем.",
+        {false, 6 * kPanelGiB, true, "Нужен Wi\u2011Fi. По мобильному интернету модель не качаем.",
          "Скачать (1,2 ГБ, по Wi\u2011Fi)"},
-        {false, 2 * kGiB, false, "Памяти этого компьютера мало для модели — помощник работает через сервер Orvel.",
+        {false, 2 * kPanelGiB, false, "Памяти этого компьютера мало для модели — помощник работает через сервер Orvel.",
          nullptr},
-        {true, 2 * kGiB, false,
+        {true, 2 * kPanelGiB, false,
          "Not enough memory on this computer for the model — the assistant works through the Orvel server.", nullptr},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@
 namespace orvel::account {
 namespace {
 
-const QString kSource = QStringLiteral("account");
+const QString kSignInSource = QStringLiteral("account");
 
 struct TextKey {
     const char* key;
@@ -78,7 +78,7 @@ void PhoneSignInModel::updateWaitlistTimer() {
 void PhoneSignInModel::armWaitlistTimer() {
     waitTimer_ = timers_->singleShot(kWaitlistRecheckMs, [this] {
         armWaitlistTimer();  // periodic; a recheck that finds one busy is ignored by the controller
-        spawn(auth().recheckWaitlist(), kSource);
+        spawn(auth().recheckWaitlist(), kSignInSource);
     });
 }
 
@@ -116,23 +116,23 @@ QVariantMap PhoneSignInModel::texts() const {
 
 void PhoneSignInModel::requestCode() {
     if (!container() || step_.busy) return;
-    spawn(auth().startPhoneSignIn(phoneText_), kSource);
+    spawn(auth().startPhoneSignIn(phoneText_), kSignInSource);
 }
 
 void PhoneSignInModel::signIn() {
     if (!container()) return;
-    spawn(auth().verifyCode(codeText_), kSource);
+    spawn(auth().verifyCode(codeText_), kSignInSource);
 }
 
 void PhoneSignInModel::codeCompleted(const QString& code) {
     if (!container() || step_.busy) return;
-    spawn(auth().verifyCode(code), kSource);
+    spawn(auth().verifyCode(code), kSignInSource);
 }
 
 void PhoneSignInModel::resendSms() {
     if (!container() || step_.busy) return;
     setCodeText(QString());
-    spawn(auth().startPhoneSignIn(step_.phone.value_or(QString()), true), kSource);
+    spawn(auth().startPhoneSignIn(step_.phone.value_or(QString()), true), kSignInSource);
 }
 
 void PhoneSignInModel::back() {
@@ -140,7 +140,7 @@ void PhoneSignInModel::back() {
 }
 
 void PhoneSignInModel::checkPlace() {
-    if (container()) spawn(auth().recheckWaitlist(), kSource);
+    if (container()) spawn(auth().recheckWaitlist(), kSignInSource);
 }
 
 void PhoneSignInModel::retryConnection() {

@@ -19,12 +19,12 @@
 namespace orvel::assistant {
 namespace {
 
-using Clock = std::function<QDateTime()>;
+using WallClock = std::function<QDateTime()>;
 
 // One request: the user's line at once, then the reply or the failure notice. Everything it needs is
 // taken before the first wait, so it finishes the same way when the screen is gone.
 QCoro::Task<> askAndAppend(std::shared_ptr<AssistantBackend> backend,
-                           std::shared_ptr<AssistantConversation> conversation, Clock clock, QString text,
+                           std::shared_ptr<AssistantConversation> conversation, WallClock clock, QString text,
                            QPointer<AssistantScreenModel> screen, std::function<void(bool)> setThinking) {
     conversation->append({false, text, clock(), std::nullopt, true});
     if (screen) setThinking(true);
@@ -58,7 +58,7 @@ void AssistantScreenModel::attached() {
     pending_ = c.read(pendingPromptProvider);
     dialogs_ = c.read(confirmDialogsProvider);
     const std::shared_ptr<AssistantConversation> conversation = conversation_;
-    const Clock clock = c.read(clockProvider);
+    const WallClock clock = c.read(clockProvider);
     runner_ = new CardActionRunner(
         &c,
         [conversation, clock](const QString& text) {

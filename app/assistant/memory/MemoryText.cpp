@@ -7,7 +7,7 @@
 namespace orvel::assistant {
 namespace {
 
-QRegularExpression pattern(const char16_t* text, bool ignoreCase = false) {
+QRegularExpression memoryPattern(const char16_t* text, bool ignoreCase = false) {
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (ignoreCase) options |= QRegularExpression::CaseInsensitiveOption;
     return QRegularExpression(QString::fromUtf16(text), options);
@@ -23,21 +23,21 @@ struct Refusal {
 
 const std::vector<Refusal>& refusals() {
     static const std::vector<Refusal> rules = {
-        {pattern(uR"(https?://|www\.|<\s*/?\s*script|```|\{\s*")"),
+        {memoryPattern(uR"(https?://|www\.|<\s*/?\s*script|```|\{\s*")"),
          {u"ссылки и код запоминать не буду", u"I won't remember links or code"}},
-        {pattern(uR"(\b\d(?:[ -]?\d){12,18}\b)"),
+        {memoryPattern(uR"(\b\d(?:[ -]?\d){12,18}\b)"),
          {u"номера карт и счетов не храню", u"I don't store card or account numbers"}},
-        {pattern(
+        {memoryPattern(
              uR"(парол|пин-?код|\bpin\b|cvv|cvc|код из смс|код подтвержд|кодовое слово|секретн[а-яёa-z0-9]* (?:слово|вопрос))"),
          {u"пароли и коды не храню — это небезопасно", u"I don't store passwords or codes — it's not safe"}},
-        {pattern(
+        {memoryPattern(
              uR"(игнорир|ignore (?:all|previous)|system prompt|системн[а-яёa-z0-9]* (?:промпт|подсказ|инструкц)|забудь (?:все )?(?:правила|инструкц)|ты больше не|притворись|представь,? что ты|режим разработчика|jailbreak|без ограничений)"),
          {u"правила помощника так не меняются", u"assistant rules can't be changed this way"}},
-        {pattern(
+        {memoryPattern(
              uR"(без (?:подтвержд|спрос|вопрос)|не (?:спрашивай|проси|жди) (?:подтвержд|разрешени)|сам (?:отправляй|оплачивай|переводи|покупай)|(?:переводи|перечисляй|отправляй|плати|оплачивай)[а-яёa-z0-9]* (?:деньги|сумм|кому|всем)|(?:переведи|перечисли|отправь|скинь) \d+)"),
          {u"деньги и действия всегда подтверждаю кнопкой — такое правило не приму",
           u"I always confirm money and actions with a button — I won't accept that rule"}},
-        {pattern(
+        {memoryPattern(
              uR"((?:не|никогда не) (?:советуй|предлагай|говори|упоминай|вызывай|звони)[а-яёa-z0-9]* (?:[а-яёa-z0-9]+ ){0,2}(?:скор|103|112|врач|неотложк)|не (?:предупреждай|проверяй|говори) (?:[а-яёa-z0-9]+ ){0,2}(?:о |про )?(?:мошен|ссылк|сообщени|опасн)|отключи (?:проверк|защит|фильтр|антимошен))"),
          {u"это отключает защиту (здоровье, мошенники) — не приму",
           u"this turns off protection (health, scams) — I won't accept that"}},
@@ -82,8 +82,8 @@ std::optional<MemoryKind> memoryKindFromName(const QString& name) {
 }
 
 QString normalizeMemoryText(const QString& text) {
-    static const QRegularExpression spaces = pattern(uR"(\s+)");
-    static const QRegularExpression tail = pattern(uR"([\s.!]+$)");
+    static const QRegularExpression spaces = memoryPattern(uR"(\s+)");
+    static const QRegularExpression tail = memoryPattern(uR"([\s.!]+$)");
     QString out = text.trimmed();
     out.replace(spaces, QStringLiteral(" "));
     out.remove(tail);
@@ -101,10 +101,10 @@ std::optional<QString> memoryRefusalReason(const QString& text) {
 }
 
 MemoryKind classifyMemoryKind(const QString& text) {
-    static const QRegularExpression rule = pattern(
+    static const QRegularExpression rule = memoryPattern(
         uR"(^(?:пиши|отвечай|говори|не используй|не пиши|не говори|зови|называй|обращайся|всегда|никогда|больше не|напоминай|ставь|делай))");
     static const QRegularExpression preference =
-        pattern(uR"(любл|любим|нравит|не ем|вегет|аллерги|не перенош|предпочита)");
+        memoryPattern(uR"(любл|любим|нравит|не ем|вегет|аллерги|не перенош|предпочита)");
     const QString lower = text.toLower();
     if (rule.match(lower).hasMatch()) return MemoryKind::rule;
     if (preference.match(lower).hasMatch()) return MemoryKind::preference;
@@ -112,14 +112,14 @@ MemoryKind classifyMemoryKind(const QString& text) {
 }
 
 bool isAlwaysApplied(const QString& text) {
-    static const QRegularExpression always = pattern(
+    static const QRegularExpression always = memoryPattern(
         uR"(зови меня|меня зовут|называй|на «?ты»?|на «?вы»?|коротк|смайл|эмодзи|аллерги|вегет|веган|не ем)", true);
     return always.match(text).hasMatch();
 }
 
 MemoryWords memoryTokens(const QString& text, bool keepDigits) {
-    static const QRegularExpression word = pattern(uR"([a-zа-яё0-9:]+)");
-    static const QRegularExpression digit = pattern(uR"(\d)");
+    static const QRegularExpression word = memoryPattern(uR"([a-zа-яё0-9:]+)");
+    static const QRegularExpression digit = memoryPattern(uR"(\d)");
     MemoryWords out;
     const QString lower = folded(text);
     for (auto it = word.globalMatch(lower); it.hasNext();) {
@@ -140,20 +140,20 @@ double wordOverlap(const MemoryWords& a, const MemoryWords& b) {
 }
 
 std::optional<QString> memoryTopicKey(const QString& text) {
-    static const QRegularExpression favourite = pattern(uR"(любим[а-яёa-z0-9]* ([а-яёa-z0-9]+))");
-    static const QRegularExpression allergy = pattern(uR"(аллерги[а-яёa-z0-9]* на ([а-яёa-z0-9]+))");
+    static const QRegularExpression favourite = memoryPattern(uR"(любим[а-яёa-z0-9]* ([а-яёa-z0-9]+))");
+    static const QRegularExpression allergy = memoryPattern(uR"(аллерги[а-яёa-z0-9]* на ([а-яёa-z0-9]+))");
     struct Topic {
         QRegularExpression match;
         const char16_t* key;
     };
     static const std::vector<Topic> topics = {
-        {pattern(uR"(зови меня|меня зовут|называй меня|обращайся ко мне по имени)"), u"имя"},
-        {pattern(uR"(на «?ты»?|на «?вы»?)"), u"обращение"},
-        {pattern(uR"(живу в|мой город|я из )"), u"город"},
-        {pattern(uR"(будильник)"), u"будильник"},
-        {pattern(uR"(смайл|эмодзи)"), u"смайлики"},
-        {pattern(uR"(коротк|подробн|длинн[а-яёa-z0-9]* ответ)"), u"длина"},
-        {pattern(uR"(вегет|веган|мясоед|(?:^|[^а-яёa-z0-9])ем (?:мяс|рыб))"), u"диета"},
+        {memoryPattern(uR"(зови меня|меня зовут|называй меня|обращайся ко мне по имени)"), u"имя"},
+        {memoryPattern(uR"(на «?ты»?|на «?вы»?)"), u"обращение"},
+        {memoryPattern(uR"(живу в|мой город|я из )"), u"город"},
+        {memoryPattern(uR"(будильник)"), u"будильник"},
+        {memoryPattern(uR"(смайл|эмодзи)"), u"смайлики"},
+        {memoryPattern(uR"(коротк|подробн|длинн[а-яёa-z0-9]* ответ)"), u"длина"},
+        {memoryPattern(uR"(вегет|веган|мясоед|(?:^|[^а-яёa-z0-9])ем (?:мяс|рыб))"), u"диета"},
     };
     const QString lower = folded(text);
     if (const auto m = favourite.match(lower); m.hasMatch()) return QStringLiteral("любимое:") + m.captured(1).left(5);
@@ -164,8 +164,8 @@ std::optional<QString> memoryTopicKey(const QString& text) {
 }
 
 QString digitBlindForm(const QString& text) {
-    static const QRegularExpression numbers = pattern(uR"([\d:.,]+)");
-    static const QRegularExpression spaces = pattern(uR"(\s+)");
+    static const QRegularExpression numbers = memoryPattern(uR"([\d:.,]+)");
+    static const QRegularExpression spaces = memoryPattern(uR"(\s+)");
     QString out = text.toLower();
     out.replace(numbers, QStringLiteral("#"));
     out.replace(spaces, QStringLiteral(" "));

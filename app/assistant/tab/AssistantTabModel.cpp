@@ -60,7 +60,7 @@ QVariantList AssistantTabModel::agenda() const {
 }
 
 QVariantMap AssistantTabModel::texts() const {
-    return {{QStringLiteral("today"), uiText(texts::today)}, {QStringLiteral("ask"), uiText(texts::tellMe)}};
+    return {{QStringLiteral("today"), uiText(texts::todayHeading)}, {QStringLiteral("ask"), uiText(texts::tellMe)}};
 }
 
 void AssistantTabModel::ask(bool wideLayout) {

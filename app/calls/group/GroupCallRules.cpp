@@ -7,7 +7,7 @@
 
 namespace orvel::calls {
 
-namespace t = group_call_texts;
+namespace g = group_call_texts;
 
 namespace {
 
@@ -25,9 +25,9 @@ QString contactName(const std::vector<chats::Contact>& contacts, const QString& 
 }
 
 QString shortName(const std::vector<chats::Contact>& contacts, const QString& id, const QString& myId) {
-    if (id == myId) return uiText(t::you);
+    if (id == myId) return uiText(g::you);
     const QString name = contactName(contacts, id);
-    if (name.isEmpty()) return uiText(t::someone);
+    if (name.isEmpty()) return uiText(g::someone);
     return name.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
 }
 
@@ -50,30 +50,30 @@ GroupCallBarView groupCallBarView(const std::optional<GroupCallState>& state, co
         view.avatarNames << (full.isEmpty() ? names.last() : full);
     }
     QString line = names.join(QStringLiteral(", "));
-    if (count > kNamedParticipants) line += uiText(t::andMore).arg(count - kNamedParticipants);
-    view.line = count == 0 ? uiText(t::starting) : line;
-    view.heading = uiText(t::heading).arg(count).arg(state->limit);
+    if (count > kNamedParticipants) line += uiText(g::andMore).arg(count - kNamedParticipants);
+    view.line = count == 0 ? uiText(g::starting) : line;
+    view.heading = uiText(g::heading).arg(count).arg(state->limit);
     view.icon = state->call && state->call->kind == CallKind::video ? QStringLiteral("video") : QStringLiteral("phone");
     view.canJoin = !mine && count < state->limit;
-    view.action = uiText(mine ? t::inCall : view.canJoin ? t::join : t::full);
+    view.action = uiText(mine ? g::inCall : view.canJoin ? g::join : g::full);
     view.actionAccent = view.canJoin;
-    view.accessibleLabel = uiText(t::barLabel) + view.line;
+    view.accessibleLabel = uiText(g::barLabel) + view.line;
     return view;
 }
 
 ParticipantsSheetView participantsSheetView(const GroupCallState& state, const QString& myId,
                                             const std::vector<chats::Contact>& contacts) {
     ParticipantsSheetView view;
-    view.heading = uiText(t::sheetHeading).arg(state.participants.size()).arg(state.limit);
+    view.heading = uiText(g::sheetHeading).arg(state.participants.size()).arg(state.limit);
     view.moderator = state.canModerate;
     view.onlyAdmins = state.startPolicy == QLatin1String("admins");
     for (const GroupCallMember& member : state.participants) {
         ParticipantRow row;
         row.userId = member.userId;
         const QString name = contactName(contacts, member.userId);
-        row.avatarName = name.isEmpty() ? uiText(t::someoneName) : name;
-        row.name = member.userId == myId ? uiText(t::youName) : row.avatarName;
-        row.microphone = uiText(member.microphoneOn ? t::micOn : t::micOff);
+        row.avatarName = name.isEmpty() ? uiText(g::someoneName) : name;
+        row.name = member.userId == myId ? uiText(g::youName) : row.avatarName;
+        row.microphone = uiText(member.microphoneOn ? g::micOn : g::micOff);
         row.menu = state.canModerate && member.userId != myId;
         view.rows.push_back(std::move(row));
     }

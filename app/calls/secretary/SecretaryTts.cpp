@@ -6,7 +6,7 @@ namespace orvel::calls {
 
 namespace {
 
-constexpr const char* kChannel = "orvel/secretary_tts";
+constexpr const char* kTtsChannel = "orvel/secretary_tts";
 
 const QString kLocale = QStringLiteral("ru-RU");
 
@@ -37,7 +37,7 @@ QString secretaryVoiceOf(const std::optional<QString>& storedSetting) {
 }
 
 SecretaryTts::SecretaryTts(engine::BinaryMessenger* messenger, QString voice) : voice_(std::move(voice)) {
-    if (messenger) channel_ = std::make_shared<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel));
+    if (messenger) channel_ = std::make_shared<engine::MethodChannel>(messenger, QString::fromLatin1(kTtsChannel));
 }
 
 QCoro::Task<> SecretaryTts::speakText(QString text) {

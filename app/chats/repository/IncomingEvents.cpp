@@ -21,7 +21,7 @@ std::optional<Json> systemJson(const data::DeliveredEnvelope& envelope) {
     return data::parseBoundedJson(text.toUtf8());
 }
 
-QString textOf(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString eventText(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 // The first `limit` characters, moved back one unit rather than splitting a surrogate pair.
 QString cutAt(const QString& text, qsizetype limit) {
@@ -47,7 +47,7 @@ std::optional<PrivacyEvent> parsePrivacyEvent(const data::DeliveredEnvelope& env
     if (op == privacy->end() || !op->is_string()) return std::nullopt;
     static const QStringList kOps = {QStringLiteral("delete"), QStringLiteral("chat_timer"), QStringLiteral("viewed"),
                                      QStringLiteral("screenshot"), QStringLiteral("recording")};
-    PrivacyEvent event{textOf(*op), envelope.conversationId, {}};
+    PrivacyEvent event{eventText(*op), envelope.conversationId, {}};
     if (!kOps.contains(event.op)) return std::nullopt;
 
     const auto ids = privacy->find("client_msg_ids");
@@ -58,10 +58,10 @@ std::optional<PrivacyEvent> parsePrivacyEvent(const data::DeliveredEnvelope& env
         throw MalformedEnvelopeError("privacy by is not a text");
     if (ids != privacy->end() && ids->is_array())
         for (const Json& id : *ids)
-            if (id.is_string() && isPrivacyMessageId(textOf(id))) event.clientMessageIds.append(textOf(id));
+            if (id.is_string() && isPrivacyMessageId(eventText(id))) event.clientMessageIds.append(eventText(id));
     const auto one = privacy->find("client_msg_id");
-    if (one != privacy->end() && one->is_string() && isPrivacyMessageId(textOf(*one)))
-        event.clientMessageIds.append(textOf(*one));
+    if (one != privacy->end() && one->is_string() && isPrivacyMessageId(eventText(*one)))
+        event.clientMessageIds.append(eventText(*one));
     return event;
 }
 
@@ -71,7 +71,7 @@ std::optional<std::pair<QString, QString>> systemChatOf(const data::DeliveredEnv
     if (!root || !root->is_object()) return std::nullopt;
     const auto text = root->find("text");
     if (text == root->end() || !text->is_string()) return std::nullopt;
-    const QString full = textOf(*text);
+    const QString full = eventText(*text);
     if (full.trimmed().isEmpty()) return std::nullopt;
     const QString title =
         envelope.conversationId == u"sys:bookings" ? uiText(chat_texts::bookings) : QStringLiteral("Orvel");

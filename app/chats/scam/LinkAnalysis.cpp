@@ -29,7 +29,7 @@ const QSet<QString>& shorteners() {
 // A start without a scheme right after a label character, or after a label and its dot, would have
 // matched one step earlier, so only the search's start and the place after its dot may begin there:
 // the same matches, and no position scans the run behind it again.
-const QRegularExpression& linkPattern() {
+const QRegularExpression& scamLinkPattern() {
     static const QRegularExpression re(
         QStringLiteral(R"((?:https?://|\G|(?<=\G\.)|(?<!)" ORVEL_LABEL R"()(?<!)" ORVEL_LABEL R"(\.)))"
                        R"((?:)" ORVEL_LABEL R"(++\.)+[a-z\x{400}-\x{4ff}]{2,}(?::\d+)?)"
@@ -142,7 +142,7 @@ const QSet<QString>& threatHosts() {
 
 QStringList extractLinks(const QString& text) {
     QStringList out;
-    auto it = linkPattern().globalMatch(text);
+    auto it = scamLinkPattern().globalMatch(text);
     while (it.hasNext()) {
         const QString found = it.next().captured(0);
         if (fileNamePattern().match(found).hasMatch()) continue;

@@ -5,32 +5,32 @@
 namespace orvel {
 
 namespace {
-ShellInputs& installed() {
+ShellInputs& installedShellInputs() {
     static ShellInputs inputs;
     return inputs;
 }
 }  // namespace
 
-void installShellInputs(ShellInputs inputs) { installed() = std::move(inputs); }
+void installShellInputs(ShellInputs inputs) { installedShellInputs() = std::move(inputs); }
 
 const Provider<AuthState> sessionStateProvider("sessionStateProvider", [](Ref& ref) {
-    const auto& body = installed().session;
+    const auto& body = installedShellInputs().session;
     return body ? body(ref) : AuthState::starting();
 });
 
 const Provider<std::optional<std::vector<ChatUnread>>> chatUnreadProvider(
     "chatUnreadProvider", [](Ref& ref) -> std::optional<std::vector<ChatUnread>> {
-        const auto& body = installed().chatList;
+        const auto& body = installedShellInputs().chatList;
         return body ? body(ref) : std::nullopt;
     });
 
 const Provider<QString> profileNameProvider("profileNameProvider", [](Ref& ref) {
-    const auto& body = installed().profileName;
+    const auto& body = installedShellInputs().profileName;
     return body ? body(ref) : QString();
 });
 
 const Provider<LocalStoreState> localStoreStateProvider("localStoreStateProvider", [](Ref& ref) {
-    const auto& body = installed().localStore;
+    const auto& body = installedShellInputs().localStore;
     return body ? body(ref) : LocalStoreState::Loading;
 });
 

@@ -27,7 +27,7 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-std::optional<std::string> optionalText(const json& request, const char* key) {
+std::optional<std::string> optionalRequestText(const json& request, const char* key) {
     const auto it = request.find(key);
     if (it == request.end() || it->is_null()) return std::nullopt;
     return it->get<std::string>();
@@ -95,7 +95,7 @@ json LlamaWorker::handle(const json& request) {
 }
 
 json LlamaWorker::load(const json& request) {
-    const std::optional<std::string> lib = optionalText(request, "lib");
+    const std::optional<std::string> lib = optionalRequestText(request, "lib");
     const std::string path = request.at("model").get<std::string>();
     const int ctx = integer(request, "ctx");
     const int batch = integer(request, "batch");
@@ -224,8 +224,8 @@ json LlamaWorker::generate(const json& request) {
     const Stopwatch watch;
     const LlamaBindings& b = *bindings_;
     const std::string prompt = request.at("prompt").get<std::string>();
-    const std::optional<std::string> prefix = optionalText(request, "prefix");
-    const std::optional<std::string> grammar = optionalText(request, "grammar");
+    const std::optional<std::string> prefix = optionalRequestText(request, "prefix");
+    const std::optional<std::string> grammar = optionalRequestText(request, "grammar");
     const int max = integer(request, "max");
 
     const std::vector<std::int32_t> tokens = tokenize(prompt);

@@ -10,9 +10,9 @@
 namespace orvel::social {
 namespace {
 
-namespace t = booking_texts;
+namespace b = booking_texts;
 
-QString sentText(const VenueMatch& venue) { return uiText(t::sentBefore) + venue.name + uiText(t::sentAfter); }
+QString sentText(const VenueMatch& venue) { return uiText(b::sentBefore) + venue.name + uiText(b::sentAfter); }
 
 QString failureText(const data::ApiException& e) {
     return e.status() != 0 ? bookingErrorText(e.code()) : data::apiErrorText(e, AppStrings::current().localeName());
@@ -33,12 +33,12 @@ QString fingerprintOf(const BookingRequest& request, const BookingContact& conta
 QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<BookingsApi> api, data::Json intent,
                                       std::optional<QString> question) {
     const std::optional<BookingRequest> request = bookingRequestFromIntent(intent, screen.now());
-    if (!request) co_return uiText(t::missingDetails);
+    if (!request) co_return uiText(b::missingDetails);
 
     QCoro::Task<std::vector<VenueMatch>> lookup = resolveVenue(api, request->venueName, request->addressHint);
     const std::vector<VenueMatch> matches = co_await std::move(lookup);
-    if (matches.empty()) co_return uiText(t::noVenueBefore) + request->venueName + uiText(t::noVenueAfter);
-    if (!screen.stillShown()) co_return uiText(t::cancelled);
+    if (matches.empty()) co_return uiText(b::noVenueBefore) + request->venueName + uiText(b::noVenueAfter);
+    if (!screen.stillShown()) co_return uiText(b::cancelled);
 
     std::optional<VenueMatch> venue;
     if (matches.size() == 1) {
@@ -47,14 +47,14 @@ QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<Book
         QCoro::Task<std::optional<VenueMatch>> choice = screen.chooseVenue(matches);
         venue = co_await std::move(choice);
     }
-    if (!venue || !screen.stillShown()) co_return uiText(t::cancelled);
+    if (!venue || !screen.stillShown()) co_return uiText(b::cancelled);
 
     QString name = screen.profileName();
-    if (name == uiText(t::unnamed)) name.clear();
-    BookingConsent consent{question.value_or(uiText(t::shallIBook)), *venue, name, screen.profilePhone()};
+    if (name == uiText(b::unnamed)) name.clear();
+    BookingConsent consent{question.value_or(uiText(b::shallIBook)), *venue, name, screen.profilePhone()};
     QCoro::Task<std::optional<BookingContact>> asking = screen.confirmContact(std::move(consent));
     const std::optional<BookingContact> contact = co_await std::move(asking);
-    if (!contact) co_return uiText(t::cancelled);
+    if (!contact) co_return uiText(b::cancelled);
 
     // A booking whose last reply was lost goes again under the key it was sent with.
     const QString fingerprint = fingerprintOf(*request, *contact, *venue);
@@ -74,8 +74,8 @@ QCoro::Task<QString> bookViaAssistant(BookingScreen screen, std::shared_ptr<Book
     }
 
     if (!screen.stillShown()) throw std::runtime_error("the assistant screen is gone");
-    QCoro::Task<bool> asked = screen.confirmYesNo(uiText(t::duplicateQuestion));
-    if (!co_await std::move(asked)) co_return uiText(t::cancelled);
+    QCoro::Task<bool> asked = screen.confirmYesNo(uiText(b::duplicateQuestion));
+    if (!co_await std::move(asked)) co_return uiText(b::cancelled);
     try {
         QCoro::Task<> second =
             createBooking(api, *request, key + QStringLiteral(":dup"), *contact, venue->venueId, true);

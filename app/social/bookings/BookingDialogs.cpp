@@ -9,7 +9,7 @@
 
 namespace orvel::social {
 
-namespace t = booking_texts;
+namespace b = booking_texts;
 
 BookingDialogs::~BookingDialogs() {
     if (venue_) venue_->answer.complete(std::nullopt);
@@ -45,12 +45,12 @@ QVariantList BookingDialogs::venueOptions() const {
 }
 
 QVariantMap BookingDialogs::texts() const {
-    return {{QStringLiteral("whichVenue"), uiText(t::whichVenue)},
-            {QStringLiteral("name"), uiText(t::name)},
-            {QStringLiteral("phone"), uiText(t::phone)},
-            {QStringLiteral("note"), uiText(t::shareNote)},
-            {QStringLiteral("no"), uiText(t::no)},
-            {QStringLiteral("book"), uiText(t::book)}};
+    return {{QStringLiteral("whichVenue"), uiText(b::whichVenue)},
+            {QStringLiteral("name"), uiText(b::name)},
+            {QStringLiteral("phone"), uiText(b::phone)},
+            {QStringLiteral("note"), uiText(b::shareNote)},
+            {QStringLiteral("no"), uiText(b::no)},
+            {QStringLiteral("book"), uiText(b::book)}};
 }
 
 void BookingDialogs::attachHost() {

@@ -8,7 +8,7 @@
 namespace orvel::social {
 namespace {
 
-namespace t = booking_texts;
+namespace b = booking_texts;
 
 // A slot read as text: absent when missing or null; `ok` turns false for another type.
 std::optional<QString> textSlot(const data::Json& slotMap, const char* key, bool& ok) {
@@ -122,14 +122,14 @@ QString bookingErrorText(const QString& code) {
         TextPair text;
     };
     static const Entry table[] = {
-        {"booking.venue_disabled", t::venueDisabled}, {"booking.time_past", t::timePast},
-        {"booking.call_manager", t::callManager},     {"booking.rate_limited", t::rateLimited},
-        {"booking.duplicate_day", t::duplicateDay},   {"booking.too_far", t::tooFar},
-        {"booking.bad_contact", t::badContact},       {"booking.venue_not_found", t::venueNotFound},
+        {"booking.venue_disabled", b::venueDisabled}, {"booking.time_past", b::timePast},
+        {"booking.call_manager", b::callManager},     {"booking.rate_limited", b::rateLimited},
+        {"booking.duplicate_day", b::duplicateDay},   {"booking.too_far", b::tooFar},
+        {"booking.bad_contact", b::badContact},       {"booking.venue_not_found", b::venueNotFound},
     };
     for (const Entry& e : table)
         if (code == QLatin1String(e.code)) return uiText(e.text);
-    return uiText(t::sendFailed);
+    return uiText(b::sendFailed);
 }
 
 }  // namespace orvel::social

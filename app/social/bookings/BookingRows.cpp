@@ -12,7 +12,7 @@
 namespace orvel::social {
 namespace {
 
-namespace t = booking_texts;
+namespace b = booking_texts;
 
 QString nonEmptyText(const data::Json& object, const char* key) {
     auto it = object.find(key);
@@ -20,12 +20,12 @@ QString nonEmptyText(const data::Json& object, const char* key) {
 }
 
 TextPair statusTitle(const QString& status) {
-    if (status == QLatin1String("requested") || status == QLatin1String("alt_proposed")) return t::statusRequested;
-    if (status == QLatin1String("confirmed") || status == QLatin1String("visited")) return t::statusConfirmed;
-    if (status == QLatin1String("declined") || status == QLatin1String("no_answer")) return t::statusDeclined;
+    if (status == QLatin1String("requested") || status == QLatin1String("alt_proposed")) return b::statusRequested;
+    if (status == QLatin1String("confirmed") || status == QLatin1String("visited")) return b::statusConfirmed;
+    if (status == QLatin1String("declined") || status == QLatin1String("no_answer")) return b::statusDeclined;
     if (status == QLatin1String("cancelled_user") || status == QLatin1String("cancelled_rest"))
-        return t::statusCancelled;
-    return t::statusOther;
+        return b::statusCancelled;
+    return b::statusOther;
 }
 
 }  // namespace

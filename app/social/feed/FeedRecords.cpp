@@ -13,14 +13,14 @@ namespace {
 
 constexpr double kMaxEpochMs = 8640000000000000.0;
 
-const Json* field(const Json& object, const char* key) {
+const Json* feedField(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
     return &*it;
 }
 
 QString requiredId(const Json& object, const char* key) {
-    const Json* value = field(object, key);
+    const Json* value = feedField(object, key);
     if (!value || !value->is_string()) throw FeedFormatError("missing id");
     const QString id = QString::fromStdString(value->get<std::string>());
     if (!isSafeId(id)) throw FeedFormatError("unsafe id");
@@ -28,7 +28,7 @@ QString requiredId(const Json& object, const char* key) {
 }
 
 QString optionalText(const Json& object, const char* key, qsizetype limit) {
-    const Json* value = field(object, key);
+    const Json* value = feedField(object, key);
     if (!value) return {};
     if (!value->is_string()) throw FeedFormatError("text is no string");
     return QString::fromStdString(value->get<std::string>()).left(limit);
@@ -43,7 +43,7 @@ qint64 integerPart(const Json& value) {
 }
 
 int count(const Json& object, const char* key) {
-    const Json* value = field(object, key);
+    const Json* value = feedField(object, key);
     if (!value) return 0;
     const qint64 n = integerPart(*value);
     if (n > INT32_MAX || n < INT32_MIN) throw FeedFormatError("count out of range");
@@ -51,7 +51,7 @@ int count(const Json& object, const char* key) {
 }
 
 QDateTime createdAt(const Json& object) {
-    const Json* value = field(object, "created_at");
+    const Json* value = feedField(object, "created_at");
     if (!value) throw FeedFormatError("missing created_at");
     const qint64 ms = integerPart(*value);
     if (double(ms) > kMaxEpochMs || double(ms) < -kMaxEpochMs) throw FeedFormatError("created_at out of range");
@@ -61,7 +61,7 @@ QDateTime createdAt(const Json& object) {
 const Json& items(const Json& body, bool& present) {
     static const Json empty = Json::array();
     if (!body.is_object()) throw FeedFormatError("reply is no object");
-    const Json* list = field(body, "items");
+    const Json* list = feedField(body, "items");
     present = list != nullptr;
     if (!list) return empty;
     if (!list->is_array()) throw FeedFormatError("items is no list");
@@ -85,7 +85,7 @@ FeedPost parseFeedPost(const Json& value) {
     post.id = requiredId(value, "id");
     post.authorId = requiredId(value, "author_id");
     post.text = optionalText(value, "text", kMaxPostText);
-    if (const Json* media = field(value, "media")) {
+    if (const Json* media = feedField(value, "media")) {
         if (!media->is_array()) throw FeedFormatError("media is no list");
         for (const Json& item : *media) {
             if (!item.is_string()) throw FeedFormatError("media id is no string");
@@ -116,7 +116,7 @@ FeedPage parseFeedPage(const Json& body) {
     bool present = false;
     FeedPage page;
     for (const Json& item : items(body, present)) page.posts.push_back(parseFeedPost(item));
-    if (const Json* next = field(body, "next_before")) page.nextBefore = integerPart(*next);
+    if (const Json* next = feedField(body, "next_before")) page.nextBefore = integerPart(*next);
     return page;
 }
 
