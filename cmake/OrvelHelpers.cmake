@@ -50,18 +50,20 @@ function(_orvel_pch target)
 endfunction()
 
 # Batched compiles: a target's sources are compiled several to a generated file, so the headers
-# they share are parsed once per batch. The generated files include their sources by paths relative
-# to themselves, so every clone (and the compiler cache) sees the same text.
+# they share are parsed (and the templates they share instantiated) once per batch. By default a
+# target is one batch: the cheapest cold build; a smaller size rebuilds less after an edit. The
+# generated files include their sources by paths relative to themselves, so every clone (and the
+# compiler cache) sees the same text.
 option(ORVEL_BATCH "Compile each target's sources in batches of several per generated file" ON)
-set(ORVEL_BATCH_SIZE 8 CACHE STRING "Sources per batch in the application's areas")
-set(ORVEL_TEST_BATCH_SIZE 6 CACHE STRING "Sources per batch in the test programs")
+set(ORVEL_BATCH_SIZE 0 CACHE STRING "Sources per batch in the application's areas (0: the whole target)")
+set(ORVEL_TEST_BATCH_SIZE 0 CACHE STRING "Sources per batch in the test programs (0: the whole program)")
 
 # orvel_batch(<target> <size> [ALONE files...]): batches the target's .cpp sources, sorted by path,
 # including the ones generated from QML; the ALONE files (relative to the target's folder) keep
-# their own compile.
+# their own compile. Size 0 puts them all in one batch.
 function(orvel_batch target size)
   cmake_parse_arguments(B "" "" "ALONE" ${ARGN})
-  if(NOT ORVEL_BATCH OR size LESS 2)
+  if(NOT ORVEL_BATCH OR size EQUAL 1)
     return()
   endif()
   get_target_property(srcs ${target} SOURCES)
@@ -101,6 +103,9 @@ function(orvel_batch target size)
   list(LENGTH files count)
   if(count LESS 2)
     return()
+  endif()
+  if(size LESS 1)
+    set(size ${count})
   endif()
   set(batch_dir ${bin_dir}/orvel_batches)
   set(index 0)
