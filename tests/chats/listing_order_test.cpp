@@ -29,7 +29,8 @@ QStringList listedIds(const std::vector<ChatSummary>& chats) {
 }
 
 TEST(ChatListOrder, AssistantFirstThenPinsThenTheRestInTheirOrder) {
-    const std::vector<ChatSummary> listed = {listedChat("c"), listedChat("a"), listedChat("orvel"), listedChat("b"), listedChat("d")};
+    const std::vector<ChatSummary> listed = {listedChat("c"), listedChat("a"), listedChat("orvel"), listedChat("b"),
+                                             listedChat("d")};
     const struct {
         QStringList pinned;
         QStringList order;
@@ -94,7 +95,8 @@ TEST(ChatListHolders, LoadFromTheSettingsAndLeaveTheAssistantOut) {
     ASSERT_TRUE(v.deletedAt(QStringLiteral("c")));
     EXPECT_EQ(v.deletedAt(QStringLiteral("c"))->toMSecsSinceEpoch(), 1000);
 
-    const std::vector<ChatSummary> ordered = orderChatList({listedChat("a"), listedChat("b")}, container.read(pinnedChatsProvider));
+    const std::vector<ChatSummary> ordered =
+        orderChatList({listedChat("a"), listedChat("b")}, container.read(pinnedChatsProvider));
     EXPECT_EQ(listedIds(ordered), (QStringList{"orvel", "a", "b"}));
 }
 
