@@ -50,12 +50,13 @@ function(_orvel_pch target)
 endfunction()
 
 # Batched compiles: a target's sources are compiled several to a generated file, so the headers
-# they share are parsed (and the templates they share instantiated) once per batch. By default a
-# target is one batch: the cheapest cold build; a smaller size rebuilds less after an edit. The
-# generated files include their sources by paths relative to themselves, so every clone (and the
-# compiler cache) sees the same text.
+# they share are parsed (and the templates they share instantiated) once per batch. Large batches
+# make the cheapest cold build; an area keeps two or three, so that it still compiles on two cores
+# at once (an area's sources wait for the areas below it). A smaller size rebuilds less after an
+# edit. The generated files include their sources by paths relative to themselves, so every clone
+# (and the compiler cache) sees the same text.
 option(ORVEL_BATCH "Compile each target's sources in batches of several per generated file" ON)
-set(ORVEL_BATCH_SIZE 0 CACHE STRING "Sources per batch in the application's areas (0: the whole target)")
+set(ORVEL_BATCH_SIZE 40 CACHE STRING "Sources per batch in the application's areas (0: the whole target)")
 set(ORVEL_TEST_BATCH_SIZE 0 CACHE STRING "Sources per batch in the test programs (0: the whole program)")
 
 # orvel_batch(<target> <size> [ALONE files...]): batches the target's .cpp sources, sorted by path,
