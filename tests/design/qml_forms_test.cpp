@@ -1,6 +1,7 @@
 #include "QmlTestSupport.h"
 
 #include <QClipboard>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QGuiApplication>
 #include <QTimer>
@@ -120,11 +121,10 @@ Item {
 
 namespace {
 
-QCoro::Task<bool> answerLater(bool answer, bool fail, int* calls) {
+// Answers when the test starts `gate`, so the press is always seen handled before the answer comes.
+QCoro::Task<bool> answerLater(bool answer, bool fail, int* calls, QTimer* gate) {
     ++*calls;
-    QTimer timer;
-    timer.start(1);
-    co_await timer;
+    co_await qCoro(gate, &QTimer::timeout);
     ++*calls;  // answered
     if (fail) throw std::runtime_error("no image on the clipboard");
     co_return answer;
@@ -151,10 +151,13 @@ TEST_F(Forms, PasteOverrideFallsBackToTheOrdinaryPaste) {
         orvel::design::PasteOverride paste;
         paste.setTarget(field);
         int calls = 0;
-        paste.setHandler([&] { return answerLater(c.answer, c.fail, &calls); });
+        QTimer gate;
+        gate.setSingleShot(true);
+        paste.setHandler([&] { return answerLater(c.answer, c.fail, &calls, &gate); });
         field->forceActiveFocus();
         QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(calls, 1);
+        gate.start(0);
         EXPECT_TRUE(orvel::test::spinUntil([&] { return calls == 2; }, 500));
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(field->property("text").toString(), c.text);
