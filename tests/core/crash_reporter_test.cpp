@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
 #include <QThread>
 
@@ -20,7 +21,8 @@ TEST_F(CrashReporterTest, RecordHoldsKeysInOrderWithRedactedCutFields) {
     QStringList stack;
     for (int i = 0; i < 40; ++i) stack << QStringLiteral("frame %1 user@example.org").arg(i);
     const QString message = QStringLiteral("failed for +7 912 345 67 89 ") + QString(400, QChar(u'я'));
-    reporter_->record(CrashError{QStringLiteral("StateError"), message}, stack.join('\n'), QStringLiteral("zone"), true);
+    reporter_->record(CrashError{QStringLiteral("StateError"), message}, stack.join('\n'), QStringLiteral("zone"),
+                      true);
     settle();
     const QStringList log = storedLog();
     ASSERT_EQ(log.size(), 1);
@@ -153,15 +155,29 @@ TEST_F(CrashReporterTest, RecordNowStoresQueuedRecordsFirstAndOnce) {
 }
 
 // Captures what reaches the handler installed before the hooks.
+// Messages may arrive from the store's worker threads.
 struct CapturedMessages {
+    static inline QMutex mutex;
     static inline QStringList seen;
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { seen << message; }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) {
+        QMutexLocker lock(&mutex);
+        seen << message;
+    }
+    static qsizetype count(const QString& message) {
+        QMutexLocker lock(&mutex);
+        return seen.count(message);
+    }
+    static bool contains(const QString& message) { return count(message) > 0; }
+    static void clear() {
+        QMutexLocker lock(&mutex);
+        seen.clear();
+    }
 };
 
 class CrashHooksTest : public CrashFixture {
 protected:
     void SetUp() override {
-        CapturedMessages::seen.clear();
+        CapturedMessages::clear();
         previous_ = qInstallMessageHandler(&CapturedMessages::handler);
     }
     void TearDown() override {
@@ -194,9 +210,9 @@ TEST_F(CrashHooksTest, ToolkitWarningsBecomeNonFatalRecordsAndReachThePreviousHa
     EXPECT_EQ(recs[0]["type"], "QtWarningMsg");
     EXPECT_EQ(recs[0]["message"], "QML Item: binding loop for code <число>");
     EXPECT_EQ(recs[1]["type"], "QtCriticalMsg");
-    EXPECT_TRUE(CapturedMessages::seen.contains(QStringLiteral("QML Item: binding loop for code 654321")));
-    EXPECT_TRUE(CapturedMessages::seen.contains(QStringLiteral("toolkit failure")));
-    EXPECT_TRUE(CapturedMessages::seen.contains(QStringLiteral("our own log")));
+    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("QML Item: binding loop for code 654321")));
+    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("toolkit failure")));
+    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("our own log")));
 }
 
 TEST_F(CrashHooksTest, WarningsOfOtherThreadsAreRecordedOnTheReporterThread) {
@@ -227,10 +243,14 @@ TEST_F(CrashHooksTest, FailingStorageDoesNotLoop) {
     reopen(unwritablePath());
     hooks_ = installErrorHooks(reporter_);
     qWarning("first");
+    // The record is written after the warning's event reaches the reporter; its failure is logged once.
+    ASSERT_TRUE(
+        orvel::test::spinUntil([] { return CapturedMessages::contains(QStringLiteral("crash record not stored")); }));
     settle();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(CapturedMessages::seen.count(QStringLiteral("first")), 1);
-    EXPECT_EQ(CapturedMessages::seen.count(QStringLiteral("crash record not stored")), 1);
+    settle();
+    EXPECT_EQ(CapturedMessages::count(QStringLiteral("first")), 1);
+    EXPECT_EQ(CapturedMessages::count(QStringLiteral("crash record not stored")), 1);
 }
 
 TEST_F(CrashHooksTest, RemovingTheHooksRestoresHandlers) {
@@ -243,7 +263,7 @@ TEST_F(CrashHooksTest, RemovingTheHooksRestoresHandlers) {
         co_return;
     }());
     EXPECT_TRUE(records().empty());
-    EXPECT_TRUE(CapturedMessages::seen.contains(QStringLiteral("after removal")));
+    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("after removal")));
     hooks_ = installErrorHooks(reporter_);  // a new installation is allowed again
 }
 
