@@ -61,8 +61,8 @@ start_sound_server
 # The Win32 layer, cross-compiled with mingw-w64 and run under wine.
 "$root/scripts/test-win32.sh"
 
-# The program's code instrumented; the test code is compiled as above, so its objects come from
-# the compiler cache.
+# The program's own sources instrumented; the test code and what Qt's tools generate compile as
+# above, so their objects come from the compiler cache.
 ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/build.sh" \
   -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF
 # The fuzzers already run sanitized in the main build and are not built here.
