@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <chrono>
 #include <ctime>
@@ -22,7 +23,11 @@ QString programDir() { return QCoreApplication::applicationDirPath(); }
 
 json loadRequest() {
     return {
-        {"op", "load"}, {"lib", programDir().toStdString()}, {"model", ORVEL_TINY_MODEL}, {"ctx", 4096}, {"batch", 512},
+        {"op", "load"},
+        {"lib", programDir().toStdString()},
+        {"model", QDir::cleanPath(programDir() + QLatin1Char('/') + QStringLiteral(ORVEL_TINY_MODEL)).toStdString()},
+        {"ctx", 4096},
+        {"batch", 512},
         {"threads", 1}};
 }
 
