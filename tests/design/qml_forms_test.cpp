@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QCoroSignal>
-#include <QCoroTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <stdexcept>
