@@ -18,6 +18,48 @@ if(TARGET Qt6::qmlcachegen)
        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
 
+# moc through cmake/moc-cached.py, so another build folder or clone of the same sources reuses its
+# output instead of running it again (ORVEL_MOC_CACHE=off in the environment runs moc every time).
+option(ORVEL_MOC_CACHE "Reuse moc's output across build folders and clones" ON)
+if(ORVEL_MOC_CACHE AND TARGET Qt6::moc)
+  # The system's interpreter first: a version manager's shim would cost more than moc itself.
+  find_program(ORVEL_CACHE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ORVEL_CACHE_PYTHON NAMES python3)
+  if(ORVEL_CACHE_PYTHON)
+    get_target_property(_orvel_real_moc Qt6::moc LOCATION)
+    set(ORVEL_MOC ${CMAKE_BINARY_DIR}/moc-cached)
+    file(CONFIGURE OUTPUT ${ORVEL_MOC} @ONLY CONTENT
+         "#!/bin/sh\nexec \"${ORVEL_CACHE_PYTHON}\" \"${PROJECT_SOURCE_DIR}/cmake/moc-cached.py\" \"${PROJECT_SOURCE_DIR}\" \"${PROJECT_BINARY_DIR}\" \"${_orvel_real_moc}\" \"$@\"\n")
+    file(CHMOD ${ORVEL_MOC} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endif()
+
+# orvel_cache_moc(<folders...>): every target under these folders that runs moc runs it through
+# the cache.
+function(orvel_cache_moc)
+  if(NOT ORVEL_MOC)
+    return()
+  endif()
+  foreach(dir ${ARGN})
+    _orvel_cache_moc_folder(${PROJECT_SOURCE_DIR}/${dir})
+  endforeach()
+endfunction()
+
+function(_orvel_cache_moc_folder dir)
+  get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${ORVEL_MOC})
+    endif()
+  endforeach()
+  get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _orvel_cache_moc_folder(${sub})
+  endforeach()
+endfunction()
+
 # Headers most of our sources include, precompiled once per area and test program.
 set(ORVEL_PCH_HEADERS
   <algorithm> <functional> <memory> <optional> <vector>
