@@ -167,7 +167,8 @@ def main():
     result = json.dumps({"cpp": cpp, "json": js, "dep": roots.out(dep)}).encode("utf-8")
     result_key = digest(result)
     write_atomic(os.path.join(cache, result_key + ".result"), result)
-    entries = [e for e in entries if e.get("result") != result_key][-3:]
+    # A few sets of inputs per key, so switching back and forth between branches keeps hitting.
+    entries = [e for e in entries if e["deps"] != dep_digests][-7:]
     entries.append({"deps": dep_digests, "result": result_key})
     write_atomic(manifest_path, json.dumps(entries).encode("utf-8"))
     if int(key[:2], 16) == 0:
