@@ -320,11 +320,15 @@ endfunction()
 
 # The targets Qt adds beside a QML module for its resources, compiled QML loader and plugin import
 # hold no class for moc and no form: their autogen step would only scan and compile an empty file.
+# The resources compile through the compiler cache's preprocessed mode (see the top CMakeLists).
 function(_orvel_helpers_without_moc target)
   get_directory_property(targets BUILDSYSTEM_TARGETS)
   foreach(helper ${targets})
     if(helper MATCHES "^${target}(_resources_[0-9]+|_qmlcache|plugin_init)$")
       set_target_properties(${helper} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    endif()
+    if(helper MATCHES "^${target}_resources_[0-9]+$" AND ORVEL_CCACHE_PREPROCESSED_LAUNCHER)
+      set_target_properties(${helper} PROPERTIES CXX_COMPILER_LAUNCHER "${ORVEL_CCACHE_PREPROCESSED_LAUNCHER}")
     endif()
   endforeach()
 endfunction()
