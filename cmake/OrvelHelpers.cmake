@@ -8,14 +8,23 @@ function(_orvel_cap out in)
   set(${out} "${first}${rest}" PARENT_SCOPE)
 endfunction()
 
+# _orvel_tool_wrapper(<path> <command...>): an executable script at <path> that runs the command
+# with the script's own arguments after it.
+function(_orvel_tool_wrapper path)
+  set(line "exec")
+  foreach(word ${ARGN})
+    string(APPEND line " \"${word}\"")
+  endforeach()
+  file(CONFIGURE OUTPUT ${path} @ONLY CONTENT "#!/bin/sh\n${line} \"$@\"\n")
+  file(CHMOD ${path} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
+endfunction()
+
 # qmlcachegen through cmake/qmlcachegen-sorted.sh, so the same QML compiles to the same C++.
 if(TARGET Qt6::qmlcachegen)
   get_target_property(_orvel_real_qmlcachegen Qt6::qmlcachegen LOCATION)
   set(ORVEL_QMLCACHEGEN ${CMAKE_BINARY_DIR}/qmlcachegen-sorted)
-  file(CONFIGURE OUTPUT ${ORVEL_QMLCACHEGEN} @ONLY CONTENT
-       "#!/bin/sh\nexec \"${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh\" \"${_orvel_real_qmlcachegen}\" \"$@\"\n")
-  file(CHMOD ${ORVEL_QMLCACHEGEN} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh ${_orvel_real_qmlcachegen})
 endif()
 
 # moc through cmake/moc-cached.py, so another build folder or clone of the same sources reuses its
@@ -28,10 +37,8 @@ if(ORVEL_MOC_CACHE AND TARGET Qt6::moc)
   if(ORVEL_CACHE_PYTHON)
     get_target_property(_orvel_real_moc Qt6::moc LOCATION)
     set(ORVEL_MOC ${CMAKE_BINARY_DIR}/moc-cached)
-    file(CONFIGURE OUTPUT ${ORVEL_MOC} @ONLY CONTENT
-         "#!/bin/sh\nexec \"${ORVEL_CACHE_PYTHON}\" \"${PROJECT_SOURCE_DIR}/cmake/moc-cached.py\" \"${PROJECT_SOURCE_DIR}\" \"${PROJECT_BINARY_DIR}\" \"${_orvel_real_moc}\" \"$@\"\n")
-    file(CHMOD ${ORVEL_MOC} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    _orvel_tool_wrapper(${ORVEL_MOC} ${ORVEL_CACHE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
+                        ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_moc})
   endif()
 endif()
 
