@@ -11,6 +11,7 @@ written as moc would; on a miss moc runs and its result is stored. Anything else
 ORVEL_MOC_CACHE moves the cache (default: ~/.cache/orvel/moc); ORVEL_MOC_CACHE=off turns it off.
 """
 
+import functools
 import hashlib
 import json
 import os
@@ -28,6 +29,7 @@ def digest(data):
     return hashlib.sha256(data).hexdigest()
 
 
+@functools.lru_cache(maxsize=None)
 def file_digest(path):
     try:
         with open(path, "rb") as f:
@@ -141,6 +143,7 @@ def main():
             os.utime(result_path)
             return 0
 
+    started = time.time()
     status = subprocess.call([moc] + args)
     if status != 0:
         return status
@@ -158,8 +161,16 @@ def main():
     deps = parse_dep_file(dep)
     if not deps:
         return 0
+    # Read again: a file may have changed between the lookup and moc's run.
+    file_digest.cache_clear()
     dep_digests = []
     for path in deps:
+        # A file written while moc ran may not be what moc read: such a result is not stored.
+        try:
+            if os.stat(path).st_mtime >= started:
+                return 0
+        except OSError:
+            return 0
         d = file_digest(path)
         if d is None:
             return 0
