@@ -20,26 +20,35 @@ function(_orvel_tool_wrapper path)
        WORLD_READ WORLD_EXECUTE)
 endfunction()
 
+# moc and qmlcachegen through the tool cache (cmake/tool_cache.py), so another build folder or
+# clone of the same sources reuses their output instead of running them again
+# (ORVEL_TOOL_CACHE=off in the environment runs them every time).
+option(ORVEL_TOOL_CACHE "Reuse moc's and qmlcachegen's output across build folders and clones" ON)
+# The system's interpreter first: a version manager's shim would cost more than moc itself.
+find_program(ORVEL_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(ORVEL_PYTHON3 NAMES python3)
+set(ORVEL_CACHE_PYTHON "")
+if(ORVEL_TOOL_CACHE AND ORVEL_PYTHON3)
+  set(ORVEL_CACHE_PYTHON ${ORVEL_PYTHON3})
+endif()
+
 # qmlcachegen through cmake/qmlcachegen-sorted.sh, so the same QML compiles to the same C++.
 if(TARGET Qt6::qmlcachegen)
   get_target_property(_orvel_real_qmlcachegen Qt6::qmlcachegen LOCATION)
   set(ORVEL_QMLCACHEGEN ${CMAKE_BINARY_DIR}/qmlcachegen-sorted)
-  _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh ${_orvel_real_qmlcachegen})
+  if(ORVEL_CACHE_PYTHON)
+    _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${ORVEL_CACHE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-cached.py
+                        ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_qmlcachegen})
+  else()
+    _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh ${_orvel_real_qmlcachegen})
+  endif()
 endif()
 
-# moc through cmake/moc-cached.py, so another build folder or clone of the same sources reuses its
-# output instead of running it again (ORVEL_MOC_CACHE=off in the environment runs moc every time).
-option(ORVEL_MOC_CACHE "Reuse moc's output across build folders and clones" ON)
-if(ORVEL_MOC_CACHE AND TARGET Qt6::moc)
-  # The system's interpreter first: a version manager's shim would cost more than moc itself.
-  find_program(ORVEL_CACHE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-  find_program(ORVEL_CACHE_PYTHON NAMES python3)
-  if(ORVEL_CACHE_PYTHON)
-    get_target_property(_orvel_real_moc Qt6::moc LOCATION)
-    set(ORVEL_MOC ${CMAKE_BINARY_DIR}/moc-cached)
-    _orvel_tool_wrapper(${ORVEL_MOC} ${ORVEL_CACHE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
-                        ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_moc})
-  endif()
+if(ORVEL_CACHE_PYTHON AND TARGET Qt6::moc)
+  get_target_property(_orvel_real_moc Qt6::moc LOCATION)
+  set(ORVEL_MOC ${CMAKE_BINARY_DIR}/moc-cached)
+  _orvel_tool_wrapper(${ORVEL_MOC} ${ORVEL_CACHE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
+                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_moc})
 endif()
 
 # _orvel_targets_under(<out> <folders...>): the targets defined in these folders (relative to the
