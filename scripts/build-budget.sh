@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures a configured build folder: cleans it, rebuilds it with the compiler cache off, runs its
-# tests, and prints the CPU seconds (user + system) of each and the wall time that would take on two
-# cores. A sanitizer folder (ORVEL_SANITIZE set) builds and runs what scripts/test.sh does there.
+# Measures a configured build folder: cleans it, rebuilds it with the compiler and tool caches off,
+# runs its tests, and prints the CPU seconds (user + system) of each and the wall time that would
+# take on two cores. A sanitizer folder (ORVEL_SANITIZE set) builds and runs what scripts/test.sh
+# does there.
 #   scripts/build-budget.sh [build-folder] [jobs]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,7 +27,7 @@ trap 'rm -rf "$times"' EXIT
 
 cmake --build "$build" --target clean >/dev/null
 load_before="$(cut -d' ' -f1 /proc/loadavg)"
-CCACHE_DISABLE=1 QT_RCC_SOURCE_DATE_OVERRIDE=1 /usr/bin/time -o "$times/build" -f "%U %S %e" \
+CCACHE_DISABLE=1 ORVEL_TOOL_CACHE=off QT_RCC_SOURCE_DATE_OVERRIDE=1 /usr/bin/time -o "$times/build" -f "%U %S %e" \
   cmake --build "$build" -j "$jobs" "${target[@]}" >/dev/null
 status=0
 (cd "$build" && QT_QPA_PLATFORM=offscreen /usr/bin/time -o "$times/test" -f "%U %S %e" \
