@@ -24,7 +24,8 @@ endfunction()
 # clone of the same sources reuses their output instead of running them again
 # (ORVEL_TOOL_CACHE=off in the environment runs them every time).
 option(ORVEL_TOOL_CACHE "Reuse moc's and qmlcachegen's output across build folders and clones" ON)
-# The system's interpreter first: a version manager's shim would cost more than moc itself.
+# The system's interpreter first: a version manager's shim would cost more than moc itself. It runs
+# with -B, so no compiled module is written into the source tree.
 find_program(ORVEL_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(ORVEL_PYTHON3 NAMES python3)
 set(ORVEL_CACHE_PYTHON "")
@@ -37,7 +38,7 @@ if(TARGET Qt6::qmlcachegen)
   get_target_property(_orvel_real_qmlcachegen Qt6::qmlcachegen LOCATION)
   set(ORVEL_QMLCACHEGEN ${CMAKE_BINARY_DIR}/qmlcachegen-sorted)
   if(ORVEL_CACHE_PYTHON)
-    _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${ORVEL_CACHE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-cached.py
+    _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${ORVEL_CACHE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-cached.py
                         ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_qmlcachegen})
   else()
     _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh ${_orvel_real_qmlcachegen})
@@ -47,7 +48,7 @@ endif()
 if(ORVEL_CACHE_PYTHON AND TARGET Qt6::moc)
   get_target_property(_orvel_real_moc Qt6::moc LOCATION)
   set(ORVEL_MOC ${CMAKE_BINARY_DIR}/moc-cached)
-  _orvel_tool_wrapper(${ORVEL_MOC} ${ORVEL_CACHE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
+  _orvel_tool_wrapper(${ORVEL_MOC} ${ORVEL_CACHE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
                       ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_moc})
 endif()
 

@@ -51,7 +51,7 @@ class CachedToolTest(unittest.TestCase):
 
     def run_wrapper(self, script, source, args, env_cache=None):
         env = dict(os.environ, ORVEL_TOOL_CACHE=env_cache or self.cache)
-        return subprocess.run([sys.executable, os.path.join(CMAKE_DIR, script), source,
+        return subprocess.run([sys.executable, "-B", os.path.join(CMAKE_DIR, script), source,
                                os.path.join(source, "build"), self.tool] + args,
                               env=env, capture_output=True, text=True)
 
