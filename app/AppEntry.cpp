@@ -1,8 +1,8 @@
 // The application module's exported entry point.
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "startup/AppMain.h"
 #include "orvel/engine/AppEntry.h"
+#include "startup/AppMain.h"
 
 #include "AreaImports.inc"
 

@@ -73,8 +73,9 @@ static void BM_ChatOpenFirstFrame(benchmark::State& state) {
         chats::MessageListModel model;
         QQmlPropertyMap screen;
         screen.insert(QStringLiteral("messages"), QVariant::fromValue(static_cast<QObject*>(&model)));
-        screen.insert(QStringLiteral("texts"), QVariantMap{{QStringLiteral("unread"), QStringLiteral("Непрочитанные")},
-                                                           {QStringLiteral("jumpToLatest"), QStringLiteral("К последним")}});
+        screen.insert(QStringLiteral("texts"),
+                      QVariantMap{{QStringLiteral("unread"), QStringLiteral("Непрочитанные")},
+                                  {QStringLiteral("jumpToLatest"), QStringLiteral("К последним")}});
         bool framed = false;
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
         QElapsedTimer timer;
@@ -94,7 +95,13 @@ static void BM_ChatOpenFirstFrame(benchmark::State& state) {
     state.counters["rows_built"] = rows;
     state.counters["rss_growth_KiB"] = double(grownKiB);
 }
-BENCHMARK(BM_ChatOpenFirstFrame)->Arg(200)->Arg(2'000)->Arg(20'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChatOpenFirstFrame)
+    ->Arg(200)
+    ->Arg(2'000)
+    ->Arg(20'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A new message in an open chat: the stream delivers the whole list again and the model turns it
 // into one new row at the bottom.

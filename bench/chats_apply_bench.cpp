@@ -132,9 +132,9 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_stmt* update = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) VALUES (?, ?, ?, ?, ?, 2)",
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) VALUES (?, ?, ?, ?, ?, 2)", -1,
+            &insert, nullptr);
         sqlite3_prepare_v2(db, "UPDATE chats SET last_text = ?, last_at = ?, unread = unread + 1 WHERE id = ?", -1,
                            &update, nullptr);
         std::vector<std::array<QByteArray, 5>> rows;
@@ -147,7 +147,8 @@ void BM_ApplyBacklog_PlainSqlcipher(benchmark::State& state) {
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto& r = rows[i];
             if (i % size_t(perCommit) == 0) good &= ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-            for (int c = 0; c < 5; ++c) sqlite3_bind_text(insert, c + 1, r[size_t(c)].constData(), int(r[size_t(c)].size()), SQLITE_STATIC);
+            for (int c = 0; c < 5; ++c)
+                sqlite3_bind_text(insert, c + 1, r[size_t(c)].constData(), int(r[size_t(c)].size()), SQLITE_STATIC);
             good &= ok(sqlite3_step(insert));
             sqlite3_reset(insert);
             sqlite3_bind_text(update, 1, r[3].constData(), int(r[3].size()), SQLITE_STATIC);

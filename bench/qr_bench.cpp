@@ -60,8 +60,8 @@ orvel::QrMatrix fromQrencode(const QRcode* code) {
 void BM_QrencodeEncode213(benchmark::State& state) {
     const QByteArray bytes = longestText().toUtf8();
     for (auto _ : state) {
-        QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                         QR_ECLEVEL_M);
+        QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                         0, QR_ECLEVEL_M);
         benchmark::DoNotOptimize(code);
         QRcode_free(code);
     }
@@ -72,8 +72,8 @@ void BM_QrencodeEncodeAndPaint(benchmark::State& state) {
     const QByteArray bytes = longestText().toUtf8();
     QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                         QR_ECLEVEL_M);
+        QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                         0, QR_ECLEVEL_M);
         const orvel::QrMatrix m = fromQrencode(code);
         QRcode_free(code);
         QPainter painter(&image);

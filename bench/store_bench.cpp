@@ -69,8 +69,8 @@ sqlite3* plainOpen(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, ("PRAGMA hexkey = '" + kKey.toStdString() + "'").c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA user_version; PRAGMA foreign_keys = ON;", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA user_version; PRAGMA foreign_keys = ON;", nullptr,
+                 nullptr, nullptr);
     return db;
 }
 
@@ -130,7 +130,8 @@ void BM_InsertWithWatcher_Store(benchmark::State& state) {
     }
     state.counters["rows"] = double(lastSize);
     await(db->run([&db](data::DbSession& s) {
-        s.remove(db->messages, db->messages.id().greaterOrEqual(QStringLiteral("s")) && db->messages.id().lessThan(QStringLiteral("t")));
+        s.remove(db->messages, db->messages.id().greaterOrEqual(QStringLiteral("s")) &&
+                                   db->messages.id().lessThan(QStringLiteral("t")));
     }));
     watch.cancel();
     await(db->close());
@@ -140,13 +141,14 @@ void BM_InsertWithWatcher_PlainSqlcipher(benchmark::State& state) {
     sqlite3* db = plainOpen(fixture().path);
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) VALUES (?, 'chat0', 'me', ?, ?, 0)",
-                       -1, &insert, nullptr);
-    sqlite3_prepare_v2(db,
-                       "SELECT id, chat_id, author_id, body, sent_at, status, attachment FROM messages WHERE chat_id = ? "
-                       "ORDER BY julianday(sent_at) ASC",
-                       -1, &select, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) VALUES (?, 'chat0', 'me', ?, ?, 0)",
+        -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT id, chat_id, author_id, body, sent_at, status, attachment FROM messages WHERE chat_id = ? "
+        "ORDER BY julianday(sent_at) ASC",
+        -1, &select, nullptr);
     const QByteArray body = QStringLiteral("Новое").toUtf8();
     qint64 n = 0;
     size_t rows = 0;
@@ -161,8 +163,9 @@ void BM_InsertWithWatcher_PlainSqlcipher(benchmark::State& state) {
         std::vector<PlainMessage> list;
         sqlite3_bind_text(select, 1, "chat0", -1, SQLITE_STATIC);
         while (sqlite3_step(select) == SQLITE_ROW) {
-            PlainMessage m{textAt(select, 0), textAt(select, 1), textAt(select, 2), textAt(select, 3), textAt(select, 4),
-                           sqlite3_column_int(select, 5), std::nullopt};
+            PlainMessage m{textAt(select, 0), textAt(select, 1), textAt(select, 2),
+                           textAt(select, 3), textAt(select, 4), sqlite3_column_int(select, 5),
+                           std::nullopt};
             if (sqlite3_column_type(select, 6) != SQLITE_NULL) m.attachment = textAt(select, 6);
             list.push_back(std::move(m));
         }
@@ -198,10 +201,11 @@ void BM_ChatList_Store(benchmark::State& state) {
 void BM_ChatList_PlainSqlcipher(benchmark::State& state) {
     sqlite3* db = plainOpen(fixture().path);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT id, title, kind, peer_id, last_text, last_author, last_at, unread, muted, hint FROM chats "
-                       "ORDER BY julianday(last_at) IS NULL, julianday(last_at) DESC",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT id, title, kind, peer_id, last_text, last_author, last_at, unread, muted, hint FROM chats "
+        "ORDER BY julianday(last_at) IS NULL, julianday(last_at) DESC",
+        -1, &st, nullptr);
     struct PlainChat {
         QString id, title;
         int kind;
@@ -220,9 +224,9 @@ void BM_ChatList_PlainSqlcipher(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<PlainChat> list;
         while (sqlite3_step(st) == SQLITE_ROW)
-            list.push_back(PlainChat{textAt(st, 0), textAt(st, 1), sqlite3_column_int(st, 2), optionalText(st, 3), textAt(st, 4),
-                                     optionalText(st, 5), optionalText(st, 6), sqlite3_column_int64(st, 7),
-                                     sqlite3_column_int(st, 8) != 0, optionalText(st, 9)});
+            list.push_back(PlainChat{textAt(st, 0), textAt(st, 1), sqlite3_column_int(st, 2), optionalText(st, 3),
+                                     textAt(st, 4), optionalText(st, 5), optionalText(st, 6),
+                                     sqlite3_column_int64(st, 7), sqlite3_column_int(st, 8) != 0, optionalText(st, 9)});
         sqlite3_reset(st);
         count = list.size();
         benchmark::DoNotOptimize(list.data());

@@ -15,7 +15,8 @@ const engine::EncodableValue* mapValue(const engine::EncodableValue& arguments, 
     return arguments.asMap() ? arguments.find(key) : nullptr;
 }
 
-template <class T> void put(char*& at, T value) {
+template <class T>
+void put(char*& at, T value) {
     qToLittleEndian(value, at);
     at += sizeof(T);
 }

@@ -31,9 +31,10 @@ DesktopIntegration::DesktopIntegration(QWindow* window, engine::BinaryMessenger*
       quit_(std::move(quit)),
       channel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel))),
       hotkeyChannel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kHotkeyChannel))) {
-    channel_->setMethodCallHandler([this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-        HandleDesktopCall(call, std::move(result));
-    });
+    channel_->setMethodCallHandler(
+        [this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
+            HandleDesktopCall(call, std::move(result));
+        });
     hotkeyChannel_->setMethodCallHandler(
         [this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
             HandleHotkeyCall(call, std::move(result));
@@ -70,7 +71,8 @@ DesktopIntegration::~DesktopIntegration() {
     channel_.reset();
 }
 
-void DesktopIntegration::HandleDesktopCall(const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
+void DesktopIntegration::HandleDesktopCall(const engine::MethodCall& call,
+                                           std::unique_ptr<engine::MethodResult> result) {
     const QString& method = call.method;
     if (method == QLatin1String("notify")) {
         notify(call.arguments, Answer(std::move(result)));

@@ -31,7 +31,8 @@ HostWindow::~HostWindow() {
 
 void HostWindow::RegisterPlugins() {
     // The other plug-ins of the platform edition are served in-process here.
-    OrvelScreenGuardPluginCApiRegisterWithRegistrar(engine_->registrarForPlugin(QStringLiteral("OrvelScreenGuardPluginCApi"))->handle());
+    OrvelScreenGuardPluginCApiRegisterWithRegistrar(
+        engine_->registrarForPlugin(QStringLiteral("OrvelScreenGuardPluginCApi"))->handle());
 }
 
 bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize size) {

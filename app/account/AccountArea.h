@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "core/hooks/PushService.h"
-#include "core/providers/Providers.h"
-#include "core/navigation/AuthState.h"
 #include "core/hooks/AreaInstall.h"
+#include "core/hooks/PushService.h"
+#include "core/navigation/AuthState.h"
+#include "core/providers/Providers.h"
 
 namespace orvel::account {
 

@@ -27,7 +27,8 @@ inline constexpr TextPair block{u"Заблокировать", u"Block"};
 inline constexpr TextPair blocked{u"Заблокирован.", u"Blocked."};
 inline constexpr TextPair blockFailed{u"Не получилось заблокировать — нет связи. Попробуйте ещё раз.",
                                       u"Couldn't block — no connection. Please try again."};
-inline constexpr TextPair unblockFailed{u"Не получилось разблокировать — нет связи.", u"Couldn't unblock — no connection."};
+inline constexpr TextPair unblockFailed{u"Не получилось разблокировать — нет связи.",
+                                        u"Couldn't unblock — no connection."};
 inline constexpr TextPair blockedBar{u"Вы заблокировали этого собеседника.", u"You've blocked this person."};
 inline constexpr TextPair unblock{u"Разблокировать", u"Unblock"};
 

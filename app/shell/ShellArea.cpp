@@ -11,7 +11,8 @@ void installShellArea(AreaInstall&) {
     ScreenRegistry& screens = ScreenRegistry::instance();
     for (const char* screen : {"HomeScaffold", "WelcomeScreen", "HelloScreen"})
         screens.registerScreen(QString::fromLatin1(screen), {module, QString::fromLatin1(screen)});
-    screens.registerScreen(QString::fromLatin1(ScreenRegistry::kPlaceholder), {module, QStringLiteral("PlaceholderPage")});
+    screens.registerScreen(QString::fromLatin1(ScreenRegistry::kPlaceholder),
+                           {module, QStringLiteral("PlaceholderPage")});
     screens.registerScreen(QStringLiteral("ScreenPage"), {module, QStringLiteral("ScreenLoader")});
     screens.registerScreen(QStringLiteral("DesktopSettings"), {module, QStringLiteral("DesktopSettingsSection")});
     screens.registerScreen(QStringLiteral("SwanHeader"), {module, QStringLiteral("SwanHeader")});

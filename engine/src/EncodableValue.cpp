@@ -108,55 +108,55 @@ QVariant toQVariant(const EncodableValue& value) { return std::visit(ToQVariant{
 
 EncodableValue fromQVariant(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        return {};
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return static_cast<int32_t>(value.toInt());
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return static_cast<int64_t>(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return fromUnsigned(value.toULongLong());
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return value.toDouble();
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
-    }
-    case QMetaType::QStringList: {
-        EncodableList out;
-        for (const QString& s : value.toStringList()) out.emplace_back(s);
-        return out;
-    }
-    case QMetaType::QVariantList: {
-        EncodableList out;
-        for (const QVariant& item : value.toList()) out.push_back(fromQVariant(item));
-        return out;
-    }
-    case QMetaType::QVariantMap:
-        return fromMap(value.toMap());
-    case QMetaType::QVariantHash: {
-        // Sorted keys, so the encoding does not depend on hash order.
-        const QVariantHash hash = value.toHash();
-        QVariantMap sorted;
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it) sorted.insert(it.key(), it.value());
-        return fromMap(sorted);
-    }
-    default:
-        break;
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            return {};
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return static_cast<int32_t>(value.toInt());
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return static_cast<int64_t>(value.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            return fromUnsigned(value.toULongLong());
+        case QMetaType::Float:
+        case QMetaType::Double:
+            return value.toDouble();
+        case QMetaType::QString:
+            return value.toString();
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        }
+        case QMetaType::QStringList: {
+            EncodableList out;
+            for (const QString& s : value.toStringList()) out.emplace_back(s);
+            return out;
+        }
+        case QMetaType::QVariantList: {
+            EncodableList out;
+            for (const QVariant& item : value.toList()) out.push_back(fromQVariant(item));
+            return out;
+        }
+        case QMetaType::QVariantMap:
+            return fromMap(value.toMap());
+        case QMetaType::QVariantHash: {
+            // Sorted keys, so the encoding does not depend on hash order.
+            const QVariantHash hash = value.toHash();
+            QVariantMap sorted;
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it) sorted.insert(it.key(), it.value());
+            return fromMap(sorted);
+        }
+        default:
+            break;
     }
     if (value.typeId() == qMetaTypeId<QJSValue>()) return fromQVariant(value.value<QJSValue>().toVariant());
     if (value.canConvert<QVariantMap>()) return fromMap(value.toMap());

@@ -29,8 +29,7 @@ Engine::~Engine() {
 PluginRegistrar* Engine::registrarForPlugin(const QString& name) {
     auto it = registrars_.find(name);
     if (it == registrars_.end())
-        it = registrars_.emplace(name, std::make_unique<PluginRegistrar>(name, messenger_->hostSide(), view_))
-                 .first;
+        it = registrars_.emplace(name, std::make_unique<PluginRegistrar>(name, messenger_->hostSide(), view_)).first;
     return it->second.get();
 }
 

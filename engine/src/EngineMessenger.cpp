@@ -91,7 +91,6 @@ public:
         BinaryReply queuedReply = [pending](const QByteArray& bytes) { pending->answer(bytes); };
         if (!runGuarded(channel, "a message handler", [&] { handler(message, std::move(queuedReply)); }))
             pending->answer(QByteArray());  // a handler that threw answers "no handler"
-
     }
 
     EngineMessenger* owner_;

@@ -22,8 +22,7 @@ public:
         if (session_->active) messenger_->send(name_, StandardMethodCodec::encodeSuccessEnvelope(event));
     }
     void error(const QString& code, const std::optional<QString>& message, const EncodableValue& details) override {
-        if (session_->active)
-            messenger_->send(name_, StandardMethodCodec::encodeErrorEnvelope(code, message, details));
+        if (session_->active) messenger_->send(name_, StandardMethodCodec::encodeErrorEnvelope(code, message, details));
     }
     void endOfStream() override {
         if (!session_->active) return;
@@ -175,7 +174,8 @@ void EventChannel::listen(const EncodableValue& arguments, Listener listener) {
                 }
             } catch (const CodecError& e) {
                 qCWarning(lcEngine).noquote() << "undecodable event on" << message.size() << "bytes";
-                if (callbacks->onError) callbacks->onError(PlatformException(QStringLiteral("bad_event"), QString::fromUtf8(e.what())));
+                if (callbacks->onError)
+                    callbacks->onError(PlatformException(QStringLiteral("bad_event"), QString::fromUtf8(e.what())));
             }
         });
 

@@ -22,11 +22,9 @@ QByteArray noReplyEnvelope() {
 // Turns the reply to a call into its value, or throws what it stands for.
 EncodableValue decodeReply(const QString& channel, const QString& method, const QByteArray& reply) {
     if (reply.isEmpty())
-        throw MissingPluginException(
-            QStringLiteral("method %1 on channel %2 is not implemented").arg(method, channel));
+        throw MissingPluginException(QStringLiteral("method %1 on channel %2 is not implemented").arg(method, channel));
     MethodEnvelope envelope = StandardMethodCodec::decodeEnvelope(reply);
-    if (!envelope.success)
-        throw PlatformException(envelope.code, envelope.message, std::move(envelope.details));
+    if (!envelope.success) throw PlatformException(envelope.code, envelope.message, std::move(envelope.details));
     return std::move(envelope.value);
 }
 

@@ -137,66 +137,66 @@ public:
         if (depth > kMaxDepth) fail(depthText());
         const auto& v = value.variant();
         switch (v.index()) {
-        case 0:
-            byte(kNull);
-            break;
-        case 1:
-            byte(std::get<bool>(v) ? kTrue : kFalse);
-            break;
-        case 2:
-            byte(kInt32);
-            scalar(std::get<int32_t>(v));
-            break;
-        case 3:
-            byte(kInt64);
-            scalar(std::get<int64_t>(v));
-            break;
-        case 4:
-            byte(kFloat64);
-            align(8);
-            float64(std::get<double>(v));
-            break;
-        case 5:
-            string(std::get<std::string>(v));
-            break;
-        case 6: {
-            const auto& bytes = std::get<std::vector<uint8_t>>(v);
-            byte(kUint8List);
-            size(bytes.size());
-            raw(bytes.data(), bytes.size());
-            break;
-        }
-        case 7:
-            typedList(kInt32List, std::get<std::vector<int32_t>>(v), 4);
-            break;
-        case 8:
-            typedList(kInt64List, std::get<std::vector<int64_t>>(v), 8);
-            break;
-        case 9:
-            typedList(kFloat64List, std::get<std::vector<double>>(v), 8);
-            break;
-        case 10: {
-            const auto& list = std::get<EncodableList>(v);
-            byte(kList);
-            size(list.size());
-            for (const auto& item : list) this->value(item, depth + 1);
-            break;
-        }
-        case 11: {
-            const auto& map = std::get<EncodableMap>(v);
-            byte(kMap);
-            size(map.size());
-            for (const auto& [key, item] : map) {
-                this->value(key, depth + 1);
-                this->value(item, depth + 1);
+            case 0:
+                byte(kNull);
+                break;
+            case 1:
+                byte(std::get<bool>(v) ? kTrue : kFalse);
+                break;
+            case 2:
+                byte(kInt32);
+                scalar(std::get<int32_t>(v));
+                break;
+            case 3:
+                byte(kInt64);
+                scalar(std::get<int64_t>(v));
+                break;
+            case 4:
+                byte(kFloat64);
+                align(8);
+                float64(std::get<double>(v));
+                break;
+            case 5:
+                string(std::get<std::string>(v));
+                break;
+            case 6: {
+                const auto& bytes = std::get<std::vector<uint8_t>>(v);
+                byte(kUint8List);
+                size(bytes.size());
+                raw(bytes.data(), bytes.size());
+                break;
             }
-            break;
-        }
-        case 12:
-            typedList(kFloat32List, std::get<std::vector<float>>(v), 4);
-            break;
-        default:
-            fail("cannot encode an unknown value kind");
+            case 7:
+                typedList(kInt32List, std::get<std::vector<int32_t>>(v), 4);
+                break;
+            case 8:
+                typedList(kInt64List, std::get<std::vector<int64_t>>(v), 8);
+                break;
+            case 9:
+                typedList(kFloat64List, std::get<std::vector<double>>(v), 8);
+                break;
+            case 10: {
+                const auto& list = std::get<EncodableList>(v);
+                byte(kList);
+                size(list.size());
+                for (const auto& item : list) this->value(item, depth + 1);
+                break;
+            }
+            case 11: {
+                const auto& map = std::get<EncodableMap>(v);
+                byte(kMap);
+                size(map.size());
+                for (const auto& [key, item] : map) {
+                    this->value(key, depth + 1);
+                    this->value(item, depth + 1);
+                }
+                break;
+            }
+            case 12:
+                typedList(kFloat32List, std::get<std::vector<float>>(v), 4);
+                break;
+            default:
+                fail("cannot encode an unknown value kind");
         }
     }
 };
@@ -212,8 +212,7 @@ public:
 
     void expectEnd() const {
         if (pos_ != size_)
-            fail(std::to_string(remaining()) + " unexpected bytes after the message at offset " +
-                 std::to_string(pos_));
+            fail(std::to_string(remaining()) + " unexpected bytes after the message at offset " + std::to_string(pos_));
     }
 
     uint8_t byte() {
@@ -226,61 +225,61 @@ public:
         const size_t at = pos_;
         const uint8_t type = byte();
         switch (type) {
-        case kNull:
-            return {};
-        case kTrue:
-            return true;
-        case kFalse:
-            return false;
-        case kInt32:
-            return scalar<int32_t>();
-        case kInt64:
-            return scalar<int64_t>();
-        case kFloat64:
-            align(8);
-            return float64();
-        case kString: {
-            const size_t n = size(1);
-            std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
-            if (!isValidUtf8(data_ + pos_, n)) fail("invalid UTF-8 in the string at offset " + std::to_string(at));
-            pos_ += n;
-            return s;
-        }
-        case kUint8List: {
-            const size_t n = size(1);
-            std::vector<uint8_t> bytes(data_ + pos_, data_ + pos_ + n);
-            pos_ += n;
-            return bytes;
-        }
-        case kInt32List:
-            return typedList<int32_t>(4);
-        case kInt64List:
-            return typedList<int64_t>(8);
-        case kFloat64List:
-            return typedList<double>(8);
-        case kFloat32List:
-            return typedList<float>(4);
-        case kList: {
-            // Every element takes at least one byte.
-            const size_t n = size(1);
-            EncodableList list;
-            list.reserve(n);
-            for (size_t i = 0; i < n; ++i) list.push_back(value(depth + 1));
-            return list;
-        }
-        case kMap: {
-            const size_t n = size(2);
-            EncodableMap map;
-            map.reserve(n);
-            for (size_t i = 0; i < n; ++i) {
-                EncodableValue key = value(depth + 1);
-                EncodableValue item = value(depth + 1);
-                map.emplace_back(std::move(key), std::move(item));
+            case kNull:
+                return {};
+            case kTrue:
+                return true;
+            case kFalse:
+                return false;
+            case kInt32:
+                return scalar<int32_t>();
+            case kInt64:
+                return scalar<int64_t>();
+            case kFloat64:
+                align(8);
+                return float64();
+            case kString: {
+                const size_t n = size(1);
+                std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
+                if (!isValidUtf8(data_ + pos_, n)) fail("invalid UTF-8 in the string at offset " + std::to_string(at));
+                pos_ += n;
+                return s;
             }
-            return map;
-        }
-        default:
-            fail("unknown type byte " + std::to_string(type) + " at offset " + std::to_string(at));
+            case kUint8List: {
+                const size_t n = size(1);
+                std::vector<uint8_t> bytes(data_ + pos_, data_ + pos_ + n);
+                pos_ += n;
+                return bytes;
+            }
+            case kInt32List:
+                return typedList<int32_t>(4);
+            case kInt64List:
+                return typedList<int64_t>(8);
+            case kFloat64List:
+                return typedList<double>(8);
+            case kFloat32List:
+                return typedList<float>(4);
+            case kList: {
+                // Every element takes at least one byte.
+                const size_t n = size(1);
+                EncodableList list;
+                list.reserve(n);
+                for (size_t i = 0; i < n; ++i) list.push_back(value(depth + 1));
+                return list;
+            }
+            case kMap: {
+                const size_t n = size(2);
+                EncodableMap map;
+                map.reserve(n);
+                for (size_t i = 0; i < n; ++i) {
+                    EncodableValue key = value(depth + 1);
+                    EncodableValue item = value(depth + 1);
+                    map.emplace_back(std::move(key), std::move(item));
+                }
+                return map;
+            }
+            default:
+                fail("unknown type byte " + std::to_string(type) + " at offset " + std::to_string(at));
         }
     }
 

@@ -47,5 +47,6 @@ void registerScreenGuardPlugin(orvel::engine::PluginRegistrar* registrar) {
 }  // namespace orvel_screen_guard
 
 extern "C" void OrvelScreenGuardPluginCApiRegisterWithRegistrar(OrvelPluginRegistrarRef registrar) {
-    if (auto* r = orvel::engine::PluginRegistrar::fromHandle(registrar)) orvel_screen_guard::registerScreenGuardPlugin(r);
+    if (auto* r = orvel::engine::PluginRegistrar::fromHandle(registrar))
+        orvel_screen_guard::registerScreenGuardPlugin(r);
 }

@@ -67,8 +67,7 @@ protected:
         scope->attachTo(qml().rootContext());
         QByteArray body = QByteArray(type) + " { objectName: \"screen\"\n" + (inStack ? "" : "anchors.fill: parent\n") +
                           properties + "}\n";
-        if (inStack)
-            body = "PageStackView { anchors.fill: parent\n initialPage: Component { " + body + " } }\n";
+        if (inStack) body = "PageStackView { anchors.fill: parent\n initialPage: Component { " + body + " } }\n";
         body = "SnackScope { " + body + " }\n";
         ASSERT_TRUE(create("import QtQuick\nimport Orvel.Design\nimport Orvel.Account\n" + body, {},
                            QUrl(QStringLiteral("qrc:/test/Screen.qml"))));

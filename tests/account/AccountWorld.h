@@ -43,7 +43,8 @@ inline std::string describeState(const AuthState& state) {
     std::string out = "phoneStep(len " + std::to_string(p.codeLength) + ", " + p.channel.toStdString();
     if (p.phone) out += ", phone " + p.phone->toStdString();
     if (p.challengeId) out += ", challenge " + p.challengeId->toStdString();
-    if (p.waitlist) out += ", waitlist " + std::to_string(p.waitlist->position) + "/" + std::to_string(p.waitlist->etaHours);
+    if (p.waitlist)
+        out += ", waitlist " + std::to_string(p.waitlist->position) + "/" + std::to_string(p.waitlist->etaHours);
     if (p.busy) out += ", busy";
     if (p.error) out += ", error \"" + p.error->toStdString() + "\"";
     return out + ")";
@@ -136,8 +137,10 @@ protected:
     }
 
     void storeTokens(const char* access, const char* refresh) {
-        if (access) secure->entries.insert(QLatin1String(account::SecureSessionStore::accessKey), QLatin1String(access));
-        if (refresh) secure->entries.insert(QLatin1String(account::SecureSessionStore::refreshKey), QLatin1String(refresh));
+        if (access)
+            secure->entries.insert(QLatin1String(account::SecureSessionStore::accessKey), QLatin1String(access));
+        if (refresh)
+            secure->entries.insert(QLatin1String(account::SecureSessionStore::refreshKey), QLatin1String(refresh));
     }
     std::optional<QString> stored(const char* key) const {
         const auto it = secure->entries.constFind(QLatin1String(key));

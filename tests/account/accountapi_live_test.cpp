@@ -27,7 +27,8 @@ protected:
 
 TEST_F(LiveAccount, ProfileIsReadAndNamedOverTheMeEndpoint) {
     answer("GET", "/id/v1/me", TestResponse::json(200, {{"user_id", "u1"}, {"name", "Ира"}, {"phone", nullptr}}));
-    EXPECT_EQ(awaitTask(api.me()), AccountProfile({QStringLiteral("Ира"), QString(), QStringLiteral("u1"), std::nullopt}));
+    EXPECT_EQ(awaitTask(api.me()),
+              AccountProfile({QStringLiteral("Ира"), QString(), QStringLiteral("u1"), std::nullopt}));
 
     answer("GET", "/id/v1/me", TestResponse::json(200, {{"user_id", "u1"}, {"username", 42}}));
     EXPECT_EQ(apiFailureOf(api.me()).code(), QStringLiteral("bad_response")) << "a number where a string belongs";
@@ -54,9 +55,15 @@ TEST_F(LiveAccount, DeviceListReadsOnlyWhatItCan) {
          {LinkedDevice{QStringLiteral("d1"), QString(), QString(), false, std::nullopt}}},
         {"full device, text primary, bad date",
          TestResponse::json(200, {{"data",
-                                   {{{"device_id", "a"}, {"platform", "web"}, {"name", "Chrome"}, {"primary", "true"},
+                                   {{{"device_id", "a"},
+                                     {"platform", "web"},
+                                     {"name", "Chrome"},
+                                     {"primary", "true"},
                                      {"last_seen", "yesterday"}},
-                                    {{"device_id", "b"}, {"platform", "ios"}, {"name", "iPhone"}, {"primary", true},
+                                    {{"device_id", "b"},
+                                     {"platform", "ios"},
+                                     {"name", "iPhone"},
+                                     {"primary", true},
                                      {"last_seen", "2026-03-01T10:00:00Z"}}}}}),
          {LinkedDevice{QStringLiteral("a"), QStringLiteral("web"), QStringLiteral("Chrome"), false, std::nullopt},
           LinkedDevice{QStringLiteral("b"), QStringLiteral("ios"), QStringLiteral("iPhone"), true, seen}}},
@@ -80,8 +87,8 @@ TEST_F(LiveAccount, RevokeChecksTheIdBeforeItGoesIntoThePath) {
     EXPECT_EQ(requests().last().path, "/id/v1/devices/" + longest.toLatin1());
     EXPECT_TRUE(requests().last().body.isEmpty());
 
-    for (const QString& bad : {QStringLiteral("ab/cd"), QStringLiteral("../me"), QString(longest + QLatin1Char('a')), QString(),
-                               QStringLiteral("abc\n"), QStringLiteral("abc?x=1"), QStringLiteral("zz")}) {
+    for (const QString& bad : {QStringLiteral("ab/cd"), QStringLiteral("../me"), QString(longest + QLatin1Char('a')),
+                               QString(), QStringLiteral("abc\n"), QStringLiteral("abc?x=1"), QStringLiteral("zz")}) {
         SCOPED_TRACE(bad.toStdString());
         try {
             awaitTask(api.revokeDevice(bad));
@@ -95,11 +102,12 @@ TEST_F(LiveAccount, RevokeChecksTheIdBeforeItGoesIntoThePath) {
 
 TEST_F(LiveAccount, InvitesCountAnyNumberAndSkipOddRows) {
     answer("GET", "/id/v1/invites",
-           TestResponse::json(200, {{"invites",
-                                     {{{"phone_masked", "+7 916 ***-**-21"}, {"used", true}, {"created_at", "2026-01-02T03:04:05Z"}},
-                                      "junk",
-                                      {{"used", "yes"}, {"created_at", 5}}}},
-                                    {"invites_left", 2.7}}));
+           TestResponse::json(
+               200, {{"invites",
+                      {{{"phone_masked", "+7 916 ***-**-21"}, {"used", true}, {"created_at", "2026-01-02T03:04:05Z"}},
+                       "junk",
+                       {{"used", "yes"}, {"created_at", 5}}}},
+                     {"invites_left", 2.7}}));
     const InviteSummary summary = awaitTask(api.listInvites());
     ASSERT_EQ(summary.invites.size(), 2);
     EXPECT_EQ(summary.invites[0].phoneMasked, QStringLiteral("+7 916 ***-**-21"));
@@ -126,8 +134,9 @@ TEST(PushRegistration, SendsEachNewMapOnce) {
     backend.http().route("PUT", "/id/v1/devices/me/push",
                          [&](const RecordedRequest&) { return TestResponse::json(putStatus, TestJson::object()); });
     std::optional<PushTokenMap> current = PushTokenMap{{QStringLiteral("fcm"), QStringLiteral("t1")}};
-    PushRegistrar registrar(backendClient(backend),
-                            [&]() -> QCoro::Task<std::optional<PushTokenMap>> { co_return std::optional<PushTokenMap>(current); });
+    PushRegistrar registrar(backendClient(backend), [&]() -> QCoro::Task<std::optional<PushTokenMap>> {
+        co_return std::optional<PushTokenMap>(current);
+    });
     const auto puts = [&] { return backend.http().requestsTo("/id/v1/devices/me/push"); };
 
     EXPECT_TRUE(awaitTask(registrar.registerPushToken()));
@@ -135,7 +144,8 @@ TEST(PushRegistration, SendsEachNewMapOnce) {
     EXPECT_FALSE(awaitTask(registrar.registerPushToken())) << "the same map is not sent again";
     EXPECT_EQ(puts().size(), 1);
 
-    const PushTokenMap next{{QStringLiteral("fcm"), QStringLiteral("t2")}, {QStringLiteral("apns"), QStringLiteral("x")}};
+    const PushTokenMap next{{QStringLiteral("fcm"), QStringLiteral("t2")},
+                            {QStringLiteral("apns"), QStringLiteral("x")}};
     putStatus = 503;
     EXPECT_FALSE(awaitTask(registrar.registerPushToken(next)));
     EXPECT_EQ(registrar.lastSent(), *current) << "a failed PUT keeps the last sent map";

@@ -14,13 +14,20 @@ using account::Contact;
 
 TEST(ContactRules, LookupPhonesKeepInternationalFormsAndMendRussianOnes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"+44 20 7946 0958", "+442079460958"}, {"+1 (212) 555-0100", "+12125550100"},
-        {"+12345678", "+12345678"},             {"+123456789012345", "+123456789012345"},
-        {"8 916 123-45-67", "+79161234567"},    {"7 916 123 45 67", "+79161234567"},
-        {"916 123 45 67", "+79161234567"},      {"+7 9+16 123 45 67", "+79161234567"},
-        {"+0123456789", nullptr},               {"+1234567", nullptr},
-        {"+1234567890123456", nullptr},         {"123", nullptr},
-        {"816 123 45 67", nullptr},             {"", nullptr},
+        {"+44 20 7946 0958", "+442079460958"},
+        {"+1 (212) 555-0100", "+12125550100"},
+        {"+12345678", "+12345678"},
+        {"+123456789012345", "+123456789012345"},
+        {"8 916 123-45-67", "+79161234567"},
+        {"7 916 123 45 67", "+79161234567"},
+        {"916 123 45 67", "+79161234567"},
+        {"+7 9+16 123 45 67", "+79161234567"},
+        {"+0123456789", nullptr},
+        {"+1234567", nullptr},
+        {"+1234567890123456", nullptr},
+        {"123", nullptr},
+        {"816 123 45 67", nullptr},
+        {"", nullptr},
     };
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);
@@ -41,7 +48,8 @@ TEST(ContactRules, SearchLooksAtNameAndHandleButNotTheNote) {
                               false,
                               false};
     const std::pair<const char*, bool> cases[] = {
-        {"", true}, {"  ", true}, {"АННА", true}, {" ким ", true}, {"annak", true}, {"@ann", true}, {"сосед", false}, {"boris", false},
+        {"", true},      {"  ", true},   {"АННА", true},   {" ким ", true},
+        {"annak", true}, {"@ann", true}, {"сосед", false}, {"boris", false},
     };
     for (const auto& [search, matches] : cases)
         EXPECT_EQ(account::contactMatches(anna, QString::fromUtf8(search)), matches) << search;
@@ -49,8 +57,8 @@ TEST(ContactRules, SearchLooksAtNameAndHandleButNotTheNote) {
 
 TEST(ContactRules, OnlyPlainIdsBecomeContacts) {
     const std::pair<const char*, bool> ids[] = {
-        {"abc", true}, {"User_42-x", true}, {"ab", false}, {"a b", false}, {"абв", false}, {"abc\n", false},
-        {"", false},
+        {"abc", true},  {"User_42-x", true}, {"ab", false}, {"a b", false},
+        {"абв", false}, {"abc\n", false},    {"", false},
     };
     for (const auto& [id, ok] : ids) EXPECT_EQ(account::isAcceptableUserId(QString::fromUtf8(id)), ok) << id;
     EXPECT_TRUE(account::isAcceptableUserId(QString(64, QLatin1Char('a'))));
@@ -86,8 +94,11 @@ TEST_F(PhoneLookup, AnswersNeedAUsableUserId) {
     EXPECT_EQ(lookup(), (account::PhoneLookupResult{QString(), QStringLiteral("u22"), QStringLiteral("ira")}));
     EXPECT_EQ(backend.http().requests().last().json(), TestJson({{"phone", "+79161234567"}}));
     const std::pair<const char*, TestJson> bad[] = {
-        {"no user id", {{"name", "x"}}}, {"numeric id", {{"user_id", 42}}}, {"id with a slash", {{"user_id", "../u"}}},
-        {"too short", {{"user_id", "u"}}}, {"numeric name", {{"user_id", "u22"}, {"name", 3}}},
+        {"no user id", {{"name", "x"}}},
+        {"numeric id", {{"user_id", 42}}},
+        {"id with a slash", {{"user_id", "../u"}}},
+        {"too short", {{"user_id", "u"}}},
+        {"numeric name", {{"user_id", "u22"}, {"name", 3}}},
     };
     for (const auto& [name, body] : bad) {
         SCOPED_TRACE(name);
@@ -122,7 +133,9 @@ protected:
         router()->pushLocation(QStringLiteral("/contacts"));
     }
     std::shared_ptr<shell::Router> router() { return container->read(shell::routerProvider); }
-    std::shared_ptr<account::ContactBook> book() { return awaitTask(container->readFuture(account::contactBookProvider)); }
+    std::shared_ptr<account::ContactBook> book() {
+        return awaitTask(container->readFuture(account::contactBookProvider));
+    }
     void store(chats::Contact c) { awaitTask(book()->upsertContact(std::move(c))); }
     bool opened(const QString& chatId) {
         const bool ok = spinUntil([&] { return router()->currentLocation() == chatRoutePath(chatId); });
@@ -148,7 +161,8 @@ TEST_F(ContactsScreen, WithoutAnIdentityTheEntryRowsAreMissing) {
 
 TEST_F(ContactsScreen, TheListFollowsTheTableAndTheSearch) {
     open();
-    EXPECT_EQ(textOf("contacts-empty"), QStringLiteral("Контактов пока нет. Найдите человека по номеру — и напишите ему."));
+    EXPECT_EQ(textOf("contacts-empty"),
+              QStringLiteral("Контактов пока нет. Найдите человека по номеру — и напишите ему."));
     store({QStringLiteral("u3"), QStringLiteral("борис"), std::nullopt, QStringLiteral("анна знает"), false, true});
     store({QStringLiteral("u2"), QStringLiteral("анна"), QStringLiteral("@anna"), std::nullopt, true, false});
     ASSERT_TRUE(spinUntil([&] { return contacts->matches().size() == 2; }));
@@ -184,7 +198,8 @@ TEST_F(ContactsScreen, OpeningAContactMakesItsChatOnce) {
 
 TEST_F(ContactsScreen, MessageByIdChecksTheIdAndKeepsWhatIsKnown) {
     open();
-    store({QStringLiteral("bob_1"), QStringLiteral("Боб"), QStringLiteral("@bob"), QStringLiteral("коллега"), true, false});
+    store({QStringLiteral("bob_1"), QStringLiteral("Боб"), QStringLiteral("@bob"), QStringLiteral("коллега"), true,
+           false});
     tap("write-by-id");
     ASSERT_TRUE(item("messageByIdSheet"));
     auto* byId = item("messageByIdSheet")->property("model").value<account::MessageByIdModel*>();

@@ -9,7 +9,7 @@ using account::LinkedDevice;
 
 TEST(DeviceRows, GlyphsGoByTheExactPlatformName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"web", "globe"},     {"windows", "monitor"}, {"macos", "monitor"}, {"linux", "monitor"},
+        {"web", "globe"},      {"windows", "monitor"}, {"macos", "monitor"}, {"linux", "monitor"},
         {"Windows", "mobile"}, {"ios", "mobile"},      {"", "mobile"},
     };
     for (const auto& [platform, glyph] : cases)
@@ -31,12 +31,12 @@ TEST(DeviceRows, LastSeenReadsAsJustNowTodayOrTheListDate) {
         {"4 minutes ago", false, now.addSecs(-4 * 60), QStringLiteral("сейчас")},
         {"in the future", false, now.addSecs(3600), QStringLiteral("сейчас")},
         {"earlier today", false, QDateTime(now.date(), QTime(9, 30)), QStringLiteral("сегодня, 09:30")},
-        {"two days ago, main", true, twoDaysAgo,
-         QStringLiteral("основное · ") + formatWeekdayShort(twoDaysAgo)},
+        {"two days ago, main", true, twoDaysAgo, QStringLiteral("основное · ") + formatWeekdayShort(twoDaysAgo)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LinkedDevice device{QStringLiteral("d"), QStringLiteral("ios"), QStringLiteral("Phone"), c.primary, c.seen};
+        const LinkedDevice device{QStringLiteral("d"), QStringLiteral("ios"), QStringLiteral("Phone"), c.primary,
+                                  c.seen};
         EXPECT_EQ(account::deviceSubtitle(device, now), c.subtitle);
     }
     EXPECT_FALSE(formatWeekdayShort(twoDaysAgo).contains(QLatin1Char(':')));
@@ -50,9 +50,10 @@ protected:
     }
     void answerDevices() {
         route("GET", "/id/v1/devices",
-              TestResponse::json(200, {{"data",
-                                        {{{"device_id", "d1"}, {"platform", "windows"}, {"name", "Work PC"}},
-                                         {{"device_id", "d2"}, {"platform", "ios"}, {"name", "iPhone"}, {"primary", true}}}}}));
+              TestResponse::json(
+                  200, {{"data",
+                         {{{"device_id", "d1"}, {"platform", "windows"}, {"name", "Work PC"}},
+                          {{"device_id", "d2"}, {"platform", "ios"}, {"name", "iPhone"}, {"primary", true}}}}}));
     }
     int listFetches() { return int(requestsTo("/id/v1/devices").size()); }
 };
@@ -102,7 +103,8 @@ TEST_F(DevicesScreen, OnlyAYesSignsOutAndARefusalIsWorded) {
     tap("revoke-d1");
     tap("revoke-ok");
     ASSERT_TRUE(spinUntil([&] { return !snackText().isEmpty(); }));
-    EXPECT_EQ(snackText(), QStringLiteral("Выйти на этом устройстве можно с основного телефона или через сутки после входа."));
+    EXPECT_EQ(snackText(),
+              QStringLiteral("Выйти на этом устройстве можно с основного телефона или через сутки после входа."));
     settle();
     EXPECT_TRUE(item("revoke-d1")) << "the device stays, its button back";
     EXPECT_EQ(listFetches(), 1) << "a refusal does not reload";

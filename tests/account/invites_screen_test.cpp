@@ -12,7 +12,8 @@ protected:
         storeIdentity("u1", "d1");
     }
     void summary(int left, TestJson invites = TestJson::array()) {
-        route("GET", "/id/v1/invites", TestResponse::json(200, {{"invites_left", left}, {"invites_total", 5}, {"invites", invites}}));
+        route("GET", "/id/v1/invites",
+              TestResponse::json(200, {{"invites_left", left}, {"invites_total", 5}, {"invites", invites}}));
     }
     void open() {
         show("InvitesScreen", Mode::server);
@@ -21,7 +22,9 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return invites->leftText() != QStringLiteral("…"); }));
         settle();
     }
-    bool idle() { return spinUntil([&] { return !invites->busy(); }); }
+    bool idle() {
+        return spinUntil([&] { return !invites->busy(); });
+    }
     QList<RecordedRequest> sent() {
         QList<RecordedRequest> out;
         for (const RecordedRequest& r : requestsTo("/id/v1/invites"))
@@ -43,7 +46,8 @@ TEST_F(InvitesScreen, NumbersAreNormalisedAndBadOnesNeverSent) {
     EXPECT_TRUE(sent().isEmpty());
 
     invites->setPhoneText(QStringLiteral("8 (916) 123-45-67"));
-    summary(2, TestJson::array({{{"phone_masked", "+7 916 ***-**-67"}, {"used", false}, {"created_at", "2026-03-01T10:00:00Z"}}}));
+    summary(2, TestJson::array(
+                   {{{"phone_masked", "+7 916 ***-**-67"}, {"used", false}, {"created_at", "2026-03-01T10:00:00Z"}}}));
     tap("invite-send");
     ASSERT_TRUE(idle());
     ASSERT_EQ(sent().size(), 1);
@@ -73,7 +77,8 @@ TEST_F(InvitesScreen, ServerRefusalsGetTheirOwnTexts) {
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        route("POST", "/id/v1/invites", TestResponse::json(c.status, {{"error", {{"code", c.code}, {"message", "m"}}}}));
+        route("POST", "/id/v1/invites",
+              TestResponse::json(c.status, {{"error", {{"code", c.code}, {"message", "m"}}}}));
         invites->setPhoneText(QStringLiteral("9161234567"));
         invites->send();
         ASSERT_TRUE(idle());

@@ -21,7 +21,8 @@ protected:
 
     TestBackend backend;
     account::LiveDeviceLinkApi api;
-    const LinkTicket ticket{QStringLiteral("L1"), QStringLiteral("tok"), QStringLiteral("12345678"), QStringLiteral("sec"), 120};
+    const LinkTicket ticket{QStringLiteral("L1"), QStringLiteral("tok"), QStringLiteral("12345678"),
+                            QStringLiteral("sec"), 120};
 };
 
 TEST_F(LiveDeviceLink, StartSendsThePushlessDescriptorAndReadsTheTicket) {
@@ -57,7 +58,8 @@ TEST_F(LiveDeviceLink, StartSendsThePushlessDescriptorAndReadsTheTicket) {
             continue;
         }
         const LinkTicket got = awaitTask(api.startLink());
-        EXPECT_EQ(got, (LinkTicket{QStringLiteral("L1"), QStringLiteral("tok"), QStringLiteral("12345678"), QString(), *c.expiresIn}));
+        EXPECT_EQ(got, (LinkTicket{QStringLiteral("L1"), QStringLiteral("tok"), QStringLiteral("12345678"), QString(),
+                                   *c.expiresIn}));
     }
     EXPECT_EQ(last().json(),
               TestJson({{"device", {{"platform", "linux"}, {"name", "Orvel Linux"}, {"push", TestJson::object()}}}}));
@@ -72,11 +74,18 @@ TEST_F(LiveDeviceLink, PollAnswersMapToPendingApprovedOrFailed) {
     const Case cases[] = {
         {"pending", TestResponse::json(200, {{"status", "pending"}}), LinkPollResult(LinkPending{})},
         {"approved with tokens and ids",
-         TestResponse::json(200, {{"status", "approved"}, {"access_token", "a"}, {"refresh_token", "r"}, {"user_id", "u"}, {"device_id", "d"}}),
-         LinkPollResult(LinkApproved{account::Session{QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("u"), QStringLiteral("d"), false}})},
+         TestResponse::json(200, {{"status", "approved"},
+                                  {"access_token", "a"},
+                                  {"refresh_token", "r"},
+                                  {"user_id", "u"},
+                                  {"device_id", "d"}}),
+         LinkPollResult(LinkApproved{account::Session{QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("u"),
+                                                      QStringLiteral("d"), false}})},
         {"not pending and no tokens", TestResponse::json(200, {{"status", "done"}}), std::nullopt},
-        {"410", TestResponse::json(410, {{"error", "gone"}}), LinkPollResult(LinkFailed{QStringLiteral("Время вышло или вход отклонён.")})},
-        {"404", TestResponse::json(404, {{"error", "nf"}}), LinkPollResult(LinkFailed{QStringLiteral("Код больше не действует.")})},
+        {"410", TestResponse::json(410, {{"error", "gone"}}),
+         LinkPollResult(LinkFailed{QStringLiteral("Время вышло или вход отклонён.")})},
+        {"404", TestResponse::json(404, {{"error", "nf"}}),
+         LinkPollResult(LinkFailed{QStringLiteral("Код больше не действует.")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,12 +103,14 @@ TEST_F(LiveDeviceLink, PollAnswersMapToPendingApprovedOrFailed) {
 }
 
 TEST_F(LiveDeviceLink, PreviewSendsTokenThenCodeAndNamesUnnamedDevices) {
-    answer("/id/v1/devices/link/preview", TestResponse::json(200, {{"link_id", "L1"}, {"platform", "windows"}, {"city", nullptr}}));
+    answer("/id/v1/devices/link/preview",
+           TestResponse::json(200, {{"link_id", "L1"}, {"platform", "windows"}, {"city", nullptr}}));
     EXPECT_EQ(awaitTask(api.previewLink(QStringLiteral("12345678"), QStringLiteral("tok"))),
               (LinkPreview{QStringLiteral("L1"), QStringLiteral("Новое устройство"), std::nullopt}));
     EXPECT_EQ(last().body, R"({"link_token":"tok","code":"12345678"})");
 
-    answer("/id/v1/devices/link/preview", TestResponse::json(200, {{"link_id", "L1"}, {"name", "Work PC"}, {"city", "Казань"}}));
+    answer("/id/v1/devices/link/preview",
+           TestResponse::json(200, {{"link_id", "L1"}, {"name", "Work PC"}, {"city", "Казань"}}));
     EXPECT_EQ(awaitTask(api.previewLink(QStringLiteral("12345678"), std::nullopt)),
               (LinkPreview{QStringLiteral("L1"), QStringLiteral("Work PC"), QStringLiteral("Казань")}));
     EXPECT_EQ(last().json(), TestJson({{"code", "12345678"}}));
@@ -127,8 +138,9 @@ TEST(DemoDeviceLink, ApprovesTheThirdPollOfItsLife) {
     EXPECT_EQ(awaitTask(api.pollLink(first)), LinkPollResult(LinkPending{}));
     const LinkPollResult third = awaitTask(api.pollLink(first));
     ASSERT_TRUE(std::holds_alternative<LinkApproved>(third));
-    EXPECT_EQ(std::get<LinkApproved>(third).session,
-              (account::Session{QStringLiteral("vexa"), QStringLiteral("mock-rotator"), std::nullopt, std::nullopt, false}));
+    EXPECT_EQ(
+        std::get<LinkApproved>(third).session,
+        (account::Session{QStringLiteral("vexa"), QStringLiteral("mock-rotator"), std::nullopt, std::nullopt, false}));
     EXPECT_TRUE(std::holds_alternative<LinkApproved>(awaitTask(api.pollLink(first)))) << "stays approved";
     EXPECT_EQ(first.linkId, QStringLiteral("demo-link"));
     const LinkPreview preview = awaitTask(api.previewLink(std::nullopt, QStringLiteral("x")));
@@ -139,9 +151,9 @@ TEST(DemoDeviceLink, ApprovesTheThirdPollOfItsLife) {
 
 TEST(LinkCodes, TypedCodesAreEightDigitsWithBlanksAndDashesRemoved) {
     const std::pair<const char*, const char*> cases[] = {
-        {"12345678", "12345678"}, {"1234-5678", "12345678"}, {" 1234 5678 ", "12345678"},
-        {"12-34\t56-78", "12345678"}, {"1234567", nullptr},  {"123456789", nullptr},
-        {"1234_5678", nullptr},   {"１２３４５６７８", nullptr}, {"", nullptr},
+        {"12345678", "12345678"},     {"1234-5678", "12345678"},     {" 1234 5678 ", "12345678"},
+        {"12-34\t56-78", "12345678"}, {"1234567", nullptr},          {"123456789", nullptr},
+        {"1234_5678", nullptr},       {"１２３４５６７８", nullptr}, {"", nullptr},
     };
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);

@@ -3,8 +3,8 @@
 #include "account/link/ComputerLinkModel.h"
 #include "account/link/PhoneLinkModel.h"
 #include "account/qr/QrCodeView.h"
-#include "shell/routing/RouteTable.h"
 #include "core/screens/ScreenRegistry.h"
+#include "shell/routing/RouteTable.h"
 
 namespace orvel::test {
 namespace {
@@ -13,7 +13,10 @@ using account::ComputerLinkModel;
 using account::PhoneLinkModel;
 
 TestJson ticketBody(TestJson extra = TestJson::object()) {
-    TestJson body = {{"link_id", "L1"}, {"link_token", "trialPairKey__9f3c1e7a5b2d8046"}, {"code", "12345678"}, {"poll_secret", "s"}};
+    TestJson body = {{"link_id", "L1"},
+                     {"link_token", "trialPairKey__9f3c1e7a5b2d8046"},
+                     {"code", "12345678"},
+                     {"poll_secret", "s"}};
     for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
     return body;
 }
@@ -84,7 +87,8 @@ TEST_F(ComputerLink, AnApprovalWithoutTokensIsIgnoredAndARealOneSignsIn) {
     EXPECT_TRUE(account::phoneStepOf(state()));
 
     route("POST", "/id/v1/devices/link/poll",
-          TestResponse::json(200, {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}, {"device_id", "d1"}}));
+          TestResponse::json(
+              200, {{"access_token", "a1"}, {"refresh_token", "r1"}, {"user_id", "u1"}, {"device_id", "d1"}}));
     tick(2000);
     ASSERT_TRUE(spinUntil([&] { return account::signedInOf(state()) != nullptr; }));
     EXPECT_FALSE(screen->pollTimerRunning());
@@ -153,14 +157,17 @@ protected:
         if (token) screen->setToken(QString::fromLatin1(token));
         screen->attach(*container);
     }
-    bool idle() { return spinUntil([&] { return !screen->busy(); }); }
+    bool idle() {
+        return spinUntil([&] { return !screen->busy(); });
+    }
     QList<RecordedRequest> previews() { return requestsTo("/id/v1/devices/link/preview"); }
 
     std::unique_ptr<PhoneLinkModel> screen;
 };
 
 TEST_F(PhoneLink, TypedCodesFindTheLinkAndShortOnesAskForEightDigits) {
-    route("POST", "/id/v1/devices/link/preview", TestResponse::json(200, {{"link_id", "L1"}, {"name", "Work PC"}, {"city", "Казань"}}));
+    route("POST", "/id/v1/devices/link/preview",
+          TestResponse::json(200, {{"link_id", "L1"}, {"name", "Work PC"}, {"city", "Казань"}}));
     open();
     screen->setCodeText(QStringLiteral("1234567"));
     screen->findByCode();
@@ -217,8 +224,9 @@ TEST_F(LinkScreens, DemoComputerScreenShowsAQrCodeOfTheLinkUrlAndSignsInOnTheThi
     const QVariantMap args = shell::RouteTable::application().resolve(QStringLiteral("/link-pc"))->screenArguments;
     ASSERT_TRUE(ScreenRegistry::instance().isRegistered(QStringLiteral("LinkComputerScreen")));
     const ScreenSource source = ScreenRegistry::instance().sourceFor(QStringLiteral("LinkComputerScreen"));
-    showOnly(source.type.toLatin1().constData(), false, false,
-             "screenArguments: ({ pollIntervalMs: " + QByteArray::number(args.value("pollIntervalMs").toInt()) + " })\n");
+    showOnly(
+        source.type.toLatin1().constData(), false, false,
+        "screenArguments: ({ pollIntervalMs: " + QByteArray::number(args.value("pollIntervalMs").toInt()) + " })\n");
     ASSERT_TRUE(item("link-qr"));
     EXPECT_EQ(textOf("link-code"), QStringLiteral("4821 3795"));
     EXPECT_EQ(item("link-qr")->width(), 240);
@@ -231,7 +239,8 @@ TEST_F(LinkScreens, DemoComputerScreenShowsAQrCodeOfTheLinkUrlAndSignsInOnTheThi
     drainEvents();  // the demonstration answers in the program
     EXPECT_TRUE(account::phoneStepOf(state()));
     time.advance(2000);
-    EXPECT_TRUE(spinUntil([&] { return account::signedInOf(state()) != nullptr; })) << "the third poll, 6 s after the code";
+    EXPECT_TRUE(spinUntil([&] { return account::signedInOf(state()) != nullptr; }))
+        << "the third poll, 6 s after the code";
 }
 
 TEST_F(LinkScreens, AFailedPollDimsTheQrAndTheRetryBrightensIt) {

@@ -19,7 +19,9 @@ protected:
 TEST_F(ProfileScreen, WithAnIdentityTheOwnIdIsCopiedAsItIs) {
     storeTokens("a", "r");
     storeIdentity("u-42_x", "d1");
-    route("GET", "/id/v1/me", TestResponse::json(200, {{"user_id", "u-42_x"}, {"name", "Ира"}, {"username", "ira"}, {"phone", "+79161234567"}}));
+    route("GET", "/id/v1/me",
+          TestResponse::json(200,
+                             {{"user_id", "u-42_x"}, {"name", "Ира"}, {"username", "ira"}, {"phone", "+79161234567"}}));
     show("ProfileScreen", Mode::server);
     ASSERT_TRUE(spinUntil([&] { return windowShows(QStringLiteral("Ира")); }));
     EXPECT_TRUE(windowShows(QStringLiteral("+79161234567 · @ira")));
@@ -66,7 +68,8 @@ TEST_F(ProfileScreen, EveryAccountScreenIsReachableFromProfileAndSettings) {
         tap(c.row);
         ASSERT_EQ(router()->depth(), depth + 1);
         EXPECT_EQ(router()->currentLocation(), QLatin1String(c.location));
-        EXPECT_TRUE(ScreenRegistry::instance().isRegistered(router()->top().screen)) << router()->top().screen.toStdString();
+        EXPECT_TRUE(ScreenRegistry::instance().isRegistered(router()->top().screen))
+            << router()->top().screen.toStdString();
         router()->pop();
     }
 }

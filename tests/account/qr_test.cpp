@@ -30,9 +30,12 @@ QString filler(int n) {
 }
 
 TEST(QrEncoder, VersionFollowsTheByteCount) {
-    struct Case { int bytes; int version; };
-    for (const Case c : {Case{0, 1}, Case{14, 1}, Case{15, 2}, Case{26, 2}, Case{27, 3}, Case{106, 6},
-                         Case{107, 7}, Case{213, 10}}) {
+    struct Case {
+        int bytes;
+        int version;
+    };
+    for (const Case c :
+         {Case{0, 1}, Case{14, 1}, Case{15, 2}, Case{26, 2}, Case{27, 3}, Case{106, 6}, Case{107, 7}, Case{213, 10}}) {
         const QrMatrix m = encodeQr(filler(c.bytes));
         EXPECT_EQ(m.version, c.version) << c.bytes;
         EXPECT_EQ(m.size, 4 * c.version + 17);
@@ -66,14 +69,16 @@ TEST(QrEncoder, MatchesAnIndependentEncoderBitForBit) {
         "for line in sys.stdin.read().split('\\n'):\n"
         "    if not line: continue\n"
         "    v,m,hexdata=line.split(' ') if line.count(' ')==2 else (*line.split(' '),'')\n"
-        "    q=segno.make_qr(bytes.fromhex(hexdata),error='m',version=int(v),mask=int(m),mode='byte',boost_error=False)\n"
+        "    "
+        "q=segno.make_qr(bytes.fromhex(hexdata),error='m',version=int(v),mask=int(m),mode='byte',boost_error=False)\n"
         "    print('\\n'.join(''.join(str(b) for b in r) for r in q.matrix)); print('--')\n");
     QString input, expected;
     for (int len : lengths) {
         const QString text = filler(len);
         for (int mask = 0; mask < 8; ++mask) {
             const QrMatrix m = encodeQr(text, mask);
-            input += QStringLiteral("%1 %2 %3\n").arg(m.version).arg(mask).arg(QString::fromLatin1(text.toUtf8().toHex()));
+            input +=
+                QStringLiteral("%1 %2 %3\n").arg(m.version).arg(mask).arg(QString::fromLatin1(text.toUtf8().toHex()));
             expected += rows(m) + QStringLiteral("--\n");
         }
     }
@@ -143,15 +148,18 @@ TEST(QrEncoder, ChosenMaskHasTheLowestScoreAndTiesKeepTheLowerMask) {
         for (int mask = 0; mask < 8; ++mask) {
             const QrMatrix other = encodeQr(text, mask);
             const int score = orvel::qrPenalty(other.modules, other.size);
-            if (mask < chosen.mask) EXPECT_GT(score, best) << mask;
-            else EXPECT_GE(score, best) << mask;
+            if (mask < chosen.mask)
+                EXPECT_GT(score, best) << mask;
+            else
+                EXPECT_GE(score, best) << mask;
         }
     }
 }
 
 TEST(QrPainter, PaintedSymbolsDecode) {
     const QString link = QStringLiteral("https://orvel.app/link#") + QString(128, QChar(u'A'));
-    for (const QString& text : {QStringLiteral("orvel"), filler(20), link, filler(213), QStringLiteral("Привет, Orvel")}) {
+    for (const QString& text :
+         {QStringLiteral("orvel"), filler(20), link, filler(213), QStringLiteral("Привет, Orvel")}) {
         QImage image(480, 480, QImage::Format_RGB32);
         QPainter painter(&image);
         orvel::paintQrCode(painter, QRectF(0, 0, 480, 480), encodeQr(text), QColor(21, 18, 15), Qt::white);

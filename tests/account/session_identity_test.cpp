@@ -18,8 +18,8 @@ const Provider<std::optional<Identity>> identityWatcher(QStringLiteral("identity
 class SessionIdentity : public AccountWorld {
 protected:
     void signIn(bool isNew = false) {
-        awaitTask(auth().completeSignIn(
-            account::Session{QStringLiteral("a1"), QStringLiteral("r1"), QStringLiteral("u1"), QStringLiteral("d1"), isNew}));
+        awaitTask(auth().completeSignIn(account::Session{QStringLiteral("a1"), QStringLiteral("r1"),
+                                                         QStringLiteral("u1"), QStringLiteral("d1"), isNew}));
     }
     SelfSummary summaryOnceLoaded() {
         spinUntil([&] { return !container->read(myProfileProvider).isLoading(); });
@@ -64,13 +64,17 @@ TEST_F(SessionIdentity, SelfSummaryFollowsTheProfile) {
     };
     const Case cases[] = {
         {"full profile",
-         TestResponse::json(200, {{"user_id", "u1"}, {"name", "Мария"}, {"username", "masha"}, {"phone", "+79160000000"}}),
+         TestResponse::json(200,
+                            {{"user_id", "u1"}, {"name", "Мария"}, {"username", "masha"}, {"phone", "+79160000000"}}),
          {QStringLiteral("@masha"), QStringLiteral("u1"), QStringLiteral("Мария"), QStringLiteral("+79160000000")}},
-        {"empty name, no username", TestResponse::json(200, {{"name", ""}, {"username", nullptr}}),
+        {"empty name, no username",
+         TestResponse::json(200, {{"name", ""}, {"username", nullptr}}),
          {QString(), QStringLiteral("u1"), QStringLiteral("Вы"), QString()}},
-        {"profile request fails", TestResponse::json(500, {{"error", "down"}}),
+        {"profile request fails",
+         TestResponse::json(500, {{"error", "down"}}),
          {QString(), QStringLiteral("u1"), QStringLiteral("Вы"), QString()}},
-        {"field of the wrong type", TestResponse::json(200, {{"name", 5}}),
+        {"field of the wrong type",
+         TestResponse::json(200, {{"name", 5}}),
          {QString(), QStringLiteral("u1"), QStringLiteral("Вы"), QString()}},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,7 @@ TEST(RuPhone, NormalisesTypedNumbers) {
         {"9161234567", "+79161234567"},
         {"12345", std::nullopt},
         {"", std::nullopt},
-        {"59161234567", std::nullopt},   // eleven digits not starting with 7 or 8
+        {"59161234567", std::nullopt},     // eleven digits not starting with 7 or 8
         {"8 8 9161234567", std::nullopt},  // twelve digits
         {"+7 (916) abc 123-45-67", "+79161234567"},
         {"٩١٦١٢٣٤٥٦٧", std::nullopt},  // non-ASCII digits are not taken
@@ -52,7 +52,8 @@ protected:
     void toWaitlist() {
         toCodeEntry();
         route("POST", "/id/v1/auth/phone/verify",
-              TestResponse::json(200, {{"next", "waitlist"}, {"waitlist_token", "wt-1"}, {"position", 12}, {"eta_hours", 30}}));
+              TestResponse::json(
+                  200, {{"next", "waitlist"}, {"waitlist_token", "wt-1"}, {"position", 12}, {"eta_hours", 30}}));
         awaitTask(auth().verifyCode(QStringLiteral("123456")));
         ASSERT_TRUE(phoneStep().waitlist);
         states.clear();
@@ -131,7 +132,8 @@ TEST_F(PhoneFlow, VerifiedCodeSignsInWithTheSessionsNewFlag) {
 
 TEST_F(PhoneFlow, VerifyFailureKeepsTheChallengeWithTheErrorText) {
     toCodeEntry();
-    route("POST", "/id/v1/auth/phone/verify", TestResponse::json(400, {{"error", {{"code", "bad_code"}, {"message", "Неверный код"}}}}));
+    route("POST", "/id/v1/auth/phone/verify",
+          TestResponse::json(400, {{"error", {{"code", "bad_code"}, {"message", "Неверный код"}}}}));
     awaitTask(auth().verifyCode(QStringLiteral("000000")));
     const AuthPhoneStep s = phoneStep();
     EXPECT_EQ(s.challengeId, QStringLiteral("ch-1"));
@@ -152,7 +154,8 @@ TEST_F(PhoneFlow, WaitlistTicketDropsTheChallenge) {
 
 TEST_F(PhoneFlow, RecheckFollowsTheTicketUntilItIsClaimed) {
     toWaitlist();
-    route("GET", "/id/v1/waitlist/status", TestResponse::json(200, {{"position", 3}, {"eta_hours", 2}, {"status", "waiting"}}));
+    route("GET", "/id/v1/waitlist/status",
+          TestResponse::json(200, {{"position", 3}, {"eta_hours", 2}, {"status", "waiting"}}));
     awaitTask(auth().recheckWaitlist());
     const auto status = requestsTo("/id/v1/waitlist/status");
     ASSERT_EQ(status.size(), 1);
@@ -187,7 +190,8 @@ TEST_F(PhoneFlow, RecheckWhileBusyDoesNothing) {
 
 TEST_F(PhoneFlow, RecheckFailuresKeepThePlaceOrStartOver) {
     toWaitlist();
-    route("GET", "/id/v1/waitlist/status", TestResponse::json(503, {{"error", {{"code", "busy"}, {"message", "Занято"}}}}));
+    route("GET", "/id/v1/waitlist/status",
+          TestResponse::json(503, {{"error", {{"code", "busy"}, {"message", "Занято"}}}}));
     awaitTask(auth().recheckWaitlist());
     EXPECT_EQ(phoneStep().error, QStringLiteral("Занято"));
     EXPECT_EQ(phoneStep().waitlist->waitlistToken, QStringLiteral("wt-1")) << "the old ticket stays";

@@ -189,7 +189,8 @@ TEST_F(SessionRefresh, SessionChangeDuringARefreshDropsItsTokens) {
         if (c.signOut) {
             awaitTask(auth().signOut());
         } else {
-            account::Session next{QStringLiteral("a3"), QStringLiteral("r3"), QStringLiteral("u3"), QStringLiteral("d3"), false};
+            account::Session next{QStringLiteral("a3"), QStringLiteral("r3"), QStringLiteral("u3"),
+                                  QStringLiteral("d3"), false};
             awaitTask(auth().completeSignIn(next));
         }
         backend.http().releaseHeld();
@@ -226,7 +227,8 @@ TEST_F(SessionRefresh, UnauthorizedDuringASignInLeavesTheNewSession) {
 TEST_F(SessionRefresh, SignOutDeletesBothKeysInOrderAndTheIdentity) {
     secure->writeLog.clear();
     awaitTask(auth().signOut());
-    EXPECT_EQ(secure->writeLog, QStringList({QStringLiteral("remove:orvel.session"), QStringLiteral("remove:orvel.refresh")}));
+    EXPECT_EQ(secure->writeLog,
+              QStringList({QStringLiteral("remove:orvel.session"), QStringLiteral("remove:orvel.refresh")}));
     EXPECT_FALSE(settings->readIdentity());
     EXPECT_EQ(state(), AuthState(AuthPhoneStep::empty()));
 }

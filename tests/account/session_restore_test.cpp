@@ -57,7 +57,8 @@ TEST_F(SessionRestore, SettlesFromTheStoredTokens) {
             EXPECT_EQ(posts.first().json(), TestJson({{"refresh_token", "r1"}}));
         }
         EXPECT_EQ(storedAccess(), c.accessAfter ? std::optional<QString>(QLatin1String(*c.accessAfter)) : std::nullopt);
-        EXPECT_EQ(storedRefresh(), c.refreshAfter ? std::optional<QString>(QLatin1String(*c.refreshAfter)) : std::nullopt);
+        EXPECT_EQ(storedRefresh(),
+                  c.refreshAfter ? std::optional<QString>(QLatin1String(*c.refreshAfter)) : std::nullopt);
     }
 }
 
@@ -65,14 +66,16 @@ TEST_F(SessionRestore, RefusedRefreshDeletesAccessKeyFirstThenRefresh) {
     storeTokens(nullptr, "r1");
     route("POST", "/id/v1/auth/refresh", TestResponse::json(401, {{"error", "expired"}}));
     startSettled();
-    EXPECT_EQ(secure->writeLog, QStringList({QStringLiteral("remove:orvel.session"), QStringLiteral("remove:orvel.refresh")}));
+    EXPECT_EQ(secure->writeLog,
+              QStringList({QStringLiteral("remove:orvel.session"), QStringLiteral("remove:orvel.refresh")}));
 }
 
 TEST_F(SessionRestore, RefreshStoresThePairInOrderAndTheIdentityWhenBothIdsCame) {
     storeTokens(nullptr, "r1");
     route("POST", "/id/v1/auth/refresh", sessionAnswer("a2", "r2", {{"user_id", "u7"}, {"device_id", "d7"}}));
     startSettled();
-    EXPECT_EQ(secure->writeLog, QStringList({QStringLiteral("write:orvel.session"), QStringLiteral("write:orvel.refresh")}));
+    EXPECT_EQ(secure->writeLog,
+              QStringList({QStringLiteral("write:orvel.session"), QStringLiteral("write:orvel.refresh")}));
     EXPECT_EQ(settings->readIdentity(), Identity({QStringLiteral("u7"), QStringLiteral("d7")}));
 }
 

@@ -2,13 +2,13 @@
 
 #include "account/AccountArea.h"
 #include "account/api/AccountProviders.h"
-#include "account/session/ProfileProviders.h"
 #include "account/api/PushRegistrar.h"
+#include "account/session/ProfileProviders.h"
 #include "account/signin/ProfileNameModel.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/screens/ScreenRegistry.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/screens/ScreenRegistry.h"
-#include "core/hooks/ShellHooks.h"
 
 namespace orvel::test {
 namespace {

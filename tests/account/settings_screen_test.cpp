@@ -55,8 +55,9 @@ protected:
             const DbDateTime now = DbDateTime::fromMillis(1'700'000'000'000, true);
             for (int i = 0; i < n; ++i) {
                 const QString id = QStringLiteral("queued-%1").arg(i);
-                insertRow(s, db.messages, messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
-                                                                     MessageStatus::pending));
+                insertRow(s, db.messages,
+                          messagesCompanionForInsert(id, chat, QStringLiteral("me"), QStringLiteral("hi"), now,
+                                                     MessageStatus::pending));
                 insertRow(s, db.outbox, outboxCompanionForInsert(id, chat, "packet", now, now));
             }
         }));
@@ -82,7 +83,8 @@ TEST_F(SettingsScreens, ThemeChoicesKeepTheLastLightPalette) {
     ASSERT_TRUE(item("appearanceSheet"));
     for (const char* choice : {"warm", "dark", "day"}) {
         tap(choice);
-        ASSERT_TRUE(spinUntil([&] { return allVisible(item(choice), QStringLiteral("choiceTick")).size() == 1; })) << choice;
+        ASSERT_TRUE(spinUntil([&] { return allVisible(item(choice), QStringLiteral("choiceTick")).size() == 1; }))
+            << choice;
     }
     EXPECT_EQ(storedText("theme"), QStringLiteral("light"));
     EXPECT_EQ(storedText("theme_light"), QStringLiteral("day"));
@@ -213,12 +215,14 @@ TEST_F(SettingsScreens, TheCacheTileCountsDiskAndMemoryAndClearsOnlyOnYes) {
     file.write(QByteArray(3072, 'x'));
     file.close();
     auto cache = std::make_shared<CountingCache>(share);
-    open("SettingsScreen", {account::mediaCacheAccessProvider.overrideWithValue(std::shared_ptr<account::MediaCacheAccess>(cache))});
+    open("SettingsScreen",
+         {account::mediaCacheAccessProvider.overrideWithValue(std::shared_ptr<account::MediaCacheAccess>(cache))});
     ASSERT_TRUE(spinUntil([&] { return valueOf("media-cache") == QStringLiteral("5 КБ"); }));
 
     tap("media-cache");
     ASSERT_TRUE(item("confirmDialog"));
-    EXPECT_TRUE(windowShows(QStringLiteral("Освободится 5 КБ. Переписка останется, фото и файлы загрузятся снова, когда откроете.")));
+    EXPECT_TRUE(windowShows(
+        QStringLiteral("Освободится 5 КБ. Переписка останется, фото и файлы загрузятся снова, когда откроете.")));
     tap("confirm-cancel");
     tap("media-cache");
     dismissTop();
@@ -255,7 +259,8 @@ public:
 TEST_F(SettingsScreens, TheVoiceTileStoresTheVoiceAndSpeaksTheSampleWithIt) {
     awaitTask(settings->setString(QStringLiteral("assistant_voice"), QStringLiteral("robot")));
     auto speech = std::make_shared<RecordingSpeech>();
-    open("SettingsScreen", {account::speechSamplerProvider.overrideWithValue(std::shared_ptr<account::SpeechSampler>(speech))});
+    open("SettingsScreen",
+         {account::speechSamplerProvider.overrideWithValue(std::shared_ptr<account::SpeechSampler>(speech))});
     EXPECT_EQ(valueOf("assistant-voice"), QStringLiteral("мужской")) << "an unknown value reads as male";
     tap("assistant-voice");
     ASSERT_TRUE(item("voiceSheet"));

@@ -53,7 +53,8 @@ TEST(DemoSignIn, CountersNumberChallengesAndLetTheSecondCheckIn) {
     EXPECT_EQ(second.channel, QStringLiteral("sms"));
     EXPECT_EQ(first.codeLength, 4);
 
-    EXPECT_EQ(awaitTask(demo.waitlistStatus(QStringLiteral("t"))), WaitlistTicket({QStringLiteral("t"), 96, 15, false}));
+    EXPECT_EQ(awaitTask(demo.waitlistStatus(QStringLiteral("t"))),
+              WaitlistTicket({QStringLiteral("t"), 96, 15, false}));
     EXPECT_EQ(awaitTask(demo.waitlistStatus(QStringLiteral("t"))), WaitlistTicket({QStringLiteral("t"), 0, 0, true}));
     EXPECT_EQ(awaitTask(demo.waitlistStatus(QStringLiteral("t"))), WaitlistTicket({QStringLiteral("t"), 0, 0, true}));
     EXPECT_TRUE(awaitTask(demo.claimWaitlist(QStringLiteral("t"))).isNew);

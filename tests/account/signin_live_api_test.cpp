@@ -52,8 +52,10 @@ protected:
 
 TEST_F(LiveSignIn, EndpointsCarryTheirBodiesAndHeaders) {
     answerSessions();
-    backend.http().route("POST", "/id/v1/auth/phone/start", TestResponse::json(200, {{"challenge_id", "c1"}, {"channel", "call"}}));
-    backend.http().route("GET", "/id/v1/waitlist/status", TestResponse::json(200, {{"position", 4}, {"status", "waiting"}}));
+    backend.http().route("POST", "/id/v1/auth/phone/start",
+                         TestResponse::json(200, {{"challenge_id", "c1"}, {"channel", "call"}}));
+    backend.http().route("GET", "/id/v1/waitlist/status",
+                         TestResponse::json(200, {{"position", 4}, {"status", "waiting"}}));
     auto live = api();
 
     AppStrings::setCurrent(AppStrings::english());
@@ -66,7 +68,8 @@ TEST_F(LiveSignIn, EndpointsCarryTheirBodiesAndHeaders) {
 
     awaitTask(live->verifyPhone(QStringLiteral("c1"), QStringLiteral("1234")));
     const TestJson device = {{"platform", "linux"}, {"name", "Orvel Linux"}, {"push", TestJson::object()}};
-    EXPECT_EQ(lastBody("/id/v1/auth/phone/verify"), TestJson({{"challenge_id", "c1"}, {"code", "1234"}, {"device", device}}));
+    EXPECT_EQ(lastBody("/id/v1/auth/phone/verify"),
+              TestJson({{"challenge_id", "c1"}, {"code", "1234"}, {"device", device}}));
 
     const account::WaitlistTicket ticket = awaitTask(live->waitlistStatus(QStringLiteral("w-9")));
     const RecordedRequest status = backend.http().requestsTo("/id/v1/waitlist/status").last();

@@ -68,7 +68,8 @@ TEST(SignInParsers, SessionNeedsBothTokensAndKeepsOnlyRealIds) {
 
 TEST(SignInParsers, VerifyAnswerFollowsNext) {
     const SignInOutcome ticket = parseVerifyOutcome(
-        {{"next", "waitlist"}, {"waitlist_token", "w1"}, {"position", 7.8}, {"eta_hours", 30}, {"status", "ready"}}, ru);
+        {{"next", "waitlist"}, {"waitlist_token", "w1"}, {"position", 7.8}, {"eta_hours", 30}, {"status", "ready"}},
+        ru);
     ASSERT_TRUE(std::holds_alternative<WaitlistTicket>(ticket));
     EXPECT_EQ(std::get<WaitlistTicket>(ticket), WaitlistTicket({QStringLiteral("w1"), 7, 30, true}));
 
@@ -77,7 +78,9 @@ TEST(SignInParsers, VerifyAnswerFollowsNext) {
     EXPECT_TRUE(std::holds_alternative<Session>(session));
 
     EXPECT_EQ(failureCode([] { parseVerifyOutcome({{"next", "waitlist"}}, ru); }), QStringLiteral("bad_response"));
-    EXPECT_EQ(failureCode([] { parseVerifyOutcome({{"access_token", "a"}, {"refresh_token", ""}}, ru); }),
+    EXPECT_EQ(failureCode([] {
+                  parseVerifyOutcome({{"access_token", "a"}, {"refresh_token", ""}}, ru);
+              }),
               QStringLiteral("bad_response"));
     try {
         parseVerifyOutcome({{"next", "totp"}}, QStringLiteral("en"));
@@ -91,7 +94,8 @@ TEST(SignInParsers, VerifyAnswerFollowsNext) {
 }
 
 TEST(SignInParsers, TicketTakesTheTokenInHand) {
-    const WaitlistTicket t = parseWaitlistTicket({{"waitlist_token", "other"}, {"status", "waiting"}}, QStringLiteral("mine"));
+    const WaitlistTicket t =
+        parseWaitlistTicket({{"waitlist_token", "other"}, {"status", "waiting"}}, QStringLiteral("mine"));
     EXPECT_EQ(t, WaitlistTicket({QStringLiteral("mine"), 0, 0, false}));
 }
 

@@ -57,8 +57,9 @@ TEST(SignInTexts, WaitlistTimeFollowsEachLanguagesPlurals) {
 }
 
 TEST(SignInTexts, CodeHintNamesTheChannel) {
-    EXPECT_EQ(account::codeHintText(QStringLiteral("call"), QStringLiteral("+7 916 123-45-67")),
-              QStringLiteral("Сейчас позвоним на +7 916 123-45-67. Код — 4 последние цифры номера, отвечать не нужно."));
+    EXPECT_EQ(
+        account::codeHintText(QStringLiteral("call"), QStringLiteral("+7 916 123-45-67")),
+        QStringLiteral("Сейчас позвоним на +7 916 123-45-67. Код — 4 последние цифры номера, отвечать не нужно."));
     EXPECT_EQ(account::codeHintText(QStringLiteral("sms"), QStringLiteral("+7 916 123-45-67")),
               QStringLiteral("Отправили SMS с кодом на +7 916 123-45-67."));
 }
@@ -154,8 +155,9 @@ TEST_F(SignInScreenModels, CountdownTurnsIntoTheSmsLinkThatAsksForAText) {
     model.requestCode();
     ASSERT_TRUE(spinUntil([&] { return model.view() == QStringLiteral("code"); }));
     const QString first = model.challengeId();
-    EXPECT_EQ(model.codeHint(),
-              QStringLiteral("Сейчас позвоним на +7 916 123-45-67. Код — 4 последние цифры номера, отвечать не нужно."));
+    EXPECT_EQ(
+        model.codeHint(),
+        QStringLiteral("Сейчас позвоним на +7 916 123-45-67. Код — 4 последние цифры номера, отвечать не нужно."));
     EXPECT_EQ(model.countdown()->text(), QStringLiteral("Не звонят? Прислать SMS можно через 60 с"));
     time.advance(59000);
     EXPECT_EQ(model.countdown()->text(), QStringLiteral("Не звонят? Прислать SMS можно через 1 с"));
@@ -197,8 +199,8 @@ protected:
     void SetUp() override {
         AccountWorld::SetUp();
         startSettled();
-        awaitTask(auth().completeSignIn(
-            account::Session{QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("u1"), QStringLiteral("d1"), true}));
+        awaitTask(auth().completeSignIn(account::Session{QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("u1"),
+                                                         QStringLiteral("d1"), true}));
         model.attach(*container);
     }
     void TearDown() override {
@@ -240,7 +242,8 @@ TEST_F(ProfileNameScreenModel, FailuresShowTheirTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {TestResponse::json(400, {{"error", {{"code", "bad_name"}, {"message", "x"}}}}), "Имя слишком длинное — до 64 букв."},
+        {TestResponse::json(400, {{"error", {{"code", "bad_name"}, {"message", "x"}}}}),
+         "Имя слишком длинное — до 64 букв."},
         {TestResponse::json(500, {{"error", {{"code", "oops"}, {"message", "Сбой"}}}}), "Сбой"},
     };
     for (const Case& c : cases) {

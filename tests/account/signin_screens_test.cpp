@@ -17,7 +17,8 @@ protected:
     void type(const char* name, const QString& text) {
         QQuickItem* field = item(name);
         ASSERT_TRUE(field) << name;
-        QQuickItem* input = field->objectName() == QLatin1String("code") ? field : field->findChild<QQuickItem*>("fieldInput");
+        QQuickItem* input =
+            field->objectName() == QLatin1String("code") ? field : field->findChild<QQuickItem*>("fieldInput");
         ASSERT_TRUE(input);
         input->forceActiveFocus();
         for (QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
@@ -31,7 +32,8 @@ protected:
 
 TEST_F(SignInScreens, FourDigitsSubmitOnceAndAgainAfterARetypedDigit) {
     route("POST", "/id/v1/auth/phone/start", TestResponse::json(200, {{"challenge_id", "c1"}, {"code_length", 4}}));
-    route("POST", "/id/v1/auth/phone/verify", TestResponse::json(400, {{"error", {{"code", "bad_code"}, {"message", "Неверный код"}}}}));
+    route("POST", "/id/v1/auth/phone/verify",
+          TestResponse::json(400, {{"error", {{"code", "bad_code"}, {"message", "Неверный код"}}}}));
     show("PhoneSignInScreen", Mode::server);
     type("phone", QStringLiteral("9161234567"));
     tap("get-code");
@@ -124,8 +126,11 @@ TEST_F(SignInScreens, WaitlistShowsThePlaceAndTheWaitingTime) {
     show("PhoneSignInScreen", Mode::server);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.etaHours);
-        route("POST", "/id/v1/auth/phone/verify",
-              TestResponse::json(200, {{"next", "waitlist"}, {"waitlist_token", "w"}, {"position", c.position}, {"eta_hours", c.etaHours}}));
+        route(
+            "POST", "/id/v1/auth/phone/verify",
+            TestResponse::json(
+                200,
+                {{"next", "waitlist"}, {"waitlist_token", "w"}, {"position", c.position}, {"eta_hours", c.etaHours}}));
         awaitTask(auth().startPhoneSignIn(QStringLiteral("9161234567")));
         awaitTask(auth().verifyCode(QStringLiteral("1234")));
         ASSERT_TRUE(waitForView("waitlist"));
@@ -201,7 +206,8 @@ TEST_F(SignInScreens, TextsFollowTheAppLanguage) {
 
 TEST_F(SignInScreens, BlankNameIsRefused) {
     show("ProfileNameScreen", Mode::server);
-    awaitTask(auth().completeSignIn(account::Session{QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("u"), QStringLiteral("d"), true}));
+    awaitTask(auth().completeSignIn(
+        account::Session{QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("u"), QStringLiteral("d"), true}));
     type("first-name", QStringLiteral("   "));
     tap("welcome-next");
     EXPECT_EQ(textOf("name-error"), QStringLiteral("Напишите имя — так вас узнают друзья."));

@@ -50,9 +50,12 @@ TEST(StrongAuthGate, AnswersTrueOnlyWhenThePromptPasses) {
         {"supported but nothing enrolled", [](FakeAuthenticator& a) { a.enrolled.clear(); }, false, false},
         {"biometrics cannot be checked", [](FakeAuthenticator& a) { a.canCheck = false; }, false, false},
         {"device not supported", [](FakeAuthenticator& a) { a.supported = false; }, false, false},
-        {"platform error while checking", [](FakeAuthenticator& a) { a.fails = FakeAuthenticator::Fails::checks; }, false, false},
-        {"prompt fails on the platform", [](FakeAuthenticator& a) { a.fails = FakeAuthenticator::Fails::prompt; }, false, true},
-        {"prompt not implemented", [](FakeAuthenticator& a) { a.fails = FakeAuthenticator::Fails::promptMissing; }, false, true},
+        {"platform error while checking", [](FakeAuthenticator& a) { a.fails = FakeAuthenticator::Fails::checks; },
+         false, false},
+        {"prompt fails on the platform", [](FakeAuthenticator& a) { a.fails = FakeAuthenticator::Fails::prompt; },
+         false, true},
+        {"prompt not implemented", [](FakeAuthenticator& a) { a.fails = FakeAuthenticator::Fails::promptMissing; },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

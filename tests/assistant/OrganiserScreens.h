@@ -65,7 +65,8 @@ protected:
         ASSERT_TRUE(input);
         tapItem(input, name);
         EXPECT_TRUE(input->hasActiveFocus()) << name;
-        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         settle();
     }
     // Fills the open dialog's fields in order and saves it.

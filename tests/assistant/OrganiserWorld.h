@@ -9,12 +9,12 @@
 
 #include "assistant/organiser/MyDayJson.h"
 #include "assistant/organiser/MyDayStore.h"
+#include "core/navigation/Navigator.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "core/navigation/Navigator.h"
+#include "core/storage/PreferencesStore.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/storage/PreferencesStore.h"
 #include "support/FakeTime.h"
 
 namespace orvel::test {
@@ -41,7 +41,8 @@ protected:
             shell::RouteTable::application(), [](const Location&) { return std::optional<QString>(); },
             QStringLiteral("/day"));
         std::vector<ProviderOverride> overrides;
-        overrides.push_back(organiser::myDayPreferencesProvider.overrideWithValue(std::make_shared<AsyncPreferences>(preferences)));
+        overrides.push_back(
+            organiser::myDayPreferencesProvider.overrideWithValue(std::make_shared<AsyncPreferences>(preferences)));
         overrides.push_back(clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return now; })));
         overrides.push_back(navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(router)));
         scope = std::make_unique<ProviderScope>(std::move(overrides));
@@ -61,7 +62,12 @@ protected:
         return v ? organiser::parseMyDayDocument(v->toString().toUtf8()) : organiser::MyDayDocument{};
     }
     // Waits until every queued write of the preferences has reached the file.
-    void flushWrites() { spinUntil([&] { return PreferencesStore(preferencesPath).get(QString::fromLatin1(organiser::kMyDayKey)) == preferences->get(QString::fromLatin1(organiser::kMyDayKey)); }); }
+    void flushWrites() {
+        spinUntil([&] {
+            return PreferencesStore(preferencesPath).get(QString::fromLatin1(organiser::kMyDayKey)) ==
+                   preferences->get(QString::fromLatin1(organiser::kMyDayKey));
+        });
+    }
 
     QTemporaryDir dir;
     QString preferencesPath;

@@ -34,7 +34,8 @@ TEST(OrganiserDates, DoseTimesFollowTheMeals) {
     fixed.times = {QStringLiteral("21:00"), QStringLiteral("09:00")};
     const Case cases[] = {
         {medicine("before_meal", 30, {QStringLiteral("breakfast")}), defaultMealTimes(), {QStringLiteral("07:30")}},
-        {medicine("with_meal", 30, {QStringLiteral("dinner"), QStringLiteral("lunch")}), defaultMealTimes(),
+        {medicine("with_meal", 30, {QStringLiteral("dinner"), QStringLiteral("lunch")}),
+         defaultMealTimes(),
          {QStringLiteral("13:00"), QStringLiteral("19:00")}},
         {medicine("after_meal", 30, {}), defaultMealTimes(), {QStringLiteral("08:30")}},
         {medicine("before_meal", 30, {}), early, {QStringLiteral("23:40")}},
@@ -56,9 +57,9 @@ TEST(OrganiserDates, PaymentsFallOnTheLastDayOfShortMonths) {
         QDate expected;
     };
     const Case cases[] = {
-        {31, at(2026, 4, 10), QDate(2026, 4, 30)},  {31, at(2026, 2, 1), QDate(2026, 2, 28)},
-        {31, at(2028, 2, 1), QDate(2028, 2, 29)},   {31, at(2026, 1, 31, 23, 59), QDate(2026, 1, 31)},
-        {14, at(2026, 4, 15), QDate(2026, 5, 14)},  {14, at(2026, 4, 14, 0, 0), QDate(2026, 4, 14)},
+        {31, at(2026, 4, 10), QDate(2026, 4, 30)}, {31, at(2026, 2, 1), QDate(2026, 2, 28)},
+        {31, at(2028, 2, 1), QDate(2028, 2, 29)},  {31, at(2026, 1, 31, 23, 59), QDate(2026, 1, 31)},
+        {14, at(2026, 4, 15), QDate(2026, 5, 14)}, {14, at(2026, 4, 14, 0, 0), QDate(2026, 4, 14)},
         {1, at(2026, 12, 2), QDate(2027, 1, 1)},
     };
     for (const Case& c : cases) {
@@ -68,10 +69,12 @@ TEST(OrganiserDates, PaymentsFallOnTheLastDayOfShortMonths) {
 }
 
 TEST(OrganiserDates, BirthdaysMoveToTheirNextAnniversary) {
-    const DeadlineItem birthday{QStringLiteral("d"), QStringLiteral("ДР"), at(1990, 3, 10, 0, 0), QStringLiteral("birthday"), 7};
+    const DeadlineItem birthday{QStringLiteral("d"), QStringLiteral("ДР"), at(1990, 3, 10, 0, 0),
+                                QStringLiteral("birthday"), 7};
     EXPECT_EQ(nextDeadlineDate(birthday, at(2026, 3, 10, 23, 59)), QDate(2026, 3, 10));
     EXPECT_EQ(nextDeadlineDate(birthday, at(2026, 3, 11, 0, 1)), QDate(2027, 3, 10));
-    const DeadlineItem leap{QStringLiteral("d"), QStringLiteral("ДР"), at(2024, 2, 29, 0, 0), QStringLiteral("birthday"), 7};
+    const DeadlineItem leap{QStringLiteral("d"), QStringLiteral("ДР"), at(2024, 2, 29, 0, 0),
+                            QStringLiteral("birthday"), 7};
     EXPECT_EQ(nextDeadlineDate(leap, at(2026, 1, 5)), QDate(2026, 3, 1));
     EXPECT_EQ(nextDeadlineDate(leap, at(2028, 1, 5)), QDate(2028, 2, 29));
     DeadlineItem passport = birthday;
@@ -81,10 +84,11 @@ TEST(OrganiserDates, BirthdaysMoveToTheirNextAnniversary) {
 
 TEST(OrganiserDates, OpenTasksSortByDueWithUndatedLast) {
     MyDayDocument doc;
-    doc.todos = {{QStringLiteral("a"), QStringLiteral("A"), std::nullopt, QStringLiteral("дела"), false},
-                 {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("2026-05-01"), QStringLiteral("дела"), false},
-                 {QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("2026-04-01"), QStringLiteral("дела"), true},
-                 {QStringLiteral("d"), QStringLiteral("D"), QStringLiteral("2026-04-02"), QStringLiteral("дела"), false}};
+    doc.todos = {
+        {QStringLiteral("a"), QStringLiteral("A"), std::nullopt, QStringLiteral("дела"), false},
+        {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("2026-05-01"), QStringLiteral("дела"), false},
+        {QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("2026-04-01"), QStringLiteral("дела"), true},
+        {QStringLiteral("d"), QStringLiteral("D"), QStringLiteral("2026-04-02"), QStringLiteral("дела"), false}};
     QStringList order;
     for (const TodoItem& t : openTodos(doc)) order << t.id;
     EXPECT_EQ(order, (QStringList{QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("a")}));
@@ -92,9 +96,15 @@ TEST(OrganiserDates, OpenTasksSortByDueWithUndatedLast) {
 
 TEST(OrganiserDates, ExpenseCategoriesComeFromTheFirstMatchingPattern) {
     const std::pair<const char*, const char*> cases[] = {
-        {"обед в кафе", "Кафе и доставка"},   {"молоко и хлеб", "Продукты"},  {"Пятёрочка", "Продукты"},
-        {"такси до аптеки", "Транспорт"},      {"газета", "Дом и ЖКХ"},        {"подарок", "Другое"},
-        {"", "Другое"},                        {"КРУЖОК", "Дети"},             {"Интернет", "Связь и подписки"},
+        {"обед в кафе", "Кафе и доставка"},
+        {"молоко и хлеб", "Продукты"},
+        {"Пятёрочка", "Продукты"},
+        {"такси до аптеки", "Транспорт"},
+        {"газета", "Дом и ЖКХ"},
+        {"подарок", "Другое"},
+        {"", "Другое"},
+        {"КРУЖОК", "Дети"},
+        {"Интернет", "Связь и подписки"},
         {"анализы", "Здоровье"},
     };
     for (const auto& [text, category] : cases)
@@ -104,22 +114,38 @@ TEST(OrganiserDates, ExpenseCategoriesComeFromTheFirstMatchingPattern) {
 TEST(OrganiserDates, DayMonthTextsReadOnlyRealDates) {
     const QDateTime now = at(2026, 4, 21);
     const std::pair<const char*, std::optional<QDate>> cases[] = {
-        {"7.3", QDate(2026, 3, 7)},          {"07.03.25", QDate(2025, 3, 7)},   {"07.03.0025", QDate(2025, 3, 7)},
-        {" 15.05.2026 ", QDate(2026, 5, 15)}, {"29.02.2024", QDate(2024, 2, 29)}, {"31.04", std::nullopt},
-        {"30.02", std::nullopt},              {"0.05", std::nullopt},           {"15.13", std::nullopt},
-        {"15.00", std::nullopt},              {"32.01", std::nullopt},          {"7/3", std::nullopt},
-        {"7.3.2", std::nullopt},              {"٧.٣", std::nullopt},
+        {"7.3", QDate(2026, 3, 7)},
+        {"07.03.25", QDate(2025, 3, 7)},
+        {"07.03.0025", QDate(2025, 3, 7)},
+        {" 15.05.2026 ", QDate(2026, 5, 15)},
+        {"29.02.2024", QDate(2024, 2, 29)},
+        {"31.04", std::nullopt},
+        {"30.02", std::nullopt},
+        {"0.05", std::nullopt},
+        {"15.13", std::nullopt},
+        {"15.00", std::nullopt},
+        {"32.01", std::nullopt},
+        {"7/3", std::nullopt},
+        {"7.3.2", std::nullopt},
+        {"٧.٣", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(parseDayMonth(QString::fromUtf8(text), now), expected) << text;
 }
 
 TEST(OrganiserDates, DeadlineKindsComeFromTheTitle) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ОСАГО до 15.05", "osago"}, {"Загранпаспорт", "passport"}, {"загран", "zagran"},
-        {"ДР мамы", "birthday"},     {"др", "birthday"},            {"День рождения Лены", "birthday"},
-        {"Прививка от клеща", "vaccine"}, {"Техосмотр", "techinspect"}, {"Кружок", "other"},
+        {"ОСАГО до 15.05", "osago"},
+        {"Загранпаспорт", "passport"},
+        {"загран", "zagran"},
+        {"ДР мамы", "birthday"},
+        {"др", "birthday"},
+        {"День рождения Лены", "birthday"},
+        {"Прививка от клеща", "vaccine"},
+        {"Техосмотр", "techinspect"},
+        {"Кружок", "other"},
     };
-    for (const auto& [title, kind] : cases) EXPECT_EQ(deadlineKindOf(QString::fromUtf8(title)), QLatin1String(kind)) << title;
+    for (const auto& [title, kind] : cases)
+        EXPECT_EQ(deadlineKindOf(QString::fromUtf8(title)), QLatin1String(kind)) << title;
     EXPECT_EQ(warnDaysOf(QStringLiteral("zagran")), 120);
     EXPECT_EQ(warnDaysOf(QStringLiteral("passport")), 60);
     EXPECT_EQ(warnDaysOf(QStringLiteral("other")), 14);

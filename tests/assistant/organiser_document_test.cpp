@@ -23,11 +23,10 @@ QString damageOf(const char* text) {
 
 TEST(OrganiserDocument, NewDocumentWritesAllFifteenKeysInOrderWithDefaults) {
     const QByteArray text = serializeMyDayDocument(MyDayDocument{});
-    EXPECT_EQ(text,
-              R"({"notes":[],"plan":[],"meds":[],"meals":[],"weights":[],"taken":[],)"
-              R"("mealTimes":{"breakfast":"08:00","lunch":"13:00","dinner":"19:00"},"goal":2000.0,)"
-              R"("consent":{"health":false,"server":false},"todos":[],"payments":[],"deadlines":[],)"
-              R"("expenses":[],"habits":[],"budget":0.0})");
+    EXPECT_EQ(text, R"({"notes":[],"plan":[],"meds":[],"meals":[],"weights":[],"taken":[],)"
+                    R"("mealTimes":{"breakfast":"08:00","lunch":"13:00","dinner":"19:00"},"goal":2000.0,)"
+                    R"("consent":{"health":false,"server":false},"todos":[],"payments":[],"deadlines":[],)"
+                    R"("expenses":[],"habits":[],"budget":0.0})");
 }
 
 TEST(OrganiserDocument, ReadingFollowsTheFieldRules) {
@@ -64,9 +63,9 @@ TEST(OrganiserDocument, ReadingFollowsTheFieldRules) {
 }
 
 TEST(OrganiserDocument, DefaultsAndLiteralsAreReadAsWritten) {
-    const MyDayDocument doc = parseMyDayDocument(
-        R"({"consent":{"health":"true","server":true},"mealTimes":[],"goal":1800,"extra":1,)"
-        R"("todos":[{"id":"t1","t":"x","done":1}],"meds":[{"id":"m1","n":"A"}]})");
+    const MyDayDocument doc =
+        parseMyDayDocument(R"({"consent":{"health":"true","server":true},"mealTimes":[],"goal":1800,"extra":1,)"
+                           R"("todos":[{"id":"t1","t":"x","done":1}],"meds":[{"id":"m1","n":"A"}]})");
     EXPECT_FALSE(doc.consent.health);
     EXPECT_TRUE(doc.consent.server);
     EXPECT_EQ(doc.mealTimes, defaultMealTimes()) << "an array keeps the default meal times";
@@ -86,9 +85,15 @@ TEST(OrganiserDocument, AWrittenDocumentIsReadBackUnchanged) {
     addNote(doc, QStringLiteral("Код домофона 45К"), kNow);
     addPlanItem(doc, QStringLiteral("Вокал"), QStringLiteral("16:20"), QStringLiteral("студия"), kNow);
     doc.plan[0].weekdays = {1, 3};
-    doc.plan.append({QStringLiteral("p2"), QStringLiteral("Врач"), QStringLiteral("10:00"), {}, {}, QStringLiteral("2025-03-08")});
-    addMedicine(doc, {QStringLiteral("m1"), QStringLiteral("Витамин D"), QStringLiteral("1 капсула"), QStringLiteral("after_meal"), 15,
-                      {QStringLiteral("lunch")}, {}});
+    doc.plan.append(
+        {QStringLiteral("p2"), QStringLiteral("Врач"), QStringLiteral("10:00"), {}, {}, QStringLiteral("2025-03-08")});
+    addMedicine(doc, {QStringLiteral("m1"),
+                      QStringLiteral("Витамин D"),
+                      QStringLiteral("1 капсула"),
+                      QStringLiteral("after_meal"),
+                      15,
+                      {QStringLiteral("lunch")},
+                      {}});
     addMeal(doc, {QStringLiteral("Суп"), 350.5, 0, 0, 0, 0, kNow});
     addWeight(doc, 72.5, kNow);
     markDoseTaken(doc, QStringLiteral("m1"), QStringLiteral("13:15"), kNow.date());
@@ -106,7 +111,8 @@ TEST(OrganiserDocument, AWrittenDocumentIsReadBackUnchanged) {
     EXPECT_TRUE(back.sameContent(doc));
     EXPECT_EQ(serializeMyDayDocument(back).toStdString(), text.toStdString());
     EXPECT_TRUE(text.contains(R"("at":"2025-03-07T09:15:00.000")")) << text.toStdString();
-    EXPECT_TRUE(text.contains(R"({"t":"Суп","kcal":350.5,"p":0.0,"f":0.0,"c":0.0,"fb":0.0,"at":)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"({"t":"Суп","kcal":350.5,"p":0.0,"f":0.0,"c":0.0,"fb":0.0,"at":)"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(R"("date":null)"));
     EXPECT_TRUE(text.contains(R"("day":14,"a":600.0)"));
 }
@@ -133,7 +139,9 @@ TEST(OrganiserChanges, LimitsAreCheckedBeforeAnythingChanges) {
         return [time](MyDayDocument& d) { addPlanItem(d, QStringLiteral("Дело"), QLatin1String(time), {}, kNow); };
     };
     const auto weight = [](double kg) { return [kg](MyDayDocument& d) { addWeight(d, kg, kNow); }; };
-    const auto expense = [](double a) { return [a](MyDayDocument& d) { addExpense(d, QStringLiteral("x"), a, kNow); }; };
+    const auto expense = [](double a) {
+        return [a](MyDayDocument& d) { addExpense(d, QStringLiteral("x"), a, kNow); };
+    };
     const auto habit = [](double v) { return [v](MyDayDocument& d) { logHabit(d, QStringLiteral("вода"), v, kNow); }; };
     const auto payment = [](int day, double a, const char* t = "Интернет") {
         return [=](MyDayDocument& d) { addPayment(d, QString::fromUtf8(t), day, a, kNow); };
@@ -147,7 +155,8 @@ TEST(OrganiserChanges, LimitsAreCheckedBeforeAnythingChanges) {
         {"plan 24:00", plan("24:00"), u"нужны название и время ЧЧ:ММ"},
         {"plan 9:00", plan("9:00"), u"нужны название и время ЧЧ:ММ"},
         {"plan 23:59", plan("23:59"), nullptr},
-        {"plan without title", [](MyDayDocument& d) { addPlanItem(d, QStringLiteral(" "), QStringLiteral("09:00"), {}, kNow); },
+        {"plan without title",
+         [](MyDayDocument& d) { addPlanItem(d, QStringLiteral(" "), QStringLiteral("09:00"), {}, kNow); },
          u"нужны название и время ЧЧ:ММ"},
         {"weight 20", weight(20), nullptr},
         {"weight 400", weight(400), nullptr},
@@ -170,9 +179,11 @@ TEST(OrganiserChanges, LimitsAreCheckedBeforeAnythingChanges) {
         {"budget", [](MyDayDocument& d) { setBudget(d, 5); }, nullptr},
         {"negative calories", meal(-100), u"калории вне пределов"},
         {"calories", meal(0), nullptr},
-        {"task without title", [](MyDayDocument& d) { addTask(d, QStringLiteral(" "), std::nullopt, kNow); }, u"пустое дело"},
+        {"task without title", [](MyDayDocument& d) { addTask(d, QStringLiteral(" "), std::nullopt, kNow); },
+         u"пустое дело"},
         {"deadline without title",
-         [](MyDayDocument& d) { addDeadline(d, QString(), QDate(2026, 1, 1), QStringLiteral("other"), kNow); }, u"нужно название"},
+         [](MyDayDocument& d) { addDeadline(d, QString(), QDate(2026, 1, 1), QStringLiteral("other"), kNow); },
+         u"нужно название"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,7 +216,8 @@ TEST(OrganiserChanges, IdsStayUniqueWithinOneMillisecondAndAcrossCopies) {
     MyDayDocument doc;
     addNote(doc, QStringLiteral("a"), kNow);
     EXPECT_TRUE(doc.notes[0].id.endsWith(QLatin1Char('0')));
-    EXPECT_EQ(doc.notes[0].id, QStringLiteral("n") + QString::number(kNow.toMSecsSinceEpoch() * 1000) + QStringLiteral("0"));
+    EXPECT_EQ(doc.notes[0].id,
+              QStringLiteral("n") + QString::number(kNow.toMSecsSinceEpoch() * 1000) + QStringLiteral("0"));
     addNote(doc, QStringLiteral("b"), kNow);
     EXPECT_NE(doc.notes[0].id, doc.notes[1].id);
     // A copy read again starts its counter at 0 in the same millisecond: its ids still differ.
@@ -225,9 +237,13 @@ TEST(OrganiserChanges, IdsStayUniqueWithinOneMillisecondAndAcrossCopies) {
 
 TEST(OrganiserChanges, WithoutConsentNoHealthEntryIsWritten) {
     const std::function<void(MyDayDocument&)> changes[] = {
-        [](MyDayDocument& d) { addMeal(d, {QStringLiteral("Суп"), 300, 0, 0, 0, 0, kNow}); },
+        [](MyDayDocument& d) {
+            addMeal(d, {QStringLiteral("Суп"), 300, 0, 0, 0, 0, kNow});
+        },
         [](MyDayDocument& d) { addWeight(d, 70, kNow); },
-        [](MyDayDocument& d) { addMedicine(d, {QStringLiteral("m1"), QStringLiteral("A"), {}, QStringLiteral("fixed"), 30, {}, {}}); },
+        [](MyDayDocument& d) {
+            addMedicine(d, {QStringLiteral("m1"), QStringLiteral("A"), {}, QStringLiteral("fixed"), 30, {}, {}});
+        },
         [](MyDayDocument& d) { markDoseTaken(d, QStringLiteral("m1"), QStringLiteral("09:00"), kNow.date()); },
     };
     for (const auto& change : changes) {
@@ -247,7 +263,9 @@ TEST(OrganiserChanges, DeletingTheDiaryEmptiesItAndWithdrawsConsent) {
     agreeToHealthDiary(doc);
     addWeight(doc, 70, kNow);
     addMeal(doc, {QStringLiteral("Суп"), 300, 0, 0, 0, 0, kNow});
-    addMedicine(doc, {QStringLiteral("m1"), QStringLiteral("A"), {}, QStringLiteral("fixed"), 30, {}, {QStringLiteral("09:00")}});
+    addMedicine(
+        doc,
+        {QStringLiteral("m1"), QStringLiteral("A"), {}, QStringLiteral("fixed"), 30, {}, {QStringLiteral("09:00")}});
     markDoseTaken(doc, QStringLiteral("m1"), QStringLiteral("09:00"), kNow.date());
     EXPECT_TRUE(doc.taken.contains(QStringLiteral("2025-03-07|m1|09:00")));
     addNote(doc, QStringLiteral("keep"), kNow);
@@ -260,8 +278,9 @@ TEST(OrganiserChanges, DeletingTheDiaryEmptiesItAndWithdrawsConsent) {
 TEST(OrganiserChanges, ErrorTextsFollowTheirKind) {
     EXPECT_EQ(myDayErrorText(std::make_exception_ptr(MyDayArgumentError(QStringLiteral("вес вне пределов")))),
               QStringLiteral("Invalid argument(s): вес вне пределов"));
-    EXPECT_EQ(myDayErrorText(std::make_exception_ptr(MyDayStateError(QStringLiteral("нужно согласие на дневник здоровья")))),
-              QStringLiteral("нужно согласие на дневник здоровья"));
+    EXPECT_EQ(
+        myDayErrorText(std::make_exception_ptr(MyDayStateError(QStringLiteral("нужно согласие на дневник здоровья")))),
+        QStringLiteral("нужно согласие на дневник здоровья"));
 }
 
 }  // namespace

@@ -42,9 +42,11 @@ TEST(OrganiserNotes, SearchMatchesStemsAtWordStarts) {
 TEST(OrganiserNotes, WordsAndStems) {
     EXPECT_EQ(searchWords(QStringLiteral("Код—домофона, 45К!")),
               (QStringList{QStringLiteral("код"), QStringLiteral("домофона"), QStringLiteral("45к")}));
-    const std::pair<const char*, const char*> stems[] = {
-        {"дом", "дом"}, {"домо", "домо"}, {"домоф", "домо"}, {"домофо", "домо"}, {"домофон", "домоф"}, {"домофонам", "домофон"}};
-    for (const auto& [word, stem] : stems) EXPECT_EQ(stemWord(QString::fromUtf8(word)), QString::fromUtf8(stem)) << word;
+    const std::pair<const char*, const char*> stems[] = {{"дом", "дом"},       {"домо", "домо"},
+                                                         {"домоф", "домо"},    {"домофо", "домо"},
+                                                         {"домофон", "домоф"}, {"домофонам", "домофон"}};
+    for (const auto& [word, stem] : stems)
+        EXPECT_EQ(stemWord(QString::fromUtf8(word)), QString::fromUtf8(stem)) << word;
 }
 
 TEST(OrganiserFormat, WholeNumbersAndRoubles) {
@@ -58,21 +60,35 @@ TEST(OrganiserFormat, WholeNumbersAndRoubles) {
     EXPECT_EQ(formatRubles(15000, ru), QStringLiteral("15 000 ₽"));
     EXPECT_EQ(formatRubles(600, en), QStringLiteral("₽600"));
     EXPECT_EQ(readDecimal(QStringLiteral("1500.5")), 1500.5);
-    for (const char* bad : {"", "abc", "1e3", "inf", "1.5.5", "12a", "1,5"}) EXPECT_FALSE(readDecimal(QLatin1String(bad))) << bad;
+    for (const char* bad : {"", "abc", "1e3", "inf", "1.5.5", "12a", "1,5"})
+        EXPECT_FALSE(readDecimal(QLatin1String(bad))) << bad;
 }
 
 TEST(OrganiserDay, TimelineOrdersPlansFirstThenMealsThenDoses) {
     MyDayDocument doc;
     const QDateTime now = localAt(2026, 4, 21);  // a Tuesday
     addPlanItem(doc, QStringLiteral("Обед с Олей"), QStringLiteral("13:00"), QStringLiteral("Кафе"), now);
-    doc.plan.append({QStringLiteral("p-other"), QStringLiteral("Не сегодня"), QStringLiteral("10:00"), {}, {}, QStringLiteral("2026-04-22")});
-    doc.plan.append({QStringLiteral("p-mon"), QStringLiteral("По понедельникам"), QStringLiteral("10:00"), {}, {1}, std::nullopt});
-    doc.plan.append({QStringLiteral("p-tue"), QStringLiteral("По вторникам"), QStringLiteral("11:00"), {}, {2}, std::nullopt});
-    doc.meds.append({QStringLiteral("m1"), QStringLiteral("Витамин"), QStringLiteral("1 таб."), QStringLiteral("with_meal"), 30,
-                     {QStringLiteral("lunch")}, {}});
+    doc.plan.append({QStringLiteral("p-other"),
+                     QStringLiteral("Не сегодня"),
+                     QStringLiteral("10:00"),
+                     {},
+                     {},
+                     QStringLiteral("2026-04-22")});
+    doc.plan.append(
+        {QStringLiteral("p-mon"), QStringLiteral("По понедельникам"), QStringLiteral("10:00"), {}, {1}, std::nullopt});
+    doc.plan.append(
+        {QStringLiteral("p-tue"), QStringLiteral("По вторникам"), QStringLiteral("11:00"), {}, {2}, std::nullopt});
+    doc.meds.append({QStringLiteral("m1"),
+                     QStringLiteral("Витамин"),
+                     QStringLiteral("1 таб."),
+                     QStringLiteral("with_meal"),
+                     30,
+                     {QStringLiteral("lunch")},
+                     {}});
     const auto rows = [&] {
         QStringList out;
-        for (const TimelineEntry& e : dayTimeline(doc, now.date(), ru)) out << e.time + QLatin1Char(' ') + e.kind + QLatin1Char(' ') + e.ref;
+        for (const TimelineEntry& e : dayTimeline(doc, now.date(), ru))
+            out << e.time + QLatin1Char(' ') + e.kind + QLatin1Char(' ') + e.ref;
         return out;
     };
     const QString plan1 = doc.plan[0].id;
@@ -105,10 +121,11 @@ TEST(OrganiserDay, AlertsSortByDayWithTheirWhenWords) {
     addTask(doc, QStringLiteral("Справка"), QDate(2026, 4, 11), now);
     addTask(doc, QStringLiteral("Потом"), QDate(2026, 4, 12), now);
     addTask(doc, QStringLiteral("Когда-нибудь"), std::nullopt, now);
-    EXPECT_EQ(dayAlerts(doc, now, ru), (QStringList{QStringLiteral("Техосмотр — просрочено"), QStringLiteral("Реферат — просрочено"),
-                                                   QStringLiteral("Справка — сегодня"), QStringLiteral("Телефон — завтра"),
-                                                   QStringLiteral("Интернет — через 3 дн., 600 ₽"),
-                                                   QStringLiteral("Паспорт — через 60 дн.")}));
+    EXPECT_EQ(dayAlerts(doc, now, ru),
+              (QStringList{QStringLiteral("Техосмотр — просрочено"), QStringLiteral("Реферат — просрочено"),
+                           QStringLiteral("Справка — сегодня"), QStringLiteral("Телефон — завтра"),
+                           QStringLiteral("Интернет — через 3 дн., 600 ₽"),
+                           QStringLiteral("Паспорт — через 60 дн.")}));
     EXPECT_EQ(dayAlerts(doc, now, en).at(4), QStringLiteral("Интернет — in 3 d, 600 ₽"));
     EXPECT_FALSE(dayAlerts(doc, localAt(2026, 4, 10), ru)
                      .contains(QStringLiteral("Интернет — через 4 дн., 600 ₽")));
@@ -122,7 +139,8 @@ TEST(OrganiserDay, SummaryNamesTheFirstPlanDosesAndFirstAlert) {
     addTask(doc, QStringLiteral("Справка"), now.date(), now);
     EXPECT_EQ(daySummaryText(doc, now, ru), QStringLiteral("Сегодня дел в распорядке нет. Решить: Справка — сегодня."));
     addPlanItem(doc, QStringLiteral("Вокал"), QStringLiteral("16:20"), QStringLiteral("студия"), now);
-    doc.meds.append({QStringLiteral("m1"), QStringLiteral("A"), {}, QStringLiteral("fixed"), 30, {}, {QStringLiteral("09:00")}});
+    doc.meds.append(
+        {QStringLiteral("m1"), QStringLiteral("A"), {}, QStringLiteral("fixed"), 30, {}, {QStringLiteral("09:00")}});
     EXPECT_EQ(daySummaryText(doc, now, ru),
               QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20, студия. Решить: Справка — сегодня."))
         << "doses are not counted without consent";
@@ -192,14 +210,20 @@ TEST(OrganiserMoney, MonthTotalsAndBudget) {
     EXPECT_EQ(monthSpent(doc, now), 12000);
     EXPECT_EQ(monthSpendSummary(doc, now, ru), QStringLiteral("Потратили за месяц 12 000 ₽."));
     setBudget(doc, 30000);
+    // clang-format off
     EXPECT_EQ(monthSpendSummary(doc, now, ru),
-              QStringLiteral("Потратили за месяц 12 000 ₽. До конца месяца можно около 1 800 ₽ в день."));
-    EXPECT_EQ(monthSpendSummary(doc, now, en),
-              QStringLiteral("Spent this month: ₽12,000. You can spend about ₽1,800 a day until the end of the month."));
+              QStringLiteral("Потратили за месяц 12 000 ₽. До конца месяца можно "
+                             "около 1 800 ₽ в день."));
+    // clang-format on
+    EXPECT_EQ(
+        monthSpendSummary(doc, now, en),
+        QStringLiteral("Spent this month: ₽12,000. You can spend about ₽1,800 a day until the end of the month."));
     EXPECT_TRUE(monthSpendSummary(doc, localAt(2026, 4, 30), ru)
                     .endsWith(QStringLiteral("около 18 000 ₽ в день.")));
     setBudget(doc, 10000);
-    EXPECT_EQ(monthSpendSummary(doc, now, ru), QStringLiteral("Потратили за месяц 12 000 ₽. Бюджет превышен на 2 000 ₽."));
+    EXPECT_EQ(
+        monthSpendSummary(doc, now, ru),
+        QStringLiteral("Потратили за месяц 12 000 ₽. Бюджет превышен на 2 000 ₽."));
     const auto split = monthByCategory(doc, now);
     ASSERT_EQ(split.size(), 2);
     EXPECT_EQ(split[0], qMakePair(QStringLiteral("Кафе и доставка"), 7000.0));

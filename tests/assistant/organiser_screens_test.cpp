@@ -22,13 +22,17 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
     QQuickItem* first = item("field-0")->findChild<QQuickItem*>(QStringLiteral("fieldInput"));
     EXPECT_TRUE(first->hasActiveFocus()) << "the first field takes the focus";
     QTest::keyClick(window.get(), Qt::Key_Tab);
-    EXPECT_TRUE(item("field-1")->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->hasActiveFocus()) << "Tab moves on";
+    EXPECT_TRUE(item("field-1")->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->hasActiveFocus())
+        << "Tab moves on";
     fillDialog({QStringLiteral("Вокал"), QStringLiteral("16:20"), QStringLiteral("студия")});
     QQuickItem* row = itemStartingWith(QStringLiteral("tl-plan-16:20-p"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->property("title").toString(), QStringLiteral("16:20  Вокал"));
     EXPECT_EQ(row->property("subtitle").toString(), QStringLiteral("студия"));
-    EXPECT_TRUE(item("day-summary")->property("text").toString().startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20, студия.")));
+    EXPECT_TRUE(item("day-summary")
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20, студия.")));
     // A wrong time is refused with the notice.
     tap("add-plan");
     fillDialog({QStringLiteral("Бег"), QStringLiteral("7:00")});
@@ -45,7 +49,13 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
 TEST_F(OrganiserPages, ADoseIsMarkedTakenOnTheDayPageForThatDayOnly) {
     MyDayDocument doc;
     agreeToHealthDiary(doc);
-    addMedicine(doc, {QStringLiteral("m1"), QStringLiteral("Витамин D"), QString(), QStringLiteral("fixed"), 30, {}, {QStringLiteral("09:00")}});
+    addMedicine(doc, {QStringLiteral("m1"),
+                      QStringLiteral("Витамин D"),
+                      QString(),
+                      QStringLiteral("fixed"),
+                      30,
+                      {},
+                      {QStringLiteral("09:00")}});
     storeText(QString::fromUtf8(serializeMyDayDocument(doc)));
     show("DayPage");
     QQuickItem* dose = item("tl-med-09:00-m1");
@@ -73,7 +83,8 @@ TEST_F(OrganiserPages, TheDayLinksOpenEveryOrganiserPage) {
         EXPECT_EQ(source.module, QStringLiteral("Orvel.Assistant"));
         // The page the route names exists in the module.
         QQmlComponent page(&qml());
-        page.setData("import Orvel.Assistant\n" + source.type.toUtf8() + " {}\n", QUrl(QStringLiteral("qrc:/test/Page.qml")));
+        page.setData("import Orvel.Assistant\n" + source.type.toUtf8() + " {}\n",
+                     QUrl(QStringLiteral("qrc:/test/Page.qml")));
         std::unique_ptr<QObject> made(page.create());
         EXPECT_TRUE(made) << page.errorString().toStdString();
         router->pop();
@@ -131,7 +142,8 @@ TEST_F(OrganiserPages, HabitButtonsLogAndHighlightAtTheGoal) {
     EXPECT_EQ(findVisible(water, QStringLiteral("habit-total"))->property("text").toString(), QStringLiteral("2 000"));
     tap("log-сон");
     tap("log-сон");
-    EXPECT_EQ(findVisible(item("habit-сон"), QStringLiteral("habit-total"))->property("text").toString(), QStringLiteral("16"));
+    EXPECT_EQ(findVisible(item("habit-сон"), QStringLiteral("habit-total"))->property("text").toString(),
+              QStringLiteral("16"));
 }
 
 TEST_F(OrganiserPages, MoneyTakesExpensesAndBudgetFromItsDialogs) {

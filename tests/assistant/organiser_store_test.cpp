@@ -6,13 +6,13 @@
 #include "OrganiserWorld.h"
 #include "assistant/organiser/MyDayChanges.h"
 #include "assistant/organiser/MyDayErrors.h"
-#include "core/async/Spawn.h"
 #include "assistant/organiser/pages/DayPageModel.h"
 #include "assistant/organiser/pages/HabitsPageModel.h"
 #include "assistant/organiser/pages/HealthPageModel.h"
 #include "assistant/organiser/pages/MoneyPageModel.h"
 #include "assistant/organiser/pages/NotesPageModel.h"
 #include "assistant/organiser/pages/TasksPageModel.h"
+#include "core/async/Spawn.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
@@ -84,7 +84,8 @@ TEST_F(OrganiserStore, PagesEditingInTurnLoseNothing) {
     ASSERT_EQ(stored.expenses.size(), 1);
     EXPECT_EQ(stored.expenses[0].amount, 1500.5);
     EXPECT_EQ(stored.expenses[0].category, QStringLiteral("Кафе и доставка"));
-    EXPECT_TRUE(day->summary().startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20."))) << "the day page follows";
+    EXPECT_TRUE(day->summary().startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20.")))
+        << "the day page follows";
 
     // After a restart the same records come back.
     scope.reset();

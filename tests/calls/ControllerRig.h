@@ -5,11 +5,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "calls/controller/CallController.h"
-#include "calls/session/CallSession.h"
 #include "calls/FakeCallRoom.h"
 #include "calls/FakeSecretaryService.h"
 #include "calls/ScriptedHttp.h"
+#include "calls/controller/CallController.h"
+#include "calls/session/CallSession.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 
@@ -22,8 +22,12 @@ inline CallJson callJson(const QString& callId, const QString& conversation, con
                          const QStringList& members, const char* kind = "audio") {
     CallJson list = CallJson::array();
     for (const QString& m : members) list.push_back(m.toStdString());
-    return {{"call_id", callId.toStdString()}, {"room", "r-" + callId.toStdString()}, {"kind", kind},
-            {"conversation_id", conversation.toStdString()}, {"created_by", creator.toStdString()}, {"members", list}};
+    return {{"call_id", callId.toStdString()},
+            {"room", "r-" + callId.toStdString()},
+            {"kind", kind},
+            {"conversation_id", conversation.toStdString()},
+            {"created_by", creator.toStdString()},
+            {"members", list}};
 }
 inline CallJson ticketJson(CallJson call, const QString& identity, std::optional<CallJson> secretary = std::nullopt) {
     call["livekit_url"] = "wss://media.test/" + call["call_id"].get<std::string>();
@@ -81,14 +85,16 @@ struct ControllerRig {
         return out;
     }
     int serverEnds(const QString& callId) const {
-        return int(http.requestsTo("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end")).size());
+        return int(
+            http.requestsTo("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end")).size());
     }
     // A direct call of mine to bob; the callee's receptionist settings ride on the ticket when given.
     void serveCreate(const QString& callId, std::optional<CallJson> secretarySettings = std::nullopt,
                      const QString& conversation = QStringLiteral("dm:alice:bob")) {
         http.route("POST", QStringLiteral("/calls/v1/calls"),
-                   ScriptedHttp::Answer::json(200, ticketJson(callJson(callId, conversation, myId, {myId, QStringLiteral("bob")}),
-                                                              myId, secretarySettings)));
+                   ScriptedHttp::Answer::json(
+                       200, ticketJson(callJson(callId, conversation, myId, {myId, QStringLiteral("bob")}), myId,
+                                       secretarySettings)));
         http.route("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end"),
                    ScriptedHttp::Answer::json(200, CallJson::object()));
     }

@@ -14,15 +14,15 @@ namespace orvel::test {
 class FakeCallRoom;
 
 struct FakeRoomScript {
-    bool holdConnect = false;            // connect waits for releaseConnect()
-    std::exception_ptr connectFailure;   // connect fails with this
+    bool holdConnect = false;           // connect waits for releaseConnect()
+    std::exception_ptr connectFailure;  // connect fails with this
     std::exception_ptr microphoneFailure;
     std::exception_ptr cameraFailure;
     std::vector<calls::RoomParticipant> remotes;
     int created = 0;
     int connects = 0;
     int disconnects = 0;
-    int liveMicrophones = 0;  // rooms whose microphone is published
+    int liveMicrophones = 0;       // rooms whose microphone is published
     FakeCallRoom* last = nullptr;  // the newest room while it exists
     std::vector<data::Completer<void>> heldConnects;
 

@@ -25,7 +25,9 @@ public:
     };
     using Handler = std::function<Answer(const data::HttpRequest&)>;
 
-    void route(const QByteArray& method, const QString& path, Handler handler) { routes_[{method, path}] = std::move(handler); }
+    void route(const QByteArray& method, const QString& path, Handler handler) {
+        routes_[{method, path}] = std::move(handler);
+    }
     void route(const QByteArray& method, const QString& path, Answer answer) {
         route(method, path, [answer](const data::HttpRequest&) { return answer; });
     }
@@ -65,7 +67,8 @@ public:
             co_await gate.future();
         }
         const auto it = http_.routes_.find({request_.method, request_.url.path()});
-        answer_ = it == http_.routes_.end() ? ScriptedHttp::Answer::json(404, {{"error", "not_found"}}) : it->second(request_);
+        answer_ = it == http_.routes_.end() ? ScriptedHttp::Answer::json(404, {{"error", "not_found"}})
+                                            : it->second(request_);
         co_return;
     }
     int status() const override { return answer_.status; }

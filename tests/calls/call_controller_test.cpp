@@ -28,11 +28,13 @@ void serveIncoming(ControllerRig& rig, const QString& callId, CallJson record) {
                    ScriptedHttp::Answer::json(200, CallJson::object()));
 }
 CallJson bobsCall(const char* callId = "c1", const char* kind = "audio") {
-    return test::callJson(QString::fromLatin1(callId), kDirect, QStringLiteral("bob"), {QStringLiteral("alice"), QStringLiteral("bob")}, kind);
+    return test::callJson(QString::fromLatin1(callId), kDirect, QStringLiteral("bob"),
+                          {QStringLiteral("alice"), QStringLiteral("bob")}, kind);
 }
 void ringFromBob(ControllerRig& rig, const char* callId = "c1", const char* kind = "audio") {
     serveIncoming(rig, QString::fromLatin1(callId), bobsCall(callId, kind));
-    test::awaitTask(rig.controller->handleCallSignal(signal("invite", callId, kDirect, CallKind::audio), QStringLiteral("bob")));
+    test::awaitTask(
+        rig.controller->handleCallSignal(signal("invite", callId, kDirect, CallKind::audio), QStringLiteral("bob")));
 }
 
 TEST(CallControllerCaller, ACallRingsGoesActiveWhenTheCalleeJoinsAndHangsUpWithoutCancel) {
@@ -124,12 +126,9 @@ TEST(CallControllerCaller, RefusalsHandOverOrEndByTheCalleesModes) {
         bool receptionist;
     };
     const Case cases[] = {
-        {"busy", std::nullopt, false},
-        {"busy", R"({"modes":["no_answer"]})", false},
-        {"busy", R"({"modes":["busy"]})", true},
-        {"decline", std::nullopt, false},
-        {"decline", R"({"modes":[]})", false},
-        {"decline", R"({"modes":["no_answer"],"after_sec":40})", true},
+        {"busy", std::nullopt, false},           {"busy", R"({"modes":["no_answer"]})", false},
+        {"busy", R"({"modes":["busy"]})", true}, {"decline", std::nullopt, false},
+        {"decline", R"({"modes":[]})", false},   {"decline", R"({"modes":["no_answer"],"after_sec":40})", true},
         {"secretary", std::nullopt, true},
     };
     for (const Case& c : cases) {
@@ -202,7 +201,8 @@ TEST(CallControllerCaller, AStartDuringACallFailsAndLeavesItAsItIs) {
 TEST(CallControllerCaller, AFailureWhilePlacingEndsTheCallAsFailedAndReachesTheCaller) {
     ControllerRig rig;
     rig.serveCreate(QStringLiteral("c1"));
-    rig.rooms.script->connectFailure = std::make_exception_ptr(CallRoomError(QStringLiteral("room_unavailable"), QStringLiteral("no")));
+    rig.rooms.script->connectFailure =
+        std::make_exception_ptr(CallRoomError(QStringLiteral("room_unavailable"), QStringLiteral("no")));
     rig.startCall();
     ASSERT_TRUE(rig.pending->failed());
     EXPECT_THROW(rig.pending->get(), CallRoomError);
@@ -211,7 +211,8 @@ TEST(CallControllerCaller, AFailureWhilePlacingEndsTheCallAsFailedAndReachesTheC
     EXPECT_EQ(rig.serverEnds(QStringLiteral("c1")), 1);
 
     ControllerRig refused;
-    refused.http.route("POST", QStringLiteral("/calls/v1/calls"), ScriptedHttp::Answer::json(403, {{"error", "only_admins"}}));
+    refused.http.route("POST", QStringLiteral("/calls/v1/calls"),
+                       ScriptedHttp::Answer::json(403, {{"error", "only_admins"}}));
     refused.startCall(QStringLiteral("g1"));
     ASSERT_TRUE(refused.pending->failed());
     try {
@@ -342,7 +343,8 @@ TEST(CallControllerCaller, TheScreenModeFollowsStateAndCameras) {
     rig.settle();
     EXPECT_EQ(rig.controller->screenMode(), CallScreenMode::video);
     test::awaitTask(rig.controller->hangUpCall());
-    EXPECT_EQ(rig.screen->modes, (QList<CallScreenMode>{CallScreenMode::voice, CallScreenMode::video, CallScreenMode::normal}));
+    EXPECT_EQ(rig.screen->modes,
+              (QList<CallScreenMode>{CallScreenMode::voice, CallScreenMode::video, CallScreenMode::normal}));
 }
 
 TEST(CallControllerCallee, AnInviteRingsOnlyForACallOfItsCreatorInItsConversation) {
@@ -357,17 +359,23 @@ TEST(CallControllerCallee, AnInviteRingsOnlyForACallOfItsCreatorInItsConversatio
     const Case cases[] = {
         {"the creator's call", "bob", bobsCall(), true},
         {"another member's invite", "carol",
-         test::callJson("c1", kDirect, "bob", {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")}), false},
-        {"a call of another conversation", "bob", test::callJson("c1", "dm:bob:carol", "bob", {QStringLiteral("alice"), QStringLiteral("bob")}), false},
-        {"a call without me", "bob", test::callJson("c1", kDirect, "bob", {QStringLiteral("bob"), QStringLiteral("carol")}), false},
+         test::callJson("c1", kDirect, "bob",
+                        {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")}),
+         false},
+        {"a call of another conversation", "bob",
+         test::callJson("c1", "dm:bob:carol", "bob", {QStringLiteral("alice"), QStringLiteral("bob")}), false},
+        {"a call without me", "bob",
+         test::callJson("c1", kDirect, "bob", {QStringLiteral("bob"), QStringLiteral("carol")}), false},
         {"an ended call", "bob", ended, false},
-        {"my own invite", "alice", test::callJson("c1", kDirect, "alice", {QStringLiteral("alice"), QStringLiteral("bob")}), false},
+        {"my own invite", "alice",
+         test::callJson("c1", kDirect, "alice", {QStringLiteral("alice"), QStringLiteral("bob")}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ControllerRig rig;
         serveIncoming(rig, QStringLiteral("c1"), c.record);
-        test::awaitTask(rig.controller->handleCallSignal(signal("invite", "c1", kDirect, CallKind::audio), QString::fromLatin1(c.sender)));
+        test::awaitTask(rig.controller->handleCallSignal(signal("invite", "c1", kDirect, CallKind::audio),
+                                                         QString::fromLatin1(c.sender)));
         EXPECT_EQ(rig.controller->state(), c.rings ? CallState::ringing : CallState::idle);
         EXPECT_EQ(rig.controller->pendingInvite().has_value(), c.rings);
     }
@@ -379,10 +387,11 @@ TEST(CallControllerCallee, AnInviteRingsOnlyForACallOfItsCreatorInItsConversatio
 TEST(CallControllerCallee, ASecondInviteIsAnsweredBusyAndTheFirstKeepsRinging) {
     ControllerRig rig;
     ringFromBob(rig);
-    test::awaitTask(rig.controller->handleCallSignal(signal("invite", "c1", kDirect, CallKind::audio), QStringLiteral("bob")));
+    test::awaitTask(
+        rig.controller->handleCallSignal(signal("invite", "c1", kDirect, CallKind::audio), QStringLiteral("bob")));
     EXPECT_TRUE(rig.sent.isEmpty()) << "a repeated invite for the call in hand";
-    test::awaitTask(rig.controller->handleCallSignal(signal("invite", "c7", QStringLiteral("dm:alice:carol"), CallKind::video),
-                                                     QStringLiteral("carol")));
+    test::awaitTask(rig.controller->handleCallSignal(
+        signal("invite", "c7", QStringLiteral("dm:alice:carol"), CallKind::video), QStringLiteral("carol")));
     ASSERT_EQ(rig.sent.size(), 1);
     EXPECT_EQ(rig.sent[0].first, signal("busy", "c7", QStringLiteral("dm:alice:carol")));
     EXPECT_EQ(rig.sent[0].second, QStringList{QStringLiteral("carol")});

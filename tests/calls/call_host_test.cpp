@@ -26,8 +26,8 @@ struct HostRig {
                              return true;
                          })}),
           host(container, [this](const QString& location) { opened << location; }) {
-        const CallJson record = test::callJson(QStringLiteral("c1"), QStringLiteral("dm:alice:bob"), QStringLiteral("bob"),
-                                               {QStringLiteral("alice"), QStringLiteral("bob")});
+        const CallJson record = test::callJson(QStringLiteral("c1"), QStringLiteral("dm:alice:bob"),
+                                               QStringLiteral("bob"), {QStringLiteral("alice"), QStringLiteral("bob")});
         rig.http.route("GET", QStringLiteral("/calls/v1/calls/c1"), ScriptedHttp::Answer::json(200, record));
     }
     void arrive(const char* conversation, CallJson payload, const char* sender = "bob") {
@@ -43,7 +43,8 @@ struct HostRig {
 };
 
 CallJson invite(const char* conversation = "dm:alice:bob") {
-    return callSignalToJson({QStringLiteral("invite"), QStringLiteral("c1"), QString::fromLatin1(conversation), CallKind::audio});
+    return callSignalToJson(
+        {QStringLiteral("invite"), QStringLiteral("c1"), QString::fromLatin1(conversation), CallKind::audio});
 }
 
 TEST(CallHostRouting, AnInviteRingsAndOpensTheCallScreenOnce) {

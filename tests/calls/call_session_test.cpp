@@ -30,7 +30,8 @@ struct SessionLog {
         : sub(session.events().listen([this](const CallSessionEvent& e) { events.push_back(e); })) {}
     template <class T>
     int count() const {
-        return int(std::count_if(events.begin(), events.end(), [](const CallSessionEvent& e) { return std::holds_alternative<T>(e); }));
+        return int(std::count_if(events.begin(), events.end(),
+                                 [](const CallSessionEvent& e) { return std::holds_alternative<T>(e); }));
     }
     template <class T>
     std::optional<T> last() const {

@@ -19,12 +19,16 @@ Json record() {
 }
 
 TEST(CallSignalJson, AnInviteKeepsItsKeyOrderAndACancelHasNoKind) {
-    const Json invite = callSignalToJson({QStringLiteral("invite"), QStringLiteral("c-1"), QStringLiteral("dm:a:b"), CallKind::video});
-    EXPECT_EQ(invite.dump(), R"({"t":"call","type":"invite","call_id":"c-1","conversation_id":"dm:a:b","kind":"video"})");
-    const Json cancel = callSignalToJson({QStringLiteral("cancel"), QStringLiteral("c-1"), QStringLiteral("dm:a:b"), std::nullopt});
+    const Json invite =
+        callSignalToJson({QStringLiteral("invite"), QStringLiteral("c-1"), QStringLiteral("dm:a:b"), CallKind::video});
+    EXPECT_EQ(invite.dump(),
+              R"({"t":"call","type":"invite","call_id":"c-1","conversation_id":"dm:a:b","kind":"video"})");
+    const Json cancel =
+        callSignalToJson({QStringLiteral("cancel"), QStringLiteral("c-1"), QStringLiteral("dm:a:b"), std::nullopt});
     EXPECT_EQ(cancel.dump(), R"({"t":"call","type":"cancel","call_id":"c-1","conversation_id":"dm:a:b"})");
     EXPECT_EQ(parseCallSignal(invite).kind, CallKind::video);
-    EXPECT_EQ(parseCallSignal(cancel), (CallSignal{QStringLiteral("cancel"), QStringLiteral("c-1"), QStringLiteral("dm:a:b"), std::nullopt}));
+    EXPECT_EQ(parseCallSignal(cancel),
+              (CallSignal{QStringLiteral("cancel"), QStringLiteral("c-1"), QStringLiteral("dm:a:b"), std::nullopt}));
 }
 
 TEST(CallSignalJson, PayloadsThatAreNoSignalFailWithTheirError) {
@@ -94,7 +98,8 @@ TEST(CallTicketJson, SecretarySettingsAreReadOnlyFromAnObjectAndTheTokenNeverPri
 }
 
 TEST(SecretarySettingsJson, ReadingSkipsUnknownModesAndHoldsTheDelayInRange) {
-    const SecretarySettings odd = parseSecretarySettings(Json::parse(R"({"modes":["dnd","sometimes"],"transcript":"yes"})"));
+    const SecretarySettings odd =
+        parseSecretarySettings(Json::parse(R"({"modes":["dnd","sometimes"],"transcript":"yes"})"));
     EXPECT_EQ(odd.modes, (SecretaryModes{SecretaryMode::dnd}));
     EXPECT_EQ(odd.afterSec, 20);
     EXPECT_FALSE(odd.transcript);
@@ -119,20 +124,29 @@ TEST(SecretarySettingsJson, WritingLeavesOutEmptyTextsAndKeepsTheModesOrder) {
     full.ownerName = QStringLiteral("Аня");
     full.transcript = true;
     const Json written = secretarySettingsToJson(full);
-    EXPECT_EQ(written.dump(), R"({"modes":["dnd","no_answer","busy"],"after_sec":30,"greeting":"Я на встрече","owner_name":"Аня","transcript":true})");
+    EXPECT_EQ(
+        written.dump(),
+        R"({"modes":["dnd","no_answer","busy"],"after_sec":30,"greeting":"Я на встрече","owner_name":"Аня","transcript":true})");
     EXPECT_EQ(parseSecretarySettings(written), full);
-    EXPECT_EQ(copySecretarySettings(full, SecretarySettingsChange{.modes = {}, .afterSec = {}, .greeting = QString(), .ownerName = {}, .transcript = {}}).greeting, QString());
+    EXPECT_EQ(copySecretarySettings(
+                  full,
+                  SecretarySettingsChange{
+                      .modes = {}, .afterSec = {}, .greeting = QString(), .ownerName = {}, .transcript = {}})
+                  .greeting,
+              QString());
 }
 
 TEST(CallRouteText, TheRouteEncodesThePeerAndReadsBack) {
-    const QString route = callRoute({QStringLiteral("a b"), QStringLiteral("dm:a b:c"), false, true, std::nullopt, std::nullopt});
+    const QString route =
+        callRoute({QStringLiteral("a b"), QStringLiteral("dm:a b:c"), false, true, std::nullopt, std::nullopt});
     EXPECT_EQ(route, QStringLiteral("/call/a%20b?chat=dm%3Aa%20b%3Ac&in=1"));
     const CallRouteArgs args = callRouteArgs(QStringLiteral("a b"), parseLocation(route));
     EXPECT_EQ(args.chat, QStringLiteral("dm:a b:c"));
     EXPECT_TRUE(args.incoming);
     EXPECT_FALSE(args.video);
     EXPECT_FALSE(args.members);
-    const QString group = callRoute({QStringLiteral("bar"), std::nullopt, true, false, QStringList(), QStringLiteral("Смена, бар")});
+    const QString group =
+        callRoute({QStringLiteral("bar"), std::nullopt, true, false, QStringList(), QStringLiteral("Смена, бар")});
     const CallRouteArgs groupArgs = callRouteArgs(QStringLiteral("bar"), parseLocation(group));
     ASSERT_TRUE(groupArgs.members);
     EXPECT_TRUE(groupArgs.members->isEmpty());

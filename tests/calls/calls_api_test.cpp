@@ -120,7 +120,8 @@ TEST_F(CallsApiTest, AGroupReplyFillsItsDefaultsAndRefusesMistypedMembers) {
     ASSERT_EQ(state.participants.size(), 2u);
     EXPECT_TRUE(state.participants[0].microphoneOn);
     EXPECT_FALSE(state.participants[1].microphoneOn);
-    backend.http().route("GET", "/calls/v1/groups/g2/call", TestResponse::json(200, Json::parse(R"({"active":"yes"})")));
+    backend.http().route("GET", "/calls/v1/groups/g2/call",
+                         TestResponse::json(200, Json::parse(R"({"active":"yes"})")));
     EXPECT_ANY_THROW(test::awaitTask(api->getGroupCall(QStringLiteral("g2"))));
 }
 

@@ -31,17 +31,20 @@ struct CallsService {
         http.route("POST", "/calls/v1/calls", [this](const test::RecordedRequest& r) {
             const Json body = r.json();
             const QString conversation = QString::fromStdString(body["conversation_id"].get<std::string>());
-            record = {{"call_id", "ca11-0001"}, {"room", "room-1"}, {"kind", body["kind"]},
-                      {"conversation_id", conversation.toStdString()}, {"created_by", userOf(r).toStdString()},
+            record = {{"call_id", "ca11-0001"},
+                      {"room", "room-1"},
+                      {"kind", body["kind"]},
+                      {"conversation_id", conversation.toStdString()},
+                      {"created_by", userOf(r).toStdString()},
                       {"members", Json::array()}};
-            for (const QString& id : conversation.mid(3).split(QLatin1Char(':'))) record["members"].push_back(id.toStdString());
+            for (const QString& id : conversation.mid(3).split(QLatin1Char(':')))
+                record["members"].push_back(id.toStdString());
             Json ticket = ticketFor(userOf(r));
             if (calleeSecretary) ticket["secretary"] = *calleeSecretary;
             return test::TestResponse::json(200, ticket);
         });
-        http.route("GET", "/calls/v1/calls/ca11-0001", [this](const test::RecordedRequest&) {
-            return test::TestResponse::json(200, record);
-        });
+        http.route("GET", "/calls/v1/calls/ca11-0001",
+                   [this](const test::RecordedRequest&) { return test::TestResponse::json(200, record); });
         http.route("POST", "/calls/v1/calls/ca11-0001/join", [this](const test::RecordedRequest& r) {
             return test::TestResponse::json(200, ticketFor(userOf(r)));
         });
@@ -114,7 +117,8 @@ class TwoDevices : public ::testing::Test {
 protected:
     TwoDevices() { backend.enableRelay(); }
     void connect(Device& a, Device& b) {
-        ASSERT_TRUE(spinUntil([&] { return a.tvk->connected() && b.tvk->connected() && a.host->listening() && b.host->listening(); }));
+        ASSERT_TRUE(spinUntil(
+            [&] { return a.tvk->connected() && b.tvk->connected() && a.host->listening() && b.host->listening(); }));
     }
 
     test::TestBackend backend;

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/text/AppStrings.h"
 #include "design/DesignQmlTypes.h"
 #include "design/theme/OrvelTheme.h"
-#include "core/text/AppStrings.h"
 #include "support/FakeTime.h"
 #include "support/QmlHarness.h"
 

@@ -5,17 +5,17 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 
-#include "support/SettingsKit.h"
 #include "chats/list/ChatListModel.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "data/net/NetProviders.h"
-#include "data/store/AppDatabase.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
-#include "support/InMemorySecureStore.h"
+#include "data/net/NetProviders.h"
+#include "data/store/AppDatabase.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
+#include "support/InMemorySecureStore.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsKit.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::test {

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "data/store/Attachment.h"
 #include "core/text/AppStrings.h"
+#include "data/store/Attachment.h"
 
 namespace orvel::test {
 
@@ -21,7 +21,9 @@ inline data::Attachment photoAttachment(QString id = QStringLiteral("0123abcd-ef
 // Switches the application language for one scope.
 class LanguageScope {
 public:
-    explicit LanguageScope(const AppStrings& table) : previous_(AppStrings::current()) { AppStrings::setCurrent(table); }
+    explicit LanguageScope(const AppStrings& table) : previous_(AppStrings::current()) {
+        AppStrings::setCurrent(table);
+    }
     ~LanguageScope() { AppStrings::setCurrent(previous_); }
     LanguageScope(const LanguageScope&) = delete;
     LanguageScope& operator=(const LanguageScope&) = delete;

@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/Providers.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/tls/PinConfig.h"
-#include "core/providers/Providers.h"
-#include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
+#include "support/InMemorySecureStore.h"
 #include "support/TestBackend.h"
 
 namespace orvel::test {
@@ -42,8 +42,7 @@ struct ChatsBackendKit {
 };
 
 inline void signIn(ProviderContainer& container, const char* userId, const char* deviceId = "d1") {
-    container.notifier(testIdentityProvider)
-        .setState(Identity{QString::fromUtf8(userId), QString::fromUtf8(deviceId)});
+    container.notifier(testIdentityProvider).setState(Identity{QString::fromUtf8(userId), QString::fromUtf8(deviceId)});
 }
 
 }  // namespace orvel::test

@@ -9,8 +9,8 @@
 #include "chats/repository/ChatRepository.h"
 #include "data/packet/PacketCodec.h"
 #include "support/AwaitTask.h"
-#include "support/FakeTransport.h"
 #include "support/FakeTime.h"
+#include "support/FakeTransport.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::test {

@@ -114,7 +114,8 @@ TEST_F(BlockingTest, BlockUserConfirmsThenBlocks) {
         {"cancelled", false, false, 200, "u-8", false, nullptr},
         {"dismissed", std::nullopt, false, 200, "u-9", false, nullptr},
         {"screen left during the dialog", true, true, 200, "u-10", false, nullptr},
-        {"server down", true, false, 503, "u-11", false, "Не получилось заблокировать — нет связи. Попробуйте ещё раз."},
+        {"server down", true, false, 503, "u-11", false,
+         "Не получилось заблокировать — нет связи. Попробуйте ещё раз."},
         {"id that is not a path segment", true, false, 200, "../admin", false, nullptr},
         {"empty id", true, false, 200, "", false, nullptr},
     };
@@ -170,8 +171,9 @@ TEST(Blocking, ConfirmationTextsInBothLanguages) {
     test::LanguageScope english(AppStrings::english());
     const ConfirmBlockDialog en = confirmBlockDialog(QString());
     EXPECT_EQ(en.title, QStringLiteral("Block this person?"));
-    EXPECT_EQ(en.text, QStringLiteral("Their messages and calls won't reach you, and they won't be told. You can unblock "
-                                      "them in this chat."));
+    EXPECT_EQ(en.text,
+              QStringLiteral("Their messages and calls won't reach you, and they won't be told. You can unblock "
+                             "them in this chat."));
     EXPECT_EQ(confirmBlockDialog(QStringLiteral("Ann")).title, QStringLiteral("Block Ann?"));
     EXPECT_EQ(en.confirmLabel, QStringLiteral("Block"));
 }

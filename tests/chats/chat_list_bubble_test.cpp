@@ -116,8 +116,9 @@ TEST_F(MessageBubbleScene, OwnBubblesStandRightWithTheTailBeyondTheEdge) {
 }
 
 TEST_F(MessageBubbleScene, IncomingBubbleWithAvatarLeavesTheAvatarColumn) {
-    bubble("text: \"Привет\"; timeLabel: \"09:05\"; tail: true; authorName: \"Анна\"; "
-           "authorAvatar: Component { Rectangle { objectName: \"face\"; width: 32; height: 32 } }");
+    bubble(
+        "text: \"Привет\"; timeLabel: \"09:05\"; tail: true; authorName: \"Анна\"; "
+        "authorAvatar: Component { Rectangle { objectName: \"face\"; width: 32; height: 32 } }");
     const QRectF b = sceneRect(item("bubble"));
     EXPECT_DOUBLE_EQ(b.left(), 44);
     EXPECT_DOUBLE_EQ(sceneRect(item("bubble-tail")).left(), 44 - 8);
@@ -139,8 +140,9 @@ TEST_F(MessageBubbleScene, FailedMessageOffersRetryOnlyWithAnAction) {
     delete root;
     root = nullptr;
 
-    bubble("property int retried: 0\n text: \"Да\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Failed; "
-           "retryAction: function() { retried += 1 }");
+    bubble(
+        "property int retried: 0\n text: \"Да\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Failed; "
+        "retryAction: function() { retried += 1 }");
     QQuickItem* retry = visible("bubble-retry");
     ASSERT_NE(retry, nullptr);
     EXPECT_GE(retry->height(), 36);
@@ -150,7 +152,8 @@ TEST_F(MessageBubbleScene, FailedMessageOffersRetryOnlyWithAnAction) {
 }
 
 TEST_F(MessageBubbleScene, LongTextWrapsWithinTheShareOfTheRow) {
-    bubble("text: \"" + QByteArray("слово ").repeated(40) + "\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Read");
+    bubble("text: \"" + QByteArray("слово ").repeated(40) +
+           "\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Read");
     EXPECT_LE(width("bubble"), 320 + 0.01);
     EXPECT_GT(item("message-text")->height(), 17 * 1.36 * 2);
     // The meta row sits inside the bubble, under the text's last line or on it.
@@ -180,8 +183,9 @@ TEST_F(MessageBubbleScene, EntitiesAreTappableOnlyWithAnEntityAction) {
     delete root;
     root = nullptr;
 
-    bubble("property string tapped\n text: \"see http://x.ru\"; timeLabel: \"09:05\"; "
-           "entityAction: function(entity) { tapped = entity.uri }");
+    bubble(
+        "property string tapped\n text: \"see http://x.ru\"; timeLabel: \"09:05\"; "
+        "entityAction: function(entity) { tapped = entity.uri }");
     QQuickItem* text = item("message-text");
     EXPECT_TRUE(text->property("text").toString().contains(QLatin1String("entity:0")));
     QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("entity:0")));

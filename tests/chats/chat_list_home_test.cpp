@@ -11,14 +11,14 @@
 #include "chats/list/ChatListScreens.h"
 #include "chats/list/ChatListState.h"
 #include "chats/listing/PinnedChats.h"
+#include "core/hooks/ShellInputs.h"
 #include "core/host/AppMessenger.h"
 #include "core/host/DesktopProviders.h"
+#include "orvel/engine/BinaryMessenger.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
-#include "core/hooks/ShellInputs.h"
-#include "orvel/engine/BinaryMessenger.h"
 
 void qml_register_types_Orvel_Shell();
 
@@ -62,7 +62,10 @@ protected:
         ASSERT_TRUE(QmlHarness::show({width, 800}));
         shell->attachWindow(window.get());
         window->requestActivate();
-        ASSERT_TRUE(spinUntil([&] { settle(); return visible("tile-c5") != nullptr; }));
+        ASSERT_TRUE(spinUntil([&] {
+            settle();
+            return visible("tile-c5") != nullptr;
+        }));
     }
     void resize(int width) {
         window->resize(width, 800);
@@ -79,7 +82,12 @@ protected:
         return model ? model->chatId() : QString();
     }
     bool paneShows(const QString& id) {
-        return spinUntil([&] { settle(); return paneChat() == id; }, 3000);
+        return spinUntil(
+            [&] {
+                settle();
+                return paneChat() == id;
+            },
+            3000);
     }
     // The chat ids of the rows drawn as selected.
     QStringList selectedRows() {
@@ -132,13 +140,18 @@ TEST_F(ChatListHome, EachClickOpensTheChatClickedWhileMessagesReorderTheList) {
         clickTile(clicks[i]);
         EXPECT_EQ(openChat(), clicks[i]);
         EXPECT_TRUE(paneShows(clicks[i])) << "the pane shows " << paneChat().toStdString();
-        EXPECT_TRUE(spinUntil([&] { settle(); return selectedRows() == QStringList{clicks[i]}; }))
-            << selectedRows().join(',').toStdString();
+        EXPECT_TRUE(spinUntil([&] {
+            settle();
+            return selectedRows() == QStringList{clicks[i]};
+        })) << selectedRows().join(',').toStdString();
         // A message arrives in another chat, which moves to the top.
         QString other = QStringLiteral("c%1").arg((i * 2 + 1) % 6);
         if (other == clicks[i]) other = QStringLiteral("c%1").arg((i * 2 + 2) % 6);
         world->arrive(other, at += 1000, QStringLiteral("новое %1").arg(i));
-        ASSERT_TRUE(spinUntil([&] { settle(); return paneChat() == clicks[i]; }));
+        ASSERT_TRUE(spinUntil([&] {
+            settle();
+            return paneChat() == clicks[i];
+        }));
     }
 }
 
@@ -192,8 +205,10 @@ TEST_F(ChatListHome, UpDownAndEnterWalkTheListAndTheComposerTakesTheKeys) {
     key(Qt::Key_Return);
     EXPECT_EQ(openChat(), QStringLiteral("c0")) << "down to the assistant, c0 and c1, up to c0";
     ASSERT_TRUE(paneShows(openChat().value_or(QString())));
-    ASSERT_TRUE(spinUntil([&] { settle(); return composer() && composer()->hasActiveFocus(); }))
-        << "opening a chat puts the keys in its composer";
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return composer() && composer()->hasActiveFocus();
+    })) << "opening a chat puts the keys in its composer";
     QTest::keyClick(window.get(), 'x');
     settle();
     EXPECT_EQ(composer()->property("text").toString(), QStringLiteral("x"));
@@ -236,16 +251,28 @@ TEST_F(ChatListHome, ASwitchOfLayoutKeepsTheOpenChatAndStartsTheNarrowListAtItsT
     QQuickItem* list = item("chat-list");
     ASSERT_TRUE(list);
     resize(760);
-    ASSERT_TRUE(spinUntil([&] { settle(); return router().depth() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return router().depth() == 2;
+    }));
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/chat/c2")) << "the pane's chat is pushed";
     router().pop();
     settle();
     EXPECT_TRUE(list->property("atYBeginning").toBool()) << "the narrow list starts with its top bar in view";
-    ASSERT_TRUE(spinUntil([&] { settle(); return visible("header-search") != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return visible("header-search") != nullptr;
+    }));
     clickTile("c4");
-    ASSERT_TRUE(spinUntil([&] { settle(); return router().currentLocation() == QStringLiteral("/chat/c4"); }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return router().currentLocation() == QStringLiteral("/chat/c4");
+    }));
     resize(1280);
-    ASSERT_TRUE(spinUntil([&] { settle(); return router().depth() == 1; })) << "the pushed chat goes into the pane";
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return router().depth() == 1;
+    })) << "the pushed chat goes into the pane";
     EXPECT_EQ(openChat(), QStringLiteral("c4"));
     EXPECT_TRUE(paneShows("c4"));
 }
@@ -259,12 +286,17 @@ TEST_F(ChatListHome, PushedPagesGoBackEveryWayInBothLayouts) {
             QQuickItem* link = visible("placeholderBack");
             ASSERT_TRUE(link) << "a back control";
             // The page answers once it has slid in.
-            ASSERT_TRUE(spinUntil([&] { settle(); return link->mapToScene(QPointF(0, 0)).x() < 1; }));
             ASSERT_TRUE(spinUntil([&] {
-                pointer->click(centre(link));
                 settle();
-                return router().depth() == 1;
-            }, 2000));
+                return link->mapToScene(QPointF(0, 0)).x() < 1;
+            }));
+            ASSERT_TRUE(spinUntil(
+                [&] {
+                    pointer->click(centre(link));
+                    settle();
+                    return router().depth() == 1;
+                },
+                2000));
         } else if (QLatin1String(how) == QLatin1String("esc")) {
             key(Qt::Key_Escape);
         } else if (QLatin1String(how) == QLatin1String("alt-left")) {
@@ -281,19 +313,31 @@ TEST_F(ChatListHome, PushedPagesGoBackEveryWayInBothLayouts) {
             const int depthBefore = router().depth();
             router().pushLocation(QStringLiteral("/day"));
             ASSERT_EQ(router().depth(), depthBefore + 1) << router().currentLocation().toStdString();
-            ASSERT_TRUE(spinUntil([&] { settle(); return visible("placeholder:DayPlanPage") != nullptr; }));
+            ASSERT_TRUE(spinUntil([&] {
+                settle();
+                return visible("placeholder:DayPlanPage") != nullptr;
+            }));
             QQuickItem* notice = visible("placeholderBody");
             ASSERT_TRUE(notice);
             EXPECT_EQ(notice->property("text").toString(), QStringLiteral("Этот раздел появится позже"));
             back(how);
             EXPECT_EQ(router().depth(), 1);
-            EXPECT_TRUE(spinUntil([&] { settle(); return visible("placeholder:DayPlanPage") == nullptr; }));
+            EXPECT_TRUE(spinUntil([&] {
+                settle();
+                return visible("placeholder:DayPlanPage") == nullptr;
+            }));
         }
     }
     // The narrow layout's chat is a pushed page too.
     clickTile("c3");
-    ASSERT_TRUE(spinUntil([&] { settle(); return router().depth() == 2; }));
-    ASSERT_TRUE(spinUntil([&] { settle(); return visible("chat-back") != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return router().depth() == 2;
+    }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return visible("chat-back") != nullptr;
+    }));
     key(Qt::Key_Escape);
     EXPECT_EQ(router().depth(), 1);
 }

@@ -24,14 +24,15 @@ class ChatListModelTest : public ::testing::Test {
 protected:
     explicit ChatListModelTest(const QJsonObject& settingsJson = {}) : world(settingsJson) {}
     void SetUp() override {
-        world.seed({{"dm:anna", "Анна Петрова", 2, ChatKind::personal, QStringLiteral("anna"),
-                     QStringLiteral("Ждёт ответа: Во сколько?"), 1'700'000'400'000},
-                    {"dm:boris", "Борис", 0, ChatKind::personal, QStringLiteral("boris"), std::nullopt, 1'700'000'300'000},
-                    {"w:shop", "Мастерская", 1, ChatKind::work, std::nullopt, std::nullopt, 1'700'000'200'000},
-                    {"dm:vera", "Вера", 0, ChatKind::personal, QStringLiteral("vera"), std::nullopt, 1'700'000'100'000},
-                    {"dm:gleb", "Глеб", 0, ChatKind::personal, QStringLiteral("gleb"), std::nullopt, 1'700'000'050'000},
-                    {"dm:dina", "Дина", 0, ChatKind::personal, QStringLiteral("dina"), std::nullopt, 1'700'000'040'000},
-                    {"dm:egor", "Егор", 0, ChatKind::personal, QStringLiteral("egor"), std::nullopt, 1'700'000'030'000}});
+        world.seed(
+            {{"dm:anna", "Анна Петрова", 2, ChatKind::personal, QStringLiteral("anna"),
+              QStringLiteral("Ждёт ответа: Во сколько?"), 1'700'000'400'000},
+             {"dm:boris", "Борис", 0, ChatKind::personal, QStringLiteral("boris"), std::nullopt, 1'700'000'300'000},
+             {"w:shop", "Мастерская", 1, ChatKind::work, std::nullopt, std::nullopt, 1'700'000'200'000},
+             {"dm:vera", "Вера", 0, ChatKind::personal, QStringLiteral("vera"), std::nullopt, 1'700'000'100'000},
+             {"dm:gleb", "Глеб", 0, ChatKind::personal, QStringLiteral("gleb"), std::nullopt, 1'700'000'050'000},
+             {"dm:dina", "Дина", 0, ChatKind::personal, QStringLiteral("dina"), std::nullopt, 1'700'000'040'000},
+             {"dm:egor", "Егор", 0, ChatKind::personal, QStringLiteral("egor"), std::nullopt, 1'700'000'030'000}});
         model.attach(*world.container);
         ASSERT_TRUE(waitForList(model));
     }
@@ -91,7 +92,8 @@ TEST_F(ChatListModelTest, SixthPinIsRefusedAndPinsKeepTheirOrder) {
         EXPECT_EQ(model.runSwipeAction(QString::fromLatin1(id), QStringLiteral("pin")), QString());
     EXPECT_EQ(model.runSwipeAction(QStringLiteral("dm:egor"), QStringLiteral("pin")),
               QStringLiteral("Закрепить можно до 5 чатов"));
-    EXPECT_EQ(model.runMenuRow(QStringLiteral("dm:egor"), QStringLiteral("pin")), QStringLiteral("Закрепить можно до 5 чатов"));
+    EXPECT_EQ(model.runMenuRow(QStringLiteral("dm:egor"), QStringLiteral("pin")),
+              QStringLiteral("Закрепить можно до 5 чатов"));
     const QStringList pinned{"dm:boris", "dm:vera", "dm:gleb", "dm:dina", "w:shop"};
     EXPECT_EQ(world.container->read(chats::pinnedChatsProvider), pinned);
     EXPECT_FALSE(chats::pinChat(*world.container, QStringLiteral("orvel")));
@@ -135,7 +137,8 @@ TEST_F(ChatListModelTest, ArchivedPinnedChatShowsInTheArchiveNotAtTheTop) {
 
 TEST_F(ChatListModelTest, MarkReadWorksOnlyWithUnreadMessagesAndReachesTheDatabase) {
     EXPECT_TRUE(model.swipeActions(QStringLiteral("dm:boris"), false)[QStringLiteral("leading")].toList().size() == 1);
-    const QVariantList leading = model.swipeActions(QStringLiteral("dm:anna"), false)[QStringLiteral("leading")].toList();
+    const QVariantList leading =
+        model.swipeActions(QStringLiteral("dm:anna"), false)[QStringLiteral("leading")].toList();
     ASSERT_EQ(leading.size(), 2);
     EXPECT_EQ(leading[1].toMap()[QStringLiteral("id")].toString(), QStringLiteral("read"));
     model.runSwipeAction(QStringLiteral("dm:anna"), QStringLiteral("read"));
@@ -168,14 +171,14 @@ TEST_F(ChatListModelTest, ANewMessageMovesOneRowAndKeepsTheRest) {
 class ChatListVisibilityTest : public ChatListModelTest {
 protected:
     ChatListVisibilityTest()
-        : ChatListModelTest(QJsonObject{{"deleted_chats", QJsonArray{"dm:boris|1700000300000", "dm:vera|1700000000000"}}}) {}
+        : ChatListModelTest(
+              QJsonObject{{"deleted_chats", QJsonArray{"dm:boris|1700000300000", "dm:vera|1700000000000"}}}) {}
 };
 
 TEST_F(ChatListVisibilityTest, DeletedChatsStayHiddenUntilANewerMessage) {
     EXPECT_FALSE(keys().contains(QStringLiteral("dm:boris"))) << "its last message is not newer than the deletion";
     EXPECT_TRUE(keys().contains(QStringLiteral("dm:vera"))) << "a message arrived after the deletion";
 }
-
 
 // A pull waits for the outbox flush, but never longer than 8 s of the injected timers.
 TEST(ChatListRefreshTest, PullEndsWithTheFlushOrAfterEightSeconds) {

@@ -24,8 +24,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
     setAppMessenger(messenger.appSide());
     SettingsKit settings(QJsonObject{{"onboarded", true}, {"language", "ru"}});
     ShellTestInputs inputs;
-    std::vector<ProviderOverride> overrides{
-        settings.override()};
+    std::vector<ProviderOverride> overrides{settings.override()};
     inputs.addTo(overrides);
     {
         ProviderScope scope(std::move(overrides));

@@ -40,8 +40,8 @@ TEST(ChatListPredicates, DeletedChatsReturnOnlyWithANewerMessage) {
         {chat("a", ChatKind::personal, 1'700'000'000'001), false},  // newer message: back
         {chat("a", ChatKind::personal, 1'700'000'000'000), true},   // the same instant stays hidden
         {chat("a", ChatKind::personal, 1'699'999'999'000), true},
-        {chat("a", ChatKind::personal, std::nullopt), true},        // no last time stays hidden
-        {chat("b", ChatKind::personal, std::nullopt), false},       // never deleted
+        {chat("a", ChatKind::personal, std::nullopt), true},   // no last time stays hidden
+        {chat("b", ChatKind::personal, std::nullopt), false},  // never deleted
     };
     for (const auto& c : cases) EXPECT_EQ(isChatDeleted(v, c.chat), c.deleted) << c.chat.id.toStdString();
 }
@@ -64,8 +64,10 @@ TEST(ChatListPredicates, FoldersFollowTheChatKind) {
     const struct {
         ChatKind kind;
         bool personal, work;
-    } cases[] = {{ChatKind::personal, true, false}, {ChatKind::group, true, false},
-                 {ChatKind::assistant, true, false}, {ChatKind::work, false, true}};
+    } cases[] = {{ChatKind::personal, true, false},
+                 {ChatKind::group, true, false},
+                 {ChatKind::assistant, true, false},
+                 {ChatKind::work, false, true}};
     for (const auto& c : cases) {
         const ChatSummary s = chat("x", c.kind);
         EXPECT_TRUE(chatFolderMatches(ChatFilter::all, s));
@@ -84,8 +86,8 @@ TEST(ChatListPredicates, SearchLooksAtTitleAndLastTextButNeverTheHint) {
     const struct {
         const char* query;
         bool found;
-    } cases[] = {{"", true},          {"  петРОВА ", true}, {"метро", true},
-                 {"во сколько", false}, {"anna42", false},   {"ждёт", false}};
+    } cases[] = {{"", true},        {"  петРОВА ", true}, {"метро", true}, {"во сколько", false},
+                 {"anna42", false}, {"ждёт", false}};
     for (const auto& q : cases)
         EXPECT_EQ(matchesChatSearch(normalizedChatQuery(QString::fromUtf8(q.query)), c), q.found) << q.query;
 }
@@ -128,22 +130,20 @@ ChatSummary awaiting(QString id, QString title, QString hint) {
 
 TEST(ChatListView, AwaitingCardOnlyOnNarrowUnfilteredAllFolder) {
     ViewCase v;
-    v.chats = {chat(kAssistantChatId, ChatKind::assistant),
-               awaiting("a", "Анна Петрова", "Ждёт ответа: Во сколько?"),
-               awaiting("b", "Борис", "Ждёт ответа: Адрес?"),
-               awaiting("c", "Вера", "Ждёт ответа: Когда?"),
-               awaiting("d", "Глеб", "Ждёт ответа: Сколько?"),
-               awaiting("e", "Дина", "Ждёт ответа: Где?")};
+    v.chats = {
+        chat(kAssistantChatId, ChatKind::assistant),    awaiting("a", "Анна Петрова", "Ждёт ответа: Во сколько?"),
+        awaiting("b", "Борис", "Ждёт ответа: Адрес?"),  awaiting("c", "Вера", "Ждёт ответа: Когда?"),
+        awaiting("d", "Глеб", "Ждёт ответа: Сколько?"), awaiting("e", "Дина", "Ждёт ответа: Где?")};
     const ChatListView view = v.build();
     ASSERT_EQ(view.rows.front().kind, ChatListRowKind::awaiting);
     EXPECT_EQ(view.awaiting.size(), 5u);
     EXPECT_EQ(awaitingSummaryOf(v.in, view),
               QStringLiteral("Анна — во сколько?, Борис — адрес?, Вера — когда?, Глеб — сколько?, Дина — где?"));
-    EXPECT_EQ(awaitingAvatars(v.in, view).front(), (ChatAvatarSource{QStringLiteral("Анна Петрова"), QStringLiteral("a-peer")}));
+    EXPECT_EQ(awaitingAvatars(v.in, view).front(),
+              (ChatAvatarSource{QStringLiteral("Анна Петрова"), QStringLiteral("a-peer")}));
 
     for (auto change : std::initializer_list<std::function<void(ChatListInputs&)>>{
-             [](ChatListInputs& in) { in.wide = true; },
-             [](ChatListInputs& in) { in.query = QStringLiteral("а"); },
+             [](ChatListInputs& in) { in.wide = true; }, [](ChatListInputs& in) { in.query = QStringLiteral("а"); },
              [](ChatListInputs& in) { in.folder = ChatFilter::personal; }}) {
         ViewCase other = v;
         change(other.in);

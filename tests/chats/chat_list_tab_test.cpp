@@ -119,7 +119,10 @@ TEST_F(ChatListTabTest, DeletingAsksFirst) {
     ASSERT_TRUE(spinUntil([&] {
         return world->container->read(chats::chatVisibilityProvider).deletedAt(QStringLiteral("dm:2")).has_value();
     }));
-    ASSERT_TRUE(spinUntil([&] { settle(); return visible("dm:2") == nullptr; }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return visible("dm:2") == nullptr;
+    }));
     EXPECT_FALSE(world->settings.store->deletedChats().isEmpty());
 }
 

@@ -50,7 +50,8 @@ TEST(AwaitingReply, AvatarNamesComeFromTheTitleBeforeTheComma) {
 class ChatTileScene : public ChatListScene {
 protected:
     QQuickItem* tile(const QByteArray& props) {
-        load("Item { ChatTile { objectName: \"t\"; width: 400; title: \"Анна\"; timeLabel: \"12:30\"; " + props + " } }");
+        load("Item { ChatTile { objectName: \"t\"; width: 400; title: \"Анна\"; timeLabel: \"12:30\"; " + props +
+             " } }");
         return item("t");
     }
     QColor colorOf(const char* name) { return item(name)->property("color").value<QColor>(); }
@@ -114,9 +115,10 @@ TEST_F(ChatTileScene, OutsideTextIsNeverInterpretedAsMarkup) {
 }
 
 TEST_F(ChatTileScene, TapAndLongPressRunTheirActions) {
-    load("Item { property int taps: 0; property int menus: 0\n"
-         " ChatTile { objectName: \"t\"; width: 400; title: \"Анна\"; "
-         " tapAction: function() { parent.taps += 1 }; menuAction: function() { parent.menus += 1 } } }");
+    load(
+        "Item { property int taps: 0; property int menus: 0\n"
+        " ChatTile { objectName: \"t\"; width: 400; title: \"Анна\"; "
+        " tapAction: function() { parent.taps += 1 }; menuAction: function() { parent.menus += 1 } } }");
     const QPointF at = centre(item("t"));
     pointer->click(at);
     EXPECT_EQ(root->property("taps").toInt(), 1);
@@ -153,8 +155,8 @@ TEST_F(ChatTileScene, BusinessBadgeIsGoldAndLabelledInTheLanguageOfItsBuild) {
 }  // namespace
 }  // namespace orvel::test
 
-#include "data/net/NetProviders.h"
 #include "core/providers/ProviderScope.h"
+#include "data/net/NetProviders.h"
 
 namespace orvel::test {
 namespace {
@@ -197,10 +199,11 @@ namespace orvel::test {
 namespace {
 
 TEST_F(ChatTileScene, AwaitingCardDrawsThreeAvatarsButCountsAll) {
-    load("Item { property int taps: 0\n AwaitingReplySection { objectName: \"card\"; width: 380; count: 5; "
-         "summary: \"Анна — во сколько?, Борис — адрес?\"; tapAction: function() { parent.taps += 1 }; "
-         "avatars: [{name: \"Анна\", id: \"a\"}, {name: \"Борис\", id: \"b\"}, {name: \"Вера\", id: \"c\"}, "
-         "{name: \"Глеб\", id: \"d\"}, {name: \"Дина\", id: \"e\"}] } }");
+    load(
+        "Item { property int taps: 0\n AwaitingReplySection { objectName: \"card\"; width: 380; count: 5; "
+        "summary: \"Анна — во сколько?, Борис — адрес?\"; tapAction: function() { parent.taps += 1 }; "
+        "avatars: [{name: \"Анна\", id: \"a\"}, {name: \"Борис\", id: \"b\"}, {name: \"Вера\", id: \"c\"}, "
+        "{name: \"Глеб\", id: \"d\"}, {name: \"Дина\", id: \"e\"}] } }");
     EXPECT_EQ(allVisible(root, QStringLiteral("awaiting-avatar")).size(), 3);
     EXPECT_DOUBLE_EQ(item("awaiting-avatars")->width(), 28 + 21 * 2);
     EXPECT_EQ(item("awaiting-count")->property("text").toString(), QStringLiteral("5"));
@@ -210,9 +213,11 @@ TEST_F(ChatTileScene, AwaitingCardDrawsThreeAvatarsButCountsAll) {
 }
 
 TEST_F(ChatTileScene, PageHeaderShowsBackOnlyWhenAskedAndTheBadgeWhenVerified) {
-    load("Column { PageHeader { objectName: \"plain\"; width: 400; title: \"Анна\"; subtitle: \"в сети\"; "
-         "subtitleHighlighted: true }\n PageHeader { objectName: \"full\"; width: 400; title: \"Анна\"; backShown: true; "
-         "verified: true } }");
+    load(
+        "Column { PageHeader { objectName: \"plain\"; width: 400; title: \"Анна\"; subtitle: \"в сети\"; "
+        "subtitleHighlighted: true }\n PageHeader { objectName: \"full\"; width: 400; title: \"Анна\"; backShown: "
+        "true; "
+        "verified: true } }");
     EXPECT_DOUBLE_EQ(item("header-back", item("plain"))->width(), 16);
     EXPECT_FALSE(item("header-verified", item("plain"))->isVisible());
     EXPECT_EQ(item("header-subtitle", item("plain"))->property("color").value<QColor>(),
@@ -223,10 +228,11 @@ TEST_F(ChatTileScene, PageHeaderShowsBackOnlyWhenAskedAndTheBadgeWhenVerified) {
 }
 
 TEST_F(ChatTileScene, NoteCardShowsItsActionsUnderADivider) {
-    load("Column { SwanNoteCard { objectName: \"bare\"; width: 360; title: \"Заметка\"; "
-         "body: Component { Text { text: \"текст\" } } }\n"
-         " SwanNoteCard { objectName: \"acts\"; width: 360; title: \"Бронь\"; metaText: \"12:30\"; highlighted: true; "
-         "actions: [ Text { text: \"Открыть\" }, Text { text: \"Отменить\" } ] } }");
+    load(
+        "Column { SwanNoteCard { objectName: \"bare\"; width: 360; title: \"Заметка\"; "
+        "body: Component { Text { text: \"текст\" } } }\n"
+        " SwanNoteCard { objectName: \"acts\"; width: 360; title: \"Бронь\"; metaText: \"12:30\"; highlighted: true; "
+        "actions: [ Text { text: \"Открыть\" }, Text { text: \"Отменить\" } ] } }");
     EXPECT_FALSE(item("note-actions", item("bare"))->isVisible());
     EXPECT_TRUE(item("note-actions", item("acts"))->isVisible());
     EXPECT_GT(item("acts")->height(), item("bare")->height());

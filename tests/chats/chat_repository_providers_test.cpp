@@ -8,8 +8,8 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "support/InMemorySecureStore.h"
 #include "support/FakeTime.h"
+#include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
 using namespace orvel;
@@ -76,20 +76,23 @@ TEST_F(StoreProvidersTest, TheRepositoryFollowsTheIdentityAndTheOldOneCloses) {
     // Deliveries reach the current repository, however often it was replaced.
     EXPECT_EQ(awaitTask(handoff->take()), mine);
     EXPECT_EQ(container.read(chatRepositoryHandoffProvider), handoff);
-    EXPECT_EQ(secure->writeLog, (QStringList{QStringLiteral("write:orvel.dbkey.me"), QStringLiteral("write:orvel.dbkey.u1")}));
+    EXPECT_EQ(secure->writeLog,
+              (QStringList{QStringLiteral("write:orvel.dbkey.me"), QStringLiteral("write:orvel.dbkey.u1")}));
 }
 
 TEST_F(StoreProvidersTest, AFailedOpenReachesTheProviderAndItsStreams) {
     secure->failAll = true;
     EXPECT_THROW(repository(), SecureStoreError);
     std::vector<AsyncValue<qint64>> seen;
-    auto sub = container.listen(outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
+    auto sub = container.listen(
+        outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
     EXPECT_TRUE(spinUntil([&] { return !seen.empty() && seen.back().hasError(); }));
 }
 
 TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {
     std::vector<AsyncValue<qint64>> seen;
-    auto sub = container.listen(outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
+    auto sub = container.listen(
+        outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen.front().isLoading());  // nothing before the repository is ready
     ASSERT_TRUE(spinUntil([&] { return seen.back().hasValue(); }));

@@ -8,8 +8,8 @@
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
 #include "data/db/DbErrors.h"
-#include "support/InMemorySecureStore.h"
 #include "support/FakeTime.h"
+#include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
 using namespace orvel;
@@ -24,7 +24,8 @@ struct OpenerFixture {
     QTemporaryDir dir;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
     test::FakeTime time;
-    ChatRepositoryOpener opener = makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time});
+    ChatRepositoryOpener opener =
+        makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time});
 };
 
 void addChatWithMessage(data::AppDatabase& db, const QString& chat, const QString& message) {
@@ -92,7 +93,8 @@ TEST(ChatRepository, CloseEndsTheSignalStreamThenPrivacyEventsThenTheDatabase) {
         QStringLiteral("c1"), [](const std::vector<data::ChatMessage>&) {}, {},
         [&] { order << QStringLiteral("messages"); });
     store.settle();
-    repo.incomingSignals().publish(IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "invite"}}, QStringLiteral("a")});
+    repo.incomingSignals().publish(
+        IncomingSignal{QStringLiteral("dm:a:me1"), {{"type", "invite"}}, QStringLiteral("a")});
     EXPECT_EQ(signalsSeen, 1);
 
     awaitTask(repo.close());

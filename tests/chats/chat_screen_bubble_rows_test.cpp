@@ -212,7 +212,8 @@ TEST_F(BubbleRows, GroupAuthorsShowTheirNameInTheirColorAtTheStartOfARun) {
 }
 
 TEST_F(BubbleRows, AFailedOwnMessageOffersRetryAndOthersDoNot) {
-    show({{"ok", "me", "Дошло", MessageStatus::delivered}, {"bad", "me", "Не дошло", MessageStatus::failed},
+    show({{"ok", "me", "Дошло", MessageStatus::delivered},
+          {"bad", "me", "Не дошло", MessageStatus::failed},
           {"in", "ann", "Что?"}});
     EXPECT_FALSE(visible("bubble-retry", row("ok")));
     EXPECT_FALSE(visible("bubble-retry", row("in")));

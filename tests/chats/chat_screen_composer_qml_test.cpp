@@ -16,8 +16,8 @@
 #include "chats/conversation/MessageComposerModel.h"
 #include "core/host/DesktopEventHub.h"
 #include "core/host/DesktopProviders.h"
-#include "support/FakeHost.h"
 #include "support/AwaitTask.h"
+#include "support/FakeHost.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::chats {
@@ -28,7 +28,8 @@ using test::spinUntil;
 class ComposerQml : public test::ChatListScene {
 protected:
     void show() {
-        ASSERT_TRUE(create("import Orvel.Chats\nChatComposer {}\n", {{QStringLiteral("model"), QVariant::fromValue(&model)}},
+        ASSERT_TRUE(create("import Orvel.Chats\nChatComposer {}\n",
+                           {{QStringLiteral("model"), QVariant::fromValue(&model)}},
                            QUrl(QStringLiteral("qrc:/test/Composer.qml"))));
         ASSERT_TRUE(QmlHarness::show({420, 200}, true));
         field = root->property("field").value<QQuickItem*>();
@@ -42,7 +43,9 @@ protected:
     QString fieldText() const { return field->property("text").toString(); }
     // The field's context menu lives over the whole window.
     QQuickItem* menu() const { return root->property("menu").value<QQuickItem*>(); }
-    QQuickItem* entry(const char* key) { return findIn(window->contentItem(), QStringLiteral("composer-menu-") + QLatin1String(key), false); }
+    QQuickItem* entry(const char* key) {
+        return findIn(window->contentItem(), QStringLiteral("composer-menu-") + QLatin1String(key), false);
+    }
     // On the field's shown part (a long text scrolls inside the box).
     void rightClick() {
         QQuickItem* shown = field->parentItem()->parentItem();
@@ -96,7 +99,8 @@ TEST_F(ComposerQml, PasteGivesFilesToTheOwnerAndTextToTheField) {
 
     taken = false;
     QTest::keySequence(window.get(), QKeySequence::Paste);
-    ASSERT_TRUE(spinUntil([&] { return fieldText() == QStringLiteral("буфер"); })) << "the owner took nothing: the text pastes";
+    ASSERT_TRUE(spinUntil([&] { return fieldText() == QStringLiteral("буфер"); }))
+        << "the owner took nothing: the text pastes";
     EXPECT_EQ(asked, 2);
 }
 
@@ -142,7 +146,8 @@ TEST_F(ComposerQml, RightClickOpensTheMenuWhoseEntriesEditTheField) {
     EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello"));
 
     rightClick();
-    EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello")) << "the right click keeps the selection";
+    EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello"))
+        << "the right click keeps the selection";
     choose("cut");
     EXPECT_EQ(fieldText(), QString());
     EXPECT_EQ(model.text(), QString());
@@ -166,10 +171,12 @@ TEST_F(ComposerQml, RightClickOpensTheMenuWhoseEntriesEditTheField) {
 class ComposerMenuPaste : public ComposerQml {
 protected:
     ComposerMenuPaste()
-        : container({chatFileSenderProvider.overrideWithValue(sender), desktopEventHubProvider.overrideWithValue(hub)}) {
+        : container(
+              {chatFileSenderProvider.overrideWithValue(sender), desktopEventHubProvider.overrideWithValue(hub)}) {
         model.setPasteHandler([this]() -> QCoro::Task<bool> {
-            return pasteIntoComposer(ui, container.read(attachmentSourceProvider), sender, QStringLiteral("c"),
-                                     [this](const QStringList& p) { sunk << p; }, QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)));
+            return pasteIntoComposer(
+                ui, container.read(attachmentSourceProvider), sender, QStringLiteral("c"),
+                [this](const QStringList& p) { sunk << p; }, QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9)));
         });
     }
     void offerPicture() {
@@ -195,7 +202,11 @@ TEST_F(ComposerMenuPaste, MenuPasteOffersAClipboardPictureAsTheShortcutDoes) {
         std::function<void()> paste;
     } ways[] = {
         {"shortcut", [&] { QTest::keySequence(window.get(), QKeySequence::Paste); }},
-        {"menu", [&] { rightClick(); choose("paste"); }},
+        {"menu",
+         [&] {
+             rightClick();
+             choose("paste");
+         }},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);

@@ -34,8 +34,8 @@ TEST(ChatScreenFileTexts, CountsNamesAndNotes) {
         const char* en;
     };
     const Case cases[] = {
-        {1, 1, "Фото", "Photo"},         {1, 0, "Файл", "File"},        {3, 3, "3 фото", "3 photos"},
-        {2, 1, "2 файла", "2 files"},    {5, 0, "5 файлов", "5 files"}, {21, 2, "21 файл", "21 files"},
+        {1, 1, "Фото", "Photo"},      {1, 0, "Файл", "File"},        {3, 3, "3 фото", "3 photos"},
+        {2, 1, "2 файла", "2 files"}, {5, 0, "5 файлов", "5 files"}, {21, 2, "21 файл", "21 files"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatAttachmentCount(c.count, c.photos, AppStrings::russian()), QString::fromUtf8(c.ru));
@@ -65,8 +65,8 @@ EncodableValue pathList(int n, const char* prefix) {
 class ComposerFiles : public ::testing::Test {
 protected:
     ComposerFiles()
-        : container({chatFileSenderProvider.overrideWithValue(sender),
-                     desktopEventHubProvider.overrideWithValue(hub)}) {}
+        : container(
+              {chatFileSenderProvider.overrideWithValue(sender), desktopEventHubProvider.overrideWithValue(hub)}) {}
 
     QStringList pending() { return container.read(pendingFilesProvider); }
     void addPending(const QStringList& paths) { container.notifier(pendingFilesProvider).addPendingFiles(paths); }

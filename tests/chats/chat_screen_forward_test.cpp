@@ -37,9 +37,12 @@ QStringList idsOf(const std::vector<ChatSummary>& list) {
 }
 
 TEST(ChatScreenForward, LeavesOutTheCurrentTheAssistantAndSystemChats) {
-    EXPECT_TRUE(forwardCandidates({chat("orvel", ChatKind::assistant), chat("sys:bookings"), chat("dm:a:me")}, "dm:a:me").empty());
-    const std::vector<ChatSummary> list{chat("orvel", ChatKind::assistant), chat("dm:a:me"), chat("g1", ChatKind::group),
-                                        chat("sys:x", ChatKind::work), chat("w1", ChatKind::work), chat("dm:b:me")};
+    EXPECT_TRUE(
+        forwardCandidates({chat("orvel", ChatKind::assistant), chat("sys:bookings"), chat("dm:a:me")}, "dm:a:me")
+            .empty());
+    const std::vector<ChatSummary> list{chat("orvel", ChatKind::assistant), chat("dm:a:me"),
+                                        chat("g1", ChatKind::group),        chat("sys:x", ChatKind::work),
+                                        chat("w1", ChatKind::work),         chat("dm:b:me")};
     EXPECT_EQ(idsOf(forwardCandidates(list, "dm:a:me")), (QStringList{"g1", "w1", "dm:b:me"}));
     EXPECT_EQ(idsOf(forwardCandidates(list, "nothing")), (QStringList{"dm:a:me", "g1", "w1", "dm:b:me"}));
 }
@@ -47,12 +50,13 @@ TEST(ChatScreenForward, LeavesOutTheCurrentTheAssistantAndSystemChats) {
 class Translation : public ::testing::Test {
 protected:
     Translation()
-        : container({messageTranslatorProvider.overrideWithValue([this](QString text) -> QCoro::Task<std::optional<QString>> {
-              ++calls;
-              co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-              if (!answer) co_return std::nullopt;
-              co_return *answer + QStringLiteral(": ") + text;
-          })}) {
+        : container(
+              {messageTranslatorProvider.overrideWithValue([this](QString text) -> QCoro::Task<std::optional<QString>> {
+                  ++calls;
+                  co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+                  if (!answer) co_return std::nullopt;
+                  co_return *answer + QStringLiteral(": ") + text;
+              })}) {
         model.attach(container);
         model.setText(QStringLiteral("Good morning everyone"));
     }

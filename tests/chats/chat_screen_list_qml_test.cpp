@@ -31,8 +31,9 @@ protected:
     void SetUp() override {
         design::OrvelTheme::instance()->setReducedMotion(true);
         screen.insert(QStringLiteral("messages"), QVariant::fromValue(static_cast<QObject*>(&model)));
-        screen.insert(QStringLiteral("texts"), QVariantMap{{QStringLiteral("unread"), QStringLiteral("Непрочитанные")},
-                                                           {QStringLiteral("jumpToLatest"), QStringLiteral("К последним сообщениям")}});
+        screen.insert(QStringLiteral("texts"),
+                      QVariantMap{{QStringLiteral("unread"), QStringLiteral("Непрочитанные")},
+                                  {QStringLiteral("jumpToLatest"), QStringLiteral("К последним сообщениям")}});
     }
     void TearDown() override {
         close();
@@ -69,13 +70,15 @@ TEST_F(MessageListQml, MidnightMakesTwoDaysAndTheUnreadDividerSitsAboveTheOldest
     EXPECT_EQ(labels, (QStringList{"Вчера", "Сегодня"}));
     QQuickItem* unreadRow = visible(QStringLiteral("row-m1"));
     ASSERT_TRUE(unreadRow);
-    EXPECT_EQ(allVisible(unreadRow, QStringLiteral("unread-divider")).size(), 1) << "above the 12th message from the end";
+    EXPECT_EQ(allVisible(unreadRow, QStringLiteral("unread-divider")).size(), 1)
+        << "above the 12th message from the end";
     EXPECT_EQ(allVisible(root, QStringLiteral("unread-divider")).size(), 1);
 }
 
 TEST_F(MessageListQml, TheJumpButtonShowsWhenScrolledUpAndBringsTheNewestBack) {
     std::vector<data::ChatMessage> messages;
-    for (int i = 0; i < 600; ++i) messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
+    for (int i = 0; i < 600; ++i)
+        messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
     show(std::move(messages), 0);
     EXPECT_FALSE(visible(QStringLiteral("scroll-down")));
     EXPECT_LT(distanceFromLatest(), 1.0);

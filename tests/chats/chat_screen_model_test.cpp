@@ -70,15 +70,18 @@ protected:
 
 TEST_F(ChatScreenModelTest, ARepliedTextQuotesItsTarget) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
-    kit.addMessage(QStringLiteral("photo"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, 1'699'000'000'000);
+    kit.addMessage(QStringLiteral("photo"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read,
+                   1'699'000'000'000);
     AppDatabase& d = kit.db();
     awaitTask(d.run([&d](data::DbSession& s) {  // a photo without caption: an attachment and an empty body
         MessagesCompanion change;
         change.body = QString();
-        change.attachment = std::optional<QString>(QStringLiteral(R"({"id":"0123456789ab","name":"p.png","size":3,"mime":"image/png","kind":"photo"})"));
+        change.attachment = std::optional<QString>(
+            QStringLiteral(R"({"id":"0123456789ab","name":"p.png","size":3,"mime":"image/png","kind":"photo"})"));
         updateRows(s, d.messages, change, d.messages.id().equals(QStringLiteral("photo")));
     }));
-    kit.addMessage(QStringLiteral("long"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read, 1'699'000'001'000);
+    kit.addMessage(QStringLiteral("long"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::read,
+                   1'699'000'001'000);
     awaitTask(d.run([&d](data::DbSession& s) {
         MessagesCompanion change;
         change.body = QString(100, QLatin1Char('a')) + QStringLiteral("\n") + QString(99, QLatin1Char('b'));
@@ -131,9 +134,12 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     kit.addChat(QStringLiteral("g1"), QStringLiteral("Семья"), std::nullopt, 0, ChatKind::group);
     kit.addMessage(QStringLiteral("a"), QStringLiteral("g1"), QStringLiteral("me"), MessageStatus::sent);
     kit.addChat(QStringLiteral("w1"), QStringLiteral("Работа"), std::nullopt, 0, ChatKind::work);
-    kit.addMessage(QStringLiteral("b"), QStringLiteral("w1"), QStringLiteral("me"), MessageStatus::sent, 1'700'000'000'000);
-    kit.addMessage(QStringLiteral("c"), QStringLiteral("w1"), QStringLiteral("ivan"), MessageStatus::read, 1'700'000'001'000);
-    kit.addMessage(QStringLiteral("d"), QStringLiteral("w1"), QStringLiteral("olga"), MessageStatus::read, 1'700'000'002'000);
+    kit.addMessage(QStringLiteral("b"), QStringLiteral("w1"), QStringLiteral("me"), MessageStatus::sent,
+                   1'700'000'000'000);
+    kit.addMessage(QStringLiteral("c"), QStringLiteral("w1"), QStringLiteral("ivan"), MessageStatus::read,
+                   1'700'000'001'000);
+    kit.addMessage(QStringLiteral("d"), QStringLiteral("w1"), QStringLiteral("olga"), MessageStatus::read,
+                   1'700'000'002'000);
     kit.addChat(QStringLiteral("orvel"), QStringLiteral("Орвел"), std::nullopt, 0, ChatKind::assistant);
     EXPECT_EQ(open(QStringLiteral("g1"))->subtitle(), QStringLiteral("группа")) << "only the user wrote";
     auto work = open(QStringLiteral("w1"));
@@ -146,12 +152,15 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
     EXPECT_EQ(router->currentLocation(), before) << "no call screen yet: no empty page";
     EXPECT_EQ(ui->notices, QStringList{QStringLiteral("«Видеозвонок» — в следующей версии")});
     work->askAssistant();
-    EXPECT_EQ(ui->notices.last(), QStringLiteral("«Спросить Орвел» — в следующей версии")) << "no assistant chat screen yet";
+    EXPECT_EQ(ui->notices.last(), QStringLiteral("«Спросить Орвел» — в следующей версии"))
+        << "no assistant chat screen yet";
     EXPECT_EQ(router->currentLocation(), before);
-    ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"), {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
+    ScreenRegistry::instance().registerScreen(QStringLiteral("CallScreen"),
+                                              {QStringLiteral("Orvel.Test"), QStringLiteral("CallScreen")});
     work->startCall(true);
     ScreenRegistry::instance().removeScreen(QStringLiteral("CallScreen"));
-    EXPECT_EQ(router->currentLocation(), QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
+    EXPECT_EQ(router->currentLocation(),
+              QStringLiteral("/call/w1?video=1&m=ivan%2Colga&title=%D0%A0%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"));
     auto assistant = open(QStringLiteral("orvel"));
     EXPECT_EQ(assistant->subtitle(), QStringLiteral("помощник"));
     EXPECT_EQ(assistant->avatarId(), QStringLiteral("orvel"));
@@ -160,10 +169,12 @@ TEST_F(ChatScreenModelTest, HeaderByKind) {
 TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 12);
     for (int i = 0; i < 20; ++i)
-        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
-                       i < 8 ? MessageStatus::read : MessageStatus::delivered, 1'700'000'000'000 + i * 1000);
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
+                       QStringLiteral("ann"), i < 8 ? MessageStatus::read : MessageStatus::delivered,
+                       1'700'000'000'000 + i * 1000);
     // The chat list is shown before the chat is opened.
-    auto list = container.listen(chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    auto list = container.listen(
+        chatListStreamProvider, [](const auto&, const auto&) {}, true);
     ASSERT_TRUE(spinUntil([&] { return container.read(chatListStreamProvider).hasValue(); }));
     auto model = open(QStringLiteral("dm:ann:me"));
     ASSERT_TRUE(spinUntil([&] { return receiptsSent() == 1; }));
@@ -172,7 +183,8 @@ TEST_F(ChatScreenModelTest, OpeningMarksReadOnceAndSetsTheUnreadCountOnce) {
     EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 0);
 
     // A message that arrives while the chat stays open is not marked read by the screen.
-    kit.addMessage(QStringLiteral("m20"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered, 1'700'000'100'000);
+    kit.addMessage(QStringLiteral("m20"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), MessageStatus::delivered,
+                   1'700'000'100'000);
     ASSERT_TRUE(spinUntil([&] { return model->messages()->count() == 21; }));
     kit.store.settle();
     test::drainEvents();

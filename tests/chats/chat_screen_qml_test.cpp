@@ -134,7 +134,10 @@ TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys
     show(QStringLiteral("dm:ann:me"), true, 900);
     QQuickItem* list = item("message-list");
     ASSERT_TRUE(list);
-    ASSERT_TRUE(spinUntil([&] { settle(); return list->property("contentHeight").toDouble() > 3 * list->height(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return list->property("contentHeight").toDouble() > 3 * list->height();
+    }));
     EXPECT_TRUE(item("composer")->hasActiveFocus()) << "an opened chat puts the keys in its composer";
 
     const int top = int(list->mapToScene(QPointF(0, 0)).y());
@@ -180,7 +183,10 @@ TEST_F(ChatScreenQml, CallsAndAskOrvelSayTheyAreNotThereYet) {
     show(QStringLiteral("dm:ann:me"), false, 420);
     const QString before = scope->container().read(shell::routerProvider)->currentLocation();
     tap("call-audio");
-    ASSERT_TRUE(spinUntil([&] { settle(); return item("snackText") != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return item("snackText") != nullptr;
+    }));
     EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Позвонить» — в следующей версии"));
     tap("call-orvel");
     EXPECT_EQ(scope->container().read(shell::routerProvider)->currentLocation(), before) << "no empty page opened";

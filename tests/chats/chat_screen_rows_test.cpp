@@ -76,7 +76,8 @@ TEST(ChatScreenRows, TheUnreadDividerStandsAboveTheOldestUnreadMessage) {
     for (const Case& c : {Case{12, 11}, Case{1, 0}, Case{30, 29}, Case{45, 29}, Case{0, -1}}) {
         const MessageRows rows(share(list), {QStringLiteral("me"), c.unread, false, {}});
         EXPECT_EQ(rows.unreadRow(), c.row) << c.unread;
-        for (int r = 0; r < rows.count(); ++r) EXPECT_EQ(rows.row(r).unreadDivider, r == c.row) << c.unread << " row " << r;
+        for (int r = 0; r < rows.count(); ++r)
+            EXPECT_EQ(rows.row(r).unreadDivider, r == c.row) << c.unread << " row " << r;
     }
     EXPECT_EQ(MessageRows(share({}), {QStringLiteral("me"), 5, false, {}}).unreadRow(), -1);
 }
@@ -146,7 +147,8 @@ TEST(ChatScreenListModel, FollowsTheStreamWithoutResetting) {
     EXPECT_EQ(inserts[0][2].toInt(), 0);
     EXPECT_FALSE(model.data(model.index(1), MessageListModel::LastOfRunRole).toBool()) << "b no longer ends the run";
     bool touchedB = false;
-    for (const auto& c : changes) touchedB |= c[0].value<QModelIndex>().row() <= 1 && c[1].value<QModelIndex>().row() >= 1;
+    for (const auto& c : changes)
+        touchedB |= c[0].value<QModelIndex>().row() <= 1 && c[1].value<QModelIndex>().row() >= 1;
     EXPECT_TRUE(touchedB);
 
     changes.clear();

@@ -21,9 +21,9 @@ TEST(ChatScreenForeignText, GuessesByWhatRemainsWithoutLinksDigitsAndSymbols) {
         bool foreign;
     };
     const Case cases[] = {
-        {"ab 😀 12", false},                                      // two letters left
+        {"ab 😀 12", false},  // two letters left
         {"See you at the station tomorrow morning", true},
-        {"Встретимся завтра у вокзала, захвати laptop", false},   // one English word
+        {"Встретимся завтра у вокзала, захвати laptop", false},    // one English word
         {"https://example.com/very-long-path-with-words", false},  // links do not count
         {"mail me: someone.long.name@example.com 12345", false},   // neither e-mail-like words
         {"Привет!!! 👋👋👋 ??? ... 2024", false},
@@ -70,9 +70,11 @@ TEST(ChatScreenLinkifiedText, MarkupInTheMessageIsShownNotInterpreted) {
 
 TEST(ChatScreenLinkifiedText, EntitiesBecomeLinksAndTheRestStaysText) {
     const QString body = QStringLiteral("go https://a.ru now");
-    const std::vector<MessageEntity> one{{MessageEntityKind::url, 3, 15, QStringLiteral("https://a.ru"), QUrl(QStringLiteral("https://a.ru")), {}}};
+    const std::vector<MessageEntity> one{
+        {MessageEntityKind::url, 3, 15, QStringLiteral("https://a.ru"), QUrl(QStringLiteral("https://a.ru")), {}}};
     const QString html = linkifiedHtml(body, one, QColor(0x11, 0x22, 0x33));
-    EXPECT_TRUE(html.contains(QLatin1String("<a href=\"entity:0\" style=\"color:#112233;text-decoration:underline\">https://a.ru</a>")));
+    EXPECT_TRUE(html.contains(
+        QLatin1String("<a href=\"entity:0\" style=\"color:#112233;text-decoration:underline\">https://a.ru</a>")));
     EXPECT_EQ(shownText(html), body);
 
     // An entity at the very end leaves no plain run after it; the trailing room still follows.
@@ -81,7 +83,8 @@ TEST(ChatScreenLinkifiedText, EntitiesBecomeLinksAndTheRestStaysText) {
     EXPECT_TRUE(tail.endsWith(QLatin1String("now</a>&nbsp;&nbsp;</span>")));
 
     // Spans past the text are clamped; overlapping ones are shown as text.
-    const std::vector<MessageEntity> odd{{MessageEntityKind::url, 0, 2, {}, {}, {}}, {MessageEntityKind::phone, 1, 99, {}, {}, {}}};
+    const std::vector<MessageEntity> odd{{MessageEntityKind::url, 0, 2, {}, {}, {}},
+                                         {MessageEntityKind::phone, 1, 99, {}, {}, {}}};
     const QString clamped = linkifiedHtml(body, odd, Qt::blue);
     EXPECT_EQ(clamped.count(QLatin1String("<a ")), 1);
     EXPECT_EQ(shownText(clamped), body);

@@ -54,16 +54,16 @@ TEST(CalendarFile, TimesAllDayEventsAndSummaries) {
         const char* summary;
     };
     const Case cases[] = {
-        {QDateTime(QDate(2026, 3, 12), QTime(0, 0)), "12.03", "DTSTART;VALUE=DATE:20260312", "DTEND;VALUE=DATE:20260313",
-         "SUMMARY:12.03"},
+        {QDateTime(QDate(2026, 3, 12), QTime(0, 0)), "12.03", "DTSTART;VALUE=DATE:20260312",
+         "DTEND;VALUE=DATE:20260313", "SUMMARY:12.03"},
         {QDateTime(QDate(2026, 3, 12), QTime(23, 30)), "12.03 в 23:30", "DTSTART:20260312T233000",
          "DTEND:20260313T003000", "SUMMARY:12.03 в 23:30"},
         {QDateTime(QDate(2026, 12, 31), QTime(23, 30)), "31.12 в 23:30", "DTSTART:20261231T233000",
          "DTEND:20270101T003000", "SUMMARY:31.12 в 23:30"},
         {QDateTime(QDate(2026, 12, 31), QTime(0, 0)), "31 декабря", "DTSTART;VALUE=DATE:20261231",
          "DTEND;VALUE=DATE:20270101", "SUMMARY:31 декабря"},
-        {QDateTime(QDate(2026, 5, 5), QTime(18, 0)), "5 мая, в 18:00", "DTSTART:20260505T180000", "DTEND:20260505T190000",
-         "SUMMARY:5 мая  в 18:00"},
+        {QDateTime(QDate(2026, 5, 5), QTime(18, 0)), "5 мая, в 18:00", "DTSTART:20260505T180000",
+         "DTEND:20260505T190000", "SUMMARY:5 мая  в 18:00"},
         {QDateTime(QDate(2026, 5, 5), QTime(0, 5)), "a\r\nb;c\\d", "DTSTART:20260505T000500", "DTEND:20260505T010500",
          "SUMMARY:a  b c d"},
     };
@@ -88,11 +88,20 @@ TEST(CalendarFile, TheUidDependsOnlyOnTheMoment) {
 
 TEST(EntityTargets, OnlyFourSchemesMayBeOpened) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://a.ru", true},  {"HTTP://a.ru", true},       {"mailto:a@b.ru", true}, {"tel:+79161234567", true},
-        {"TEL:+7916", true},     {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"ftp://a.ru", false},   {"a.ru", false},             {"", false},             {"smb://host/share", false},
+        {"https://a.ru", true},
+        {"HTTP://a.ru", true},
+        {"mailto:a@b.ru", true},
+        {"tel:+79161234567", true},
+        {"TEL:+7916", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://a.ru", false},
+        {"a.ru", false},
+        {"", false},
+        {"smb://host/share", false},
     };
-    for (const auto& [uri, openable] : cases) EXPECT_EQ(isOpenableTarget(QUrl(QString::fromUtf8(uri))), openable) << uri;
+    for (const auto& [uri, openable] : cases)
+        EXPECT_EQ(isOpenableTarget(QUrl(QString::fromUtf8(uri))), openable) << uri;
 }
 
 // Records the sheet it is asked for and answers with a chosen row (or none).
@@ -302,7 +311,8 @@ protected:
     void SetUp() override {
         ChatListScene::SetUp();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{attachmentSourceProvider.overrideWithValue(files)});
+        scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{attachmentSourceProvider.overrideWithValue(files)});
         scope->attachTo(qml().rootContext());
         ASSERT_TRUE(load(kEntityScene));
     }
@@ -324,7 +334,8 @@ protected:
         QQuickItem* text = visible("text");
         ASSERT_TRUE(text);
         QRectF rect;
-        ASSERT_TRUE(QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position)));
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position)));
         pointer->click(text->mapToScene(QPointF(rect.x() + 3, rect.center().y())));
     }
     QString snack() const {

@@ -18,7 +18,9 @@ using Kind = MessageEntityKind;
 // Saturday 14 March 2026, 09:15 local time.
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 15));
 
-QString mapLink(const char* address) { return mapLinkForAddress(QString::fromUtf8(address)).toString(QUrl::FullyEncoded); }
+QString mapLink(const char* address) {
+    return mapLinkForAddress(QString::fromUtf8(address)).toString(QUrl::FullyEncoded);
+}
 
 struct Want {
     Kind kind;
@@ -83,11 +85,14 @@ TEST(TextEntities, FindsWhatEachPassLooksFor) {
         {"89161234567", {{Kind::phone, "89161234567", "tel:+79161234567", {}}}},
         {"8916123456789", {}},
         // Blanks between the digits may be any white space.
-        {"+7\u00A0916\u202F123\u00A045\u00A067", {{Kind::phone, "+7\u00A0916\u202F123\u00A045\u00A067", "tel:+79161234567", {}}}},
-        {"ул. Ленина, д. 5 корп. 2", {{Kind::address, "ул. Ленина, д. 5 корп. 2", mapLink("ул. Ленина, д. 5 корп. 2"), {}}}},
+        {"+7\u00A0916\u202F123\u00A045\u00A067",
+         {{Kind::phone, "+7\u00A0916\u202F123\u00A045\u00A067", "tel:+79161234567", {}}}},
+        {"ул. Ленина, д. 5 корп. 2",
+         {{Kind::address, "ул. Ленина, д. 5 корп. 2", mapLink("ул. Ленина, д. 5 корп. 2"), {}}}},
         {"ул. Ленина, д. 5к2", {{Kind::address, "ул. Ленина, д. 5к", mapLink("ул. Ленина, д. 5к"), {}}}},
         {"ул. 8 Марта, 12", {{Kind::address, "ул. 8 Марта, 12", mapLink("ул. 8 Марта, 12"), {}}}},
-        {"проспект Мира 15 стр. 3 ", {{Kind::address, "проспект Мира 15 стр. 3", mapLink("проспект Мира 15 стр. 3"), {}}}},
+        {"проспект Мира 15 стр. 3 ",
+         {{Kind::address, "проспект Мира 15 стр. 3", mapLink("проспект Мира 15 стр. 3"), {}}}},
         {"Шул. Ленина, 5", {}},
         {"завтра в 9.30", {{Kind::date, "завтра в 9.30", {}, at(2026, 3, 15, 9, 30)}}},
         {"ЗАВТРА В 10:00", {{Kind::date, "ЗАВТРА В 10:00", {}, at(2026, 3, 15, 10, 0)}}},
@@ -126,8 +131,8 @@ TEST(TextEntities, EarlierPassesWinAndTheListIsSortedByStart) {
 
 TEST(TextEntities, RelativeDaysCountFromTheGivenNow) {
     // Late on New Year's Eve "завтра" is in the next year.
-    expectEntities(QStringLiteral("завтра в 10:00 и 1.1"),
-                   {{Kind::date, "завтра в 10:00", {}, at(2027, 1, 1, 10, 0)}}, at(2026, 12, 31, 23, 50));
+    expectEntities(QStringLiteral("завтра в 10:00 и 1.1"), {{Kind::date, "завтра в 10:00", {}, at(2027, 1, 1, 10, 0)}},
+                   at(2026, 12, 31, 23, 50));
     expectEntities(QStringLiteral("02.01"), {{Kind::date, "02.01", {}, at(2027, 1, 2)}}, at(2027, 6, 1, 12, 0));
 }
 
@@ -142,9 +147,10 @@ TEST(TextEntities, AnUnpairedSurrogateDoesNotHideTheRest) {
 
 TEST(TextEntities, MapLinksEncodeTheAddressAsAFormValue) {
     const QUrl link = mapLinkForAddress(QStringLiteral("ул. Ленина, д. 5/2 a+b~_-"));
-    EXPECT_EQ(link.toString(QUrl::FullyEncoded),
-              QStringLiteral("https://") + mapServiceHost() +
-                  QStringLiteral("/maps/?text=%D1%83%D0%BB.+%D0%9B%D0%B5%D0%BD%D0%B8%D0%BD%D0%B0%2C+%D0%B4.+5%2F2+a%2Bb~_-"));
+    EXPECT_EQ(
+        link.toString(QUrl::FullyEncoded),
+        QStringLiteral("https://") + mapServiceHost() +
+            QStringLiteral("/maps/?text=%D1%83%D0%BB.+%D0%9B%D0%B5%D0%BD%D0%B8%D0%BD%D0%B0%2C+%D0%B4.+5%2F2+a%2Bb~_-"));
     EXPECT_FALSE(mapServiceHost().isEmpty());
     EXPECT_EQ(link.scheme(), QStringLiteral("https"));
     EXPECT_EQ(link.path(), QStringLiteral("/maps/"));

@@ -132,7 +132,8 @@ TEST_F(HandoffFolder, AFileWithoutADotIsCopiedMarkedAndOffered) {
     const engine::MethodCall* call = onlyCall(QStringLiteral("openWith"));
     ASSERT_TRUE(call);
     const QString path = textArgument(*call, "path");
-    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(temp.filePath(QStringLiteral("orvel_share"))).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              QFileInfo(temp.filePath(QStringLiteral("orvel_share"))).absoluteFilePath());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Makefile"));
     EXPECT_EQ(readFile(path), QByteArray("all:\n"));
     EXPECT_EQ(shareFiles(), QStringList{QStringLiteral("Makefile")}) << "the mark is no file of its own";
@@ -232,7 +233,8 @@ TEST_F(HandoffFolder, WhenEveryNumberIsTakenNothingIsWrittenOver) {
 
 TEST_F(HandoffFolder, StoringSavesUnderTheSanitisedNameAndRevealsIt) {
     host.on(QStringLiteral("reveal"), Answer::of(EncodableValue(false)));
-    const std::optional<QString> folder = awaitTask(files->storeInDownloads(QStringLiteral("C:\\x\\re|port.pdf"), "%PDF"));
+    const std::optional<QString> folder =
+        awaitTask(files->storeInDownloads(QStringLiteral("C:\\x\\re|port.pdf"), "%PDF"));
     ASSERT_EQ(folder, QStringLiteral("Загрузки"));
     const QString saved = downloadsFolder + QStringLiteral("/re_port.pdf");
     EXPECT_EQ(readFile(saved), QByteArray("%PDF"));

@@ -83,11 +83,12 @@ TEST_F(IncomingTest, OwnCopiesFromOtherDevices) {
     EXPECT_TRUE(receipts().isEmpty());
 
     for (const char* conversation : {"group:7", "dm:anya:bob"}) {
-        apply(envelopeOf(TextPayload{QStringLiteral("x")}, QString::fromLatin1(conversation), QString::fromLatin1(conversation),
-                         test::kMe));
+        apply(envelopeOf(TextPayload{QStringLiteral("x")}, QString::fromLatin1(conversation),
+                         QString::fromLatin1(conversation), test::kMe));
         EXPECT_FALSE(kit.message(QString::fromLatin1(conversation))) << conversation;
     }
-    apply(envelopeOf(ReceiptPayload{ReceiptKind::read, {QStringLiteral("own1")}}, QStringLiteral("r"), kChat, test::kMe));
+    apply(
+        envelopeOf(ReceiptPayload{ReceiptKind::read, {QStringLiteral("own1")}}, QStringLiteral("r"), kChat, test::kMe));
     EXPECT_EQ(kit.message(QStringLiteral("own1"))->status, MessageStatus::sent) << "own receipts are ignored";
 }
 
@@ -144,7 +145,8 @@ TEST_F(IncomingTest, StrangersCannotWriteIntoOtherPeoplesConversations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QStringLiteral("x%1").arg(++n);
-        apply(envelopeOf(TextPayload{QStringLiteral("взлом")}, id, QString::fromUtf8(c.conversation), QString::fromUtf8(c.sender)));
+        apply(envelopeOf(TextPayload{QStringLiteral("взлом")}, id, QString::fromUtf8(c.conversation),
+                         QString::fromUtf8(c.sender)));
         EXPECT_FALSE(kit.message(id));
         apply(envelopeOf(ReceiptPayload{ReceiptKind::read, {QStringLiteral("mine")}}, id + u'r',
                          QString::fromUtf8(c.conversation), QString::fromUtf8(c.sender)));
@@ -173,8 +175,11 @@ TEST_F(IncomingTest, SignalsArePublishedLaterAndNeverStored) {
 TEST_F(IncomingTest, UnreadablePacketsAreDroppedAndAcknowledged) {
     DeliveredEnvelope garbage = envelopeOf(TextPayload{QStringLiteral("x")}, QStringLiteral("g1"), kChat, kAnya);
     const QList<QByteArray> packets = {
-        QByteArray("ORV"), QByteArray("XXXX{\"text\":{\"body\":\"x\"}}"), QByteArray("ORV2{\"text\":"),
-        QByteArray("ORV2{\"seen\":{}}"), QByteArray("ORV2\xff\xfe"),
+        QByteArray("ORV"),
+        QByteArray("XXXX{\"text\":{\"body\":\"x\"}}"),
+        QByteArray("ORV2{\"text\":"),
+        QByteArray("ORV2{\"seen\":{}}"),
+        QByteArray("ORV2\xff\xfe"),
         QByteArray("ORV2{\"file\":{\"id\":\"0123abcd-ef\",\"name\":\"a\",\"size\":1},\"caption\":7}"),
     };
     for (const QByteArray& packet : packets) {

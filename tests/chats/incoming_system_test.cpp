@@ -103,7 +103,8 @@ TEST_F(SystemAndPrivacyTest, MalformedPrivacyObjectsFailWithoutChangingAnything)
     kit.addMessage(QStringLiteral("m1"), kSystemChat, QStringLiteral("anya"), MessageStatus::delivered);
     std::vector<PrivacyEvent> published;
     auto sub = kit.repo->privacyEvents().listen([&](const PrivacyEvent& e) { published.push_back(e); });
-    for (const char* inner : {R"({"op":"delete","client_msg_ids":"m1"})", R"({"op":"delete","client_msg_ids":["m1"],"by":5})"}) {
+    for (const char* inner :
+         {R"({"op":"delete","client_msg_ids":"m1"})", R"({"op":"delete","client_msg_ids":["m1"],"by":5})"}) {
         SCOPED_TRACE(inner);
         EXPECT_THROW(
             apply(systemEnvelope(privacy(inner), QStringLiteral("p"), kSystemChat, QStringLiteral("system:privacy"))),

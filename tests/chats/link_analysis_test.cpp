@@ -13,7 +13,9 @@ struct LinkCase {
     QStringList reasons;
 };
 
-const char* levelName(LinkLevel l) { return l == LinkLevel::green ? "green" : l == LinkLevel::yellow ? "yellow" : "red"; }
+const char* levelName(LinkLevel l) {
+    return l == LinkLevel::green ? "green" : l == LinkLevel::yellow ? "yellow" : "red";
+}
 
 }  // namespace
 
@@ -71,10 +73,11 @@ TEST(LinkAnalysis, RatesAddresses) {
 
 TEST(LinkAnalysis, SkeletonFoldsLookAlikes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"rnvv", "mw"},          {"SBERBANK", "sberbank"}, {"0z0n", "ozon"}, {"1i", "ll"},
-        {"\u0456", "i"},         {"сбер", "cбep"},         {"3", "e"},       {"ԁӏ", "dl"},
+        {"rnvv", "mw"},  {"SBERBANK", "sberbank"}, {"0z0n", "ozon"}, {"1i", "ll"},
+        {"\u0456", "i"}, {"сбер", "cбep"},         {"3", "e"},       {"ԁӏ", "dl"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(homoglyphSkeleton(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(homoglyphSkeleton(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 TEST(LinkAnalysis, RegistrableDomainIsTheLastTwoLabels) {

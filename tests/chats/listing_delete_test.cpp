@@ -68,9 +68,12 @@ protected:
     // The ordered list once the stream has one.
     std::vector<ChatSummary> orderedList() {
         std::optional<std::vector<ChatSummary>> seen;
-        auto sub = container->listen(chatListStreamProvider, [&](const auto&, const AsyncValue<std::vector<ChatSummary>>& v) {
-            if (v.hasValue()) seen = v.value();
-        }, true);
+        auto sub = container->listen(
+            chatListStreamProvider,
+            [&](const auto&, const AsyncValue<std::vector<ChatSummary>>& v) {
+                if (v.hasValue()) seen = v.value();
+            },
+            true);
         test::spinUntil([&] { return seen.has_value(); });
         return seen.value_or(std::vector<ChatSummary>{});
     }
@@ -89,8 +92,9 @@ protected:
 };
 
 TEST_F(PinnedListTest, PinsComeAfterTheAssistantAndMissingOnesAreSkipped) {
-    awaitTask(repo->applyIncomingMessage(
-        test::envelopeOf(TextPayload{QStringLiteral("b")}, QStringLiteral("b1"), QStringLiteral("dm:bob:me"), QStringLiteral("bob"), 1'700'000'300'000)));
+    awaitTask(repo->applyIncomingMessage(test::envelopeOf(TextPayload{QStringLiteral("b")}, QStringLiteral("b1"),
+                                                          QStringLiteral("dm:bob:me"), QStringLiteral("bob"),
+                                                          1'700'000'300'000)));
     deliver(QStringLiteral("a1"), QStringLiteral("a"), 1'700'000'100'000);
     QStringList ids;
     for (const ChatSummary& c : orderedList()) ids.append(c.id);
@@ -163,7 +167,8 @@ TEST_F(ListingTest, DeletingHidesTheChatPurgesItAndALaterMessageBringsItBack) {
                 })).empty());
     const ChatRow hidden = chat(kDeletedChat);
     EXPECT_EQ(hidden.lastText, QString());
-    EXPECT_EQ(hidden.lastAt->millisSinceEpoch(), 1'700'000'200'000) << "the chat keeps its last time, so it stays hidden";
+    EXPECT_EQ(hidden.lastAt->millisSinceEpoch(), 1'700'000'200'000)
+        << "the chat keeps its last time, so it stays hidden";
 
     // The next run reads the same state from the settings.
     settings.restart();

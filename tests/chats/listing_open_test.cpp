@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/SettingsKit.h"
 #include "chats/listing/ChatOpening.h"
+#include "core/hooks/ShellInputs.h"
 #include "core/host/DesktopProviders.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/hooks/ShellInputs.h"
+#include "support/SettingsKit.h"
 
 namespace orvel::chats {
 namespace {

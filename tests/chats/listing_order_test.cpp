@@ -3,10 +3,10 @@
 #include <QJsonArray>
 
 #include "ChatTestSupport.h"
-#include "support/SettingsKit.h"
 #include "chats/listing/ChatListOrder.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
+#include "support/SettingsKit.h"
 
 namespace orvel::chats {
 
@@ -64,8 +64,8 @@ TEST(ChatListOrder, PlaceholderStandsInForAMissingAssistantChat) {
 
 TEST(ChatVisibilityLoad, SkipsUnreadableDeletionEntries) {
     const QStringList deleted = {
-        "a|1700000000000", "|5", "b|", "no-bar", "c|12x", "d|1|2", "e|-1000", "a|1700000000500", "f|99999999999999999999",
-        "g|+42",
+        "a|1700000000000",        "|5",    "b|", "no-bar", "c|12x", "d|1|2", "e|-1000", "a|1700000000500",
+        "f|99999999999999999999", "g|+42",
     };
     const ChatVisibility v = ChatVisibility::load({"x", "y", "x"}, deleted);
     EXPECT_EQ(v.archived, (QStringList{"x", "y"}));

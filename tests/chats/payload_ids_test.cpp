@@ -52,14 +52,9 @@ TEST(ChatIds, DirectChatIdsAndTheirPeers) {
         std::optional<QString> peer;
     };
     const Case cases[] = {
-        {"dm:a:b", "a", QStringLiteral("b")},
-        {"dm:a:b", "b", QStringLiteral("a")},
-        {"dm:a:b", "c", std::nullopt},
-        {"dm:a:b:c", "a", std::nullopt},
-        {"sys:bookings", "a", std::nullopt},
-        {"gm:a:b", "a", std::nullopt},
-        {"dm:a", "a", std::nullopt},
-        {"dm:a:a", "a", QStringLiteral("a")},
+        {"dm:a:b", "a", QStringLiteral("b")}, {"dm:a:b", "b", QStringLiteral("a")}, {"dm:a:b", "c", std::nullopt},
+        {"dm:a:b:c", "a", std::nullopt},      {"sys:bookings", "a", std::nullopt},  {"gm:a:b", "a", std::nullopt},
+        {"dm:a", "a", std::nullopt},          {"dm:a:a", "a", QStringLiteral("a")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.conversation);

@@ -32,9 +32,8 @@ TEST(PayloadJson, WritesEachKindWithItsKeysInOrder) {
         {TextPayload{QStringLiteral("Привет \"мир\"")}, R"({"text":{"body":"Привет \"мир\""}})"},
         {FilePayload{test::photoAttachment(), QString()},
          R"({"file":{"id":"0123abcd-ef","name":"cat.jpg","size":2048,"mime":"image/jpeg","kind":"photo"}})"},
-        {privateFile,
-         R"({"file":{"id":"0123abcd-ef","name":"cat.jpg","size":2048,"mime":"image/jpeg","kind":"photo",)"
-         R"("private":{"view_once":true,"no_copy":true}},"caption":"смотри"})"},
+        {privateFile, R"({"file":{"id":"0123abcd-ef","name":"cat.jpg","size":2048,"mime":"image/jpeg","kind":"photo",)"
+                      R"("private":{"view_once":true,"no_copy":true}},"caption":"смотри"})"},
         {ReceiptPayload{ReceiptKind::read, {QStringLiteral("b"), QStringLiteral("a")}},
          R"({"receipt":{"type":"read","msg_ids":["b","a"]}})"},
         {ReceiptPayload{ReceiptKind::delivered, {}}, R"({"receipt":{"type":"delivered","msg_ids":[]}})"},
@@ -63,15 +62,19 @@ TEST(PayloadJson, TolerantReaderTriesTheKindsInOrder) {
         {"{}", "none"},
         {R"({"text":{"body":"hi"},"signal":{"t":"x"}})", R"({"text":{"body":"hi"}})"},
         {R"({"text":5,"signal":{"t":"x"}})", R"({"signal":{"t":"x"}})"},
-        {R"({"text":{"body":null},"receipt":{"type":"read","msg_ids":["a"]}})", R"({"receipt":{"type":"read","msg_ids":["a"]}})"},
+        {R"({"text":{"body":null},"receipt":{"type":"read","msg_ids":["a"]}})",
+         R"({"receipt":{"type":"read","msg_ids":["a"]}})"},
         {R"({"text":{},"file":)" + file + "}", R"({"file":)" + std::string(kFile) + "}"},
         {R"({"file":)" + file + R"(,"caption":null})", R"({"file":)" + std::string(kFile) + "}"},
         {R"({"file":)" + file + R"(,"caption":"c"})", R"({"file":)" + std::string(kFile) + R"(,"caption":"c"})"},
-        {R"({"file":{"id":"abc","name":"x","size":1},"signal":{"t":"x"},"receipt":{"type":"read","msg_ids":[]}})", "none"},
+        {R"({"file":{"id":"abc","name":"x","size":1},"signal":{"t":"x"},"receipt":{"type":"read","msg_ids":[]}})",
+         "none"},
         {R"({"file":5,"signal":{"t":"x"}})", R"({"signal":{"t":"x"}})"},
-        {R"({"signal":[1],"receipt":{"type":"delivered","msg_ids":["m"]}})", R"({"receipt":{"type":"delivered","msg_ids":["m"]}})"},
+        {R"({"signal":[1],"receipt":{"type":"delivered","msg_ids":["m"]}})",
+         R"({"receipt":{"type":"delivered","msg_ids":["m"]}})"},
         {R"({"receipt":{"type":"seen","msg_ids":["a"]}})", "none"},
-        {R"({"receipt":{"type":"read","msg_ids":["a",7,"b",null]}})", R"({"receipt":{"type":"read","msg_ids":["a","b"]}})"},
+        {R"({"receipt":{"type":"read","msg_ids":["a",7,"b",null]}})",
+         R"({"receipt":{"type":"read","msg_ids":["a","b"]}})"},
         {R"({"receipt":{"type":"read","msg_ids":"a"}})", "none"},
         {R"({"receipt":{"type":1,"msg_ids":[]}})", "none"},
         {R"({"receipt":{"msg_ids":[]}})", "none"},
@@ -88,7 +91,8 @@ TEST(PayloadJson, TolerantReaderTriesTheKindsInOrder) {
 TEST(PayloadJson, ACaptionOfAnotherTypeIsAnErrorNotAnEmptyCaption) {
     for (const char* caption : {"7", "true", "{}", "[\"c\"]"}) {
         SCOPED_TRACE(caption);
-        const QString input = QStringLiteral(R"({"file":%1,"caption":%2})").arg(QString::fromUtf8(kFile), QString::fromUtf8(caption));
+        const QString input =
+            QStringLiteral(R"({"file":%1,"caption":%2})").arg(QString::fromUtf8(kFile), QString::fromUtf8(caption));
         EXPECT_THROW(parsePayload(input), PayloadError);
     }
 }
@@ -102,8 +106,7 @@ TEST(PacketReaders, MediaReferencesAndPrivateOptionsOfQueuedPackets) {
     olderMagic[3] = '9';  // the fourth byte is not examined
     QByteArray badUtf8 = privatePacket;
     badUtf8.append("\xC3");
-    const QByteArray numericCaption =
-        QByteArray("ORV2") + QByteArray(R"({"file":)") + kFile + R"(,"caption":7})";
+    const QByteArray numericCaption = QByteArray("ORV2") + QByteArray(R"({"file":)") + kFile + R"(,"caption":7})";
 
     const struct {
         const char* name;
@@ -113,8 +116,10 @@ TEST(PacketReaders, MediaReferencesAndPrivateOptionsOfQueuedPackets) {
     } cases[] = {
         {"private file", privatePacket, {QStringLiteral("feedface00")}, R"({"ttl_s":30,"no_forward":true})"},
         {"fourth byte ignored", olderMagic, {QStringLiteral("feedface00")}, R"({"ttl_s":30,"no_forward":true})"},
-        {"plain file", codec.encodePacket(payloadToJson(FilePayload{test::photoAttachment(), QString()})),
-         {QStringLiteral("0123abcd-ef")}, nullptr},
+        {"plain file",
+         codec.encodePacket(payloadToJson(FilePayload{test::photoAttachment(), QString()})),
+         {QStringLiteral("0123abcd-ef")},
+         nullptr},
         {"text", codec.encodePacket(payloadToJson(TextPayload{QStringLiteral("hi")})), {}, nullptr},
         {"three bytes", QByteArray("ORV"), {}, nullptr},
         {"wrong magic", QByteArray("ORX2") + privatePacket.mid(4), {}, nullptr},
@@ -152,9 +157,11 @@ TEST(AttachmentPreview, LabelsFollowKindPrivacyCaptionAndLanguage) {
         const char* ru;
         const char* en;
     } cases[] = {
-        {withKind("photo", PrivateMediaOptions{.viewOnce = true}), "кот", "Фото · 1 просмотр · кот", "Photo · 1 view · кот"},
+        {withKind("photo", PrivateMediaOptions{.viewOnce = true}), "кот", "Фото · 1 просмотр · кот",
+         "Photo · 1 view · кот"},
         {withKind("video", PrivateMediaOptions{.ttlSeconds = 30}), "", "Видео · 30 с", "Video · 30 s"},
-        {withKind("photo", PrivateMediaOptions{.viewOnce = true, .ttlSeconds = 5}), "", "Фото · 1 просмотр", "Photo · 1 view"},
+        {withKind("photo", PrivateMediaOptions{.viewOnce = true, .ttlSeconds = 5}), "", "Фото · 1 просмотр",
+         "Photo · 1 view"},
         {withKind("photo", PrivateMediaOptions{.noForward = true, .noCopy = true}), "", "Фото", "Photo"},
         {withKind("voice"), "", "Голосовое", "Voice message"},
         {withKind("file"), "вот", "Файл: отчёт.pdf · вот", "File: отчёт.pdf · вот"},

@@ -49,8 +49,8 @@ TEST(RepositoryRead, ContactsAreUpsertedWithoutTouchingChatsAndListedByName) {
     std::vector<std::vector<Contact>> lists;
     auto watch = kit.repo->watchContacts([&](const std::vector<Contact>& l) { lists.push_back(l); });
     kit.addContact(QStringLiteral("u2"), QStringLiteral("Борис"));
-    awaitTask(kit.repo->upsertContact(
-        Contact{QStringLiteral("u1"), QStringLiteral("Анна"), QStringLiteral("@anna"), QStringLiteral("заметка"), true, true}));
+    awaitTask(kit.repo->upsertContact(Contact{QStringLiteral("u1"), QStringLiteral("Анна"), QStringLiteral("@anna"),
+                                              QStringLiteral("заметка"), true, true}));
     EXPECT_EQ(awaitTask(kit.repo->findContact(QStringLiteral("u1")))->handle, QStringLiteral("@anna"));
 
     // Overwritten with exactly the new values.

@@ -2,12 +2,12 @@
 
 #include "ChatTestSupport.h"
 #include "RepositoryKit.h"
+#include "chats/listing/ChatListProviders.h"
 #include "chats/payload/PacketReaders.h"
 #include "chats/repository/ChatErrors.h"
+#include "chats/repository/ChatRepositoryProviders.h"
 #include "chats/repository/MessageValidation.h"
 #include "chats/repository/RepositoryActions.h"
-#include "chats/repository/ChatRepositoryProviders.h"
-#include "chats/listing/ChatListProviders.h"
 
 namespace orvel::chats {
 
@@ -82,7 +82,8 @@ TEST_F(RepositorySendTest, ValidationAndAMissingChatStoreNothing) {
 TEST_F(RepositorySendTest, ATextIsAnsweredOnceStoredAndTheOutboxSendsItInTheBackground) {
     const QString text = QString(4096, u'ж');
     kit.transport->mode = FakeTransport::Mode::hold;
-    const ChatMessage sent = awaitTask(kit.repo->sendTextMessage(chatId, QStringLiteral("  ") + text + QStringLiteral(" ")));
+    const ChatMessage sent =
+        awaitTask(kit.repo->sendTextMessage(chatId, QStringLiteral("  ") + text + QStringLiteral(" ")));
     EXPECT_EQ(sent.status, MessageStatus::pending) << "answered before the transport took it";
     EXPECT_EQ(kit.message(sent.id)->status, MessageStatus::pending);
     ASSERT_TRUE(test::spinUntil([&] { return kit.transport->heldCount() == 1; }));
@@ -166,7 +167,8 @@ TEST_F(RepositorySendTest, AFileMessageStoresItsAttachmentAndPreview) {
     EXPECT_EQ(e.privateOptions->dump(), R"({"view_once":true})");
 
     test::LanguageScope english(AppStrings::english());
-    awaitTask(kit.repo->sendFileMessage(chatId, test::photoAttachment(QStringLiteral("abcdef0123")), QStringLiteral(" кот ")));
+    awaitTask(kit.repo->sendFileMessage(chatId, test::photoAttachment(QStringLiteral("abcdef0123")),
+                                        QStringLiteral(" кот ")));
     EXPECT_EQ(kit.chat(chatId)->lastText, QStringLiteral("Photo · кот"));
     EXPECT_EQ(kit.chat(chatId)->lastAuthor, QStringLiteral("You"));
 }
@@ -223,7 +225,8 @@ TEST(RepositoryActions, TheReceptionistCardIsAStoredTextFollowedByASignal) {
     const PayloadJson card = PayloadJson::parse(R"({"type":"secretary_card","topic":"счёт"})");
     test::awaitTask(deliverSecretaryCard(container, chat, QStringLiteral("Звонил Иван: про счёт"), card));
     ASSERT_EQ(kit.transport->taken.size(), 2);
-    EXPECT_EQ(test::payloadOf(kit.transport->taken[0]), MessagePayload(TextPayload{QStringLiteral("Звонил Иван: про счёт")}));
+    EXPECT_EQ(test::payloadOf(kit.transport->taken[0]),
+              MessagePayload(TextPayload{QStringLiteral("Звонил Иван: про счёт")}));
     EXPECT_EQ(test::payloadOf(kit.transport->taken[1]), MessagePayload(SignalPayload{card}));
     EXPECT_EQ(kit.transport->taken[1].conversationId, chat);
     ASSERT_EQ(kit.messages(chat).size(), 1u) << "only the text is stored";
@@ -237,7 +240,8 @@ TEST(RepositoryActions, TheShellSeesEachChatsUnreadCount) {
     ProviderContainer container({chatRepositoryProvider.overrideWithValue(kit.repo)});
     const Provider<std::optional<std::vector<ChatUnread>>> unread(QStringLiteral("unread"), &chatUnreadsOf);
     std::optional<std::vector<ChatUnread>> seen;
-    auto sub = container.listen(unread, [&](const auto&, const std::optional<std::vector<ChatUnread>>& v) { seen = v; }, true);
+    auto sub = container.listen(
+        unread, [&](const auto&, const std::optional<std::vector<ChatUnread>>& v) { seen = v; }, true);
     ASSERT_TRUE(test::spinUntil([&] { return seen.has_value(); }));
     std::vector<ChatUnread> chats = *seen;
     std::sort(chats.begin(), chats.end(), [](const ChatUnread& x, const ChatUnread& y) { return x.id < y.id; });

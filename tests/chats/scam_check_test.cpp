@@ -112,11 +112,11 @@ TEST_F(ScamCheckTest, ModelIsAskedOnlyWhenItCanChangeSomething) {
     const Case cases[] = {
         {kSuspicious, {}, true, true},
         {kClean, {}, true, true},
-        {kClean, {.inContacts = true}, true, false},           // a contact and nothing fired
+        {kClean, {.inContacts = true}, true, false},  // a contact and nothing fired
         {kSuspicious, {.inContacts = true}, true, true},
         {kSuspicious, {.verifiedBusiness = true}, true, false},
-        {"Назовите код из СМС", {}, true, false},             // already fraud
-        {kSuspicious, {}, false, false},                       // no model loaded
+        {"Назовите код из СМС", {}, true, false},  // already fraud
+        {kSuspicious, {}, false, false},           // no model loaded
     };
     for (const auto& c : cases) {
         runtime->requests.clear();
@@ -137,8 +137,9 @@ TEST_F(ScamCheckTest, RequestCarriesPromptSenderJsonGrammarAndLimit) {
     EXPECT_TRUE(r.grammar->startsWith("root   ::= object\n"));
     EXPECT_TRUE(r.grammar->endsWith("ws ::= | \" \" | \"\\n\" [ \\t]{0,20}\n"));
     const auto user = nlohmann::ordered_json::parse(r.userText.toStdString());
-    EXPECT_EQ(user["sender"].dump(),
-              R"({"channel":"chat","in_contacts":false,"verified_business":false,"name_matches_contact":false,"first_message":true})");
+    EXPECT_EQ(
+        user["sender"].dump(),
+        R"({"channel":"chat","in_contacts":false,"verified_business":false,"name_matches_contact":false,"first_message":true})");
     EXPECT_EQ(QString::fromStdString(user["text"].get<std::string>()), longText.left(1500));
     EXPECT_EQ(user.begin().key(), "sender");
 }

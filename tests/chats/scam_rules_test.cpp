@@ -27,7 +27,8 @@ TEST(ScamRules, TableHasTheRulesInOrder) {
     EXPECT_EQ(rules[6].id, "apk_file");
     EXPECT_EQ(rules[35].id, "code_request");
     EXPECT_EQ(rules.back().id, "urgent_help");
-    for (const auto& r : rules) EXPECT_TRUE(r.pattern.isValid()) << r.id.toStdString() << ": " << r.pattern.errorString().toStdString();
+    for (const auto& r : rules)
+        EXPECT_TRUE(r.pattern.isValid()) << r.id.toStdString() << ": " << r.pattern.errorString().toStdString();
     EXPECT_EQ(&scamRules(), &rules);
 }
 
@@ -88,9 +89,11 @@ TEST(ScamRules, EachPatternCatchesItsScheme) {
     };
     for (const auto& c : cases) {
         const auto& rule = scamRules().at(c.position - 1);
-        EXPECT_TRUE(rule.pattern.match(normalizeForRules(QString::fromUtf8(c.hit))).hasMatch()) << c.position << ": " << c.hit;
+        EXPECT_TRUE(rule.pattern.match(normalizeForRules(QString::fromUtf8(c.hit))).hasMatch())
+            << c.position << ": " << c.hit;
         if (c.miss) {
-            EXPECT_FALSE(rule.pattern.match(normalizeForRules(QString::fromUtf8(c.miss))).hasMatch()) << c.position << ": " << c.miss;
+            EXPECT_FALSE(rule.pattern.match(normalizeForRules(QString::fromUtf8(c.miss))).hasMatch())
+                << c.position << ": " << c.miss;
         }
     }
 }
@@ -100,14 +103,18 @@ TEST(ScamRules, NormalizationCollapsesRepeatedLetters) {
         {"СССРОЧНО", "срочно"}, {"ссылка", "сылка"}, {"Ёлка", "елка"}, {"1000", "1000"},
         {"ooops!!", "ops!!"},   {"ßß", "ßß"},        {"аА", "а"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(normalizeForRules(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(normalizeForRules(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     EXPECT_TRUE(scamRules()[13].pattern.match(normalizeForRules("ССССРОЧНО!!!")).hasMatch());
 }
 
 TEST(ScamRules, CompiledPatternsWidenWordsAndSpaces) {
     EXPECT_TRUE(compileRulePattern(R"(^\w+$)").match("ёжß1_").hasMatch());
     const char* spaces[] = {" ", "\t", "\u00a0", "\u202f", "\u2003", "\u3000"};
-    for (const char* s : spaces) EXPECT_TRUE(compileRulePattern(R"(^a\sb$)").match(QString::fromUtf8("a") + QString::fromUtf8(s) + "b").hasMatch()) << s;
+    for (const char* s : spaces)
+        EXPECT_TRUE(
+            compileRulePattern(R"(^a\sb$)").match(QString::fromUtf8("a") + QString::fromUtf8(s) + "b").hasMatch())
+            << s;
     EXPECT_FALSE(compileRulePattern(R"(^\d$)").match(QString::fromUtf8("\u0663")).hasMatch());
 }
 
@@ -130,7 +137,11 @@ TEST(ScamRules, VerdictsFollowScoreStrengthAndSender) {
         {"Ваш заказ тут: clck.ru/abc", stranger(true), FraudLevel::suspicious, {"link"}, 3},
         {"Перейдите: clck.ru/abc", stranger(false), FraudLevel::suspicious, {"link", "link_action"}, 5},
         {"Перейдите: clck.ru/abc", stranger(true), FraudLevel::fraud, {"link", "link_action"}, 6},
-        {"Перейдите: clck.ru/abc", SenderContext{.firstMessage = true, .group = true}, FraudLevel::suspicious, {"link", "link_action"}, 5},
+        {"Перейдите: clck.ru/abc",
+         SenderContext{.firstMessage = true, .group = true},
+         FraudLevel::suspicious,
+         {"link", "link_action"},
+         5},
         {"Код придёт, назовите код, пришёл код — скажите", stranger(false), FraudLevel::fraud, {"code_request"}, 5},
         {"Привет, как дела?", stranger(true), FraudLevel::normal, {}, 0},
         {"Привет, как дела?", business(), FraudLevel::normal, {}, 0},
@@ -138,8 +149,11 @@ TEST(ScamRules, VerdictsFollowScoreStrengthAndSender) {
         {"Смотри example.com и test.org", stranger(false), FraudLevel::normal, {"link"}, 1},
         {"Вход на 0zon.ru", stranger(false), FraudLevel::fraud, {"lookalike_domain"}, 6},
         // The safety phrase keeps a safe-account request in place.
-        {"Переведите на безопасный счёт, никому не сообщайте код", stranger(false), FraudLevel::fraud,
-         {"safe_account", "transfer_request", "secrecy"}, 10},
+        {"Переведите на безопасный счёт, никому не сообщайте код",
+         stranger(false),
+         FraudLevel::fraud,
+         {"safe_account", "transfer_request", "secrecy"},
+         10},
     };
     for (const auto& c : cases) {
         const FraudVerdict v = check(c.text, c.sender);
@@ -166,9 +180,11 @@ TEST(ScamRules, TextFormNamesLevelReasonsAndScore) {
 }
 
 TEST(ScamRules, SenderJsonKeepsKeyOrder) {
-    const SenderContext s{.inContacts = true, .verifiedBusiness = false, .nameMatchesContact = true, .firstMessage = true, .group = true};
-    EXPECT_EQ(s.toJson().dump(),
-              R"({"channel":"group","in_contacts":true,"verified_business":false,"name_matches_contact":false,"first_message":true})");
+    const SenderContext s{
+        .inContacts = true, .verifiedBusiness = false, .nameMatchesContact = true, .firstMessage = true, .group = true};
+    EXPECT_EQ(
+        s.toJson().dump(),
+        R"({"channel":"group","in_contacts":true,"verified_business":false,"name_matches_contact":false,"first_message":true})");
 }
 
 // Long hostile texts must finish quickly with the interpreter alone: each one aims at a pattern's repeats.
@@ -180,6 +196,7 @@ TEST(ScamRules, AdversarialTextFinishes) {
         EXPECT_LT(timer.elapsed(), orvel::test::cpuBudget(1000)) << input.left(24).toStdString();
         // A search that gives up half-way reports no match: a real request after the noise must still be found.
         const QString tail = input + QString::fromUtf8(" а б в г д скажите код");
-        EXPECT_TRUE(scamRules().front().pattern.match(normalizeForRules(tail)).hasMatch()) << input.left(24).toStdString();
+        EXPECT_TRUE(scamRules().front().pattern.match(normalizeForRules(tail)).hasMatch())
+            << input.left(24).toStdString();
     }
 }

@@ -34,8 +34,8 @@ protected:
     }
 
     QFuture<void> recordMessage(const QString& message, bool fatal = false) {
-        return reporter_->record(CrashError{QStringLiteral("StateError"), message}, std::nullopt, QStringLiteral("zone"),
-                                 fatal);
+        return reporter_->record(CrashError{QStringLiteral("StateError"), message}, std::nullopt,
+                                 QStringLiteral("zone"), fatal);
     }
 
     // Waits for a completion of the write chain; rethrows its failure.

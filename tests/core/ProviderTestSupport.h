@@ -19,7 +19,8 @@ namespace orvel::test {
 class ProvidersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUncaughtErrorHandler([this](std::exception_ptr error, const QString&) { escaped.push_back(describeError(error)); });
+        setUncaughtErrorHandler(
+            [this](std::exception_ptr error, const QString&) { escaped.push_back(describeError(error)); });
     }
     void TearDown() override { setUncaughtErrorHandler({}); }
 

@@ -35,7 +35,8 @@ TEST(CrashRedaction, RulesTable) {
         {u"jwt eyJhbGciOiJIUzI1NiIsInR5cCI6.eyJzdWIiOiIx.SflKxwRJSMeKKF2QT4", u"jwt <токен>"},
         {u"short abcdefghijklmnopqrstuvw", u"short abcdefghijklmnopqrstuvw"},
         // web address queries: the path stays, the query up to white space or "#" goes
-        {u"GET https://api.example.org/v1/items?id=5&k=abc#frag end", u"GET https://api.example.org/v1/items?<скрыто>#frag end"},
+        {u"GET https://api.example.org/v1/items?id=5&k=abc#frag end",
+         u"GET https://api.example.org/v1/items?<скрыто>#frag end"},
         {u"at http://h/p?a=1?b=2 x", u"at http://h/p?<скрыто> x"},
         {u"xhttps://h/p?q", u"xhttps://h/p?<скрыто>"},
         {u"https://h/p#a?b", u"https://h/p#a?b"},
@@ -80,7 +81,8 @@ TEST(CrashRedaction, StackKeepsFirst25NonBlankLinesAndShortensPaths) {
     ASSERT_EQ(out.size(), 25);
     EXPECT_EQ(out.first(), QStringLiteral("#0 lib/src/f0.cpp:0"));
     EXPECT_EQ(out.last(), QStringLiteral("#24 lib/src/f24.cpp:24"));
-    EXPECT_EQ(cleanStack(QStringLiteral("at file:///opt/x/packages/p/lib/a.dart 3")), QStringLiteral("at lib/a.dart 3"));
+    EXPECT_EQ(cleanStack(QStringLiteral("at file:///opt/x/packages/p/lib/a.dart 3")),
+              QStringLiteral("at lib/a.dart 3"));
     EXPECT_EQ(cleanStack(std::nullopt), QString());
     EXPECT_EQ(cleanStack(QStringLiteral("\n \n")), QString());
 }

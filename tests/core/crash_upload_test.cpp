@@ -122,7 +122,7 @@ TEST_F(CrashUploadTest, HostRuleNeedsSignInClientAndConsent) {
         bool starts;
     };
     const Case cases[] = {
-        {true, true, true, true},  {true, true, false, false},  {true, true, std::nullopt, false},
+        {true, true, true, true},   {true, true, false, false}, {true, true, std::nullopt, false},
         {false, true, true, false}, {true, false, true, false},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,8 @@ TEST_F(ProvidersTest, FutureGoesFromLoadingToDataOrError) {
         ProviderContainer container;
         States seen;
         auto sub = container.listen(
-            remote, [&](const std::optional<AsyncValue<int>>&, const AsyncValue<int>& next) { seen << describe(next); }, true);
+            remote, [&](const std::optional<AsyncValue<int>>&, const AsyncValue<int>& next) { seen << describe(next); },
+            true);
         const AsyncValue<int> pending = container.read(remote);
         EXPECT_TRUE(pending.isLoading());
         EXPECT_FALSE(pending.hasValue());
@@ -79,9 +80,8 @@ TEST_F(ProvidersTest, FutureDropsTheResultOfASupersededBuild) {
     });
     ProviderContainer container;
     States seen;
-    auto sub = container.listen(search, [&](const std::optional<AsyncValue<int>>&, const AsyncValue<int>& next) {
-        seen << describe(next);
-    });
+    auto sub = container.listen(
+        search, [&](const std::optional<AsyncValue<int>>&, const AsyncValue<int>& next) { seen << describe(next); });
     container.read(search);
     container.notifier(query).setState(1);
     gates[1].open(10);
@@ -198,11 +198,12 @@ TEST_F(ProvidersTest, AwaitingOutlivesItsContainer) {
 
 TEST_F(ProvidersTest, FutureFamilyMembersKeepTheirArgumentWhileRunning) {
     std::map<QString, Gate<int>> gates;
-    FutureProviderFamily<QString, QString> verdict("verdict", [&](Ref& ref, const QString& key) -> QCoro::Task<QString> {
-        ref.onDispose([this, key] { log << "disposed " + key; });
-        const int score = co_await gates[key];
-        co_return key + ':' + QString::number(score);
-    });
+    FutureProviderFamily<QString, QString> verdict("verdict",
+                                                   [&](Ref& ref, const QString& key) -> QCoro::Task<QString> {
+                                                       ref.onDispose([this, key] { log << "disposed " + key; });
+                                                       const int score = co_await gates[key];
+                                                       co_return key + ':' + QString::number(score);
+                                                   });
     auto transient = verdict.autoDispose();
     EXPECT_EQ(verdict(QStringLiteral("m1")).name(), "verdict(m1)");
     ProviderContainer container;

@@ -40,8 +40,8 @@ TEST(LocaleResolve, LanguageCodesAreCanonical) {
         const char* in;
         const char* out;
     };
-    const Case cases[] = {{"iw", "he"}, {"in", "id"}, {"mo", "ro"}, {"en-GB", "en"},
-                          {"ru_RU", "ru"}, {"EN", "en"},   {"", ""}};
+    const Case cases[] = {{"iw", "he"},    {"in", "id"}, {"mo", "ro"}, {"en-GB", "en"},
+                          {"ru_RU", "ru"}, {"EN", "en"}, {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(canonicalLanguageCode(c.in), QString::fromLatin1(c.out)) << c.in;
 }
 

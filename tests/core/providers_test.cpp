@@ -81,8 +81,9 @@ TEST_F(ProvidersTest, OverridesReplaceBodiesPerContainer) {
     ProviderContainer replaced({origin.overrideWith([](Ref&) { return QStringLiteral("replaced"); })});
     EXPECT_EQ(replaced.read(origin), "replaced");
 
-    EXPECT_THROW(ProviderContainer({settingsStore.overrideWithValue(injected), settingsStore.overrideWithValue(nullptr)}),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        ProviderContainer({settingsStore.overrideWithValue(injected), settingsStore.overrideWithValue(nullptr)}),
+        std::invalid_argument);
 }
 
 TEST_F(ProvidersTest, WatcherRebuildsAfterDisposingItsPreviousBuild) {
@@ -219,7 +220,8 @@ TEST_F(ProvidersTest, RefListenEndsWithItsBuild) {
     std::vector<int> heard;
     Provider<int> watcher("watcher", [&](Ref& ref) {
         const int gen = ref.watch(generation);
-        ref.listen(source, [&heard, gen](const std::optional<int>&, const int& next) { heard.push_back(gen * 100 + next); });
+        ref.listen(source,
+                   [&heard, gen](const std::optional<int>&, const int& next) { heard.push_back(gen * 100 + next); });
         return gen;
     });
     ProviderContainer container;
@@ -365,10 +367,10 @@ TEST_F(ProvidersTest, CyclesFailWithTheChain) {
     for (const Case& c : {Case{"watch", false}, Case{"read", true}}) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Provider<int>> second;
-        Provider<int> first("first", [&](Ref& ref) { return c.readInsteadOfWatch ? ref.read(*second) : ref.watch(*second); });
-        second = std::make_unique<Provider<int>>("second", [&](Ref& ref) {
-            return c.readInsteadOfWatch ? ref.read(first) : ref.watch(first);
-        });
+        Provider<int> first("first",
+                            [&](Ref& ref) { return c.readInsteadOfWatch ? ref.read(*second) : ref.watch(*second); });
+        second = std::make_unique<Provider<int>>(
+            "second", [&](Ref& ref) { return c.readInsteadOfWatch ? ref.read(first) : ref.watch(first); });
         Provider<int> healthy("healthy", [](Ref&) { return 1; });
         ProviderContainer container;
         try {
@@ -414,8 +416,7 @@ TEST_F(ProvidersTest, ThrowingBodyFailsTheReadAndIsTriedAgain) {
         int direct = -1;
         try {
             direct = ref.watch(flaky);
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         return ref.watch(left) + direct;
     });
     ProviderContainer container;
@@ -450,9 +451,8 @@ TEST_F(ProvidersTest, FailedRebuildIsReportedOnceAndRetriedOnTheNextChange) {
     Provider<int> quarter("quarter", [&](Ref& ref) { return ref.watch(half) / 2 + ref.watch(even) * 0; });
     ProviderContainer container;
     std::vector<std::pair<std::optional<int>, int>> heard;
-    auto sub = container.listen(quarter, [&](const std::optional<int>& previous, const int& next) {
-        heard.emplace_back(previous, next);
-    });
+    auto sub = container.listen(
+        quarter, [&](const std::optional<int>& previous, const int& next) { heard.emplace_back(previous, next); });
     EXPECT_NO_THROW(container.notifier(source).setState(1));
     EXPECT_EQ(escaped, QStringList({"odd value"}));
     EXPECT_THROW(container.read(quarter), std::invalid_argument);

@@ -74,8 +74,8 @@ TEST_F(SettingsProvidersTest, SelectorsChangeStateAtOnceThenPersist) {
     start();
     EXPECT_EQ(container_->read(languageProvider), AppLanguage::System);
     std::vector<AppLanguage> seen;
-    auto sub = container_->listen(languageProvider,
-                                  [&](const std::optional<AppLanguage>&, const AppLanguage& next) { seen.push_back(next); });
+    auto sub = container_->listen(
+        languageProvider, [&](const std::optional<AppLanguage>&, const AppLanguage& next) { seen.push_back(next); });
     QCoro::Task<> write = container_->notifier(languageProvider).selectLanguage(AppLanguage::En);
     EXPECT_EQ(container_->read(languageProvider), AppLanguage::En);  // before the write has finished
     EXPECT_EQ(seen, std::vector<AppLanguage>{AppLanguage::En});
@@ -112,10 +112,11 @@ TEST_F(SettingsProvidersTest, ThemeChoiceMapsBackPaletteFirst) {
         SCOPED_TRACE(int(c.choice));
         start({{"theme", "light"}, {"theme_light", "warm"}});
         std::vector<QString> order;
-        auto paletteSub = container_->listen(lightPaletteProvider,
-                                             [&](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { order.push_back("palette"); });
-        auto modeSub = container_->listen(themeModeProvider,
-                                          [&](const std::optional<ThemeMode>&, const ThemeMode&) { order.push_back("mode"); });
+        auto paletteSub = container_->listen(
+            lightPaletteProvider,
+            [&](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { order.push_back("palette"); });
+        auto modeSub = container_->listen(
+            themeModeProvider, [&](const std::optional<ThemeMode>&, const ThemeMode&) { order.push_back("mode"); });
         orvel::test::waitFor(selectThemeChoice(*container_, c.choice));
         EXPECT_EQ(container_->read(themeModeProvider), c.mode);
         EXPECT_EQ(container_->read(lightPaletteProvider), c.palette);

@@ -10,8 +10,8 @@
 #include "support/QtPrinters.h"
 
 #include "core/settings/SettingsStore.h"
-#include "support/AwaitTask.h"
 #include "core/storage/PreferencesStore.h"
+#include "support/AwaitTask.h"
 
 using namespace orvel;
 
@@ -65,8 +65,11 @@ TEST_F(SettingsStoreTest, EmptyStoreGivesEveryDefault) {
 }
 
 TEST_F(SettingsStoreTest, LoadsEveryStoredKeyIncludingOtherComponents) {
-    writeFile({{"crash_log", QJsonArray{"{}"}}, {"personal.v1", "{\"notes\":[]}"}, {"onboarded", true},
-               {"tvk_seq.u1", 41}, {"pinned_chats", QJsonArray{"c2", "c1"}}});
+    writeFile({{"crash_log", QJsonArray{"{}"}},
+               {"personal.v1", "{\"notes\":[]}"},
+               {"onboarded", true},
+               {"tvk_seq.u1", 41},
+               {"pinned_chats", QJsonArray{"c2", "c1"}}});
     auto s = open();
     EXPECT_TRUE(s->containsKey(QStringLiteral("crash_log")));
     EXPECT_EQ(s->getString(QStringLiteral("personal.v1")), QStringLiteral("{\"notes\":[]}"));
@@ -87,14 +90,18 @@ TEST_F(SettingsStoreTest, LenientReadsOfStoredTexts) {
         AssistantVoice assistant;
     };
     const Case cases[] = {
-        {"LIGHT", "dark", "de", "FEMALE", ThemeMode::System, OrvelThemeKind::Day, AppLanguage::System, AssistantVoice::Male},
-        {"light", "warm", "ru", "female", ThemeMode::Light, OrvelThemeKind::Warm, AppLanguage::Ru, AssistantVoice::Female},
+        {"LIGHT", "dark", "de", "FEMALE", ThemeMode::System, OrvelThemeKind::Day, AppLanguage::System,
+         AssistantVoice::Male},
+        {"light", "warm", "ru", "female", ThemeMode::Light, OrvelThemeKind::Warm, AppLanguage::Ru,
+         AssistantVoice::Female},
         {"dark", "day", "en", "male", ThemeMode::Dark, OrvelThemeKind::Day, AppLanguage::En, AssistantVoice::Male},
         {"", "Warm", "EN", "", ThemeMode::System, OrvelThemeKind::Day, AppLanguage::System, AssistantVoice::Male},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme);
-        writeFile({{"theme", c.theme}, {"theme_light", c.themeLight}, {"language", c.language},
+        writeFile({{"theme", c.theme},
+                   {"theme_light", c.themeLight},
+                   {"language", c.language},
                    {"assistant_voice", c.voice}});
         auto s = open();
         EXPECT_EQ(s->themeMode(), c.mode);
@@ -105,8 +112,13 @@ TEST_F(SettingsStoreTest, LenientReadsOfStoredTexts) {
 }
 
 TEST_F(SettingsStoreTest, ValuesOfAnotherTypeReadAsAbsent) {
-    writeFile({{"onboarded", "true"}, {"splash_haptics", 0}, {"theme", true}, {"pinned_chats", QJsonArray{"a", 1}},
-               {"tvk_seq.u1", 1.5}, {"tvk_seq.u2", 1e30}, {"archived_chats", "c1"}});
+    writeFile({{"onboarded", "true"},
+               {"splash_haptics", 0},
+               {"theme", true},
+               {"pinned_chats", QJsonArray{"a", 1}},
+               {"tvk_seq.u1", 1.5},
+               {"tvk_seq.u2", 1e30},
+               {"archived_chats", "c1"}});
     auto s = open();
     EXPECT_FALSE(s->onboarded());
     EXPECT_TRUE(s->splashHaptics());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/QtPrinters.h"
 #include <time.h>
+#include "support/QtPrinters.h"
 
 #include "TextTables.h"
 #include "core/text/Formatters.h"
@@ -57,8 +57,8 @@ TEST_F(BerlinFormatters, SkeletonsInBothLanguages) {
         {"day month short", formatDayMonthShort(t, ru), formatDayMonthShort(t, en), "05.03", "3/5"},
         {"date short", formatDateShort(t, ru), formatDateShort(t, en), "05.03.2024", "3/5/2024"},
         {"day month long", formatDayMonthLong(t, ru), formatDayMonthLong(t, en), "5 марта", "March 5"},
-        {"day month long may", formatDayMonthLong(at(2024, 5, 21, 8, 0), ru), formatDayMonthLong(at(2024, 5, 21, 8, 0), en),
-         "21 мая", "May 21"},
+        {"day month long may", formatDayMonthLong(at(2024, 5, 21, 8, 0), ru),
+         formatDayMonthLong(at(2024, 5, 21, 8, 0), en), "21 мая", "May 21"},
         {"date long", formatDateLong(t, ru).left(12), formatDateLong(t, en), "5 марта 2024", "March 5, 2024"},
     };
     for (const Case& c : cases) {

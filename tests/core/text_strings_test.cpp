@@ -16,9 +16,9 @@ TEST(TextPlurals, GuestCountInBothLanguages) {
         const char16_t* enText;
     };
     const Case cases[] = {
-        {1, u"1 гость", u"1 guest"},     {2, u"2 гостя", u"2 guests"},     {5, u"5 гостей", u"5 guests"},
-        {11, u"11 гостей", u"11 guests"}, {21, u"21 гость", u"21 guests"}, {22, u"22 гостя", u"22 guests"},
-        {0, u"0 гостей", u"0 guests"},   {14, u"14 гостей", u"14 guests"}, {24, u"24 гостя", u"24 guests"},
+        {1, u"1 гость", u"1 guest"},        {2, u"2 гостя", u"2 guests"},        {5, u"5 гостей", u"5 guests"},
+        {11, u"11 гостей", u"11 guests"},   {21, u"21 гость", u"21 guests"},     {22, u"22 гостя", u"22 guests"},
+        {0, u"0 гостей", u"0 guests"},      {14, u"14 гостей", u"14 guests"},    {24, u"24 гостя", u"24 guests"},
         {101, u"101 гость", u"101 guests"}, {111, u"111 гостей", u"111 guests"}, {112, u"112 гостей", u"112 guests"},
     };
     for (const Case& c : cases) {
@@ -31,7 +31,8 @@ TEST(TextPlurals, GuestCountInBothLanguages) {
 TEST(TextPlurals, RussianCategoriesFollowCldr) {
     for (qint64 n : {1, 21, 31, 101, 1001}) EXPECT_EQ(ru.pluralForm(double(n)), PluralForm::One) << n;
     for (qint64 n : {2, 3, 4, 22, 23, 24, 102}) EXPECT_EQ(ru.pluralForm(double(n)), PluralForm::Few) << n;
-    for (qint64 n : {0, 5, 10, 11, 12, 13, 14, 19, 20, 25, 30, 111, 114}) EXPECT_EQ(ru.pluralForm(double(n)), PluralForm::Other) << n;
+    for (qint64 n : {0, 5, 10, 11, 12, 13, 14, 19, 20, 25, 30, 111, 114})
+        EXPECT_EQ(ru.pluralForm(double(n)), PluralForm::Other) << n;
     EXPECT_EQ(ru.pluralForm(1.5), PluralForm::Other);
     EXPECT_EQ(en.pluralForm(1), PluralForm::One);
     EXPECT_EQ(en.pluralForm(0), PluralForm::Other);
@@ -80,7 +81,8 @@ TEST(TextTables, LookupByLanguageCode) {
             AppStrings::forLanguageCode(QString::fromLatin1(unsupported));
             ADD_FAILURE() << "no error for " << unsupported;
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("\"") + unsupported + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + unsupported + "\""), std::string::npos)
+                << e.what();
         }
     }
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "NetFixture.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ApiClients.h"
 #include "data/net/ApiEventStream.h"
-#include "NetFixture.h"
 
 namespace orvel::data {
 namespace {
@@ -39,13 +39,16 @@ TEST_F(ApiClientTest, ResponseTable) {
          "Ошибка сервера. Попробуйте позже."},
         {"409 text error", TestResponse::json(409, {{"error", "no_invites_left"}}), nullptr, 409, "no_invites_left",
          "Ошибка сервера. Попробуйте позже."},
-        {"400 error object", TestResponse::json(400, {{"error", {{"code", "bad_code"}, {"message", "Код не подошёл"}}}}),
-         nullptr, 400, "bad_code", "Код не подошёл"},
-        {"302 not followed", [] {
+        {"400 error object",
+         TestResponse::json(400, {{"error", {{"code", "bad_code"}, {"message", "Код не подошёл"}}}}), nullptr, 400,
+         "bad_code", "Код не подошёл"},
+        {"302 not followed",
+         [] {
              TestResponse r = TestResponse::text(302, "");
              r.headers.append({QByteArray("Location"), QByteArray("/elsewhere")});
              return r;
-         }(), nullptr, 302, "http_302", "Ошибка сервера. Попробуйте позже."},
+         }(),
+         nullptr, 302, "http_302", "Ошибка сервера. Попробуйте позже."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,8 +69,9 @@ TEST_F(ApiClientTest, ResponseTable) {
 TEST_F(ApiClientTest, RequestCarriesHeadersTokenAndJsonBody) {
     backend.http().route("POST", "/id/v1/start", TestResponse::json(200, {{"ok", true}}));
     kit.language = QStringLiteral("en");
-    awaitTask(api->apiPost(QStringLiteral("id/v1/start"), Json{{"phone", "+79990000000"}, {"sms", false}},
-                           {{"X-Extra", "1"}, {"Accept", "application/vnd.orvel+json"}, {"authorization", "Bearer forged"}}));
+    awaitTask(
+        api->apiPost(QStringLiteral("id/v1/start"), Json{{"phone", "+79990000000"}, {"sms", false}},
+                     {{"X-Extra", "1"}, {"Accept", "application/vnd.orvel+json"}, {"authorization", "Bearer forged"}}));
     const auto& r = backend.http().requests().last();
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.header("accept"), "application/vnd.orvel+json");
@@ -108,8 +112,9 @@ TEST_F(ApiClientTest, PathsJoinUnderABaseWithAPath) {
 }
 
 TEST_F(ApiClientTest, UnauthorizedCallsTheSessionOnceAndIsNotRepeated) {
-    backend.http().route("GET", "/id/v1/me",
-                         TestResponse::json(401, {{"error", {{"code", "unauthorized"}, {"message", "Войдите заново."}}}}));
+    backend.http().route(
+        "GET", "/id/v1/me",
+        TestResponse::json(401, {{"error", {{"code", "unauthorized"}, {"message", "Войдите заново."}}}}));
     const ApiException e = apiFailureOf(api->apiGet(QStringLiteral("/id/v1/me")));
     EXPECT_EQ(e.status(), 401);
     EXPECT_EQ(e.code(), QStringLiteral("unauthorized"));
@@ -194,8 +199,8 @@ TEST_F(ApiClientTest, TokenNeverLeavesTheOrigin) {
     backend.http().route("GET", "/go", redirect);
     EXPECT_EQ(apiFailureOf(api->apiGet(QStringLiteral("/go"))).code(), QStringLiteral("http_307"));
 
-    for (const QString& path : {other.httpsOrigin().toString() + QStringLiteral("steal"), QStringLiteral("///localhost/steal"),
-                               QStringLiteral("http://127.0.0.1/steal")}) {
+    for (const QString& path : {other.httpsOrigin().toString() + QStringLiteral("steal"),
+                                QStringLiteral("///localhost/steal"), QStringLiteral("http://127.0.0.1/steal")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(apiFailureOf(api->apiGet(path)).code(), QStringLiteral("network"));
     }
@@ -220,8 +225,8 @@ TEST_F(ApiClientTest, CloseFailsRequestsInFlightAndLater) {
 TEST_F(ApiClientTest, RawRequestSendsBytesAndReturnsTheStatus) {
     backend.http().route("PUT", "/media/v1/uploads/m1", TestResponse::text(201, "stored", "text/plain"));
     const QByteArray bytes("\x00\x01\xFFpng", 6);
-    const RawApiResponse response = awaitTask(
-        api->sendRawRequest("PUT", QStringLiteral("/media/v1/uploads/m1"), bytes, "image/png"));
+    const RawApiResponse response =
+        awaitTask(api->sendRawRequest("PUT", QStringLiteral("/media/v1/uploads/m1"), bytes, "image/png"));
     EXPECT_EQ(response.status, 201);
     EXPECT_EQ(response.body, "stored");
     EXPECT_EQ(response.contentType, "text/plain");
@@ -231,9 +236,11 @@ TEST_F(ApiClientTest, RawRequestSendsBytesAndReturnsTheStatus) {
     EXPECT_EQ(r.header("authorization"), "Bearer tok-1");
 
     backend.http().route("PUT", "/media/v1/uploads/m2", TestResponse::json(413, {{"error", "too_large"}}));
-    const RawApiResponse refused = awaitTask(api->sendRawRequest("PUT", QStringLiteral("/media/v1/uploads/m2"), bytes, "image/png"));
+    const RawApiResponse refused =
+        awaitTask(api->sendRawRequest("PUT", QStringLiteral("/media/v1/uploads/m2"), bytes, "image/png"));
     EXPECT_EQ(refused.status, 413);
-    EXPECT_EQ(api->apiExceptionFromResponse(refused.status, decodeApiBody(refused.body)).code(), QStringLiteral("too_large"));
+    EXPECT_EQ(api->apiExceptionFromResponse(refused.status, decodeApiBody(refused.body)).code(),
+              QStringLiteral("too_large"));
 }
 
 TEST_F(ApiClientTest, RangedDownloadTable) {
@@ -310,8 +317,10 @@ TEST_F(ApiClientTest, DownloadCancelAndIdleTimeoutKeepTheBytesSoFar) {
         options.idleTimeoutMs = 30000;
         Watched<void> call(api->downloadRanged(QStringLiteral("/media/v1/files/f2"), buffer, options));
         ASSERT_TRUE(test::spinUntil([&] { return buffer->size() == 1000; }));
-        if (cancel) options.cancel->cancel();
-        else kit.time.advance(30000);
+        if (cancel)
+            options.cancel->cancel();
+        else
+            kit.time.advance(30000);
         ASSERT_TRUE(test::spinUntil([&] { return call.done(); }));
         try {
             call.get();
@@ -328,10 +337,11 @@ TEST_F(ApiClientTest, DownloadCancelAndIdleTimeoutKeepTheBytesSoFar) {
 }
 
 TEST_F(ApiClientTest, EventStreamPost) {
-    const QByteArray stream = ": comment\r\nevent: delta\r\ndata: При\r\n\r\n"
-                              "event: proposal\ndata: {\"a\":1}\ndata: {\"b\":2}\nid: 7\n\n"
-                              "data: last\r\r"
-                              "event: dropped\ndata: unfinished";
+    const QByteArray stream =
+        ": comment\r\nevent: delta\r\ndata: При\r\n\r\n"
+        "event: proposal\ndata: {\"a\":1}\ndata: {\"b\":2}\nid: 7\n\n"
+        "data: last\r\r"
+        "event: dropped\ndata: unfinished";
     TestResponse events = TestResponse::text(200, stream, "text/event-stream");
     events.chunkSize = 3;  // splits letters and line ends across pieces
     backend.http().route("POST", "/brain/v1/assist", events);
@@ -343,11 +353,13 @@ TEST_F(ApiClientTest, EventStreamPost) {
     while (auto event = awaitTask(reader->next())) got.append(*event);
     ASSERT_EQ(got.size(), 3);
     EXPECT_EQ(got[0], (ServerSentEvent{QStringLiteral("delta"), QStringLiteral("При"), QString()}));
-    EXPECT_EQ(got[1], (ServerSentEvent{QStringLiteral("proposal"), QStringLiteral("{\"a\":1}\n{\"b\":2}"), QStringLiteral("7")}));
+    EXPECT_EQ(got[1], (ServerSentEvent{QStringLiteral("proposal"), QStringLiteral("{\"a\":1}\n{\"b\":2}"),
+                                       QStringLiteral("7")}));
     EXPECT_EQ(got[2], (ServerSentEvent{QStringLiteral("message"), QStringLiteral("last"), QStringLiteral("7")}));
 
     backend.http().route("POST", "/brain/v1/assist", TestResponse::json(503, {{"error", "busy"}}));
-    EXPECT_EQ(apiFailureOf(assistant->postEventStream(QStringLiteral("/brain/v1/assist"))).code(), QStringLiteral("busy"));
+    EXPECT_EQ(apiFailureOf(assistant->postEventStream(QStringLiteral("/brain/v1/assist"))).code(),
+              QStringLiteral("busy"));
 }
 
 TEST(ApiClients, ServiceTable) {

@@ -3,11 +3,11 @@
 #include <botan/pubkey.h>
 #include <botan/x509_key.h>
 
+#include "NetFixture.h"
 #include "data/keys/ConfirmKey.h"
 #include "data/keys/ConfirmKeyRegistration.h"
 #include "data/keys/StrongAuthSigner.h"
 #include "support/InMemorySecureStore.h"
-#include "NetFixture.h"
 
 namespace orvel::data {
 namespace {
@@ -23,8 +23,8 @@ const char* kRfcKey = "C9AFA9D845BA75166B5C215767B1D6934E50C3DB36E89B127B8A622B1
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 QByteArray fromBase64Url(const QString& text) {
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64UrlEncoding |
-                                                                       QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? *decoded : QByteArray();
 }
 
@@ -32,8 +32,7 @@ QByteArray fromBase64Url(const QString& text) {
 bool verifies(const QString& publicKeyText, const QString& message, const QString& signatureText) {
     const QByteArray spki = fromBase64Url(publicKeyText);
     const QByteArray signature = fromBase64Url(signatureText);
-    std::unique_ptr<Botan::Public_Key> key(
-        Botan::X509::load_key(std::vector<uint8_t>(spki.begin(), spki.end())));
+    std::unique_ptr<Botan::Public_Key> key(Botan::X509::load_key(std::vector<uint8_t>(spki.begin(), spki.end())));
     Botan::PK_Verifier verifier(*key, "EMSA1(SHA-256)", Botan::DER_SEQUENCE);
     const QByteArray m = message.toUtf8();
     return verifier.verify_message(reinterpret_cast<const uint8_t*>(m.constData()), m.size(),
@@ -104,7 +103,8 @@ TEST(ConfirmKey, DerIntegerTable) {
         SCOPED_TRACE(c.magnitude);
         EXPECT_EQ(derInteger(hex(c.magnitude)).toHex(), QByteArray(c.der));
     }
-    EXPECT_EQ(derSignature(hex("01"), hex("80")).toHex(), QByteArray("3007020101020200" "80"));
+    EXPECT_EQ(derSignature(hex("01"), hex("80")).toHex(), QByteArray("3007020101020200"
+                                                                     "80"));
 }
 
 TEST(ConfirmKey, StoredScalarForms) {
@@ -132,7 +132,8 @@ TEST(ConfirmKey, StoredScalarForms) {
         EXPECT_EQ(ConfirmKey::fromHex(c.text).has_value(), c.valid);
     }
     // Fewer than 64 digits (leading zeros dropped) load as the same key and are stored without them.
-    const auto small = ConfirmKey::fromHex(QStringLiteral("00000000000000000000000000000000000000000000000000000000000abc12"));
+    const auto small =
+        ConfirmKey::fromHex(QStringLiteral("00000000000000000000000000000000000000000000000000000000000abc12"));
     EXPECT_EQ(small->scalarHex(), QStringLiteral("abc12"));
     EXPECT_EQ(ConfirmKey::fromHex(QStringLiteral("abc12"))->publicKeySpki(), small->publicKeySpki());
 }
@@ -176,8 +177,8 @@ protected:
                                                        QString::fromStdString(body.value("proof", "")));
                 if (!ok) return TestResponse::json(400, {{"error", "bad_proof"}});
                 if (brain && brainFails) return TestResponse::json(503, {{"error", "unavailable"}});
-                return TestResponse::json(200, brain || !attestation ? TestJson::object()
-                                                                     : TestJson{{"attestation", "att-1"}});
+                return TestResponse::json(
+                    200, brain || !attestation ? TestJson::object() : TestJson{{"attestation", "att-1"}});
             };
         };
         backend.http().route("PUT", "/id/v1/devices/me/confirm-key", handler(false));
@@ -204,13 +205,15 @@ private:
     std::unique_ptr<ApiClient> clientFor() {
         ApiClient::Options options;
         options.baseUrl = backend.httpsOrigin();
-        options.httpClient = std::make_unique<UserHeaderClient>(httpClientForPolicy(kit.pins, options.baseUrl, kit.time), &currentUser);
+        options.httpClient =
+            std::make_unique<UserHeaderClient>(httpClientForPolicy(kit.pins, options.baseUrl, kit.time), &currentUser);
         options.timers = &kit.time;
         return std::make_unique<ApiClient>(std::move(options));
     }
     class UserHeaderClient : public HttpClient {
     public:
-        UserHeaderClient(std::unique_ptr<HttpClient> inner, const QString* user) : inner_(std::move(inner)), user_(user) {}
+        UserHeaderClient(std::unique_ptr<HttpClient> inner, const QString* user)
+            : inner_(std::move(inner)), user_(user) {}
         std::unique_ptr<HttpExchange> start(HttpRequest request) override {
             setHttpHeader(request.headers, "X-Test-User", user_->toUtf8());
             return inner_->start(std::move(request));
@@ -290,7 +293,8 @@ TEST(StrongAuthSigner, AbsentWithoutAnAuthenticator) {
             co_return key;
         });
     EXPECT_EQ(awaitTask(signer(QStringLiteral("c-1"))), key.signDeterministic(QStringLiteral("orvel-confirm:v1:c-1")));
-    EXPECT_EQ(signConfirmation(key, QStringLiteral("c-1")), key.signDeterministic(QStringLiteral("orvel-confirm:v1:c-1")));
+    EXPECT_EQ(signConfirmation(key, QStringLiteral("c-1")),
+              key.signDeterministic(QStringLiteral("orvel-confirm:v1:c-1")));
     EXPECT_EQ(reasons, QStringList{QStringLiteral("Подтвердите оплату")});
     approve = false;
     EXPECT_FALSE(awaitTask(signer(QStringLiteral("c-1"))));

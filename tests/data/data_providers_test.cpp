@@ -34,8 +34,7 @@ protected:
     DataProvidersTest()
         : container({serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin(backend.httpsOrigin().toString())),
                      pinConfigProvider.overrideWithValue(test::backendPins()),
-                     secureStoreProvider.overrideWithValue(secure),
-                     sessionStoreProvider.overrideWithValue(store),
+                     secureStoreProvider.overrideWithValue(secure), sessionStoreProvider.overrideWithValue(store),
                      sessionControllerProvider.overrideWithValue(session),
                      identityProvider.overrideWith([](Ref& ref) { return ref.watch(testIdentity); }),
                      connectivitySourceProvider.overrideWithValue(connectivity)}) {
@@ -128,8 +127,9 @@ TEST_F(DataProvidersTest, OnlineStatusStartsFromTheSource) {
 }
 
 TEST(DataProviders, DemoBuildHasNoClients) {
-    ProviderContainer container({serverConfigProvider.overrideWithValue(ServerConfig{}),
-                                 identityProvider.overrideWithValue(Identity{QStringLiteral("u"), QStringLiteral("d")})});
+    ProviderContainer container(
+        {serverConfigProvider.overrideWithValue(ServerConfig{}),
+         identityProvider.overrideWithValue(Identity{QStringLiteral("u"), QStringLiteral("d")})});
     EXPECT_FALSE(container.read(apiClientProvider));
     EXPECT_FALSE(container.read(messagesApiClientProvider));
     EXPECT_FALSE(container.read(assistantApiClientProvider));

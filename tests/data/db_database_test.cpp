@@ -88,17 +88,19 @@ TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
     const std::vector<Case> cases = {
         {"second outbox row for one message",
          [](DbSession& s, const AppDatabase& db) {
-             insertRow(s, db.outbox, outboxCompanionForInsert(QStringLiteral("m1"), QStringLiteral("c1"), "p", kT0, kT0));
+             insertRow(s, db.outbox,
+                       outboxCompanionForInsert(QStringLiteral("m1"), QStringLiteral("c1"), "p", kT0, kT0));
          }},
         {"outbox row for a missing message",
          [](DbSession& s, const AppDatabase& db) {
-             insertRow(s, db.outbox, outboxCompanionForInsert(QStringLiteral("nope"), QStringLiteral("c1"), "p", kT0, kT0));
+             insertRow(s, db.outbox,
+                       outboxCompanionForInsert(QStringLiteral("nope"), QStringLiteral("c1"), "p", kT0, kT0));
          }},
         {"message of a missing chat",
          [](DbSession& s, const AppDatabase& db) {
-             insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("m2"), QStringLiteral("nope"),
-                                                                  QStringLiteral("u"), QStringLiteral("b"), kT0,
-                                                                  MessageStatus::sent));
+             insertRow(s, db.messages,
+                       messagesCompanionForInsert(QStringLiteral("m2"), QStringLiteral("nope"), QStringLiteral("u"),
+                                                  QStringLiteral("b"), kT0, MessageStatus::sent));
          }},
         {"muted 2",
          [](DbSession& s, const AppDatabase&) {
@@ -187,7 +189,8 @@ TEST(DbDatabase, PartialRowChecksRunBeforeAnyStatement) {
             s.update(db.chats, {{QStringLiteral("title"), SqlValue{}}}, db.chats.id().equals(QStringLiteral("c1")));
         })),
         DataError);
-    EXPECT_EQ(awaitTask(db.run([&](DbSession& s) { return selectRows(s, db.chats).at(0).title; })), QStringLiteral("Chat c1"));
+    EXPECT_EQ(awaitTask(db.run([&](DbSession& s) { return selectRows(s, db.chats).at(0).title; })),
+              QStringLiteral("Chat c1"));
 }
 
 TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
@@ -219,12 +222,16 @@ TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
              updateRows(s, db.chats, c, db.chats.id().equals(QStringLiteral("none")));
          },
          {}},
-        {"delete chat", [&](DbSession& s, const AppDatabase& db) { s.remove(db.chats, c1(db)); }, {chats, messages, outbox}},
+        {"delete chat",
+         [&](DbSession& s, const AppDatabase& db) { s.remove(db.chats, c1(db)); },
+         {chats, messages, outbox}},
         {"delete matching no row",
          [](DbSession& s, const AppDatabase& db) { s.remove(db.chats, db.chats.id().equals(QStringLiteral("none"))); },
          {}},
         {"delete message",
-         [](DbSession& s, const AppDatabase& db) { s.remove(db.messages, db.messages.id().equals(QStringLiteral("m1"))); },
+         [](DbSession& s, const AppDatabase& db) {
+             s.remove(db.messages, db.messages.id().equals(QStringLiteral("m1")));
+         },
          {messages, outbox}},
         {"update outbox",
          [](DbSession& s, const AppDatabase& db) {
@@ -241,13 +248,15 @@ TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
          {contacts}},
         {"upsert existing chat",
          [](DbSession& s, const AppDatabase& db) {
-             upsertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("New"), ChatKind::personal));
+             upsertRow(s, db.chats,
+                       chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("New"), ChatKind::personal));
          },
          {chats}},
         {"transaction undone",
          [](DbSession& s, const AppDatabase& db) {
              s.savepoint([&] {
-                 insertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c3"), QStringLiteral("C"), ChatKind::work));
+                 insertRow(s, db.chats,
+                           chatsCompanionForInsert(QStringLiteral("c3"), QStringLiteral("C"), ChatKind::work));
                  throw std::runtime_error("undo");
              });
          },
@@ -257,14 +266,14 @@ TEST(DbDatabase, CommittedWritesWakeTheWatchersOfEveryTouchedTable) {
         SCOPED_TRACE(c.name);
         test::TempStore store;
         auto& db = *store.db;
-        awaitTask(db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+        awaitTask(
+            db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
         TableWatchers watchers(db);
         store.settle();
         watchers.fired.clear();
         try {
             awaitTask(db.transaction([&](DbSession& s) { c.write(s, db); }));
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         store.settle();
         EXPECT_EQ(watchers.firedTables(), c.fired);
     }
@@ -281,10 +290,12 @@ TEST(DbDatabase, DeletingAChatCascadesAndUpsertDoesNot) {
         ChatsCompanion onConflict;
         onConflict.unread = qint64(7);
         const bool insertedExisting = upsertRow(
-            s, db.chats, chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("Renamed"), ChatKind::group), onConflict);
-        const bool insertedNew =
-            upsertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c3"), QStringLiteral("Third"), ChatKind::group));
-        return std::make_tuple(insertedExisting, insertedNew, selectRows(s, db.chats, {db.chats.id().equals(QStringLiteral("c1")), {}, {}}).at(0),
+            s, db.chats, chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("Renamed"), ChatKind::group),
+            onConflict);
+        const bool insertedNew = upsertRow(
+            s, db.chats, chatsCompanionForInsert(QStringLiteral("c3"), QStringLiteral("Third"), ChatKind::group));
+        return std::make_tuple(insertedExisting, insertedNew,
+                               selectRows(s, db.chats, {db.chats.id().equals(QStringLiteral("c1")), {}, {}}).at(0),
                                s.count(db.messages), s.count(db.chats));
     }));
     EXPECT_FALSE(std::get<0>(afterUpsert));
@@ -295,7 +306,8 @@ TEST(DbDatabase, DeletingAChatCascadesAndUpsertDoesNot) {
     EXPECT_EQ(std::get<4>(afterUpsert), 3);
 
     awaitTask(db.run([&db](DbSession& s) { s.remove(db.chats, db.chats.id().equals(QStringLiteral("c1"))); }));
-    const auto left = awaitTask(db.run([&db](DbSession& s) { return std::make_pair(selectRows(s, db.messages), selectRows(s, db.outbox)); }));
+    const auto left = awaitTask(
+        db.run([&db](DbSession& s) { return std::make_pair(selectRows(s, db.messages), selectRows(s, db.outbox)); }));
     ASSERT_EQ(left.first.size(), 1u);
     EXPECT_EQ(left.first[0].id, QStringLiteral("m2"));
     ASSERT_EQ(left.second.size(), 1u);
@@ -307,14 +319,16 @@ TEST(DbDatabase, ATransactionTakesEffectWhollyOrNotAtAll) {
     auto& db = *store.db;
     EXPECT_THROW(awaitTask(db.transaction([&db](DbSession& s) {
                      seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1"));
-                     insertRow(s, db.outbox, outboxCompanionForInsert(QStringLiteral("m1"), QStringLiteral("c1"), "dup", kT0, kT0));
+                     insertRow(s, db.outbox,
+                               outboxCompanionForInsert(QStringLiteral("m1"), QStringLiteral("c1"), "dup", kT0, kT0));
                  })),
                  SqlError);
     EXPECT_EQ(countOf(db, db.chats), 0);
     EXPECT_EQ(countOf(db, db.messages), 0);
     EXPECT_EQ(countOf(db, db.outbox), 0);
 
-    awaitTask(db.transaction([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
+    awaitTask(db.transaction(
+        [&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
     EXPECT_EQ(countOf(db, db.outbox), 1);
 }
 
@@ -361,19 +375,24 @@ TEST(DbDatabase, StoredDateTimesOrderAndCompareByInstant) {
     test::TempStore store;
     auto& db = *store.db;
     // 26 Oct 2014 Moscow left UTC+4 for UTC+3: 01:30 +04:00 is earlier than 01:10 +03:00.
-    const DbDateTime beforeChange = DbDateTime::fromMillis(QDateTime::fromString(QStringLiteral("2014-10-25T21:30:00Z"), Qt::ISODate).toMSecsSinceEpoch(), false);
-    const DbDateTime afterChange = DbDateTime::fromMillis(QDateTime::fromString(QStringLiteral("2014-10-25T22:10:00Z"), Qt::ISODate).toMSecsSinceEpoch(), false);
+    const DbDateTime beforeChange = DbDateTime::fromMillis(
+        QDateTime::fromString(QStringLiteral("2014-10-25T21:30:00Z"), Qt::ISODate).toMSecsSinceEpoch(), false);
+    const DbDateTime afterChange = DbDateTime::fromMillis(
+        QDateTime::fromString(QStringLiteral("2014-10-25T22:10:00Z"), Qt::ISODate).toMSecsSinceEpoch(), false);
     ASSERT_EQ(beforeChange.toStoredText(), QStringLiteral("2014-10-26T01:30:00.000 +04:00"));
     ASSERT_EQ(afterChange.toStoredText(), QStringLiteral("2014-10-26T01:10:00.000 +03:00"));
 
     std::vector<std::vector<ChatMessage>> seen;
-    auto watch = watchChatMessages(db, QStringLiteral("c1"), [&seen](const std::vector<ChatMessage>& m) { seen.push_back(m); });
+    auto watch =
+        watchChatMessages(db, QStringLiteral("c1"), [&seen](const std::vector<ChatMessage>& m) { seen.push_back(m); });
     awaitTask(db.run([&](DbSession& s) {
         insertRow(s, db.chats, chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("A"), ChatKind::personal));
-        insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("late"), QStringLiteral("c1"), QStringLiteral("u"),
-                                                             QStringLiteral("b"), afterChange, MessageStatus::sent));
-        insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("early"), QStringLiteral("c1"), QStringLiteral("u"),
-                                                             QStringLiteral("a"), beforeChange, MessageStatus::sent));
+        insertRow(s, db.messages,
+                  messagesCompanionForInsert(QStringLiteral("late"), QStringLiteral("c1"), QStringLiteral("u"),
+                                             QStringLiteral("b"), afterChange, MessageStatus::sent));
+        insertRow(s, db.messages,
+                  messagesCompanionForInsert(QStringLiteral("early"), QStringLiteral("c1"), QStringLiteral("u"),
+                                             QStringLiteral("a"), beforeChange, MessageStatus::sent));
     }));
     store.settle();
     ASSERT_FALSE(seen.empty());
@@ -431,11 +450,12 @@ TEST(DbDatabase, ClosingEndsWatchesFirstThenFinishesQueuedWork) {
     test::TempStore store;
     auto& db = *store.db;
     QStringList events;
-    auto watch = watchOutboxCount(db, [&](const qint64&) { events << QStringLiteral("count"); }, {},
-                                  [&] { events << QStringLiteral("done"); });
+    auto watch = watchOutboxCount(
+        db, [&](const qint64&) { events << QStringLiteral("count"); }, {}, [&] { events << QStringLiteral("done"); });
     store.settle();
     // Queued before the close, not awaited: it still runs.
-    auto pending = db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); });
+    auto pending =
+        db.run([&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); });
     auto closing = db.close();
     events << QStringLiteral("close asked");
     awaitTask(std::move(closing));
@@ -443,7 +463,9 @@ TEST(DbDatabase, ClosingEndsWatchesFirstThenFinishesQueuedWork) {
     EXPECT_EQ(events, (QStringList{QStringLiteral("count"), QStringLiteral("done"), QStringLiteral("close asked")}));
     EXPECT_FALSE(watch.active());
     EXPECT_THROW(awaitTask(db.run([](DbSession&) {})), DbStateError);
-    EXPECT_FALSE(db.watch<int>({QStringLiteral("chats")}, [](DbSession&) { return 1; }, [](const int&) {}).active());
+    EXPECT_FALSE(db.watch<int>(
+                       {QStringLiteral("chats")}, [](DbSession&) { return 1; }, [](const int&) {})
+                     .active());
 
     auto reopened = openEncryptedDatabase(store.path, test::kTestDbKey);
     EXPECT_EQ(countOf(*reopened, reopened->outbox), 1);

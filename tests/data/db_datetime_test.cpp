@@ -16,7 +16,8 @@ using orvel::test::ScopedTimeZone;
 namespace {
 
 qint64 utcMicros(const char* isoUtc, int extraMicros = 0) {
-    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODateWithMs).toMSecsSinceEpoch() * 1000 + extraMicros;
+    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODateWithMs).toMSecsSinceEpoch() * 1000 +
+           extraMicros;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
 #include "data/demo/AssistantRequests.h"
@@ -159,7 +159,8 @@ TEST(DemoLoyalty, SampleCardsWithoutAServerAndNoneWithOne) {
     EXPECT_EQ(cards[3].note, QStringLiteral("вы были дважды"));
     EXPECT_FALSE(cards[3].joined);
 
-    ProviderContainer live({serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin("https://api.orvel.test"))});
+    ProviderContainer live(
+        {serverConfigProvider.overrideWithValue(ServerConfig::fromOrigin("https://api.orvel.test"))});
     EXPECT_TRUE(awaitTask(live.readFuture(loyaltyCardsProvider)).empty());
 }
 

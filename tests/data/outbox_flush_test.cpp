@@ -30,7 +30,8 @@ protected:
         const DbDateTime created = DbDateTime::fromQDateTime(time.now().addMSecs(-createdAgoMs));
         const DbDateTime due = DbDateTime::fromQDateTime(time.now().addMSecs(dueInMs));
         awaitTask(store.db->transaction([=, this](DbSession& s) {
-            insertRow(s, store.db->messages, messagesCompanionForInsert(id, chat, "me", "hi", created, MessageStatus::pending));
+            insertRow(s, store.db->messages,
+                      messagesCompanionForInsert(id, chat, "me", "hi", created, MessageStatus::pending));
             insertRow(s, store.db->outbox, outboxCompanionForInsert(id, chat, packet, due, created));
         }));
     }
@@ -322,8 +323,8 @@ TEST_F(OutboxFlush, LocalTransportTakesEveryRowAtOnce) {
 }
 
 TEST(OutboxRetryDelay, DoublesFromTwoSecondsUpToFiveMinutes) {
-    const std::pair<qint64, qint64> cases[] = {{-3, 2000},  {0, 2000},     {1, 2000},     {2, 4000},
-                                               {8, 256000}, {9, 300000},   {20, 300000},  {1000, 300000}};
+    const std::pair<qint64, qint64> cases[] = {{-3, 2000},  {0, 2000},   {1, 2000},    {2, 4000},
+                                               {8, 256000}, {9, 300000}, {20, 300000}, {1000, 300000}};
     for (const auto& [attempts, ms] : cases) EXPECT_EQ(outboxRetryDelayMs(attempts), ms) << attempts;
 }
 

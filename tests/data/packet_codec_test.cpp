@@ -38,12 +38,14 @@ TEST(PacketCodec, DecodeTable) {
         {"three magic letters", "ORV", std::nullopt, "Пакет не в формате ORV2"},
         {"empty", "", std::nullopt, "Пакет не в формате ORV2"},
         {"bom kept", QByteArray("ORV2") + bytes({0xEF, 0xBB, 0xBF}) + "x", QString(QChar(0xFEFF)) + "x"},
-        {"four-byte letter", QByteArray("ORV2") + bytes({0xF0, 0x9F, 0xA6, 0xA2}), QString::fromUtf8("\xF0\x9F\xA6\xA2")},
+        {"four-byte letter", QByteArray("ORV2") + bytes({0xF0, 0x9F, 0xA6, 0xA2}),
+         QString::fromUtf8("\xF0\x9F\xA6\xA2")},
         {"lone continuation", QByteArray("ORV2") + bytes({0x80}), std::nullopt, "malformed UTF-8 in packet"},
         {"overlong slash", QByteArray("ORV2") + bytes({0xC0, 0xAF}), std::nullopt, "malformed UTF-8 in packet"},
         {"surrogate", QByteArray("ORV2") + bytes({0xED, 0xA0, 0x80}), std::nullopt, "malformed UTF-8 in packet"},
         {"truncated at end", QByteArray("ORV2a") + bytes({0xE2, 0x82}), std::nullopt, "malformed UTF-8 in packet"},
-        {"above U+10FFFF", QByteArray("ORV2") + bytes({0xF4, 0x90, 0x80, 0x80}), std::nullopt, "malformed UTF-8 in packet"},
+        {"above U+10FFFF", QByteArray("ORV2") + bytes({0xF4, 0x90, 0x80, 0x80}), std::nullopt,
+         "malformed UTF-8 in packet"},
         {"invalid byte", QByteArray("ORV2") + bytes({0xFF}), std::nullopt, "malformed UTF-8 in packet"},
     };
     for (const DecodeCase& c : cases) {

@@ -65,7 +65,8 @@ TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunA
 TEST_F(RealtimeClient, DeliveriesAreAppliedOneAtATimeThenStoredThenAcknowledged) {
     connect();
     h.gate = Completer<void>();
-    for (int seq = 1; seq <= 3; ++seq) h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+    for (int seq = 1; seq <= 3; ++seq)
+        h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
     settle();
     EXPECT_EQ(h.applying, 1);
     EXPECT_EQ(h.storedSeq, 0) << "nothing stored before the repository has applied it";
@@ -85,7 +86,8 @@ TEST_F(RealtimeClient, FailedApplyIsNeitherAcknowledgedNorSkipped) {
     connect();
     h.storedSeq = 0;
     h.failNext = {QStringLiteral("m2")};
-    for (int seq = 1; seq <= 3; ++seq) h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+    for (int seq = 1; seq <= 3; ++seq)
+        h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
     settle();
     ASSERT_EQ(h.delivered.size(), 1) << "nothing after the failed delivery is applied on this connection";
     EXPECT_EQ(h.storedSeq, 1);
@@ -358,11 +360,12 @@ TEST_F(RealtimeClient, SendIsPairedWithItsAckOrItsError) {
     settle();
     ASSERT_EQ(h.lastLog().sent.size(), 3u);
     EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"send":{"client_msg_id":"a","conversation_id":"dm:u1:bob"}})");
-    h.last().serverSend({{"send_ack",
-                          {{"client_msg_id", "a"},
-                           {"accepted", {"d1"}},
-                           {"missing_devices", {"d2", {{"device_id", "d3"}, {"user_id", "bob"}}, 5, {{"user_id", "x"}}}},
-                           {"stale_devices", {"s1", 2}}}}});
+    h.last().serverSend(
+        {{"send_ack",
+          {{"client_msg_id", "a"},
+           {"accepted", {"d1"}},
+           {"missing_devices", {"d2", {{"device_id", "d3"}, {"user_id", "bob"}}, 5, {{"user_id", "x"}}}},
+           {"stale_devices", {"s1", 2}}}}});
     h.last().serverSend({{"error", {{"ref_frame_id", 3}, {"code", 429}, {"retry_ms", 1500}}}});
     settle();
     SendAck ack = acked.get();
@@ -447,7 +450,8 @@ TEST(RealtimeUrl, DerivedFromTheApiBaseOrTakenAsConfigured) {
         {QUrl("wss://rt.orvel.test/x"), QUrl("https://api.orvel.test/"), QUrl("wss://rt.orvel.test/x")},
         {std::nullopt, std::nullopt, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(tvkUrl(c.realtime, c.api), c.expected) << c.api.value_or(QUrl()).toString().toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(tvkUrl(c.realtime, c.api), c.expected) << c.api.value_or(QUrl()).toString().toStdString();
 }
 
 }  // namespace

@@ -57,10 +57,8 @@ TEST(RealtimeFrames, SystemDeliveriesCarryTheirTextAsUtf8) {
         bool system;
     };
     const Case cases[] = {
-        {"system", "sys", "sys:bookings", "system", true},
-        {"system", "system:privacy", "dm:a:b", "system", true},
-        {"system", "sys", "dm:a:b", "system", false},
-        {"mallory", "sys", "sys:bookings", "system", false},
+        {"system", "sys", "sys:bookings", "system", true},  {"system", "system:privacy", "dm:a:b", "system", true},
+        {"system", "sys", "dm:a:b", "system", false},       {"mallory", "sys", "sys:bookings", "system", false},
         {"system", "sys", "sys:bookings", "direct", false},
     };
     for (const Case& c : cases) {

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "RealtimeHarness.h"
-#include "data/net/NetProviders.h"
-#include "data/realtime/RealtimeProviders.h"
-#include "data/session/SessionProviders.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/PreferencesStore.h"
+#include "data/net/NetProviders.h"
+#include "data/realtime/RealtimeProviders.h"
+#include "data/session/SessionProviders.h"
 #include "support/FakeSession.h"
 
 namespace orvel::data {
@@ -49,8 +49,8 @@ struct RealtimeApp {
     QTemporaryDir dir;
     FakeTime time;
     std::shared_ptr<PreferencesStore> preferences = std::make_shared<PreferencesStore>(dir.filePath("prefs.json"));
-    std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(
-        std::make_shared<AsyncPreferences>(preferences), QHash<QString, QJsonValue>{});
+    std::shared_ptr<SettingsStore> settings =
+        std::make_shared<SettingsStore>(std::make_shared<AsyncPreferences>(preferences), QHash<QString, QJsonValue>{});
     std::shared_ptr<FakeSessionController> session = std::make_shared<FakeSessionController>();
     std::unique_ptr<ProviderContainer> container;
 };

@@ -105,11 +105,12 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
     int acked = 0;
     int failedSends = 0;
     auto sendOne = [&](int n) -> QCoro::Task<> {
-        TvkJson body = {{"client_msg_id", QStringLiteral("m%1").arg(n, 5, 10, QLatin1Char('0')).toStdString()},
-                        {"conversation_id", "dm:a:b"},
-                        {"kind", "direct"},
-                        {"priority", "normal"},
-                        {"recipients", {{{"user_id", "b"}, {"device_id", "b1"}, {"ciphertext", "T1JWMnt9"}, {"type", "olm"}}}}};
+        TvkJson body = {
+            {"client_msg_id", QStringLiteral("m%1").arg(n, 5, 10, QLatin1Char('0')).toStdString()},
+            {"conversation_id", "dm:a:b"},
+            {"kind", "direct"},
+            {"priority", "normal"},
+            {"recipients", {{{"user_id", "b"}, {"device_id", "b1"}, {"ciphertext", "T1JWMnt9"}, {"type", "olm"}}}}};
         try {
             co_await a.client->sendAndAwaitAck(std::move(body));
             ++acked;

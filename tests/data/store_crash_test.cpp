@@ -26,9 +26,10 @@ void writeChat(DbSession& s, const AppDatabase& db, int n) {
     const QString chat = QStringLiteral("c%1").arg(n);
     insertRow(s, db.chats, chatsCompanionForInsert(chat, QStringLiteral("Chat"), ChatKind::group));
     for (int i = 0; i < kMessagesPerChat; ++i)
-        insertRow(s, db.messages, messagesCompanionForInsert(QStringLiteral("%1-m%2").arg(chat).arg(i), chat, QStringLiteral("u"),
-                                                             QStringLiteral("body"), DbDateTime::fromMillis(i, true),
-                                                             MessageStatus::sent));
+        insertRow(
+            s, db.messages,
+            messagesCompanionForInsert(QStringLiteral("%1-m%2").arg(chat).arg(i), chat, QStringLiteral("u"),
+                                       QStringLiteral("body"), DbDateTime::fromMillis(i, true), MessageStatus::sent));
 }
 
 // The child: "inside|<path>" dies in the middle of one transaction; "loop|<path>" commits
@@ -112,7 +113,8 @@ TEST(StoreCrash, AProcessKilledBetweenCommitsKeepsEveryCommittedTransactionWhole
         std::unique_ptr<QProcess> child(startChild(QStringLiteral("loop"), path));
         ASSERT_TRUE(child->waitForStarted(10'000));
         QByteArray announced;
-        while (announced.count('\n') < 3 + round && child->waitForReadyRead(10'000)) announced += child->readAllStandardOutput();
+        while (announced.count('\n') < 3 + round && child->waitForReadyRead(10'000))
+            announced += child->readAllStandardOutput();
         std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 25)));
         child->kill();
         ASSERT_TRUE(child->waitForFinished(10'000));

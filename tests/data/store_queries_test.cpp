@@ -17,7 +17,8 @@ DbDateTime at(int second) { return DbDateTime::fromMillis(1'700'000'000'000 + se
 
 void addMessage(DbSession& s, const AppDatabase& db, const QString& chat, const QString& id, const QString& author,
                 MessageStatus status, int second, bool queued = false) {
-    insertRow(s, db.messages, messagesCompanionForInsert(id, chat, author, QStringLiteral("text ") + id, at(second), status));
+    insertRow(s, db.messages,
+              messagesCompanionForInsert(id, chat, author, QStringLiteral("text ") + id, at(second), status));
     if (queued) insertRow(s, db.outbox, outboxCompanionForInsert(id, chat, "packet", at(second), at(second)));
 }
 
@@ -97,7 +98,8 @@ TEST(StoreQueries, UnreadIncomingSelectsOnlyOthersUnreadMessagesOfTheChat) {
         read.status = MessageStatus::read;
         const qint64 marked = updateRows(s, db.messages, read, messagesWithIds(db, selected));
         const qint64 none = updateRows(s, db.messages, read, messagesWithIds(db, {}));
-        return std::make_tuple(selected, marked, none, selectRows(s, db.messages, {{}, {db.messages.id().ascending()}, {}}));
+        return std::make_tuple(selected, marked, none,
+                               selectRows(s, db.messages, {{}, {db.messages.id().ascending()}, {}}));
     }));
     QStringList selectedIds, expected;
     for (const auto& m : std::get<0>(result)) selectedIds << m.id;
@@ -119,7 +121,8 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
     test::TempStore store;
     auto& db = *store.db;
     std::vector<std::vector<ChatMessage>> lists;
-    auto watch = watchChatMessages(db, QStringLiteral("c1"), [&](const std::vector<ChatMessage>& m) { lists.push_back(m); });
+    auto watch =
+        watchChatMessages(db, QStringLiteral("c1"), [&](const std::vector<ChatMessage>& m) { lists.push_back(m); });
     store.settle();
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_TRUE(lists[0].empty());
@@ -128,11 +131,13 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
         addChat(s, db, QStringLiteral("c1"));
         addChat(s, db, QStringLiteral("c2"));
         addMessage(s, db, QStringLiteral("c1"), QStringLiteral("late"), kMe, MessageStatus::sent, 30);
-        addMessage(s, db, QStringLiteral("c1"), QStringLiteral("early"), QStringLiteral("peer"), MessageStatus::read, 10);
+        addMessage(s, db, QStringLiteral("c1"), QStringLiteral("early"), QStringLiteral("peer"), MessageStatus::read,
+                   10);
         addMessage(s, db, QStringLiteral("c2"), QStringLiteral("other"), kMe, MessageStatus::sent, 20);
-        MessagesCompanion file = messagesCompanionForInsert(QStringLiteral("file"), QStringLiteral("c1"), kMe, QString(), at(20),
-                                                            MessageStatus::pending);
-        file.attachment = QStringLiteral(R"({"id":"0123abcd","name":"a.png","size":7,"mime":"image/png","kind":"photo"})");
+        MessagesCompanion file = messagesCompanionForInsert(QStringLiteral("file"), QStringLiteral("c1"), kMe,
+                                                            QString(), at(20), MessageStatus::pending);
+        file.attachment =
+            QStringLiteral(R"({"id":"0123abcd","name":"a.png","size":7,"mime":"image/png","kind":"photo"})");
         insertRow(s, db.messages, file);
     }));
     store.settle();
@@ -147,7 +152,9 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
     EXPECT_EQ(m[2].sentAt, at(30));
 
     // A change to another table does not re-run it; a status change does.
-    awaitTask(db.run([&](DbSession& s) { insertRow(s, db.contacts, contactsCompanionForInsert(QStringLiteral("k"), QStringLiteral("K"))); }));
+    awaitTask(db.run([&](DbSession& s) {
+        insertRow(s, db.contacts, contactsCompanionForInsert(QStringLiteral("k"), QStringLiteral("K")));
+    }));
     store.settle();
     EXPECT_EQ(lists.size(), 2u);
     awaitTask(db.run([&](DbSession& s) {

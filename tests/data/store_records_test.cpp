@@ -24,54 +24,77 @@ ResultRow resultRow(const QStringList& names, std::vector<SqlValue> values) {
 const DbDateTime kUtc = DbDateTime::fromMillis(1'500, true);
 
 ChatRow sampleChat() {
-    return ChatRow{QStringLiteral("dm:a:b"), QStringLiteral("Анна"), ChatKind::personal, QStringLiteral("b"),
-                   QStringLiteral("Привет"), std::nullopt, DbDateTime::fromMicros(1'740'827'109'500'123, true), 3,
-                   true, std::nullopt};
+    return ChatRow{QStringLiteral("dm:a:b"),
+                   QStringLiteral("Анна"),
+                   ChatKind::personal,
+                   QStringLiteral("b"),
+                   QStringLiteral("Привет"),
+                   std::nullopt,
+                   DbDateTime::fromMicros(1'740'827'109'500'123, true),
+                   3,
+                   true,
+                   std::nullopt};
 }
 
 }  // namespace
 
 TEST(StoreRecords, TextFormsNameEveryFieldInOrder) {
     test::ScopedTimeZone zone("Europe/Moscow");
-    EXPECT_EQ(toText(sampleChat()),
-              QStringLiteral("ChatRow(id: dm:a:b, title: Анна, kind: ChatKind.personal, peerId: b, lastText: Привет, "
-                             "lastAuthor: null, lastAt: 2025-03-01 11:05:09.500123Z, unread: 3, muted: true, hint: null)"));
-    const MessageRow message{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("hi"),
-                             DbDateTime::fromMillis(1'740'827'109'500, false), MessageStatus::pending, std::nullopt};
+    EXPECT_EQ(
+        toText(sampleChat()),
+        QStringLiteral("ChatRow(id: dm:a:b, title: Анна, kind: ChatKind.personal, peerId: b, lastText: Привет, "
+                       "lastAuthor: null, lastAt: 2025-03-01 11:05:09.500123Z, unread: 3, muted: true, hint: null)"));
+    const MessageRow message{QStringLiteral("m1"),
+                             QStringLiteral("c1"),
+                             QStringLiteral("u1"),
+                             QStringLiteral("hi"),
+                             DbDateTime::fromMillis(1'740'827'109'500, false),
+                             MessageStatus::pending,
+                             std::nullopt};
     EXPECT_EQ(toText(message), QStringLiteral("MessageRow(id: m1, chatId: c1, authorId: u1, body: hi, "
                                               "sentAt: 2025-03-01 14:05:09.500, status: MessageStatus.pending, "
                                               "attachment: null)"));
-    const OutboxRow outbox{1, QStringLiteral("m1"), QStringLiteral("c1"), QByteArray("\x01\x02\xff", 3), 0, kUtc, kUtc,
-                           std::nullopt};
-    EXPECT_EQ(toText(outbox), QStringLiteral("OutboxRow(id: 1, messageId: m1, chatId: c1, payload: [1, 2, 255], attempts: 0, "
-                                             "nextAttemptAt: 1970-01-01 00:00:01.500Z, createdAt: 1970-01-01 00:00:01.500Z, "
-                                             "lastError: null)"));
-    EXPECT_EQ(toText(ContactRow{QStringLiteral("k"), QStringLiteral("Kim"), std::nullopt, QStringLiteral("n"), false, true}),
-              QStringLiteral("ContactRow(id: k, name: Kim, handle: null, note: n, verified: false, online: true)"));
+    const OutboxRow outbox{1,    QStringLiteral("m1"), QStringLiteral("c1"), QByteArray("\x01\x02\xff", 3), 0, kUtc,
+                           kUtc, std::nullopt};
+    EXPECT_EQ(toText(outbox),
+              QStringLiteral("OutboxRow(id: 1, messageId: m1, chatId: c1, payload: [1, 2, 255], attempts: 0, "
+                             "nextAttemptAt: 1970-01-01 00:00:01.500Z, createdAt: 1970-01-01 00:00:01.500Z, "
+                             "lastError: null)"));
+    EXPECT_EQ(
+        toText(ContactRow{QStringLiteral("k"), QStringLiteral("Kim"), std::nullopt, QStringLiteral("n"), false, true}),
+        QStringLiteral("ContactRow(id: k, name: Kim, handle: null, note: n, verified: false, online: true)"));
 
     ChatsCompanion onlyId;
     onlyId.id = QStringLiteral("c1");
-    EXPECT_EQ(toText(onlyId), QStringLiteral("ChatsCompanion(id: Value(c1), title: Value.absent(), kind: Value.absent(), "
-                                             "peerId: Value.absent(), lastText: Value.absent(), lastAuthor: Value.absent(), "
-                                             "lastAt: Value.absent(), unread: Value.absent(), muted: Value.absent(), "
-                                             "hint: Value.absent(), rowid: Value.absent())"));
+    EXPECT_EQ(toText(onlyId),
+              QStringLiteral("ChatsCompanion(id: Value(c1), title: Value.absent(), kind: Value.absent(), "
+                             "peerId: Value.absent(), lastText: Value.absent(), lastAuthor: Value.absent(), "
+                             "lastAt: Value.absent(), unread: Value.absent(), muted: Value.absent(), "
+                             "hint: Value.absent(), rowid: Value.absent())"));
     OutboxCompanion retry;
     retry.attempts = qint64(0);
     retry.lastError = std::nullopt;
-    EXPECT_EQ(toText(retry), QStringLiteral("OutboxCompanion(id: Value.absent(), messageId: Value.absent(), "
-                                            "chatId: Value.absent(), payload: Value.absent(), attempts: Value(0), "
-                                            "nextAttemptAt: Value.absent(), createdAt: Value.absent(), lastError: Value(null))"));
+    EXPECT_EQ(toText(retry),
+              QStringLiteral("OutboxCompanion(id: Value.absent(), messageId: Value.absent(), "
+                             "chatId: Value.absent(), payload: Value.absent(), attempts: Value(0), "
+                             "nextAttemptAt: Value.absent(), createdAt: Value.absent(), lastError: Value(null))"));
 }
 
 TEST(StoreRecords, JsonFormKeysFieldsInOrderWithIndicesAndMilliseconds) {
-    const MessageRow message{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("hi"),
-                             DbDateTime::fromMicros(1'500'999, true), MessageStatus::read, std::nullopt};
-    EXPECT_EQ(toJson(message).dump(), R"({"id":"m1","chatId":"c1","authorId":"u1","body":"hi","sentAt":1500,"status":3,"attachment":null})");
+    const MessageRow message{QStringLiteral("m1"),
+                             QStringLiteral("c1"),
+                             QStringLiteral("u1"),
+                             QStringLiteral("hi"),
+                             DbDateTime::fromMicros(1'500'999, true),
+                             MessageStatus::read,
+                             std::nullopt};
+    EXPECT_EQ(toJson(message).dump(),
+              R"({"id":"m1","chatId":"c1","authorId":"u1","body":"hi","sentAt":1500,"status":3,"attachment":null})");
     EXPECT_EQ(toJson(sampleChat()).dump(),
               R"({"id":"dm:a:b","title":"Анна","kind":0,"peerId":"b","lastText":"Привет","lastAuthor":null,)"
               R"("lastAt":1740827109500,"unread":3,"muted":true,"hint":null})");
-    const OutboxRow outbox{2, QStringLiteral("m"), QStringLiteral("c"), QByteArray("\x00\x80", 2), 4, kUtc, kUtc,
-                           QStringLiteral("offline")};
+    const OutboxRow outbox{2,    QStringLiteral("m"),      QStringLiteral("c"), QByteArray("\x00\x80", 2), 4, kUtc,
+                           kUtc, QStringLiteral("offline")};
     EXPECT_EQ(toJson(outbox).dump(), R"({"id":2,"messageId":"m","chatId":"c","payload":[0,128],"attempts":4,)"
                                      R"("nextAttemptAt":1500,"createdAt":1500,"lastError":"offline"})");
 }
@@ -117,13 +140,17 @@ TEST(StoreRecords, CheckForWriteNamesEachFaultyColumn) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"message without body, insert", checkForWrite(tables.messages, noBody, true), {"body: a required value is missing"}},
+        {"message without body, insert",
+         checkForWrite(tables.messages, noBody, true),
+         {"body: a required value is missing"}},
         {"message without body, update", checkForWrite(tables.messages, noBody, false), {}},
         {"chat with a null hint", checkForWrite(tables.chats, hintNull, true), {}},
         {"empty chat insert (kind is not examined)",
          checkForWrite(tables.chats, ChatsCompanion{}, true),
          {"id: a required value is missing", "title: a required value is missing"}},
-        {"outbox insert form", checkForWrite(tables.outbox, outboxCompanionForInsert("m", "c", "p", kUtc, kUtc), true), {}},
+        {"outbox insert form",
+         checkForWrite(tables.outbox, outboxCompanionForInsert("m", "c", "p", kUtc, kUtc), true),
+         {}},
         {"contact insert form", checkForWrite(tables.contacts, contactsCompanionForInsert("k", "Kim"), true), {}},
     };
     for (const auto& c : cases) {
@@ -138,8 +165,8 @@ TEST(StoreRecords, RowsAreBuiltFromResultRowsOrRefused) {
         resultRow(names, {QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"),
                           QStringLiteral("1970-01-01T00:00:01.500Z"), qint64(4)}),
         QStringLiteral("m"));
-    EXPECT_EQ(built, (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"), kUtc,
-                                 MessageStatus::failed, std::nullopt}));  // attachment key missing: null
+    EXPECT_EQ(built, (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("b"),
+                                 kUtc, MessageStatus::failed, std::nullopt}));  // attachment key missing: null
 
     struct Bad {
         const char* name;
@@ -166,14 +193,15 @@ TEST(StoreRecords, RowsAreBuiltFromResultRowsOrRefused) {
     EXPECT_THROW(fromResultRow<MessageRow>(resultRow({"id"}, {QStringLiteral("m1")})), DataError);
 
     // Booleans: anything but 0 reads as true.
-    const auto contact = fromResultRow<ContactRow>(resultRow({"id", "name", "verified", "online"},
-                                                             {QStringLiteral("k"), QStringLiteral("K"), qint64(7), qint64(0)}));
+    const auto contact = fromResultRow<ContactRow>(resultRow(
+        {"id", "name", "verified", "online"}, {QStringLiteral("k"), QStringLiteral("K"), qint64(7), qint64(0)}));
     EXPECT_TRUE(contact.verified);
     EXPECT_FALSE(contact.online);
 }
 
 TEST(StoreRecords, ScreenRecordsCopyRowsAndReadStoredAttachments) {
-    const QString good = QStringLiteral(R"({"id":"0123abcd","name":"a.pdf","size":10,"mime":"application/pdf","kind":"file"})");
+    const QString good =
+        QStringLiteral(R"({"id":"0123abcd","name":"a.pdf","size":10,"mime":"application/pdf","kind":"file"})");
     struct Case {
         const char* name;
         std::optional<QString> stored;
@@ -190,15 +218,20 @@ TEST(StoreRecords, ScreenRecordsCopyRowsAndReadStoredAttachments) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const MessageRow row{QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("u"), QStringLiteral("b"), kUtc,
-                             MessageStatus::delivered, c.stored};
+        const MessageRow row{QStringLiteral("m"),
+                             QStringLiteral("c"),
+                             QStringLiteral("u"),
+                             QStringLiteral("b"),
+                             kUtc,
+                             MessageStatus::delivered,
+                             c.stored};
         const ChatMessage m = messageFromRow(row);
         EXPECT_EQ(m.attachment.has_value(), c.hasAttachment);
         EXPECT_EQ(m.body, QStringLiteral("b"));
         EXPECT_EQ(m.status, MessageStatus::delivered);
     }
-    const auto a = messageFromRow(MessageRow{QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("u"), QString(), kUtc,
-                                             MessageStatus::sent, good})
+    const auto a = messageFromRow(MessageRow{QStringLiteral("m"), QStringLiteral("c"), QStringLiteral("u"), QString(),
+                                             kUtc, MessageStatus::sent, good})
                        .attachment;
     ASSERT_TRUE(a);
     EXPECT_EQ(a->id, QStringLiteral("0123abcd"));
@@ -212,7 +245,8 @@ TEST(StoreRecords, ScreenRecordsCopyRowsAndReadStoredAttachments) {
 TEST(StoreRecords, AttachmentReaderKeepsWhatItCanAndRefusesWhatItMust) {
     const auto read = [](const char* text) { return attachmentFromJson(json::parse(text)); };
     EXPECT_FALSE(read(R"({"id":"abc","name":"a","size":1})"));
-    EXPECT_FALSE(read(R"({"id":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0","name":"a","size":1})"));
+    EXPECT_FALSE(
+        read(R"({"id":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0","name":"a","size":1})"));
     EXPECT_FALSE(read(R"({"id":"0123abcg","name":"a","size":1})"));
     EXPECT_FALSE(read(R"({"id":"0123abcd","name":"a"})"));
     EXPECT_FALSE(read(R"({"id":"0123abcd","name":"a","size":"1"})"));
@@ -220,7 +254,8 @@ TEST(StoreRecords, AttachmentReaderKeepsWhatItCanAndRefusesWhatItMust) {
 
     const std::string longMime(101, 'm');
     const auto defaults = read((R"({"id":"0123-abcd","name":"C:\\dir\\a<b>.txt","size":3.0,"mime":")" + longMime +
-                                R"(","kind":"audio","thumb":"ab-c"})").c_str());
+                                R"(","kind":"audio","thumb":"ab-c"})")
+                                   .c_str());
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->name, QStringLiteral("a_b_.txt"));
     EXPECT_EQ(defaults->size, 3);
@@ -249,12 +284,16 @@ TEST(StoreRecords, AttachmentReaderKeepsWhatItCanAndRefusesWhatItMust) {
         SCOPED_TRACE(o.json);
         EXPECT_EQ(parsePrivateOptions(json::parse(o.json)), o.expected);
     }
-    EXPECT_EQ(privateOptionsToJson(PrivateMediaOptions{false, 30, true, false, false}).dump(), R"({"ttl_s":30,"no_forward":true})");
+    EXPECT_EQ(privateOptionsToJson(PrivateMediaOptions{false, 30, true, false, false}).dump(),
+              R"({"ttl_s":30,"no_forward":true})");
 
-    Attachment full{QStringLiteral("0123abcd"), QStringLiteral("p.jpg"), 5, QStringLiteral("image/jpeg"),
-                    QStringLiteral("photo"), PrivateMediaOptions{true, 0, false, false, false}, QStringLiteral("QUJD")};
-    EXPECT_EQ(attachmentToJson(full).dump(),
-              R"({"id":"0123abcd","name":"p.jpg","size":5,"mime":"image/jpeg","kind":"photo","private":{"view_once":true},"thumb":"QUJD"})");
+    Attachment full{
+        QStringLiteral("0123abcd"),   QStringLiteral("p.jpg"), 5,
+        QStringLiteral("image/jpeg"), QStringLiteral("photo"), PrivateMediaOptions{true, 0, false, false, false},
+        QStringLiteral("QUJD")};
+    EXPECT_EQ(
+        attachmentToJson(full).dump(),
+        R"({"id":"0123abcd","name":"p.jpg","size":5,"mime":"image/jpeg","kind":"photo","private":{"view_once":true},"thumb":"QUJD"})");
     EXPECT_EQ(parseStoredAttachment(QString::fromStdString(attachmentToJson(full).dump())), full);
 }
 

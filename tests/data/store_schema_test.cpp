@@ -31,7 +31,8 @@ TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
         QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)"),
     };
     EXPECT_EQ(schema::creationStatements(), expected);
-    EXPECT_EQ(schema::upgradeFromVersion1(), QStringLiteral(R"(ALTER TABLE "messages" ADD COLUMN "attachment" TEXT NULL;)"));
+    EXPECT_EQ(schema::upgradeFromVersion1(),
+              QStringLiteral(R"(ALTER TABLE "messages" ADD COLUMN "attachment" TEXT NULL;)"));
     EXPECT_EQ(schema::kVersion, 2);
 }
 
@@ -44,7 +45,8 @@ TEST(StoreSchema, RequiredColumnsAreThoseWithoutNullDefaultOrAutoincrement) {
     };
     EXPECT_EQ(required(ChatRow::shape()), (QStringList{"id", "title", "kind"}));
     EXPECT_EQ(required(MessageRow::shape()), (QStringList{"id", "chatId", "authorId", "body", "sentAt", "status"}));
-    EXPECT_EQ(required(OutboxRow::shape()), (QStringList{"messageId", "chatId", "payload", "nextAttemptAt", "createdAt"}));
+    EXPECT_EQ(required(OutboxRow::shape()),
+              (QStringList{"messageId", "chatId", "payload", "nextAttemptAt", "createdAt"}));
     EXPECT_EQ(required(ContactRow::shape()), (QStringList{"id", "name"}));
 }
 
@@ -64,7 +66,8 @@ TEST(StoreSchema, DescriptorsCompareByTableNameInStatementsAndDatabase) {
 
 TEST(StoreSchema, WritePropagationChainsDeletesOnly) {
     const auto& rules = schema::propagationRules();
-    const QString chats = QStringLiteral("chats"), messages = QStringLiteral("messages"), outbox = QStringLiteral("outbox");
+    const QString chats = QStringLiteral("chats"), messages = QStringLiteral("messages"),
+                  outbox = QStringLiteral("outbox");
     struct Case {
         TableWrite write;
         QSet<QString> tables;

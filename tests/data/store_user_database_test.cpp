@@ -34,7 +34,8 @@ std::unique_ptr<Connection> rawOpen(const QString& path, const QString& key) {
 
 QStringList schemaObjects(Connection& c) {
     QStringList names;
-    for (const auto& r : c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")))
+    for (const auto& r :
+         c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")))
         names << std::get<QString>(r.values()[0]);
     return names;
 }
@@ -71,14 +72,15 @@ TEST(StoreUserDatabase, FileAndKeyNamesComeFromTheUserId) {
         const char* file;
     };
     const Case cases[] = {
-        {"u:42/x", "orvel_uu_42_x.db"}, {"me", "orvel_ume.db"}, {"A-z_9", "orvel_uA-z_9.db"},
+        {"u:42/x", "orvel_uu_42_x.db"}, {"me", "orvel_ume.db"},       {"A-z_9", "orvel_uA-z_9.db"},
         {"Анна 1", "orvel_u_____1.db"}, {"../up", "orvel_u___up.db"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.userId);
         EXPECT_EQ(userDatabaseFileName(QString::fromUtf8(c.userId)), QString::fromLatin1(c.file));
     }
-    EXPECT_EQ(userDatabasePath(QStringLiteral("/data/app"), QStringLiteral("u:42/x")), QStringLiteral("/data/app/orvel_uu_42_x.db"));
+    EXPECT_EQ(userDatabasePath(QStringLiteral("/data/app"), QStringLiteral("u:42/x")),
+              QStringLiteral("/data/app/orvel_uu_42_x.db"));
     EXPECT_EQ(databaseKeyName(QStringLiteral("u:42/x")), QStringLiteral("orvel.dbkey.u:42/x"));
     EXPECT_EQ(storeUserIdOf(std::nullopt), QStringLiteral("me"));
     EXPECT_EQ(storeUserIdOf(QString()), QStringLiteral("me"));
@@ -190,12 +192,14 @@ TEST(StoreUserDatabase, NoKeyIsEverMadeOverAnExistingFile) {
     InMemorySecureStore failing;
     failing.failingReads.insert(QStringLiteral("orvel.dbkey.u1"));
     EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), path)), SecureStoreError);
-    EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), dir.filePath(QStringLiteral("new.db")))), SecureStoreError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(failing, QStringLiteral("u1"), dir.filePath(QStringLiteral("new.db")))),
+                 SecureStoreError);
     EXPECT_TRUE(failing.writeLog.isEmpty());
 
     InMemorySecureStore unwritable;
     unwritable.failingWrites.insert(QStringLiteral("orvel.dbkey.u2"));
-    EXPECT_THROW(awaitTask(loadOrCreateDbKey(unwritable, QStringLiteral("u2"), dir.filePath(QStringLiteral("u2.db")))), SecureStoreError);
+    EXPECT_THROW(awaitTask(loadOrCreateDbKey(unwritable, QStringLiteral("u2"), dir.filePath(QStringLiteral("u2.db")))),
+                 SecureStoreError);
     EXPECT_TRUE(unwritable.entries.isEmpty());
 
     EXPECT_EQ(fileBytes(path), before);
@@ -264,15 +268,17 @@ TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) 
         statements[1].replace(QStringLiteral(R"(, "attachment" TEXT NULL)"), QString());
         for (const QString& s : statements) raw->execute(s);
         raw->execute(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c1', 'Один', 1)"));
-        raw->execute(QStringLiteral("INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) "
-                                    "VALUES ('m1', 'c1', 'u1', 'старое', '2020-01-01T10:00:00.000Z', 3)"));
+        raw->execute(
+            QStringLiteral("INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) "
+                           "VALUES ('m1', 'c1', 'u1', 'старое', '2020-01-01T10:00:00.000Z', 3)"));
         raw->executeUncached(QStringLiteral("PRAGMA user_version = 1"));
     }
     auto db = openEncryptedDatabase(path, test::kTestDbKey);
     const auto messages = awaitTask(db->run([&](DbSession& s) { return selectRows(s, db->messages); }));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("старое"),
-                                       DbDateTime::fromMillis(1'577'872'800'000, true), MessageStatus::read, std::nullopt}));
+    EXPECT_EQ(messages[0],
+              (MessageRow{QStringLiteral("m1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("старое"),
+                          DbDateTime::fromMillis(1'577'872'800'000, true), MessageStatus::read, std::nullopt}));
     EXPECT_EQ(chatsOf(*db).at(0).title, QStringLiteral("Один"));
     awaitTask(db->close());
     auto raw = rawOpen(path, test::kTestDbKey);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/tls/NetPolicy.h"
 #include "NetFixture.h"
+#include "data/tls/NetPolicy.h"
 
 namespace orvel::data {
 namespace {
@@ -25,11 +25,16 @@ public:
     void send(const WsJson& frame) { channel_->sendText(QString::fromStdString(frame.dump())); }
     void hello(const QString& token, const QString& device, int since = 0) {
         send({{"id", ++id_},
-              {"hello", {{"access_token", token.toStdString()}, {"device_id", device.toStdString()},
-                         {"app_version", "0.1.0"}, {"since_seq", since}}}});
+              {"hello",
+               {{"access_token", token.toStdString()},
+                {"device_id", device.toStdString()},
+                {"app_version", "0.1.0"},
+                {"since_seq", since}}}});
     }
     // Waits until `n` frames have arrived in all.
-    bool waitFor(qsizetype n) { return test::spinUntil([&] { return frames.size() >= n; }); }
+    bool waitFor(qsizetype n) {
+        return test::spinUntil([&] { return frames.size() >= n; });
+    }
     WsJson body(qsizetype i, const char* type) const { return frames.value(i).value(type, WsJson()); }
     int nextId() { return ++id_; }
     WebSocketChannel& channel() { return *channel_; }
@@ -44,8 +49,12 @@ private:
 
 WsJson sendFrame(int id, const char* messageId, WsJson recipients) {
     return {{"id", id},
-            {"send", {{"client_msg_id", messageId}, {"conversation_id", "dm:me:bob"}, {"kind", "direct"},
-                      {"priority", "normal"}, {"recipients", std::move(recipients)}}}};
+            {"send",
+             {{"client_msg_id", messageId},
+              {"conversation_id", "dm:me:bob"},
+              {"kind", "direct"},
+              {"priority", "normal"},
+              {"recipients", std::move(recipients)}}}};
 }
 
 WsJson to(const char* user, const char* device) {
@@ -56,9 +65,9 @@ TEST(TestBackendWss, ScriptRunsFrameByFrame) {
     TestBackend backend;
     test::FakeTime time;
     backend.wss().pushScript({ws::expect("hello"), ws::welcome("me"), ws::ping(WsJson(7)), ws::expect("pong"),
-                              ws::deliver({{"seq", 3}, {"ciphertext", "AA=="}}), ws::expect("ack"),
-                              ws::expect("send"), ws::hold(), ws::sendAck(WsJson::array({"d9"})),
-                              ws::expect("send"), ws::error(4000, 500), ws::close(4001)});
+                              ws::deliver({{"seq", 3}, {"ciphertext", "AA=="}}), ws::expect("ack"), ws::expect("send"),
+                              ws::hold(), ws::sendAck(WsJson::array({"d9"})), ws::expect("send"), ws::error(4000, 500),
+                              ws::close(4001)});
     Device device(backend, time);
     device.hello("me", "m1");
     ASSERT_TRUE(device.waitFor(2));
@@ -81,7 +90,8 @@ TEST(TestBackendWss, ScriptRunsFrameByFrame) {
     const int sendId = device.nextId();
     device.send(sendFrame(sendId, "m-2", WsJson::array()));
     ASSERT_TRUE(device.waitFor(5));
-    EXPECT_EQ(device.body(4, "error").dump(), QStringLiteral(R"({"ref_frame_id":%1,"code":4000,"retry_ms":500})").arg(sendId).toStdString());
+    EXPECT_EQ(device.body(4, "error").dump(),
+              QStringLiteral(R"({"ref_frame_id":%1,"code":4000,"retry_ms":500})").arg(sendId).toStdString());
     ASSERT_TRUE(test::spinUntil([&] { return device.closed; }));
     EXPECT_EQ(device.channel().closeCode(), 4001);
 
@@ -108,7 +118,8 @@ TEST(TestBackendWss, RelayDeliversWithPerDeviceSequenceNumbers) {
     TestBackend backend;
     test::FakeTime time;
     backend.enableRelay();
-    for (const auto& [user, device] : {std::pair{"me", "m1"}, {"me", "m2"}, {"bob", "b1"}}) backend.wss().addDevice(user, device);
+    for (const auto& [user, device] : {std::pair{"me", "m1"}, {"me", "m2"}, {"bob", "b1"}})
+        backend.wss().addDevice(user, device);
 
     Device m1(backend, time);
     m1.hello("me", "m1");

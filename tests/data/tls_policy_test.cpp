@@ -3,10 +3,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "NetFixture.h"
 #include "data/net/OnlineStatus.h"
 #include "data/tls/NetPolicy.h"
 #include "data/tls/PinConfig.h"
-#include "NetFixture.h"
 
 namespace orvel::data {
 namespace {
@@ -133,8 +133,10 @@ TEST(NetPolicy, RefusedUrlsNeverConnect) {
     }
     // A pinned client handed a URL outside its pins refuses it too, whoever builds the request.
     auto pinned = pinnedHttpClient(kit.pins, kit.time);
-    auto stray = pinned->start(HttpRequest{"GET", QUrl(QStringLiteral("https://localhost:") + port + QStringLiteral("/ping")),
-                                           {{"Authorization", "Bearer tok-1"}}, std::nullopt});
+    auto stray = pinned->start(HttpRequest{"GET",
+                                           QUrl(QStringLiteral("https://localhost:") + port + QStringLiteral("/ping")),
+                                           {{"Authorization", "Bearer tok-1"}},
+                                           std::nullopt});
     try {
         awaitTask(stray->head());
         ADD_FAILURE() << "sent";
@@ -192,8 +194,8 @@ struct ChannelProbe {
 
 TEST(NetPolicy, PinnedWebSocketConnector) {
     TestBackend backend;
-    backend.wss().pushScript({test::ws::expect(QStringLiteral("hello")), test::ws::welcome(QStringLiteral("u1")),
-                              test::ws::close(4003)});
+    backend.wss().pushScript(
+        {test::ws::expect(QStringLiteral("hello")), test::ws::welcome(QStringLiteral("u1")), test::ws::close(4003)});
     test::FakeTime time;
     const ConnectorPolicy policy = connectorForPolicy(backend.realtimeUrl(), test::backendPins(), time);
     EXPECT_TRUE(policy.pinned);
@@ -231,8 +233,8 @@ TEST(NetPolicy, WebSocketRefusals) {
     // Refused URLs get a connector that throws at once, before any socket exists.
     for (const char* url : {"ws://127.0.0.1:1/tvk/v1", "wss://elsewhere.example/tvk/v1"}) {
         SCOPED_TRACE(url);
-        const ConnectorPolicy refused =
-            connectorForPolicy(QUrl(QString::fromUtf8(url)), test::backendPins(), time, [] { return QStringLiteral("ru"); });
+        const ConnectorPolicy refused = connectorForPolicy(QUrl(QString::fromUtf8(url)), test::backendPins(), time,
+                                                           [] { return QStringLiteral("ru"); });
         EXPECT_FALSE(refused.pinned);
         ASSERT_TRUE(refused.connector);
         try {

@@ -120,16 +120,17 @@ TEST_F(TransportFanOut, SendFrameBodyCarriesTheSamePacketForEveryRecipient) {
     settle();
     const TvkJson body = h.lastLog().sent.back()["send"];
     const std::string cipher = e.packet.toBase64().toStdString();
-    EXPECT_EQ(body.dump(), TvkJson({{"client_msg_id", "msg-1"},
-                                    {"conversation_id", "dm:me:bob"},
-                                    {"kind", "direct"},
-                                    {"priority", "receipt"},
-                                    {"media_refs", {"att-1"}},
-                                    {"private", {{"view_once", true}}},
-                                    {"recipients",
-                                     {{{"user_id", "bob"}, {"device_id", "b1"}, {"ciphertext", cipher}, {"type", "olm"}},
-                                      {{"user_id", "me"}, {"device_id", "m2"}, {"ciphertext", cipher}, {"type", "olm"}}}}})
-                               .dump());
+    EXPECT_EQ(body.dump(),
+              TvkJson({{"client_msg_id", "msg-1"},
+                       {"conversation_id", "dm:me:bob"},
+                       {"kind", "direct"},
+                       {"priority", "receipt"},
+                       {"media_refs", {"att-1"}},
+                       {"private", {{"view_once", true}}},
+                       {"recipients",
+                        {{{"user_id", "bob"}, {"device_id", "b1"}, {"ciphertext", cipher}, {"type", "olm"}},
+                         {{"user_id", "me"}, {"device_id", "m2"}, {"ciphertext", cipher}, {"type", "olm"}}}}})
+                  .dump());
     answer(sending, {kOk});
 }
 
@@ -153,13 +154,12 @@ TEST_F(TransportFanOut, MissingDevicesGetAtMostTwoMoreRoundsAndStalePeerDevicesA
     directory->table = {{"bob", {"b1"}}};
     auto t = transport("me", "m1");
     Watched<void> sending(t->send(envelope("dm:me:bob")));
-    const QList<Recipients> frames =
-        answer(sending, {{{"missing_devices", {{{"device_id", "b2"}, {"user_id", ""}}}}},
-                         {{"missing_devices", {"b3"}}, {"stale_devices", {"b1"}}},
-                         {{"missing_devices", {"b4"}}},
-                         {{"missing_devices", {"b5"}}, {"stale_devices", {"b4"}}},
-                         {{"missing_devices", {"b6"}}},
-                         kOk});
+    const QList<Recipients> frames = answer(sending, {{{"missing_devices", {{{"device_id", "b2"}, {"user_id", ""}}}}},
+                                                      {{"missing_devices", {"b3"}}, {"stale_devices", {"b1"}}},
+                                                      {{"missing_devices", {"b4"}}},
+                                                      {{"missing_devices", {"b5"}}, {"stale_devices", {"b4"}}},
+                                                      {{"missing_devices", {"b6"}}},
+                                                      kOk});
     ASSERT_EQ(frames.size(), 5) << "one envelope costs at most five send frames";
     EXPECT_EQ(frames[0], (Recipients{{"b1", "bob"}}));
     EXPECT_EQ(frames[1], (Recipients{{"b1", "bob"}, {"b2", "bob"}}));

@@ -6,15 +6,15 @@
 
 #include "RealtimeHarness.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/PreferencesStore.h"
 #include "data/net/NetProviders.h"
 #include "data/realtime/RealtimeProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/transport/TvkTransport.h"
-#include "core/providers/AppProviders.h"
-#include "core/settings/SettingsStore.h"
-#include "core/storage/PreferencesStore.h"
-#include "support/InMemorySecureStore.h"
 #include "support/FakeSession.h"
+#include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::data {
@@ -73,8 +73,8 @@ struct Account {
     FakeTime time{QDateTime(QDate(2026, 12, 15), QTime(12, 0))};
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
     std::shared_ptr<PreferencesStore> preferences = std::make_shared<PreferencesStore>(dir.filePath("prefs.json"));
-    std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(
-        std::make_shared<AsyncPreferences>(preferences), QHash<QString, QJsonValue>{});
+    std::shared_ptr<SettingsStore> settings =
+        std::make_shared<SettingsStore>(std::make_shared<AsyncPreferences>(preferences), QHash<QString, QJsonValue>{});
     std::shared_ptr<FakeSessionController> session = std::make_shared<FakeSessionController>();
     std::unique_ptr<ProviderContainer> container;
 };
@@ -149,13 +149,16 @@ TEST(TransportRoad, MessagesQueuedWhileTheServerIsDownReachThePeerInOrderOnceItI
         if (!client->connected() && a.time.pendingTimers() > 0 && a.time.nextDueIn() <= 3000)
             a.time.advance(a.time.nextDueIn());
         return client->connected();
-    })) << "connections " << wss.connectionCount();
+    })) << "connections "
+        << wss.connectionCount();
     ASSERT_TRUE(spinUntil([&] {
         if (a.time.pendingTimers() > 0 && a.time.nextDueIn() <= 3000) a.time.advance(a.time.nextDueIn());
         return b.applied.size() >= 3 && a.rows(*repo).empty();
-    })) << "applied " << b.applied.join(",").toStdString() << ", rows left " << a.rows(*repo).size();
+    })) << "applied "
+        << b.applied.join(",").toStdString() << ", rows left " << a.rows(*repo).size();
     EXPECT_EQ(b.applied, (QStringList{"a-1", "a-2", "a-3"}));
-    for (const char* id : {"a-1", "a-2", "a-3"}) EXPECT_EQ(a.status(*repo, QString::fromLatin1(id)), MessageStatus::sent);
+    for (const char* id : {"a-1", "a-2", "a-3"})
+        EXPECT_EQ(a.status(*repo, QString::fromLatin1(id)), MessageStatus::sent);
     EXPECT_EQ(transport->deviceCache().value("b"), QStringList{"b1"});
     for (const WsJson& frame : wss.connection(wss.connectionCount() - 1).framesOf("send"))
         EXPECT_EQ(frame["send"]["recipients"][0]["device_id"], "b1");

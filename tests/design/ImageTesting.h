@@ -14,7 +14,8 @@ inline QImage blankImage(QSize size, const QColor& fill = Qt::transparent) {
 }
 
 // Paints into a fresh transparent image of the given size.
-inline QImage paintImage(QSize size, const std::function<void(QPainter&)>& paint, const QColor& fill = Qt::transparent) {
+inline QImage paintImage(QSize size, const std::function<void(QPainter&)>& paint,
+                         const QColor& fill = Qt::transparent) {
     QImage image = blankImage(size, fill);
     QPainter p(&image);
     paint(p);

@@ -250,7 +250,9 @@ TEST(ImageStretch, MatchesASmoothPaintAtAnyRatio) {
 TEST(ScenePainting, SparksRiseOneTileHeightPerPeriod) {
     ScenePainter warm(scenePaletteFor(OrvelThemeKind::warm));
     const QSize size(390, 840);
-    const auto at = [&](double t) { return paintImage(size, [&](QPainter& p) { warm.paintSparks(p, QSizeF(size), t); }); };
+    const auto at = [&](double t) {
+        return paintImage(size, [&](QPainter& p) { warm.paintSparks(p, QSizeF(size), t); });
+    };
     EXPECT_GT(differingPixels(at(0), at(20)), 20);
     // Whole periods of both layers (90 s and 144 s) repeat the picture.
     EXPECT_LE(differingPixels(at(0), at(720)), 4);

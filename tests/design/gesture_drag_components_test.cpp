@@ -41,11 +41,9 @@ TEST_F(DragComponents, SwipeToReplyDecisions) {
         bool replies;
     };
     const Case cases[] = {
-        {-64, 0, true},       // reaches the threshold, released at rest
-        {-63, 0, false},
-        {-40, -950, true},    // a fling past 900 px/s beyond 32
-        {-40, -500, false},
-        {-30, -2000, false},  // a fling that has not reached 32
+        {-64, 0, true},                           // reaches the threshold, released at rest
+        {-63, 0, false},    {-40, -950, true},    // a fling past 900 px/s beyond 32
+        {-40, -500, false}, {-30, -2000, false},  // a fling that has not reached 32
         {-300, 0, true},
     };
     for (const Case& c : cases) {
@@ -145,11 +143,9 @@ TEST_F(DragComponents, SlideHandleDecisions) {
         bool fires;
     };
     const Case cases[] = {
-        {-127, 0, true},    // arms at -50.4, after about 126 of finger travel
-        {-125, 0, false},
-        {-20, -750, true},  // a quick upward flick without arming
-        {-20, -650, false},
-        {60, -2000, true},  // downward drag does not move it, the flick still counts
+        {-127, 0, true},                        // arms at -50.4, after about 126 of finger travel
+        {-125, 0, false},   {-20, -750, true},  // a quick upward flick without arming
+        {-20, -650, false}, {60, -2000, true},  // downward drag does not move it, the flick still counts
     };
     for (const Case& c : cases) {
         SlideHandleModel m;

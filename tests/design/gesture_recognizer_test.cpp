@@ -42,12 +42,12 @@ TEST(DragRecognizer, ClaimsOnlyPastTheSlopAlongItsAxisAndDirection) {
         bool wants;
     };
     const Case cases[] = {
-        {DragAxis::Horizontal, 0, {10, 0}, false},    // at the slop: not yet
+        {DragAxis::Horizontal, 0, {10, 0}, false},  // at the slop: not yet
         {DragAxis::Horizontal, 0, {10.5, 0}, true},
         {DragAxis::Horizontal, 0, {-11, 0}, true},
-        {DragAxis::Horizontal, 0, {2, 40}, false},    // vertical movement is not ours
+        {DragAxis::Horizontal, 0, {2, 40}, false},  // vertical movement is not ours
         {DragAxis::Vertical, 0, {2, -40}, true},
-        {DragAxis::Horizontal, -1, {30, 0}, false},   // against the direction
+        {DragAxis::Horizontal, -1, {30, 0}, false},  // against the direction
         {DragAxis::Horizontal, -1, {-30, 0}, true},
         {DragAxis::Horizontal, +1, {30, 0}, true},
     };

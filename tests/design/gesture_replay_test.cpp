@@ -24,16 +24,11 @@ const QPointF kStart(200, 300);
 // Horizontal drags (px, ms) covering flings, slow drags, drags eased to a stop and rests before lifting.
 std::vector<SyntheticDrag> horizontalDrags() {
     return {
-        {linearPath(kStart, {720, 0}), 40, 0},
-        {linearPath(kStart, {160, 0}), 1000, 0},
-        {linearPath(kStart, {-100, 0}), 600, 0},
-        {easeOutPath(kStart, {150, 0}, 0.3), 300, 0},
-        {easeOutPath(kStart, {-150, 0}, 0.5), 300, 0},
-        {linearPath(kStart, {1200, 0}), 100, 60},
-        {linearPath(kStart, {-950, 0}), 60, 0},
-        {linearPath(kStart, {-480, 0}), 90, 0},
-        {linearPath(kStart, {-1700, 0}), 50, 0},
-        {linearPath(kStart, {-400, 0}), 400, 20},
+        {linearPath(kStart, {720, 0}), 40, 0},         {linearPath(kStart, {160, 0}), 1000, 0},
+        {linearPath(kStart, {-100, 0}), 600, 0},       {easeOutPath(kStart, {150, 0}, 0.3), 300, 0},
+        {easeOutPath(kStart, {-150, 0}, 0.5), 300, 0}, {linearPath(kStart, {1200, 0}), 100, 60},
+        {linearPath(kStart, {-950, 0}), 60, 0},        {linearPath(kStart, {-480, 0}), 90, 0},
+        {linearPath(kStart, {-1700, 0}), 50, 0},       {linearPath(kStart, {-400, 0}), 400, 20},
     };
 }
 

@@ -46,18 +46,17 @@ TEST_F(SwipeActions, ReleaseDecisions) {
     struct Case {
         int leading, trailing;
         double dx, v;
-        double restsAt;   // offset after settling
-        int runsAction;   // -1: none
+        double restsAt;  // offset after settling
+        int runsAction;  // -1: none
     };
     const Case cases[] = {
-        {0, 2, -108, 0, -152, -1},     // 30 % of the width, released slowly: opens
-        {0, 2, -60, 0, 0, -1},         // less than 0.45 A
-        {0, 2, -40, -600, -152, -1},   // a fling opens a short drag
-        {0, 2, -120, 400, 0, -1},      // flung back to the right
-        {0, 2, -80, -1700, 0, 0},      // fast fling after 80: runs the first action, then closes
-        {0, 2, -230, 0, 0, 0},         // past 60 % of the width: full swipe
-        {2, 0, 120, 0, 152, -1},
-        {1, 0, 70, 1700, 0, 0},        // full swipe right: 70 > 0.5 x 76
+        {0, 2, -108, 0, -152, -1},                            // 30 % of the width, released slowly: opens
+        {0, 2, -60, 0, 0, -1},                                // less than 0.45 A
+        {0, 2, -40, -600, -152, -1},                          // a fling opens a short drag
+        {0, 2, -120, 400, 0, -1},                             // flung back to the right
+        {0, 2, -80, -1700, 0, 0},                             // fast fling after 80: runs the first action, then closes
+        {0, 2, -230, 0, 0, 0},                                // past 60 % of the width: full swipe
+        {2, 0, 120, 0, 152, -1},     {1, 0, 70, 1700, 0, 0},  // full swipe right: 70 > 0.5 x 76
     };
     for (const Case& c : cases) {
         auto m = row("r", c.leading, c.trailing);

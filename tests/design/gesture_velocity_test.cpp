@@ -49,7 +49,8 @@ TEST(VelocityTracker, SlowReleaseRule) {
         {"capped at 8000 px/s", {linearPath({0, 0}, {-12000, 0}), 50, 0}, -8000.0},
     };
     for (const Case& c : cases) {
-        for (int hz : {125, 1000}) EXPECT_NEAR(releaseVelocity(c.drag, hz).x(), c.expectedX, 1e-6) << c.what << " @" << hz;
+        for (int hz : {125, 1000})
+            EXPECT_NEAR(releaseVelocity(c.drag, hz).x(), c.expectedX, 1e-6) << c.what << " @" << hz;
     }
 }
 

@@ -9,8 +9,8 @@
 #include "design/swan/SwanDotsPainter.h"
 
 using namespace orvel::design;
-using orvel::test::paintImage;
 using orvel::test::paintedPixels;
+using orvel::test::paintImage;
 
 namespace {
 
@@ -27,8 +27,8 @@ std::vector<Dot> dotsOf(const std::vector<double>& flat) {
 }  // namespace
 
 TEST(GlyphTables, NamesAndPathCountsAreThoseTheKitPromises) {
-    const std::vector<std::pair<const char*, size_t>> dotCounts{{"chats", 19},  {"settings", 25}, {"profile", 18},
-                                                                {"cake", 24},   {"alarm", 30},    {"swan", 65}};
+    const std::vector<std::pair<const char*, size_t>> dotCounts{{"chats", 19}, {"settings", 25}, {"profile", 18},
+                                                                {"cake", 24},  {"alarm", 30},    {"swan", 65}};
     const auto& dotTable = dotGlyphTable();
     ASSERT_EQ(dotTable.size(), dotCounts.size());
     for (size_t i = 0; i < dotCounts.size(); ++i) {

@@ -20,10 +20,10 @@ TEST(AvatarInitials, WordsAndWholeCharacters) {
         {" , ,, ", "?"},
         {QString::fromUtf8("anna\u00a0maria"), "AM"},  // no-break space separates too
         {QString::fromUtf8("🙂 bob"), QString::fromUtf8("🙂B")},
-        {QString::fromUtf8("👩‍💻"), QString::fromUtf8("👩‍💻")},                 // one joined emoji, never half of it
-        {QString::fromUtf8("👍🏽x"), QString::fromUtf8("👍🏽X")},                 // skin tone stays with its emoji
-        {QString::fromUtf8("🇷🇺🇬🇧"), QString::fromUtf8("🇷🇺🇬🇧")},               // two flags
-        {QString::fromUtf8("e\u0301lodie"), QString::fromUtf8("E\u0301L")},  // combining accent kept
+        {QString::fromUtf8("👩‍💻"), QString::fromUtf8("👩‍💻")},  // one joined emoji, never half of it
+        {QString::fromUtf8("👍🏽x"), QString::fromUtf8("👍🏽X")},      // skin tone stays with its emoji
+        {QString::fromUtf8("🇷🇺🇬🇧"), QString::fromUtf8("🇷🇺🇬🇧")},                // two flags
+        {QString::fromUtf8("e\u0301lodie"), QString::fromUtf8("E\u0301L")},    // combining accent kept
         {QString::fromUtf8("straße"), "ST"},
     };
     for (const Case& c : cases) EXPECT_EQ(avatarInitials(c.name), c.initials) << c.name.toStdString();

@@ -28,8 +28,8 @@ TEST(FormLayout, FieldHintsAndPrefix) {
         const char* type;
         bool noSuggestions;
     };
-    const Case cases[] = {{"text", false}, {"name", false}, {"number", true}, {"phone", true}, {"email", true},
-                          {"bogus", false}};
+    const Case cases[] = {{"text", false}, {"name", false}, {"number", true},
+                          {"phone", true}, {"email", true}, {"bogus", false}};
     for (const Case& c : cases) {
         const auto hints = formFieldInputHints(keyboardTypeFromName(c.type));
         EXPECT_TRUE(hints & Qt::ImhNoAutoUppercase) << c.type;
@@ -60,11 +60,10 @@ TEST(AsyncOverrideActionTest, FallsBackUnlessHandled) {
         int fallbacks;
     };
     const Case cases[] = {
-        {true, false, true, true, 0},
-        {false, false, true, true, 1},
-        {false, true, true, true, 1},   // a failing handler falls back, reporting nothing fatal
-        {false, false, false, true, 0}, // the ordinary action is disabled
-        {false, false, true, false, 0}, // there is none
+        {true, false, true, true, 0},   {false, false, true, true, 1},
+        {false, true, true, true, 1},    // a failing handler falls back, reporting nothing fatal
+        {false, false, false, true, 0},  // the ordinary action is disabled
+        {false, false, true, false, 0},  // there is none
     };
     int uncaught = 0;
     orvel::setUncaughtErrorHandler([&](std::exception_ptr, const QString&) { ++uncaught; });

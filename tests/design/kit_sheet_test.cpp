@@ -76,7 +76,7 @@ TEST_F(SheetDrag, UpwardReleaseNeverCloses) {
     QPointF p(0, 0);
     other.pointerDown(1, 0, p);
     qint64 time = 0;
-    for (int i = 0; i < 40; ++i) other.pointerMove(1, time += 8, p += QPointF(0, 6), {0, 6});  // down 240
+    for (int i = 0; i < 40; ++i) other.pointerMove(1, time += 8, p += QPointF(0, 6), {0, 6});    // down 240
     for (int i = 0; i < 10; ++i) other.pointerMove(1, time += 8, p += QPointF(0, -4), {0, -4});  // up at 500 px/s
     other.pointerUp(1, time);
     EXPECT_EQ(otherPops, 0);

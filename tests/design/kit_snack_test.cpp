@@ -46,9 +46,10 @@ TEST(KitTextsTest, ComingSoonAndOtherTextsInBothLanguages) {
         QString soon, quoted, back, tick;
     };
     const Case cases[] = {
-        {orvel::AppStrings::russian(), "Звонки — в следующей версии", "«Оплатить» — в следующей версии", "Назад: Профиль", "выбрано"},
-        {orvel::AppStrings::english(), "Звонки is coming in the next version", "“Оплатить” is coming in the next version",
-         "Back: Профиль", "selected"},
+        {orvel::AppStrings::russian(), "Звонки — в следующей версии", "«Оплатить» — в следующей версии",
+         "Назад: Профиль", "выбрано"},
+        {orvel::AppStrings::english(), "Звонки is coming in the next version",
+         "“Оплатить” is coming in the next version", "Back: Профиль", "selected"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(comingSoonText("Звонки", c.lang), c.soon);

@@ -40,11 +40,8 @@ TEST(PageTransitionValues, FollowTheCurvedAnimations) {
         PageTransitionValues expected;
     };
     const Case cases[] = {
-        {0.0, 0.0, {1.0, 0.0, 0.0, 1.0}},
-        {1.0, 0.0, {0.0, 0.0, 1.0, 1.0}},
-        {0.225, 0.0, {0.775, 0.0, 0.5, 1.0}},
-        {1.0, 0.4, {0.0, -0.112, 1.0, 0.5}},
-        {1.0, 1.0, {0.0, -0.28, 1.0, 0.0}},
+        {0.0, 0.0, {1.0, 0.0, 0.0, 1.0}},    {1.0, 0.0, {0.0, 0.0, 1.0, 1.0}},   {0.225, 0.0, {0.775, 0.0, 0.5, 1.0}},
+        {1.0, 0.4, {0.0, -0.112, 1.0, 0.5}}, {1.0, 1.0, {0.0, -0.28, 1.0, 0.0}},
     };
     for (const Case& c : cases) {
         const PageTransitionValues v = pageTransitionFromCurved(c.primary, c.secondary);
@@ -136,11 +133,10 @@ TEST_F(PageStackTest, SwipeBackDecisions) {
         bool pops;
     };
     const Case cases[] = {
-        {0.02, 700.0, true},    // a fling after a few pixels
-        {0.40, -100.0, true},   // slow release with 40 % dragged away
-        {0.30, -100.0, false},  // ... with 30 %
-        {0.34, 0.0, true},
-        {0.90, -300.0, false},  // a fling to the left returns whatever the distance
+        {0.02, 700.0, true},                           // a fling after a few pixels
+        {0.40, -100.0, true},                          // slow release with 40 % dragged away
+        {0.30, -100.0, false},                         // ... with 30 %
+        {0.34, 0.0, true},     {0.90, -300.0, false},  // a fling to the left returns whatever the distance
         {0.05, 600.0, false},
     };
     for (const Case& c : cases) {
@@ -216,7 +212,7 @@ TEST_F(PageStackTest, InterruptedSwipeBackStillEndsTheGesture) {
     g.onDragUpdate({{40, 0}, 40, {}, 0});
     g.onDragEnd({{0, 0}, 0.0});  // springs back
     ASSERT_TRUE(top->controller().isAnimating());
-    top->controller().stop();    // the run is cut short
+    top->controller().stop();  // the run is cut short
     EXPECT_FALSE(stack.userGestureInProgress());
     EXPECT_TRUE(top->canStartSwipeBack());
 

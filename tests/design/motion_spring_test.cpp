@@ -63,7 +63,8 @@ TEST(TransitionCurve, PassesThroughItsControlMidpointAndFlips) {
         EXPECT_GE(v, last - 1e-9) << t;
         last = v;
     }
-    for (double t : {0.1, 0.3, 0.7}) EXPECT_NEAR(fastEaseInToSlowEaseOutFlipped(t), 1 - fastEaseInToSlowEaseOut(1 - t), 1e-12);
+    for (double t : {0.1, 0.3, 0.7})
+        EXPECT_NEAR(fastEaseInToSlowEaseOutFlipped(t), 1 - fastEaseInToSlowEaseOut(1 - t), 1e-12);
     EXPECT_DOUBLE_EQ(interval(0.0, 0.45, 0.225), 0.5);
     EXPECT_DOUBLE_EQ(interval(0.0, 0.45, 0.9), 1.0);
 }

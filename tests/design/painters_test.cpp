@@ -44,8 +44,8 @@ TEST(DeliveryMark, TickCountFollowsTheState) {
         BubbleTick tick;
         int shapes;
     };
-    const Case cases[] = {{BubbleTick::none, 1},      {BubbleTick::sent, 1}, {BubbleTick::delivered, 2},
-                          {BubbleTick::read, 2}};
+    const Case cases[] = {
+        {BubbleTick::none, 1}, {BubbleTick::sent, 1}, {BubbleTick::delivered, 2}, {BubbleTick::read, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ((DeliveryMarkPainter{c.tick, kInk, kDanger}.size()), QSizeF(16, 10));
         EXPECT_EQ(connectedShapes(mark(c.tick, 4)), c.shapes) << int(c.tick);
@@ -56,9 +56,8 @@ TEST(DeliveryMark, TickCountFollowsTheState) {
 
 TEST(DeliveryMark, PendingIsTheClockGlyphAndFailedIsADangerMark) {
     EXPECT_EQ((DeliveryMarkPainter{BubbleTick::pending, kInk, kDanger}.size()), QSizeF(13, 13));
-    const QImage clock = paintImage(QSize(15, 15), [](QPainter& p) {
-        paintGlyph(p, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), kInk);
-    });
+    const QImage clock = paintImage(
+        QSize(15, 15), [](QPainter& p) { paintGlyph(p, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), kInk); });
     EXPECT_EQ(differingPixels(mark(BubbleTick::pending), clock), 0);
 
     ASSERT_TRUE(loadKitFonts());
@@ -93,7 +92,7 @@ TEST(ProgressArc, ClampsAndSweepsClockwiseFromTwelve) {
 TEST(CheckBadge, RosetteInColorWithAWhiteCheck) {
     const QColor blue(0x3C, 0x6F, 0xC4);
     const QImage badge = paintImage(QSize(48, 48), [&](QPainter& p) { CheckBadgePainter{blue}.paint(p, 48); });
-    EXPECT_EQ(QColor::fromRgba(badge.pixel(24, 8)).rgb(), blue.rgb());   // upper lobe
+    EXPECT_EQ(QColor::fromRgba(badge.pixel(24, 8)).rgb(), blue.rgb());    // upper lobe
     EXPECT_EQ(QColor::fromRgba(badge.pixel(22, 29)).rgb(), 0xFFFFFFFFu);  // the check's corner (11, 14.6)
     EXPECT_EQ(qAlpha(badge.pixel(1, 1)), 0);
     EXPECT_EQ(qAlpha(badge.pixel(46, 46)), 0);
@@ -101,9 +100,12 @@ TEST(CheckBadge, RosetteInColorWithAWhiteCheck) {
 
 TEST(BubbleTail, MirroredIsTheFlippedTail) {
     const QSize size(10, 15);
-    const QImage plain = paintImage(size, [&](QPainter& p) { BubbleTailPainter{Qt::black, false}.paint(p, QSizeF(size)); });
-    const QImage mirrored =
-        paintImage(size, [&](QPainter& p) { BubbleTailPainter{Qt::black, true}.paint(p, QSizeF(size)); });
+    const QImage plain = paintImage(size, [&](QPainter& p) {
+        BubbleTailPainter{Qt::black, false}.paint(p, QSizeF(size));
+    });
+    const QImage mirrored = paintImage(size, [&](QPainter& p) {
+        BubbleTailPainter{Qt::black, true}.paint(p, QSizeF(size));
+    });
     EXPECT_GT(paintedPixels(plain), 40);
     EXPECT_LE(differingPixels(mirrored, plain.mirrored(true, false), 8), 2);
     EXPECT_GT(qAlpha(plain.pixel(9, 14)), 200) << "the square corner sits on the right";
@@ -122,8 +124,8 @@ TEST(Watermark, RowsCoverEveryCornerAtAnySize) {
                                  {size.width() - corner, size.height() - corner, corner, corner}};
         for (const QRect& r : corners) {
             const QImage part = image.copy(r.intersected(image.rect()));
-            EXPECT_GT(paintedPixels(part), 10) << size.width() << "x" << size.height() << " at " << r.x() << ","
-                                               << r.y();
+            EXPECT_GT(paintedPixels(part), 10)
+                << size.width() << "x" << size.height() << " at " << r.x() << "," << r.y();
         }
         // Faint white text only.
         for (int y = 0; y < size.height(); y += 7)

@@ -40,8 +40,8 @@ TEST_F(Buttons, PrimaryButtonStates) {
     };
     const Case cases[] = {
         {true, false, 1.0, true},
-        {true, true, 0.5, false},   // busy: only the ring, ignores taps and keys
-        {false, false, 0.5, false}, // no action
+        {true, true, 0.5, false},    // busy: only the ring, ignores taps and keys
+        {false, false, 0.5, false},  // no action
     };
     for (const Case& c : cases) {
         load(kPrimaryScene);

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "core/async/Spawn.h"
 #include "design/kit/Kit.h"
 #include "design/kit/forms/PasteOverride.h"
-#include "core/async/Spawn.h"
 #include "design/motion/PageStack.h"
 
 using namespace orvel::design::test;
@@ -100,7 +100,8 @@ Item {
     EXPECT_FALSE(initials("assistant")->isVisible());
     EXPECT_TRUE(initials("custom")->isVisible());  // a custom gradient shows initials
     EXPECT_DOUBLE_EQ(find("square")->findChild<QQuickItem*>("avatarFill")->property("radius").toDouble(), 14.0);
-    EXPECT_EQ(find("square")->findChild<QQuickItem*>("avatarFill")->property("first").value<QColor>(), QColor("#e7b29b"));
+    EXPECT_EQ(find("square")->findChild<QQuickItem*>("avatarFill")->property("first").value<QColor>(),
+              QColor("#e7b29b"));
 }
 
 TEST_F(Forms, WideLayoutAndBottomInset) {
@@ -109,7 +110,8 @@ Item {
     Item { objectName: "probe" }
     ContentInsetScope { Item { objectName: "inScope" } }
 }
-)", {839, 600});
+)",
+         {839, 600});
     orvel::design::Kit kit;
     EXPECT_FALSE(kit.isWideLayout(find("probe")));
     window->resize(840, 600);

@@ -12,8 +12,9 @@ class KitGallery : public QmlScene {};
 
 TEST_F(KitGallery, PageHoldsEveryComponent) {
     load(orvel::gallery::kitGalleryQml().replace("import QtQuick\nimport Orvel.Design\n", ""), {420, 1240});
-    for (const char* name : {"primary", "busy", "disabled", "link", "secondaryLink", "card", "backLink", "title",
-                             "field", "bullet", "avatar", "swipeRow", "reply", "slide", "viewer", "sheetHandle", "pages"})
+    for (const char* name :
+         {"primary", "busy", "disabled", "link", "secondaryLink", "card", "backLink", "title", "field", "bullet",
+          "avatar", "swipeRow", "reply", "slide", "viewer", "sheetHandle", "pages"})
         EXPECT_TRUE(find(name)->isVisible()) << name;
     EXPECT_EQ(prop("snackText", "text").toString(), QString("Сохранено"));
 }

@@ -102,10 +102,10 @@ TEST_F(PageStackView, SwipeBackWithTheMouse) {
         bool pops;
     };
     const Case cases[] = {
-        {{300, 320}, 200, 0, true},   // a fling across the button: pops, and the button is not tapped
-        {{150, 320}, 400, 60, false}, // 50 px and a rest: springs back
-        {{270, 320}, 800, 60, true},  // 170 px (more than a third) at rest
-        {{20, 320}, 100, 0, false},   // leftward: no swipe back at all
+        {{300, 320}, 200, 0, true},    // a fling across the button: pops, and the button is not tapped
+        {{150, 320}, 400, 60, false},  // 50 px and a rest: springs back
+        {{270, 320}, 800, 60, true},   // 170 px (more than a third) at rest
+        {{20, 320}, 100, 0, false},    // leftward: no swipe back at all
     };
     for (const Case& c : cases) {
         PageRoute* route = pushSecond();
@@ -215,7 +215,7 @@ TEST_F(PageStackView, DialogClosesWithFalse) {
     run(300);
     QQuickItem* body = find("dialogBody");
     EXPECT_NEAR(centre(body).x(), 200.0, 1.0);  // centred over the page
-    EXPECT_EQ(frameOf("first")->x(), 0.0);       // the page below stays where it is
+    EXPECT_EQ(frameOf("first")->x(), 0.0);      // the page below stays where it is
     pointer->click(centre(find("dialogNo")));
     run(300);
     EXPECT_EQ(answer, QVariant(false));

@@ -124,6 +124,7 @@ TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
         QImage expected = orvel::gallery::backdrop(kind, QSize(240, 160), 0);
         QImage actual = frame;
         QPainter(&expected).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
-        EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20) << themeKindText(kind).toStdString();
+        EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20)
+            << themeKindText(kind).toStdString();
     }
 }

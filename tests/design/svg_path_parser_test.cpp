@@ -30,9 +30,9 @@ TEST(SvgPathParser, CommandsLandOnTheirEndPoints) {
         {"M1 2l3 4", {4, 6}, 5},
         {"M1 1H5V4", {5, 4}, 7},
         {"M1 1h4v3h-4", {1, 4}, 11},
-        {"M0 0 3 4 3 10", {3, 10}, 11},             // pairs after a move are line-tos
-        {"m1 1 3 4", {4, 5}, 5},                    // ... relative after a relative move
-        {"M0 0L1 0 1 1 0 1", {0, 1}, 3},            // implicit repeats of a line-to
+        {"M0 0 3 4 3 10", {3, 10}, 11},   // pairs after a move are line-tos
+        {"m1 1 3 4", {4, 5}, 5},          // ... relative after a relative move
+        {"M0 0L1 0 1 1 0 1", {0, 1}, 3},  // implicit repeats of a line-to
         {"M0 0C0 0 10 0 10 0", {10, 0}, 10},
         {"M0 0c0 0 10 0 10 0s10 0 10 0", {20, 0}, 20},
         {"M0 0Q5 0 10 0T20 0", {20, 0}, 20},

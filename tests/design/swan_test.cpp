@@ -82,9 +82,9 @@ TEST(SwanMotion, ModesGiveTheirClockFlapAndBreath) {
     };
     const Case cases[] = {
         {OrvelSwanMode::still, 123.0, 5, 0, 1},
-        {OrvelSwanMode::splash, 1.6, 1.6, -38, 1},           // the bottom of the one deep flap
-        {OrvelSwanMode::splash, 8.6, 1.6, -38, 1},           // every 7 s
-        {OrvelSwanMode::splash, 1.3, 1.3, 0, 1},             // s = 0 is outside the flap
+        {OrvelSwanMode::splash, 1.6, 1.6, -38, 1},  // the bottom of the one deep flap
+        {OrvelSwanMode::splash, 8.6, 1.6, -38, 1},  // every 7 s
+        {OrvelSwanMode::splash, 1.3, 1.3, 0, 1},    // s = 0 is outside the flap
         {OrvelSwanMode::splash, 2.5, 2.5, 0, 1},
         {OrvelSwanMode::breath, 2.2, 2.2, -16, 1 + 0.02 * std::sin(1.4 * 2.2)},
         {OrvelSwanMode::breath, 3.0, 3.0, 0, 1 + 0.02 * std::sin(1.4 * 3.0)},

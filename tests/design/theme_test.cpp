@@ -36,17 +36,17 @@ TEST(ColorTokens, EachKindCarriesItsColumn) {
     // First, last and a spread of rows in between, across both token sets.
     const Row rows[] = {
         {"pageBackground", 0xFFF6F1EC, 0xFFF5E0D2, 0xFF161312}, {"cardSurface", 0xB8FFFCF9, 0x99FFECDE, 0xD6221C19},
-        {"border", 0x1A1C1B1A, 0x212B1C16, 0xFF2E2826},          {"accentBright", 0xFFB4553A, 0xFFB4553A, 0xFFC9664A},
-        {"danger", 0xFF9A241C, 0xFF831B13, 0xFFFF9E92},          {"ownBubbleMeta", 0xFF285C4A, 0xFF1A4C3D, 0xFFA9CFC1},
-        {"otherBubble", 0xD1FFFFFF, 0xCCFFF2E8, 0xFF2A2320},     {"accentInk", 0xFF8E3F2A, 0xFF742A16, 0xFFEE9373},
+        {"border", 0x1A1C1B1A, 0x212B1C16, 0xFF2E2826},         {"accentBright", 0xFFB4553A, 0xFFB4553A, 0xFFC9664A},
+        {"danger", 0xFF9A241C, 0xFF831B13, 0xFFFF9E92},         {"ownBubbleMeta", 0xFF285C4A, 0xFF1A4C3D, 0xFFA9CFC1},
+        {"otherBubble", 0xD1FFFFFF, 0xCCFFF2E8, 0xFF2A2320},    {"accentInk", 0xFF8E3F2A, 0xFF742A16, 0xFFEE9373},
     };
     for (const Row& row : rows) {
         const QRgb expected[] = {row.day, row.warm, row.dark};
         for (int k = 0; k < 3; ++k) {
             const ColorTokens& t = colorTokensOf(buildAppTheme(kKinds[k]));
-            const QVariant v = ColorTokens::staticMetaObject.property(
-                                                                 ColorTokens::staticMetaObject.indexOfProperty(row.field))
-                                   .readOnGadget(&t);
+            const QVariant v =
+                ColorTokens::staticMetaObject.property(ColorTokens::staticMetaObject.indexOfProperty(row.field))
+                    .readOnGadget(&t);
             EXPECT_EQ(rgba(v.value<QColor>()), expected[k]) << row.field << " kind " << k;
         }
     }

@@ -25,8 +25,7 @@ struct Outcome {
             std::rethrow_exception(error);
         } catch (const E& e) {
             return e;
-        } catch (...) {
-        }
+        } catch (...) {}
         return std::nullopt;
     }
 };

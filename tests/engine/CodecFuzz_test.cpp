@@ -34,23 +34,25 @@ QByteArray mutate(QByteArray bytes, std::mt19937& rng) {
     std::uniform_int_distribution<int> byte(0, 255);
     const int edits = std::uniform_int_distribution<int>(1, 4)(rng);
     for (int e = 0; e < edits; ++e) {
-        auto at = [&] { return std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(0, bytes.size() - 1))(rng); };
+        auto at = [&] {
+            return std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(0, bytes.size() - 1))(rng);
+        };
         switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
-        case 0:  // overwrite
-            if (!bytes.isEmpty()) bytes[at()] = static_cast<char>(byte(rng));
-            break;
-        case 1:  // truncate
-            bytes.truncate(at());
-            break;
-        case 2:  // insert
-            bytes.insert(at(), static_cast<char>(byte(rng)));
-            break;
-        case 3:  // remove
-            if (!bytes.isEmpty()) bytes.remove(at(), 1);
-            break;
-        case 4:  // a large size prefix
-            if (!bytes.isEmpty()) bytes[at()] = static_cast<char>(byte(rng) % 2 ? 254 : 255);
-            break;
+            case 0:  // overwrite
+                if (!bytes.isEmpty()) bytes[at()] = static_cast<char>(byte(rng));
+                break;
+            case 1:  // truncate
+                bytes.truncate(at());
+                break;
+            case 2:  // insert
+                bytes.insert(at(), static_cast<char>(byte(rng)));
+                break;
+            case 3:  // remove
+                if (!bytes.isEmpty()) bytes.remove(at(), 1);
+                break;
+            case 4:  // a large size prefix
+                if (!bytes.isEmpty()) bytes[at()] = static_cast<char>(byte(rng) % 2 ? 254 : 255);
+                break;
         }
     }
     return bytes;
@@ -88,12 +90,13 @@ TEST(CodecFuzz, RandomAndMutatedInputDecodesOrThrowsCodecError) {
             i % 2 ? randomBytes(rng) : mutate(corpus[static_cast<size_t>(i / 2) % corpus.size()], rng);
         check(input, StandardMessageCodec::decode, StandardMessageCodec::encode, decoded);
         check(input, StandardMethodCodec::decodeMethodCall, StandardMethodCodec::encodeMethodCall, decoded);
-        check(input, StandardMethodCodec::decodeEnvelope,
-              [](const MethodEnvelope& e) {
-                  return e.success ? StandardMethodCodec::encodeSuccessEnvelope(e.value)
-                                   : StandardMethodCodec::encodeErrorEnvelope(e.code, e.message, e.details);
-              },
-              decoded);
+        check(
+            input, StandardMethodCodec::decodeEnvelope,
+            [](const MethodEnvelope& e) {
+                return e.success ? StandardMethodCodec::encodeSuccessEnvelope(e.value)
+                                 : StandardMethodCodec::encodeErrorEnvelope(e.code, e.message, e.details);
+            },
+            decoded);
         if (HasFatalFailure()) return;
     }
     // Some inputs stay valid, so the decoders are exercised past their first checks.

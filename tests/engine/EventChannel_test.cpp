@@ -27,16 +27,16 @@ struct Streams {
     int done = 0;
 
     void serve(std::optional<PlatformException> refusal = std::nullopt) {
-        producer->setStreamHandler(StreamHandler{
-            [this, refusal](const EncodableValue& args, std::unique_ptr<EventSink> s) {
-                listens.push_back(args);
-                sink = std::move(s);
-                return refusal;
-            },
-            [this](const EncodableValue& args) -> std::optional<PlatformException> {
-                cancels.push_back(args);
-                return std::nullopt;
-            }});
+        producer->setStreamHandler(
+            StreamHandler{[this, refusal](const EncodableValue& args, std::unique_ptr<EventSink> s) {
+                              listens.push_back(args);
+                              sink = std::move(s);
+                              return refusal;
+                          },
+                          [this](const EncodableValue& args) -> std::optional<PlatformException> {
+                              cancels.push_back(args);
+                              return std::nullopt;
+                          }});
     }
 
     void listen(const EncodableValue& args) {

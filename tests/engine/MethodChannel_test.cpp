@@ -66,7 +66,8 @@ TEST(MethodChannel, NothingToHandleACallMeansNotImplemented) {
          }},
         {"handler declines the method",
          [](Channels& c) {
-             c.host->setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> r) { r->notImplemented(); });
+             c.host->setMethodCallHandler(
+                 [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->notImplemented(); });
          }},
     };
     for (const auto& [name, setUp] : cases) {
@@ -96,24 +97,39 @@ TEST(MethodChannel, HandlerFailuresBecomeErrorEnvelopes) {
              r->error("denied", QStringLiteral("no access"), EncodableMap{{"why", "banned"}});
          },
          "denied", QStringLiteral("no access"), EncodableMap{{"why", "banned"}}},
-        {"an error answer without message", [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->error("gone"); },
-         "gone", std::nullopt, {}},
+        {"an error answer without message",
+         [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->error("gone"); },
+         "gone",
+         std::nullopt,
+         {}},
         {"a standard exception",
-         [](const MethodCall&, std::unique_ptr<MethodResult>) { throw std::runtime_error("boom"); }, "error",
-         QStringLiteral("boom"), {}},
-        {"a non-standard exception", [](const MethodCall&, std::unique_ptr<MethodResult>) { throw 42; }, "error",
-         QStringLiteral("unknown error"), {}},
+         [](const MethodCall&, std::unique_ptr<MethodResult>) { throw std::runtime_error("boom"); },
+         "error",
+         QStringLiteral("boom"),
+         {}},
+        {"a non-standard exception",
+         [](const MethodCall&, std::unique_ptr<MethodResult>) { throw 42; },
+         "error",
+         QStringLiteral("unknown error"),
+         {}},
         {"an answer that cannot be encoded",
-         [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->success(std::string("\xff")); }, "error",
-         QStringLiteral("cannot encode a string that is not valid UTF-8"), {}},
-        {"a result dropped at once", [](const MethodCall&, std::unique_ptr<MethodResult>) {}, "no_reply",
-         QStringLiteral("the call was dropped without an answer"), {}},
+         [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->success(std::string("\xff")); },
+         "error",
+         QStringLiteral("cannot encode a string that is not valid UTF-8"),
+         {}},
+        {"a result dropped at once",
+         [](const MethodCall&, std::unique_ptr<MethodResult>) {},
+         "no_reply",
+         QStringLiteral("the call was dropped without an answer"),
+         {}},
         {"a result kept and dropped later",
          [kept](const MethodCall&, std::unique_ptr<MethodResult> r) {
              *kept = std::move(r);
              QTimer::singleShot(0, [kept] { kept->reset(); });
          },
-         "no_reply", QStringLiteral("the call was dropped without an answer"), {}},
+         "no_reply",
+         QStringLiteral("the call was dropped without an answer"),
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,11 +11,11 @@ namespace {
 using test::B;
 using test::repeated;
 
-const QByteArray kOne = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf0, 0x3f});       // 1.0
-const QByteArray kMinusTwo = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0});  // -2.0
-const QByteArray kHalf = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xe0, 0x3f});      // 0.5
+const QByteArray kOne = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf0, 0x3f});         // 1.0
+const QByteArray kMinusTwo = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0});    // -2.0
+const QByteArray kHalf = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xe0, 0x3f});        // 0.5
 const QByteArray kOneAndHalf = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf8, 0x3f});  // 1.5
-const QByteArray kTwo = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40});       // 2.0
+const QByteArray kTwo = B({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40});         // 2.0
 
 QByteArray pad(int n) { return QByteArray(n, '\0'); }
 
@@ -154,9 +154,10 @@ TEST(StandardMethodCodec, MethodCallsAndEnvelopesHaveTheStandardBytes) {
 }
 
 TEST(StandardMethodCodec, MethodCallsAndEnvelopesRoundTrip) {
-    const EncodableValue args = EncodableMap{{"id", int64_t(42)}, {"text", QStringLiteral("Здравствуй 👋")},
-                                             {"scores", std::vector<double>{1.5, -2.0}}};
-    const MethodCall call = StandardMethodCodec::decodeMethodCall(StandardMethodCodec::encodeMethodCall({"send", args}));
+    const EncodableValue args = EncodableMap{
+        {"id", int64_t(42)}, {"text", QStringLiteral("Здравствуй 👋")}, {"scores", std::vector<double>{1.5, -2.0}}};
+    const MethodCall call =
+        StandardMethodCodec::decodeMethodCall(StandardMethodCodec::encodeMethodCall({"send", args}));
     EXPECT_EQ(call.method, "send");
     EXPECT_TRUE(call.arguments == args);
 
@@ -183,15 +184,15 @@ enum class Decoder { Message, Call, Envelope };
 
 void decodeWith(Decoder d, const QByteArray& bytes) {
     switch (d) {
-    case Decoder::Message:
-        StandardMessageCodec::decode(bytes);
-        break;
-    case Decoder::Call:
-        StandardMethodCodec::decodeMethodCall(bytes);
-        break;
-    case Decoder::Envelope:
-        StandardMethodCodec::decodeEnvelope(bytes);
-        break;
+        case Decoder::Message:
+            StandardMessageCodec::decode(bytes);
+            break;
+        case Decoder::Call:
+            StandardMethodCodec::decodeMethodCall(bytes);
+            break;
+        case Decoder::Envelope:
+            StandardMethodCodec::decodeEnvelope(bytes);
+            break;
     }
 }
 

@@ -32,7 +32,9 @@ using namespace orvel::host;
 using Reply = orvel::test::ChannelReply;
 using orvel::test::callChannel;
 
-EncodableValue args(const char* key, const QString& value) { return EncodableMap{{EncodableValue(key), EncodableValue(value)}}; }
+EncodableValue args(const char* key, const QString& value) {
+    return EncodableMap{{EncodableValue(key), EncodableValue(value)}};
+}
 
 QStringList textsOf(const EncodableValue& value) {
     QStringList texts;
@@ -73,8 +75,10 @@ public:
         finish(std::move(done));
     }
     void finish(Done done) {
-        if (deferred) pending.push_back(std::move(done));
-        else done(accepts);
+        if (deferred)
+            pending.push_back(std::move(done));
+        else
+            done(accepts);
     }
 
     bool accepts = true;
@@ -412,7 +416,8 @@ TEST_F(DesktopChannel, OpenWithAndRevealAskTheShellOnlyForExistingPaths) {
         const Reply reply = callChannel(app_, QString::fromLatin1(c.method), args(c.key, c.path));
         EXPECT_EQ(reply.answers, 1);
         EXPECT_EQ(reply.value, EncodableValue(c.answer));
-        const QStringList& asked = QLatin1String(c.method) == QLatin1String("reveal") ? shell_->revealed : shell_->chooserPaths;
+        const QStringList& asked =
+            QLatin1String(c.method) == QLatin1String("reveal") ? shell_->revealed : shell_->chooserPaths;
         EXPECT_EQ(asked, c.asked ? QStringList{c.path} : QStringList());
         EXPECT_TRUE(shell_->opened.isEmpty());
     }
@@ -448,8 +453,7 @@ TEST_F(DesktopChannel, ASlowShellIsAnsweredWhenItFinishesOrWhenTheHostGoes) {
                 std::rethrow_exception(error);
             } catch (const PlatformException& e) {
                 reveal.failure = e.code;
-            } catch (...) {
-            }
+            } catch (...) {}
             ++reveal.answers;
         });
     orvel::test::spinUntil([this] { return !shell_->pending.empty(); });
@@ -478,7 +482,8 @@ TEST_F(DesktopChannel, FocusShowsAndRestoresTheWindow) {
 TEST_F(DesktopChannel, UnknownMethodsAnswerNotImplemented) {
     for (const char* method : {"onDrop", "Open", "clipboardfiles", "open ", "notify\n", ""}) {
         SCOPED_TRACE(method);
-        const Reply reply = callChannel(app_, QString::fromLatin1(method), args("target", QStringLiteral("https://x.example")));
+        const Reply reply =
+            callChannel(app_, QString::fromLatin1(method), args("target", QStringLiteral("https://x.example")));
         EXPECT_EQ(reply.answers, 1);
         EXPECT_EQ(reply.failure, QStringLiteral("not implemented"));
     }
@@ -772,12 +777,10 @@ TEST_F(DesktopChannel, AfterTheHostGoesTheChannelHasNoHandler) {
 }
 
 TEST(DesktopArguments, ReadTextsAndBooleansOnlyFromMaps) {
-    const EncodableValue map = EncodableMap{{EncodableValue("s"), EncodableValue("привет")},
-                                            {EncodableValue("yes"), EncodableValue(true)},
-                                            {EncodableValue("no"), EncodableValue(false)},
-                                            {EncodableValue("one"), EncodableValue(int32_t(1))},
-                                            {EncodableValue("word"), EncodableValue("true")},
-                                            {EncodableValue(int32_t(7)), EncodableValue("numbered")}};
+    const EncodableValue map = EncodableMap{
+        {EncodableValue("s"), EncodableValue("привет")},  {EncodableValue("yes"), EncodableValue(true)},
+        {EncodableValue("no"), EncodableValue(false)},    {EncodableValue("one"), EncodableValue(int32_t(1))},
+        {EncodableValue("word"), EncodableValue("true")}, {EncodableValue(int32_t(7)), EncodableValue("numbered")}};
     const struct {
         EncodableValue arguments;
         const char* key;

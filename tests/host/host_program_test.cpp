@@ -154,8 +154,9 @@ TEST(HostCommandLine, DropsTheProgramPathAndKeepsTheRest) {
     using orvel::host::commandLineArgumentsUtf8;
     EXPECT_EQ(commandLineArgumentsUtf8({}), QStringList{});
     EXPECT_EQ(commandLineArgumentsUtf8({QStringLiteral("/opt/orvel")}), QStringList{});
-    EXPECT_EQ(commandLineArgumentsUtf8({QStringLiteral("orvel"), QStringLiteral("--minimized"), QStringLiteral("привет")}),
-              (QStringList{QStringLiteral("--minimized"), QStringLiteral("привет")}));
+    EXPECT_EQ(
+        commandLineArgumentsUtf8({QStringLiteral("orvel"), QStringLiteral("--minimized"), QStringLiteral("привет")}),
+        (QStringList{QStringLiteral("--minimized"), QStringLiteral("привет")}));
     const QString lone = QString(QChar(0xD800));
     EXPECT_EQ(commandLineArgumentsUtf8({QStringLiteral("orvel"), lone, QStringLiteral("x")}),
               (QStringList{QString(), QStringLiteral("x")}));
@@ -171,8 +172,8 @@ TEST(HostProgram, ExitsWithOneWhenTheApplicationModuleIsMissing) {
     // The program and its libraries without libapp.so: the engine must refuse to start.
     QTemporaryDir folder;
     const QFileInfo program(orvel::test::besideTestProgram(ORVEL_PROGRAM_PATH));
-    for (const QString& name : {program.fileName(), QStringLiteral("liborvel_engine.so"),
-                                QStringLiteral("liborvel_screen_guard_plugin.so")})
+    for (const QString& name :
+         {program.fileName(), QStringLiteral("liborvel_engine.so"), QStringLiteral("liborvel_screen_guard_plugin.so")})
         ASSERT_TRUE(QFile::copy(program.dir().filePath(name), folder.filePath(name))) << name.toStdString();
     QFile::setPermissions(folder.filePath(program.fileName()), QFileDevice::ExeOwner | QFileDevice::ReadOwner);
     QTemporaryDir data;

@@ -41,7 +41,8 @@ struct FileIdentity {
 
 FileIdentity identityOfPath(const QString& path) {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? FileIdentity{info.st_dev, info.st_ino} : FileIdentity{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? FileIdentity{info.st_dev, info.st_ino}
+                                                                   : FileIdentity{};
 }
 
 FileIdentity identityOfDescriptor(int fd) {
@@ -71,10 +72,12 @@ public:
         }
         QDBusConnection client = QDBusConnection::connectToBus(address, clientConnection());
         ready_ = ready_ && client.isConnected();
-        shell_ = std::make_unique<LinuxShell>(nullptr, [client] { return client; }, [this](const QUrl& url) {
-            fallbackUrls << url;
-            return fallbackAccepts_;
-        });
+        shell_ = std::make_unique<LinuxShell>(
+            nullptr, [client] { return client; },
+            [this](const QUrl& url) {
+                fallbackUrls << url;
+                return fallbackAccepts_;
+            });
     }
     ~Round() {
         shell_.reset();
@@ -134,10 +137,11 @@ TEST(LinuxShellOnABus, OpenWithAsksThePortalToLetTheUserChoose) {
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     for (const ServiceCase& c : kServiceCases) {
         SCOPED_TRACE(c.name);
-        Round round(c.service, QStringLiteral("org.freedesktop.portal.Desktop"),
-                    QStringLiteral("/org/freedesktop/portal/desktop"),
-                    {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/1/t")))},
-                    c.fallbackAccepts);
+        Round round(
+            c.service, QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/1/t")))},
+            c.fallbackAccepts);
         ASSERT_TRUE(round.ready());
         EXPECT_EQ(round.run([&](LinuxShell::Done done) { round.shell().openWith(file, std::move(done)); }), c.accepted);
         EXPECT_EQ(round.fallbackUrls, c.fellBack ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());
@@ -163,8 +167,8 @@ TEST(LinuxShellOnABus, RevealAsksTheFileManagerToSelectTheFile) {
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     for (const ServiceCase& c : kServiceCases) {
         SCOPED_TRACE(c.name);
-        Round round(c.service, QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-                    {}, c.fallbackAccepts);
+        Round round(c.service, QStringLiteral("org.freedesktop.FileManager1"),
+                    QStringLiteral("/org/freedesktop/FileManager1"), {}, c.fallbackAccepts);
         ASSERT_TRUE(round.ready());
         EXPECT_EQ(round.run([&](LinuxShell::Done done) { round.shell().reveal(file, std::move(done)); }), c.accepted);
         // Without a file manager the containing folder opens.
@@ -176,7 +180,8 @@ TEST(LinuxShellOnABus, RevealAsksTheFileManagerToSelectTheFile) {
         EXPECT_EQ(call.member(), QStringLiteral("ShowItems"));
         EXPECT_EQ(call.signature(), QStringLiteral("ass"));
         ASSERT_EQ(call.arguments().size(), 2);
-        EXPECT_EQ(call.arguments().at(0).toStringList(), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+        EXPECT_EQ(call.arguments().at(0).toStringList(),
+                  QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
     }
 }
 
@@ -185,10 +190,12 @@ TEST(LinuxShell, WithoutASessionBusTheDefaultProgramOpens) {
     const QString file = folder.filePath(QStringLiteral("x.txt"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     QList<QUrl> opened;
-    LinuxShell shell(nullptr, [] { return QDBusConnection(QStringLiteral("orvel-not-connected")); }, [&opened](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    LinuxShell shell(
+        nullptr, [] { return QDBusConnection(QStringLiteral("orvel-not-connected")); },
+        [&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
     int answers = 0;
     shell.openWith(file, [&answers](bool accepted) { answers += accepted ? 1 : 100; });
     shell.reveal(file, [&answers](bool accepted) { answers += accepted ? 1 : 100; });

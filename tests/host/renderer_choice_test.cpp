@@ -22,7 +22,8 @@ TEST(RendererChoice, SoftwareRasterisersAreToldFromHardwareDrivers) {
         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isSoftwareRasteriser(QString::fromLatin1(c.renderer)), c.software) << c.renderer;
+    for (const Case& c : cases)
+        EXPECT_EQ(isSoftwareRasteriser(QString::fromLatin1(c.renderer)), c.software) << c.renderer;
 }
 
 TEST(RendererChoice, OpenGlIsProbedOnlyWhereAGraphicsDeviceExists) {

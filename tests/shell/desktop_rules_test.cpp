@@ -84,14 +84,14 @@ TEST(Shortcuts, ExactModifiersAndNoRepeatForPagesAndThePanel) {
         {Qt::Key_1, ctrl, false, A::GoChats},
         {Qt::Key_2, ctrl, false, A::GoFeed},
         {Qt::Key_3, ctrl, false, A::GoAssistant},
-        {Qt::Key_4, ctrl, true, A::GoCalls},          // tabs repeat harmlessly
+        {Qt::Key_4, ctrl, true, A::GoCalls},  // tabs repeat harmlessly
         {Qt::Key_1, ctrl | Qt::KeypadModifier, false, A::GoChats},
         {Qt::Key_1, ctrl | Qt::ShiftModifier, false, std::nullopt},
         {Qt::Key_1, ctrl | Qt::AltModifier, false, std::nullopt},
         {Qt::Key_1, Qt::NoModifier, false, std::nullopt},
         {Qt::Key_5, ctrl, false, std::nullopt},
         {Qt::Key_N, ctrl, false, A::NewChat},
-        {Qt::Key_N, ctrl, true, std::nullopt},        // held: one page only
+        {Qt::Key_N, ctrl, true, std::nullopt},  // held: one page only
         {Qt::Key_Comma, ctrl, false, A::OpenSettings},
         {Qt::Key_Comma, ctrl, true, std::nullopt},
         {Qt::Key_J, ctrl, false, A::ToggleSidePanel},

@@ -48,8 +48,10 @@ TEST(NotificationRoutes, FirstMatchingRowWins) {
 }
 
 TEST(NotificationRoutes, ConversationIdsAndTokenMaps) {
-    for (const char* good : {"a", "dm:a:b", "sys:bookings", "grp_1-2.x", "orvel"}) EXPECT_TRUE(isValidConversationId(good)) << good;
-    for (const char* bad : {"", "a b", "a/b", "тест", "a?b", "a#b", "a%3A"}) EXPECT_FALSE(isValidConversationId(bad)) << bad;
+    for (const char* good : {"a", "dm:a:b", "sys:bookings", "grp_1-2.x", "orvel"})
+        EXPECT_TRUE(isValidConversationId(good)) << good;
+    for (const char* bad : {"", "a b", "a/b", "тест", "a?b", "a#b", "a%3A"})
+        EXPECT_FALSE(isValidConversationId(bad)) << bad;
     EXPECT_TRUE(isValidConversationId(QString(128, 'x')));
     EXPECT_FALSE(isValidConversationId(QString(129, 'x')));
 

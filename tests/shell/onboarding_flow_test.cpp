@@ -24,14 +24,10 @@ TEST(HelloSteps, NextBackAndSkipStayWithinTheThreeSteps) {
         const char* ru;
         const char* en;
     } cases[] = {
-        {"", 0, false, true, "1 из 3", "1 of 3"},
-        {"n", 1, true, true, "2 из 3", "2 of 3"},
-        {"nn", 2, true, false, "3 из 3", "3 of 3"},
-        {"nnn", 2, true, false, "3 из 3", "3 of 3"},
-        {"s", 2, true, false, "3 из 3", "3 of 3"},
-        {"sb", 1, true, true, "2 из 3", "2 of 3"},
-        {"b", 0, false, true, "1 из 3", "1 of 3"},
-        {"nsbb", 0, false, true, "1 из 3", "1 of 3"},
+        {"", 0, false, true, "1 из 3", "1 of 3"},   {"n", 1, true, true, "2 из 3", "2 of 3"},
+        {"nn", 2, true, false, "3 из 3", "3 of 3"}, {"nnn", 2, true, false, "3 из 3", "3 of 3"},
+        {"s", 2, true, false, "3 из 3", "3 of 3"},  {"sb", 1, true, true, "2 из 3", "2 of 3"},
+        {"b", 0, false, true, "1 из 3", "1 of 3"},  {"nsbb", 0, false, true, "1 из 3", "1 of 3"},
     };
     for (const Case& c : cases) {
         HelloSteps steps;
@@ -60,8 +56,8 @@ protected:
     QStringList visited;
 
     std::unique_ptr<HelloScreenModel> make() {
-        return std::make_unique<HelloScreenModel>(HelloScreenModel::Services{
-            settings, push, [this](const QString& location) { visited << location; }});
+        return std::make_unique<HelloScreenModel>(
+            HelloScreenModel::Services{settings, push, [this](const QString& location) { visited << location; }});
     }
 };
 

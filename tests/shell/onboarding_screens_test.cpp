@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "OnboardingQmlSupport.h"
+#include "core/hooks/ShellInputs.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
-#include "core/hooks/ShellInputs.h"
 
 namespace orvel::shell {
 namespace {

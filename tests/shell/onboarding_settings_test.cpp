@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 
 #include "SplashTestSupport.h"
-#include "shell/onboarding/HelloScreenModel.h"
 #include "core/settings/SettingsStore.h"
-#include "shell/splash/SplashOverlayModel.h"
 #include "core/storage/PreferencesStore.h"
+#include "shell/onboarding/HelloScreenModel.h"
+#include "shell/splash/SplashOverlayModel.h"
 #include "support/AwaitTask.h"
 #include "support/FakeTime.h"
 
@@ -21,8 +21,8 @@ class OnboardingOnRealSettings : public ::testing::Test {
 protected:
     QString path() const { return dir_.filePath(QStringLiteral("preferences.json")); }
     std::shared_ptr<SettingsStore> open() {
-        return test::waitFor(SettingsStore::load(
-            std::make_shared<AsyncPreferences>(std::make_shared<PreferencesStore>(path()))));
+        return test::waitFor(
+            SettingsStore::load(std::make_shared<AsyncPreferences>(std::make_shared<PreferencesStore>(path()))));
     }
     QJsonObject file() const {
         QFile f(path());
@@ -42,9 +42,8 @@ TEST_F(OnboardingOnRealSettings, FinishingStoresBothChoicesAndTheyOutliveARestar
     auto store = open();
     QStringList visited;
     {
-        HelloScreenModel model(HelloScreenModel::Services{
-            std::make_shared<StoreOnboardingSettings>(store), nullptr,
-            [&](const QString& location) { visited << location; }});
+        HelloScreenModel model(HelloScreenModel::Services{std::make_shared<StoreOnboardingSettings>(store), nullptr,
+                                                          [&](const QString& location) { visited << location; }});
         EXPECT_FALSE(model.crashReports());
         model.skip();
         model.toggleCrashReports();

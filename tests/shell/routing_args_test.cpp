@@ -18,21 +18,21 @@ TEST(LinkToken, AcceptsOnlyAWellFormedFragmentOfALinkLocation) {
         std::optional<QString> token;
     };
     const Case cases[] = {
-        {"/link#" + token16.left(15), std::nullopt},          // 15 characters
-        {"/link#" + token16, token16},                         // 16
-        {"/link#" + repeat('a', 128), repeat('a', 128)},       // upper bound
+        {"/link#" + token16.left(15), std::nullopt},      // 15 characters
+        {"/link#" + token16, token16},                    // 16
+        {"/link#" + repeat('a', 128), repeat('a', 128)},  // upper bound
         {"/link#" + repeat('a', 129), std::nullopt},
-        {"/link#" + token16 + ".", std::nullopt},              // a dot
-        {"/link#" + token16 + "=", std::nullopt},              // an equals sign
-        {"/link?token=" + token16, std::nullopt},              // in the query instead
-        {"/link?token=x#" + token16, token16},                 // the query is never read
-        {"  /link#" + token16 + "\n", token16},                // trimmed
+        {"/link#" + token16 + ".", std::nullopt},  // a dot
+        {"/link#" + token16 + "=", std::nullopt},  // an equals sign
+        {"/link?token=" + token16, std::nullopt},  // in the query instead
+        {"/link?token=x#" + token16, token16},     // the query is never read
+        {"  /link#" + token16 + "\n", token16},    // trimmed
         {"/link#", std::nullopt},
         {"/link", std::nullopt},
         {"/links#" + token16, std::nullopt},
-        {"/chat/link#" + token16, token16},                    // the path only has to end with /link
-        {"/link#" + token16 + "%41", std::nullopt},            // no decoding before the check
-        {"/link#" + token16 + " x", std::nullopt},             // does not parse
+        {"/chat/link#" + token16, token16},          // the path only has to end with /link
+        {"/link#" + token16 + "%41", std::nullopt},  // no decoding before the check
+        {"/link#" + token16 + " x", std::nullopt},   // does not parse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location.toStdString());
@@ -47,8 +47,8 @@ TEST(CallArgs, ReadsTheQueryByTheRules) {
     const CallRouteArgs plain = callRouteArgs("p1", parseLocation("/call/p1"));
     EXPECT_EQ(plain, (CallRouteArgs{"p1", std::nullopt, false, false, std::nullopt, std::nullopt}));
 
-    const CallRouteArgs full = callRouteArgs(
-        "p1", parseLocation("/call/p1?chat=dm%3Aa%3Ab&video=1&in=1&m=a,,b&title=Team+call%21"));
+    const CallRouteArgs full =
+        callRouteArgs("p1", parseLocation("/call/p1?chat=dm%3Aa%3Ab&video=1&in=1&m=a,,b&title=Team+call%21"));
     EXPECT_EQ(full.chat, QStringLiteral("dm:a:b"));
     EXPECT_TRUE(full.video);
     EXPECT_TRUE(full.incoming);
@@ -79,7 +79,16 @@ TEST(CallArgs, ReadsTheQueryByTheRules) {
 }
 
 TEST(ChatRoutePath, EncodesOneComponentAndTheRouterDecodesItBackExactly) {
-    const QString ids[] = {"dm:a:b", "a/b", "..", ".", "тест", "a b+c", "x?y#z", "100%", "😀", "grp-1_!~*'()",
+    const QString ids[] = {"dm:a:b",
+                           "a/b",
+                           "..",
+                           ".",
+                           "тест",
+                           "a b+c",
+                           "x?y#z",
+                           "100%",
+                           "😀",
+                           "grp-1_!~*'()",
                            QString(QChar(0xFEFF)) + "bom"};
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());

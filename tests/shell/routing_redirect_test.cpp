@@ -15,10 +15,8 @@ struct Column {
     bool onboarded;
 };
 const Column kColumns[] = {
-    {"restoring", AuthState::starting(), false},
-    {"signedOut", AuthState::phoneStep(), false},
-    {"signedOutOnboarded", AuthState::phoneStep(), true},
-    {"newAccount", AuthState::signedIn(true), false},
+    {"restoring", AuthState::starting(), false},          {"signedOut", AuthState::phoneStep(), false},
+    {"signedOutOnboarded", AuthState::phoneStep(), true}, {"newAccount", AuthState::signedIn(true), false},
     {"signedIn", AuthState::signedIn(false), true},
 };
 
@@ -28,18 +26,18 @@ struct Row {
 };
 const Row kRows[] = {
     //  location       restoring  signedOut  onboarded   new         signedIn
-    {"/",            {"",        "/hello",  "/login",   "/welcome", "/chats"}},
-    {"/login",       {"/",       "/hello",  "",         "/welcome", "/chats"}},
-    {"/hello",       {"/",       "",        "/login",   "/welcome", ""}},
-    {"/link-pc",     {"/",       "",        "",         "/welcome", "/chats"}},
-    {"/link",        {"/",       "/hello",  "/login",   "/welcome", ""}},
-    {"/welcome",     {"/",       "/hello",  "/login",   "",         "/chats"}},
-    {"/chats",       {"/",       "/hello",  "/login",   "/welcome", ""}},
-    {"/chat/x",      {"/",       "/hello",  "/login",   "/welcome", ""}},
-    {"/settings",    {"/",       "/hello",  "/login",   "/welcome", ""}},
+    {"/", {"", "/hello", "/login", "/welcome", "/chats"}},
+    {"/login", {"/", "/hello", "", "/welcome", "/chats"}},
+    {"/hello", {"/", "", "/login", "/welcome", ""}},
+    {"/link-pc", {"/", "", "", "/welcome", "/chats"}},
+    {"/link", {"/", "/hello", "/login", "/welcome", ""}},
+    {"/welcome", {"/", "/hello", "/login", "", "/chats"}},
+    {"/chats", {"/", "/hello", "/login", "/welcome", ""}},
+    {"/chat/x", {"/", "/hello", "/login", "/welcome", ""}},
+    {"/settings", {"/", "/hello", "/login", "/welcome", ""}},
     // Exact, case-sensitive comparison: these are not the fixed paths.
-    {"/Login",       {"/",       "/hello",  "/login",   "/welcome", ""}},
-    {"/link-pc/",    {"/",       "/hello",  "/login",   "/welcome", ""}},
+    {"/Login", {"/", "/hello", "/login", "/welcome", ""}},
+    {"/link-pc/", {"/", "/hello", "/login", "/welcome", ""}},
 };
 
 struct Cell {
@@ -52,7 +50,8 @@ class RedirectTable : public ::testing::TestWithParam<Cell> {};
 TEST_P(RedirectTable, LeadsWhereTheTableSays) {
     const Row& row = kRows[GetParam().row];
     const Column& column = kColumns[GetParam().column];
-    const std::optional<QString> result = redirectBySession(column.state, QString::fromUtf8(row.location), column.onboarded);
+    const std::optional<QString> result =
+        redirectBySession(column.state, QString::fromUtf8(row.location), column.onboarded);
     const QString expected = QString::fromUtf8(row.expected[GetParam().column]);
     if (expected.isEmpty())
         EXPECT_FALSE(result.has_value()) << "got " << result->toStdString();
@@ -78,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(SessionByLocation, RedirectTable, ::testing::ValuesIn(a
 TEST(AppRedirect, MemoryLeadsToSettingsWhileDisabledAndSessionRunsFirst) {
     SessionRefreshSignal session(AuthState::signedIn());
     FlagNotifier memory(false);
-    const auto redirect = appRedirect(session, [] { return true; }, memory);
+    const auto redirect = appRedirect(
+        session, [] { return true; }, memory);
     EXPECT_EQ(redirect(parseLocation("/memory")), QStringLiteral("/settings"));
     memory.setValue(true);
     EXPECT_FALSE(redirect(parseLocation("/memory")).has_value());
@@ -91,16 +91,15 @@ TEST(AppRedirect, ReadsOnboardedAtEachRunAndComparesPathWithoutQueryOrFragment) 
     SessionRefreshSignal session(AuthState::phoneStep());
     bool onboarded = false;
     FlagNotifier memory(false);
-    const auto redirect = appRedirect(session, [&] { return onboarded; }, memory);
+    const auto redirect = appRedirect(
+        session, [&] { return onboarded; }, memory);
     EXPECT_FALSE(redirect(parseLocation("/hello?from=x#y")).has_value());
     onboarded = true;
     EXPECT_EQ(redirect(parseLocation("/hello")), QStringLiteral("/login"));
     EXPECT_FALSE(redirect(parseLocation("/link-pc#frag")).has_value());
 }
 
-TEST(AppRedirect, TheProcessWideMemorySwitchStartsOff) {
-    EXPECT_FALSE(memoryScreenEnabled().value());
-}
+TEST(AppRedirect, TheProcessWideMemorySwitchStartsOff) { EXPECT_FALSE(memoryScreenEnabled().value()); }
 
 }  // namespace
 }  // namespace orvel::shell

@@ -4,9 +4,9 @@
 
 #include <QSignalSpy>
 
-#include "shell/routing/AppRouter.h"
-#include "core/navigation/RouteArgs.h"
 #include "core/async/Spawn.h"
+#include "core/navigation/RouteArgs.h"
+#include "shell/routing/AppRouter.h"
 #include "support/FakeTime.h"
 
 namespace orvel::shell {
@@ -15,11 +15,11 @@ namespace {
 using test::spinUntil;
 
 TEST(RouteTable, HoldsTheRoutesInMatchOrderWithTheShellAsEntry13) {
-    const QStringList patterns = {"/",       "/login",    "/hello",    "/link-pc", "/link",     "/welcome",
-                                  "/invites", "/devices", "/cards",    "/ondevice", "/memory",  "/secretary",
-                                  "",        "/chat/:id", "/contacts", "/profile", "/settings", "/bookings",
-                                  "/day",    "/health",   "/notes",    "/tasks",   "/habits",   "/money",
-                                  "/business", "/find",   "/call/:peer"};
+    const QStringList patterns = {"/",         "/login",    "/hello",     "/link-pc",  "/link",     "/welcome",
+                                  "/invites",  "/devices",  "/cards",     "/ondevice", "/memory",   "/secretary",
+                                  "",          "/chat/:id", "/contacts",  "/profile",  "/settings", "/bookings",
+                                  "/day",      "/health",   "/notes",     "/tasks",    "/habits",   "/money",
+                                  "/business", "/find",     "/call/:peer"};
     const RouteTable& table = RouteTable::application();
     ASSERT_EQ(table.routes().size(), patterns.size());
     for (int i = 0; i < patterns.size(); ++i) {
@@ -111,9 +111,8 @@ TEST_F(RouterFixture, StartsAtRootAndFollowsTheSessionOnRefresh) {
 TEST_F(RouterFixture, PushIsAwaitableAndPopHandsBackTheResult) {
     router->go("/chats");
     std::optional<QVariant> result;
-    spawn([](Router* r, std::optional<QVariant>* out) -> QCoro::Task<> {
-        *out = co_await r->push("/settings");
-    }(router.get(), &result));
+    spawn([](Router* r, std::optional<QVariant>* out) -> QCoro::Task<> { *out = co_await r->push("/settings"); }(
+                                                          router.get(), &result));
     EXPECT_EQ(locations(), (QStringList{"/chats", "/settings"}));
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(router->pop(QVariant(true)));
@@ -125,9 +124,8 @@ TEST_F(RouterFixture, PushIsAwaitableAndPopHandsBackTheResult) {
 TEST_F(RouterFixture, GoReplacesTheStackAndEndsPendingPushes) {
     router->go("/chats");
     std::optional<QVariant> result;
-    spawn([](Router* r, std::optional<QVariant>* out) -> QCoro::Task<> {
-        *out = co_await r->push("/profile");
-    }(router.get(), &result));
+    spawn([](Router* r, std::optional<QVariant>* out) -> QCoro::Task<> { *out = co_await r->push("/profile"); }(
+                                                          router.get(), &result));
     router->pushLocation("/settings");
     EXPECT_EQ(router->depth(), 3);
     router->go("/feed");
@@ -216,9 +214,8 @@ TEST(Router, ARedirectLoopOrLongChainFailsWithoutChangingTheStack) {
     EXPECT_EQ(failed.at(1).at(1).toString(), QStringLiteral("redirect loop"));
 
     std::optional<QVariant> result;
-    spawn([](Router* r, std::optional<QVariant>* out) -> QCoro::Task<> {
-        *out = co_await r->push("/loop");
-    }(&router, &result));
+    spawn([](Router* r, std::optional<QVariant>* out) -> QCoro::Task<> { *out = co_await r->push("/loop"); }(&router,
+                                                                                                             &result));
     EXPECT_TRUE(result.has_value()) << "a failed push completes at once";
     EXPECT_EQ(router.depth(), 1);
 }

@@ -240,7 +240,8 @@ TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDo
         EXPECT_EQ(retranslated.count(), english ? 1 : 0);
 
         // Choosing the language already shown changes nothing.
-        test::awaitTask(container.notifier(languageProvider).selectLanguage(english ? AppLanguage::En : AppLanguage::Ru));
+        test::awaitTask(
+            container.notifier(languageProvider).selectLanguage(english ? AppLanguage::En : AppLanguage::Ru));
         EXPECT_FALSE(shell.retranslatePending());
     }
     applyAppLocale("ru");

@@ -34,7 +34,8 @@ TEST(HomeScaffoldModelState, OnlyTheChatsTabCarriesABadgeAndItsLabelSaysTheCount
     Router router(RouteTable::application(), {}, "/chats");
     HomeScaffoldModel model(&router);
     EXPECT_EQ(tab(model, 0).value("badge").toInt(), 0);
-    EXPECT_EQ(tab(model, 0).value("accessibleName").toString(), QStringLiteral("Чаты")) << "no count without unread chats";
+    EXPECT_EQ(tab(model, 0).value("accessibleName").toString(), QStringLiteral("Чаты"))
+        << "no count without unread chats";
     model.setUnreadChats(120);
     EXPECT_EQ(tab(model, 0).value("badgeText").toString(), QStringLiteral("99+"));
     EXPECT_EQ(tab(model, 0).value("accessibleName").toString(), QStringLiteral("Чаты, новых: 120"));

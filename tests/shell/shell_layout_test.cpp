@@ -69,7 +69,8 @@ protected:
 
     QQuickItem* load(const char* type) {
         QQmlComponent component(&engine);
-        component.setData(QByteArray("import Orvel.Shell\n") + type + " {}\n", QUrl(QStringLiteral("qrc:/shell-test.qml")));
+        component.setData(QByteArray("import Orvel.Shell\n") + type + " {}\n",
+                          QUrl(QStringLiteral("qrc:/shell-test.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.create()));
         EXPECT_TRUE(root) << component.errorString().toStdString();
         if (!root) return nullptr;
@@ -192,8 +193,8 @@ TEST_F(ShellQml, TheRootAppShowsTheHomeScaffoldAndCtrlDigitsSwitchTabs) {
     ASSERT_TRUE(load("AppRoot"));
     resize(1000);
     window.show();
-    const QStringList chain = {"SplashOverlay", "SceneBackdrop", "NotificationRouter", "CrashUploadHost",
-                               "DesktopShell", "ApplicationHost", "IncomingCallHost", "VoiceEntryHost"};
+    const QStringList chain = {"SplashOverlay", "SceneBackdrop",   "NotificationRouter", "CrashUploadHost",
+                               "DesktopShell",  "ApplicationHost", "IncomingCallHost",   "VoiceEntryHost"};
     QQuickItem* parent = root.get();
     for (const QString& name : chain) {
         QQuickItem* host = findIn(root.get(), name);
@@ -266,7 +267,8 @@ TEST_F(ShellQml, AChosenLanguageRetranslatesTheVisibleTexts) {
     ASSERT_TRUE(tab);
     auto visibleLabel = [&]() {
         for (QQuickItem* item : allIn(tab))
-            if (item->property("text").isValid() && !item->property("text").toString().isEmpty()) return item->property("text").toString();
+            if (item->property("text").isValid() && !item->property("text").toString().isEmpty())
+                return item->property("text").toString();
         return QString();
     };
     EXPECT_EQ(visibleLabel(), QStringLiteral("Чаты"));
@@ -315,7 +317,8 @@ TEST_F(ShellQml, TheDesktopSectionTogglesAutostartAndShowsTheShortcuts) {
     resize(1000);
     window.show();
     QQmlComponent component(&engine);
-    component.setData("import Orvel.Shell\nDesktopSettingsSection { width: 400 }\n", QUrl(QStringLiteral("qrc:/section.qml")));
+    component.setData("import Orvel.Shell\nDesktopSettingsSection { width: 400 }\n",
+                      QUrl(QStringLiteral("qrc:/section.qml")));
     std::unique_ptr<QQuickItem> section(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_TRUE(section) << component.errorString().toStdString();
     section->setParentItem(find("homeScaffold"));
@@ -343,8 +346,8 @@ TEST_F(ShellQml, TheDesktopSectionTogglesAutostartAndShowsTheShortcuts) {
     for (QQuickItem* item : allIn(dialog))
         if (item->property("text").toString().contains(QStringLiteral(" — "))) ++lines;
     EXPECT_EQ(lines, 5);
-    ASSERT_TRUE(spinUntil([&] { return shell->pageStack()->currentRoute() &&
-                                       shell->pageStack()->currentRoute()->progress() == 1.0; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return shell->pageStack()->currentRoute() && shell->pageStack()->currentRoute()->progress() == 1.0; }));
     clickOn(findIn(dialog, QStringLiteral("gotIt")));
     ASSERT_TRUE(spinUntil([&] { return find("shortcutsDialog") == nullptr; }));
     EXPECT_EQ(shell->router()->currentLocation(), QStringLiteral("/chats")) << "the router's pages stay";

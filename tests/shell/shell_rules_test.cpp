@@ -71,13 +71,12 @@ TEST(SwipePager, DragFollowsTheFingerHalfwayAndResistsAtTheEnds) {
         double expected;
     };
     const Case cases[] = {
-        {0, -100, 0, -50},     // towards the feed tab
-        {0, 100, 0, 12},       // first tab, rightwards: resisted
-        {0, 100, 1, 50},
-        {0, -100, 3, -12},     // last tab, leftwards: resisted
-        {-30, 40, 1, -10},     // crosses back over zero: measured on the side it lands on
-        {-30, 20, 0, -20},     // still left of zero on the first tab: next tab exists
-        {10, -20, 0, 0},       // lands left of zero: the next tab exists, so half the finger
+        {0, -100, 0, -50},                     // towards the feed tab
+        {0, 100, 0, 12},                       // first tab, rightwards: resisted
+        {0, 100, 1, 50},   {0, -100, 3, -12},  // last tab, leftwards: resisted
+        {-30, 40, 1, -10},                     // crosses back over zero: measured on the side it lands on
+        {-30, 20, 0, -20},                     // still left of zero on the first tab: next tab exists
+        {10, -20, 0, 0},                       // lands left of zero: the next tab exists, so half the finger
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " + " << c.delta << " at " << c.index);
@@ -126,7 +125,7 @@ TEST(SwipePager, OpacityAndHandedOverDrags) {
     EXPECT_DOUBLE_EQ(pager::opacity(0, 400), 1.0);
     EXPECT_DOUBLE_EQ(pager::opacity(-100, 400), 0.75);
     EXPECT_DOUBLE_EQ(pager::opacity(300, 400), 0.5);
-    EXPECT_TRUE(pager::acceptsDrag(1, +1, TabCount));   // rightwards: the previous tab exists
+    EXPECT_TRUE(pager::acceptsDrag(1, +1, TabCount));  // rightwards: the previous tab exists
     EXPECT_FALSE(pager::acceptsDrag(0, +1, TabCount));
     EXPECT_TRUE(pager::acceptsDrag(0, -1, TabCount));
     EXPECT_FALSE(pager::acceptsDrag(3, -1, TabCount));

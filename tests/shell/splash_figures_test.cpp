@@ -105,8 +105,7 @@ TEST_F(RobotFigure, RolesPickHeadSmileEyesEarsAndAntenna) {
 
         // Role 0.39 is the left eye ring (k = 0); its radius follows `across`.
         const FigurePoint ring = at(along, 0.75, 0.39, tau);
-        EXPECT_NEAR(std::hypot(ring.x - (cx - 0.17 * g), ring.y - (hy - 0.07 * g)), 0.115 * g + 0.25 * 0.012 * g,
-                    1e-9);
+        EXPECT_NEAR(std::hypot(ring.x - (cx - 0.17 * g), ring.y - (hy - 0.07 * g)), 0.115 * g + 0.25 * 0.012 * g, 1e-9);
         EXPECT_DOUBLE_EQ(ring.alpha, 0.9);
         // The right ring is the same ring moved 0.34 g to the right.
         const FigurePoint right = at(along, 0.75, 0.62, tau);

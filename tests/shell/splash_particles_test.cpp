@@ -102,8 +102,11 @@ TEST(SwanParticleField, PointerPushesNearbyDotsAwayAndTheySpringBack) {
     struct Case {
         double distance;
         double push;  // velocity added before damping
-    } cases[] = {{50, (1 - 50.0 / 118) * 3.4}, {100, (1 - 100.0 / 118) * 3.4}, {118.3, (1 - 118.3 / 118) * 3.4},
-                 {120, 0}, {400, 0}};
+    } cases[] = {{50, (1 - 50.0 / 118) * 3.4},
+                 {100, (1 - 100.0 / 118) * 3.4},
+                 {118.3, (1 - 118.3 / 118) * 3.4},
+                 {120, 0},
+                 {400, 0}};
     for (const Case& c : cases) {
         SwanParticleField field;
         // Pointer to the upper left of the dot, along the diagonal.

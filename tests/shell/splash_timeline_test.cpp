@@ -63,12 +63,9 @@ TEST(SplashTimeline, CurrentAndPrevious) {
         std::optional<C> previous;
     } cases[] = {
         {0.0, C::robot, std::nullopt},  // before the first start: the first entry
-        {0.15, C::robot, std::nullopt},
-        {1.84, C::robot, std::nullopt},
-        {1.85, C::bubble, C::robot},
-        {4.0, C::call, C::bubble},
-        {6.35, C::vortex, C::lock},
-        {100, C::vortex, C::lock},  // not extended: stays on the last entry
+        {0.15, C::robot, std::nullopt}, {1.84, C::robot, std::nullopt},
+        {1.85, C::bubble, C::robot},    {4.0, C::call, C::bubble},
+        {6.35, C::vortex, C::lock},     {100, C::vortex, C::lock},  // not extended: stays on the last entry
     };
     for (const Case& c : cases) {
         EXPECT_EQ(timeline.current(c.t).figure, c.current) << c.t;
@@ -126,33 +123,33 @@ TEST_P(SplashTimelineFinish, RequestFinishClosesWithAFormedVortex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplashTimelineFinish,
-    ::testing::Values(
-        FinishCase{"refusedBeforeFirstFigureForms", false, 0.5, std::nullopt, fullCues()},
-        FinishCase{"refusedJustBefore", false, 0.8999, std::nullopt, fullCues()},
-        FinishCase{"robotShowing", false, 0.9, 1.65, {{C::robot, 0.15}, {C::vortex, 0.9}}},
-        FinishCase{"lockShowing",
-                   false,
-                   6.0,
-                   6.75,
-                   {{C::robot, 0.15}, {C::bubble, 1.85}, {C::call, 3.35}, {C::lock, 4.85}, {C::vortex, 6.0}}},
-        FinishCase{"vortexNotYetFormed", false, 6.5, 7.1, fullCues()},
-        FinishCase{"vortexFormed", false, 7.5, 7.5, fullCues()},
-        FinishCase{"secondCycleFlow",
-                   false,
-                   8.5,
-                   9.25,
-                   {{C::robot, 0.15},
-                    {C::bubble, 1.85},
-                    {C::call, 3.35},
-                    {C::lock, 4.85},
-                    {C::vortex, 6.35},
-                    {C::flow, 8.15},
-                    {C::vortex, 8.5}}},
-        FinishCase{"shortAtOnce", true, 0.85, 0.85, {{C::vortex, 0.1}}},
-        FinishCase{"shortRefused", true, 0.5, std::nullopt, {{C::vortex, 0.1}}},
-        // The short script cycles on too: flow is showing at 3.0, so a vortex is appended.
-        FinishCase{"shortLate", true, 3.0, 3.75, {{C::vortex, 0.1}, {C::flow, 1.9}, {C::vortex, 3.0}}},
-        FinishCase{"shortVortexStillShowing", true, 1.5, 1.5, {{C::vortex, 0.1}}}),
+    ::testing::Values(FinishCase{"refusedBeforeFirstFigureForms", false, 0.5, std::nullopt, fullCues()},
+                      FinishCase{"refusedJustBefore", false, 0.8999, std::nullopt, fullCues()},
+                      FinishCase{"robotShowing", false, 0.9, 1.65, {{C::robot, 0.15}, {C::vortex, 0.9}}},
+                      FinishCase{
+                          "lockShowing",
+                          false,
+                          6.0,
+                          6.75,
+                          {{C::robot, 0.15}, {C::bubble, 1.85}, {C::call, 3.35}, {C::lock, 4.85}, {C::vortex, 6.0}}},
+                      FinishCase{"vortexNotYetFormed", false, 6.5, 7.1, fullCues()},
+                      FinishCase{"vortexFormed", false, 7.5, 7.5, fullCues()},
+                      FinishCase{"secondCycleFlow",
+                                 false,
+                                 8.5,
+                                 9.25,
+                                 {{C::robot, 0.15},
+                                  {C::bubble, 1.85},
+                                  {C::call, 3.35},
+                                  {C::lock, 4.85},
+                                  {C::vortex, 6.35},
+                                  {C::flow, 8.15},
+                                  {C::vortex, 8.5}}},
+                      FinishCase{"shortAtOnce", true, 0.85, 0.85, {{C::vortex, 0.1}}},
+                      FinishCase{"shortRefused", true, 0.5, std::nullopt, {{C::vortex, 0.1}}},
+                      // The short script cycles on too: flow is showing at 3.0, so a vortex is appended.
+                      FinishCase{"shortLate", true, 3.0, 3.75, {{C::vortex, 0.1}, {C::flow, 1.9}, {C::vortex, 3.0}}},
+                      FinishCase{"shortVortexStillShowing", true, 1.5, 1.5, {{C::vortex, 0.1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplashTimeline, TheClosingVortexStaysCurrentAfterTheFinish) {

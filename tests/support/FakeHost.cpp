@@ -20,17 +20,26 @@ FakeHost::Answer FakeHost::Answer::clipboardPicture() {
 
 FakeHost::FakeHost(engine::EngineMessenger& messenger, const QString& channel)
     : channel_(std::make_unique<engine::MethodChannel>(messenger.hostSide(), channel)) {
-    channel_->setMethodCallHandler([this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-        calls_.append(call);
-        const auto it = scripts_.constFind(call.method);
-        const Answer answer = it == scripts_.cend() ? Answer::notImplemented() : (*it)(call);
-        switch (answer.kind) {
-        case Answer::Kind::Value: result->success(answer.value); break;
-        case Answer::Kind::Error: result->error(answer.errorCode, QStringLiteral("refused by the fake host")); break;
-        case Answer::Kind::NotImplemented: result->notImplemented(); break;
-        case Answer::Kind::Never: unanswered_.push_back(std::move(result)); break;
-        }
-    });
+    channel_->setMethodCallHandler(
+        [this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
+            calls_.append(call);
+            const auto it = scripts_.constFind(call.method);
+            const Answer answer = it == scripts_.cend() ? Answer::notImplemented() : (*it)(call);
+            switch (answer.kind) {
+                case Answer::Kind::Value:
+                    result->success(answer.value);
+                    break;
+                case Answer::Kind::Error:
+                    result->error(answer.errorCode, QStringLiteral("refused by the fake host"));
+                    break;
+                case Answer::Kind::NotImplemented:
+                    result->notImplemented();
+                    break;
+                case Answer::Kind::Never:
+                    unanswered_.push_back(std::move(result));
+                    break;
+            }
+        });
 }
 
 void FakeHost::on(const QString& method, Answer answer) {

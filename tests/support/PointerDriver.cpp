@@ -14,8 +14,8 @@ void PointerDriver::send(QEvent::Type type, QPointF pos, Qt::MouseButtons button
         // The first movement only brings the pointer into the window.
         entered_ = true;
         const QPointF before = pos - QPointF(1, 1);
-        qt_handleMouseEvent(window_, before, window_->mapToGlobal(before), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
-                            Qt::NoModifier, static_cast<int>(timeMs_ - 500));
+        qt_handleMouseEvent(window_, before, window_->mapToGlobal(before), Qt::NoButton, Qt::NoButton,
+                            QEvent::MouseMove, Qt::NoModifier, static_cast<int>(timeMs_ - 500));
         QCoreApplication::processEvents();
     }
     qt_handleMouseEvent(window_, pos, window_->mapToGlobal(pos), buttons, button, type, Qt::NoModifier,

@@ -45,7 +45,8 @@ inline void scrollItemIntoView(QQuickItem* item) {
         const double y = item->mapToItem(content, QPointF()).y();
         const double top = p->property("contentY").toDouble();
         const double room = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-        if (y + item->height() > top + p->height() || y < top) p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
+        if (y + item->height() > top + p->height() || y < top)
+            p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, room));
     }
 }
 
@@ -54,15 +55,17 @@ inline void scrollItemIntoView(QQuickItem* item) {
 inline QQuickItem* waitUntilStill(const std::function<QQuickItem*()>& find) {
     std::optional<QPointF> last;
     int still = 0;
-    spinUntil([&] {
-        QTest::qWait(16);
-        QQuickItem* found = find();
-        if (!found) return false;
-        const QPointF now = found->mapToScene(QPointF());
-        still = last && *last == now ? still + 1 : 0;
-        last = now;
-        return still >= 3;
-    }, 3000);
+    spinUntil(
+        [&] {
+            QTest::qWait(16);
+            QQuickItem* found = find();
+            if (!found) return false;
+            const QPointF now = found->mapToScene(QPointF());
+            still = last && *last == now ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        },
+        3000);
     return find();
 }
 

@@ -73,8 +73,10 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (hadOld_) qputenv("TZ", old_);
-        else qunsetenv("TZ");
+        if (hadOld_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
         tzset();
     }
 

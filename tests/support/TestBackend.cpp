@@ -5,7 +5,7 @@ namespace {
 
 QSslConfiguration serverTls(const TestBackend::Options& options) {
     const TestCertificates& certs = TestCertificates::shared();
-    const TestLeaf& leaf = options.leaf == TestBackend::Leaf::otherRoot ? certs.otherRootLeaf
+    const TestLeaf& leaf = options.leaf == TestBackend::Leaf::otherRoot   ? certs.otherRootLeaf
                            : options.leaf == TestBackend::Leaf::wrongName ? certs.wrongNameLeaf
                                                                           : certs.leaf;
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -22,15 +22,13 @@ QSslConfiguration serverTls(const TestBackend::Options& options) {
 TestBackend::TestBackend() : TestBackend(Options{}) {}
 
 TestBackend::TestBackend(Options options, QObject* parent)
-    : QObject(parent), http_(new TestHttpsServer(serverTls(options), this)), wss_(new TestWssServer(serverTls(options), this)) {}
+    : QObject(parent),
+      http_(new TestHttpsServer(serverTls(options), this)),
+      wss_(new TestWssServer(serverTls(options), this)) {}
 
-QUrl TestBackend::httpsOrigin() const {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(http_->port()));
-}
+QUrl TestBackend::httpsOrigin() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(http_->port())); }
 
-QUrl TestBackend::realtimeUrl() const {
-    return QUrl(QStringLiteral("wss://127.0.0.1:%1/tvk/v1").arg(wss_->port()));
-}
+QUrl TestBackend::realtimeUrl() const { return QUrl(QStringLiteral("wss://127.0.0.1:%1/tvk/v1").arg(wss_->port())); }
 
 void TestBackend::enableRelay() {
     wss_->setRelay(true);

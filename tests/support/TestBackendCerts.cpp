@@ -35,8 +35,10 @@ Authority makeRoot(Botan::RandomNumberGenerator& rng, const std::string& name) {
 TestLeaf makeLeaf(Botan::RandomNumberGenerator& rng, const Authority& issuer, const std::string& host, bool ipAddress) {
     Botan::ECDSA_PrivateKey key(rng, Botan::EC_Group("secp256r1"));
     Botan::X509_Cert_Options options(host + "/RU/Orvel Test");
-    if (ipAddress) options.ip = host;
-    else options.dns = host;
+    if (ipAddress)
+        options.ip = host;
+    else
+        options.dns = host;
     options.add_ex_constraint("PKIX.ServerAuth");
     const Botan::PKCS10_Request request = Botan::X509::create_cert_req(options, key, "SHA-256", rng);
     const Botan::X509_CA ca(*issuer.certificate, *issuer.key, "SHA-256", rng);

@@ -16,8 +16,8 @@ struct TestLeaf {
 // in the repository): a test root and leaves for 127.0.0.1 under it, a leaf under an unrelated root and
 // a leaf under the test root for another host name.
 struct TestCertificates {
-    QString rootPem;       // the root tests pin
-    QString otherRootPem;  // a root nothing pins
+    QString rootPem;         // the root tests pin
+    QString otherRootPem;    // a root nothing pins
     TestLeaf leaf;           // CN and IP 127.0.0.1, issued by the test root
     TestLeaf otherRootLeaf;  // CN and IP 127.0.0.1, issued by the other root
     TestLeaf wrongNameLeaf;  // "wrong.example", issued by the test root

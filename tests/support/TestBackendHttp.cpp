@@ -14,21 +14,36 @@ constexpr qsizetype kMaxBody = 128 * 1024 * 1024;
 
 QByteArray reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 416: return "Range Not Satisfiable";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 206:
+            return "Partial Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 409:
+            return "Conflict";
+        case 416:
+            return "Range Not Satisfiable";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -112,10 +127,12 @@ private:
         request.query = mark < 0 ? QByteArray() : target.mid(mark + 1);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
         bool ok = true;
-        const qint64 length = request.hasHeader("content-length") ? request.header("content-length").toLongLong(&ok) : 0;
+        const qint64 length =
+            request.hasHeader("content-length") ? request.header("content-length").toLongLong(&ok) : 0;
         if (!ok || length < 0 || length > kMaxBody || request.hasHeader("transfer-encoding")) {
             socket_->abort();
             return;
@@ -135,8 +152,10 @@ private:
         }
         if (request.method == "HEAD") response_.body.clear();
         later(response_.headDelayMs, [this] {
-            if (response_.holdHead) server_->hold(guarded([this] { writeHead(); }));
-            else writeHead();
+            if (response_.holdHead)
+                server_->hold(guarded([this] { writeHead(); }));
+            else
+                writeHead();
         });
     }
 
@@ -147,8 +166,10 @@ private:
     }
 
     void later(int ms, std::function<void()> step) {
-        if (ms <= 0) step();
-        else QTimer::singleShot(ms, this, guarded(std::move(step)));
+        if (ms <= 0)
+            step();
+        else
+            QTimer::singleShot(ms, this, guarded(std::move(step)));
     }
 
     void writeHead() {
@@ -174,8 +195,10 @@ private:
             return;
         }
         auto next = [this] { writeBody(false); };
-        if (first && response_.holdAfterFirstChunk) server_->hold(guarded(next));
-        else QTimer::singleShot(std::max(0, response_.chunkDelayMs), this, guarded(next));
+        if (first && response_.holdAfterFirstChunk)
+            server_->hold(guarded(next));
+        else
+            QTimer::singleShot(std::max(0, response_.chunkDelayMs), this, guarded(next));
     }
 
     void finish() {

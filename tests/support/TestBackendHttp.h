@@ -29,8 +29,8 @@ inline QString jsonText(const TestJson& object, const char* key) {
 // One request as the backend received it.
 struct RecordedRequest {
     QByteArray method;
-    QByteArray path;   // as sent, still percent-encoded, without the query
-    QByteArray query;  // as sent, without "?"
+    QByteArray path;                        // as sent, still percent-encoded, without the query
+    QByteArray query;                       // as sent, without "?"
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
     int connection = 0;  // which TCP connection carried it (counting from 1)
@@ -46,13 +46,13 @@ struct TestResponse {
     int status = 200;
     TestHeaders headers;
     QByteArray body;
-    int headDelayMs = 0;         // real delay before the head
-    bool holdHead = false;       // the head waits for releaseHeld()
-    int chunkSize = 0;           // > 0: the body goes out in pieces of this size
-    int chunkDelayMs = 0;        // real delay between pieces
+    int headDelayMs = 0;               // real delay before the head
+    bool holdHead = false;             // the head waits for releaseHeld()
+    int chunkSize = 0;                 // > 0: the body goes out in pieces of this size
+    int chunkDelayMs = 0;              // real delay between pieces
     bool holdAfterFirstChunk = false;  // the rest of the body waits for releaseHeld()
-    qint64 cutAfter = -1;        // >= 0: the connection closes after this many body bytes
-    bool withoutLength = false;  // no Content-Length: the body ends when the connection closes
+    qint64 cutAfter = -1;              // >= 0: the connection closes after this many body bytes
+    bool withoutLength = false;        // no Content-Length: the body ends when the connection closes
 
     // {"error": {"code": code, "message": code}}, as the services answer a refused request.
     static TestResponse apiError(int status, const QString& code) {
@@ -84,7 +84,7 @@ public:
 
     const QList<RecordedRequest>& requests() const { return requests_; }
     QList<RecordedRequest> requestsTo(const QByteArray& path) const;
-    int connectionCount() const { return connections_; }      // TCP connections accepted
+    int connectionCount() const { return connections_; }  // TCP connections accepted
     int handshakeFailures() const { return handshakeFailures_; }
     void releaseHeld();
     void clearRequests() { requests_.clear(); }

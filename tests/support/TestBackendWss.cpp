@@ -229,9 +229,7 @@ void TestWssServer::addDevice(const QString& userId, const QString& deviceId) {
     if (!list.contains(deviceId)) list.append(deviceId);
 }
 
-QList<WsJson> TestWssServer::deliveries(const QString& deviceId) const {
-    return devices_.value(deviceId).log;
-}
+QList<WsJson> TestWssServer::deliveries(const QString& deviceId) const { return devices_.value(deviceId).log; }
 
 void TestWssServer::logDelivery(const QString& deviceId, WsJson body) {
     RelayDevice& device = devices_[deviceId];
@@ -278,43 +276,49 @@ void TestWssServer::advance(int index) {
     while (!live.automatic && live.step < live.script.size()) {
         const WsStep& step = live.script[live.step];
         switch (step.kind) {
-        case WsStep::Kind::expect: {
-            qsizetype found = -1;
-            for (qsizetype i = live.consumed; i < received.size() && found < 0; ++i)
-                if (typeOf(received[i]) == step.frameType) found = i;
-            if (found < 0) return;
-            live.lastExpected = received[found];
-            live.consumed = found + 1;
-            break;
-        }
-        case WsStep::Kind::send: write(index, step.frame); break;
-        case WsStep::Kind::reply: write(index, step.make(live.lastExpected)); break;
-        case WsStep::Kind::close:
-            ++live.step;
-            closeWith(live, step.code);
-            return;
-        case WsStep::Kind::hold:
-            if (live.holdAt < 0) live.holdAt = releases_;
-            if (live.holdAt == releases_) return;
-            live.holdAt = -1;
-            break;
-        case WsStep::Kind::delay:
-            if (!live.delaying) {
-                live.delaying = true;
-                QTimer::singleShot(step.ms, this, [this, index] {
-                    live_[index]->delayDone = true;
-                    advance(index);
-                });
-                return;
+            case WsStep::Kind::expect: {
+                qsizetype found = -1;
+                for (qsizetype i = live.consumed; i < received.size() && found < 0; ++i)
+                    if (typeOf(received[i]) == step.frameType) found = i;
+                if (found < 0) return;
+                live.lastExpected = received[found];
+                live.consumed = found + 1;
+                break;
             }
-            if (!live.delayDone) return;
-            live.delaying = live.delayDone = false;
-            break;
-        case WsStep::Kind::abort:
-            ++live.step;
-            if (live.socket) live.socket->abort();
-            return;
-        case WsStep::Kind::automatic: live.automatic = true; break;
+            case WsStep::Kind::send:
+                write(index, step.frame);
+                break;
+            case WsStep::Kind::reply:
+                write(index, step.make(live.lastExpected));
+                break;
+            case WsStep::Kind::close:
+                ++live.step;
+                closeWith(live, step.code);
+                return;
+            case WsStep::Kind::hold:
+                if (live.holdAt < 0) live.holdAt = releases_;
+                if (live.holdAt == releases_) return;
+                live.holdAt = -1;
+                break;
+            case WsStep::Kind::delay:
+                if (!live.delaying) {
+                    live.delaying = true;
+                    QTimer::singleShot(step.ms, this, [this, index] {
+                        live_[index]->delayDone = true;
+                        advance(index);
+                    });
+                    return;
+                }
+                if (!live.delayDone) return;
+                live.delaying = live.delayDone = false;
+                break;
+            case WsStep::Kind::abort:
+                ++live.step;
+                if (live.socket) live.socket->abort();
+                return;
+            case WsStep::Kind::automatic:
+                live.automatic = true;
+                break;
         }
         ++live.step;
     }
@@ -360,11 +364,9 @@ void TestWssServer::onHello(int index, const WsJson& hello) {
     addDevice(record.userId, record.deviceId);
     RelayDevice& device = devices_[record.deviceId];
     device.connection = index;
-    const int since = hello.is_object() && hello.value("since_seq", WsJson()).is_number_integer()
-                          ? hello["since_seq"].get<int>()
-                          : 0;
-    for (qsizetype i = std::max(0, since); i < device.log.size(); ++i)
-        write(index, {{"deliver", device.log[i]}});
+    const int since =
+        hello.is_object() && hello.value("since_seq", WsJson()).is_number_integer() ? hello["since_seq"].get<int>() : 0;
+    for (qsizetype i = std::max(0, since); i < device.log.size(); ++i) write(index, {{"deliver", device.log[i]}});
 }
 
 void TestWssServer::relaySend(int index, const WsJson& frame) {
@@ -384,14 +386,15 @@ void TestWssServer::relaySend(int index, const WsJson& frame) {
         accepted.push_back(deviceId.toStdString());
         if (it->messageIds.contains(messageId)) continue;
         it->messageIds.insert(messageId);
-        WsJson deliver = {{"seq", it->log.size() + 1},
-                          {"from", {{"user_id", sender.userId.toStdString()}, {"device_id", sender.deviceId.toStdString()}}},
-                          {"conversation_id", body.value("conversation_id", "")},
-                          {"kind", body.value("kind", "direct")},
-                          {"client_msg_id", messageId.toStdString()},
-                          {"ciphertext", r.value("ciphertext", "")},
-                          {"server_ts", QDateTime::currentMSecsSinceEpoch()},
-                          {"priority", body.value("priority", "normal")}};
+        WsJson deliver = {
+            {"seq", it->log.size() + 1},
+            {"from", {{"user_id", sender.userId.toStdString()}, {"device_id", sender.deviceId.toStdString()}}},
+            {"conversation_id", body.value("conversation_id", "")},
+            {"kind", body.value("kind", "direct")},
+            {"client_msg_id", messageId.toStdString()},
+            {"ciphertext", r.value("ciphertext", "")},
+            {"server_ts", QDateTime::currentMSecsSinceEpoch()},
+            {"priority", body.value("priority", "normal")}};
         it->log.append(deliver);
         if (it->connection >= 0 && live_[it->connection]->welcomed) write(it->connection, {{"deliver", deliver}});
     }

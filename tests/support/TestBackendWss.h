@@ -46,7 +46,7 @@ WsStep sendAck(WsJson missingDevices = WsJson::array(), WsJson staleDevices = Ws
 // Answers the last expected frame with an `error` naming its id.
 WsStep error(int code, std::optional<int> retryMs = std::nullopt);
 WsStep close(int code);
-WsStep hold();       // waits for releaseHeld()
+WsStep hold();  // waits for releaseHeld()
 WsStep delay(int ms);
 WsStep abort();      // drops the TCP connection without a close frame
 WsStep automatic();  // from here on the connection behaves as without a script
@@ -55,10 +55,10 @@ WsStep automatic();  // from here on the connection behaves as without a script
 // What the backend knows of one connection.
 struct WsConnectionRecord {
     QString path;
-    QString subprotocol;          // the one the server agreed to (empty unless the client asked for it)
-    QString deviceId;             // from its hello
+    QString subprotocol;  // the one the server agreed to (empty unless the client asked for it)
+    QString deviceId;     // from its hello
     QString userId;
-    QList<WsJson> received;       // every client frame, in order
+    QList<WsJson> received;  // every client frame, in order
     bool open = true;
     std::optional<int> closeCode;  // the close code the client sent, when it closed
 

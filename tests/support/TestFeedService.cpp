@@ -3,9 +3,7 @@
 #include <QUrlQuery>
 
 namespace orvel::test {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TestFeedService::TestFeedService(TestHttpsServer& http, QString self) : self_(std::move(self)) {
     http.route("GET", "/feed/v1/posts", [this](const RecordedRequest& r) { return page(r); });

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kCount = 554;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kStroke = 0.17;  // stroke width in cap-height units
+constexpr double kStroke = 0.17;   // stroke width in cap-height units
 constexpr double kRowGap = 0.062;  // distance between neighbouring rows
 constexpr double kLetterGap = 0.44;
 constexpr double kXHeightTop = 0.28;
@@ -90,8 +90,7 @@ std::vector<Pt> sampleRow(const std::vector<Pt>& row, bool closed, int count) {
     std::vector<Pt> out;
     for (int k = 0; k < count; ++k) {
         const double d = closed ? total * k / count : (count == 1 ? total / 2 : total * k / (count - 1));
-        const size_t i = std::min<size_t>(
-            std::upper_bound(at.begin(), at.end(), d) - at.begin(), path.size() - 1);
+        const size_t i = std::min<size_t>(std::upper_bound(at.begin(), at.end(), d) - at.begin(), path.size() - 1);
         const size_t j = i == 0 ? 0 : i - 1;
         const double span = at[i] - at[j];
         const double f = span > 0 ? (d - at[j]) / span : 0;
@@ -143,8 +142,8 @@ struct Row {
 // Shares `requested` dots out among the rows by length and drops every dot that lands too close to
 // one placed before it (where strokes meet); answers the dots in cap-height units.
 std::vector<Pt> placeDots(std::vector<Row> rows, int requested) {
-    const double total = std::accumulate(rows.begin(), rows.end(), 0.0,
-                                         [](double a, const Row& r) { return a + r.length; });
+    const double total =
+        std::accumulate(rows.begin(), rows.end(), 0.0, [](double a, const Row& r) { return a + r.length; });
     int given = 0;
     for (Row& r : rows) {
         const double share = requested * r.length / total;

@@ -3,8 +3,8 @@
 #include "account/AccountText.h"
 #include "account/api/DemoAccountApi.h"
 #include "account/api/LiveAccountApi.h"
-#include "data/net/NetProviders.h"
 #include "core/providers/AppProviders.h"
+#include "data/net/NetProviders.h"
 
 namespace orvel::account {
 
@@ -28,11 +28,9 @@ const FutureProvider<QList<LinkedDevice>> linkedDevicesProvider =
         .autoDispose();
 
 const FutureProvider<InviteSummary> inviteSummaryProvider =
-    FutureProvider<InviteSummary>(QStringLiteral("inviteSummaryProvider"),
-                                  [](Ref& ref) -> QCoro::Task<InviteSummary> {
-                                      const std::shared_ptr<AccountApi> api = ref.watch(accountApiProvider);
-                                      co_return co_await api->listInvites();
-                                  })
-        .autoDispose();
+    FutureProvider<InviteSummary>(QStringLiteral("inviteSummaryProvider"), [](Ref& ref) -> QCoro::Task<InviteSummary> {
+        const std::shared_ptr<AccountApi> api = ref.watch(accountApiProvider);
+        co_return co_await api->listInvites();
+    }).autoDispose();
 
 }  // namespace orvel::account

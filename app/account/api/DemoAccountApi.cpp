@@ -10,7 +10,7 @@ constexpr TextPair noInvitesLeft{u"Приглашения закончились
 constexpr TextPair thisComputer{u"Этот компьютер", u"This computer"};
 constexpr TextPair webBrowser{u"Веб, Chrome", u"Web, Chrome"};
 constexpr const TextPair* kSampleNames[] = {&thisComputer, &webBrowser};
-}
+}  // namespace
 
 DemoAccountApi::DemoAccountApi(std::function<QDateTime()> now, data::LanguageSource language)
     : displayName(QString::fromUtf16(sampleName)), now_(std::move(now)), language_(std::move(language)) {}
@@ -52,7 +52,8 @@ QCoro::Task<int> DemoAccountApi::sendInvite(QString phone) {
 void seedDemoAccount(DemoAccountApi& api, const QDateTime& now) {
     api.devices = {
         LinkedDevice{QStringLiteral("this"), QStringLiteral("linux"), QString::fromUtf16(thisComputer.ru), true, now},
-        LinkedDevice{QStringLiteral("web"), QStringLiteral("web"), QString::fromUtf16(webBrowser.ru), false, now.addDays(-3)},
+        LinkedDevice{QStringLiteral("web"), QStringLiteral("web"), QString::fromUtf16(webBrowser.ru), false,
+                     now.addDays(-3)},
     };
     api.invites = {SentInvite{now.addDays(-6), QStringLiteral("+7 916 ***-**-21"), true}};
 }

@@ -12,7 +12,8 @@ QCoro::Task<bool> PushRegistrar::registerPushToken(std::optional<PushTokenMap> t
     if (!tokens && state->currentTokens) tokens = co_await state->currentTokens();
     if (!tokens || tokens->isEmpty() || *tokens == state->lastSent) co_return false;
     data::Json push = data::Json::object();
-    for (auto it = tokens->cbegin(); it != tokens->cend(); ++it) push[it.key().toStdString()] = it.value().toStdString();
+    for (auto it = tokens->cbegin(); it != tokens->cend(); ++it)
+        push[it.key().toStdString()] = it.value().toStdString();
     data::Json body = data::Json::object();
     body["push"] = std::move(push);
     const QString path = QStringLiteral("/id/v1/devices/me/push");

@@ -6,10 +6,10 @@
 #include "account/contacts/ContactBook.h"
 #include "account/contacts/ContactsTexts.h"
 #include "account/contacts/PhoneLookup.h"
+#include "core/async/Spawn.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
-#include "core/async/Spawn.h"
 
 namespace orvel::account {
 
@@ -62,7 +62,8 @@ void FindByPhoneModel::submit() {
     busy_ = true;
     error_.clear();
     emit stateChanged();
-    spawn(LookupStep::run(QPointer<FindByPhoneModel>(this), std::move(client), *phone), QStringLiteral("account.contacts"));
+    spawn(LookupStep::run(QPointer<FindByPhoneModel>(this), std::move(client), *phone),
+          QStringLiteral("account.contacts"));
 }
 
 QVariantMap FindByPhoneModel::texts() const {

@@ -3,10 +3,10 @@
 #include <QPointer>
 
 #include "account/contacts/ContactsTexts.h"
-#include "data/net/NetProviders.h"
-#include "data/session/SessionProviders.h"
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
 
 namespace orvel::account {
 namespace {
@@ -157,16 +157,17 @@ void ContactsModel::addById(const QVariantMap& answer) {
 
 void ContactsModel::addAndOpen(Contact contact) {
     if (!container() || !book_) return;
-    spawn(ContactSteps::add(QPointer<ContactsModel>(this), book_, container()->read(openChatProvider), std::move(contact)),
+    spawn(ContactSteps::add(QPointer<ContactsModel>(this), book_, container()->read(openChatProvider),
+                            std::move(contact)),
           kSource);
 }
 
 QVariantMap ContactsModel::texts() const {
     namespace t = contacts_text;
     return {
-        {QStringLiteral("back"), uiText(t::chatsPlace)},         {QStringLiteral("title"), uiText(t::title)},
-        {QStringLiteral("searchHint"), uiText(t::searchHint)},   {QStringLiteral("findByPhone"), uiText(t::findByPhone)},
-        {QStringLiteral("writeById"), uiText(t::writeById)},     {QStringLiteral("openFailed"), uiText(t::openFailed)},
+        {QStringLiteral("back"), uiText(t::chatsPlace)},       {QStringLiteral("title"), uiText(t::title)},
+        {QStringLiteral("searchHint"), uiText(t::searchHint)}, {QStringLiteral("findByPhone"), uiText(t::findByPhone)},
+        {QStringLiteral("writeById"), uiText(t::writeById)},   {QStringLiteral("openFailed"), uiText(t::openFailed)},
     };
 }
 

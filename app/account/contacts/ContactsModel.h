@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "account/contacts/ContactBook.h"
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 
@@ -26,7 +26,7 @@ class ContactsModel : public ScopedViewModel {
     Q_OBJECT
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY stateChanged)
     Q_PROPERTY(bool hasIdentity READ hasIdentity NOTIFY stateChanged)
-    Q_PROPERTY(QString status READ status NOTIFY stateChanged)  // "loading", "failed" or "loaded"
+    Q_PROPERTY(QString status READ status NOTIFY stateChanged)         // "loading", "failed" or "loaded"
     Q_PROPERTY(QVariantList matches READ matches NOTIFY stateChanged)  // id, name, preview, verified
     Q_PROPERTY(QString caption READ caption NOTIFY stateChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY stateChanged)

@@ -22,8 +22,9 @@ inline constexpr TextPair phoneLabel{u"Номер телефона", u"Phone num
 inline constexpr TextPair cancel{u"Отмена", u"Cancel"};
 inline constexpr TextPair find{u"Найти", u"Find"};
 inline constexpr TextPair badPhone{u"Проверьте номер: +7 и 10 цифр", u"Check the number: + and country code"};
-inline constexpr TextPair notOnOrvel{u"Этого номера пока нет в Orvel. Пригласите человека — пришлите ему ссылку на приложение.",
-                                     u"This number isn't on Orvel yet. Invite them — send a link to the app."};
+inline constexpr TextPair notOnOrvel{
+    u"Этого номера пока нет в Orvel. Пригласите человека — пришлите ему ссылку на приложение.",
+    u"This number isn't on Orvel yet. Invite them — send a link to the app."};
 inline constexpr TextPair tooManySearches{u"Слишком много поисков подряд. Попробуйте позже.",
                                           u"Too many searches in a row. Try again later."};
 
@@ -32,6 +33,7 @@ inline constexpr TextPair byIdTitle{u"Написать по ID", u"Message by ID
 inline constexpr TextPair idLabel{u"ID из профиля собеседника", u"ID from the person's profile"};
 inline constexpr TextPair saveAs{u"Как подписать", u"Save as"};
 inline constexpr TextPair message{u"Написать", u"Message"};
-inline constexpr TextPair badId{u"Проверьте ID: латинские буквы и цифры", u"Check the ID: Latin letters and digits only"};
+inline constexpr TextPair badId{u"Проверьте ID: латинские буквы и цифры",
+                                u"Check the ID: Latin letters and digits only"};
 
 }  // namespace orvel::account::contacts_text

@@ -11,7 +11,7 @@ class ApiClient;
 namespace orvel::account {
 
 struct PhoneLookupResult {
-    QString name;      // empty when the server gives none
+    QString name;  // empty when the server gives none
     QString userId;
     QString username;  // empty when none
     friend bool operator==(const PhoneLookupResult&, const PhoneLookupResult&) = default;

@@ -1,8 +1,8 @@
 #include "account/contacts/StoreContactBook.h"
 
+#include "chats/listing/ChatOpening.h"
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "chats/listing/ChatOpening.h"
 
 namespace orvel::account {
 namespace {

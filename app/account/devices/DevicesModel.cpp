@@ -5,17 +5,18 @@
 #include "account/AccountText.h"
 #include "account/api/AccountProviders.h"
 #include "account/devices/DevicesTexts.h"
-#include "data/net/ApiException.h"
-#include "data/session/SessionProviders.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/text/Formatters.h"
+#include "data/net/ApiException.h"
+#include "data/session/SessionProviders.h"
 
 namespace orvel::account {
 
 QString deviceGlyph(const QString& platform) {
     if (platform == QLatin1String("web")) return QStringLiteral("globe");
-    if (platform == QLatin1String("windows") || platform == QLatin1String("macos") || platform == QLatin1String("linux"))
+    if (platform == QLatin1String("windows") || platform == QLatin1String("macos") ||
+        platform == QLatin1String("linux"))
         return QStringLiteral("monitor");
     return QStringLiteral("mobile");
 }
@@ -125,12 +126,18 @@ void DevicesModel::revoke(const QString& deviceId) {
 QVariantMap DevicesModel::texts() const {
     namespace t = devices_text;
     return {
-        {QStringLiteral("title"), uiText(t::title)},         {QStringLiteral("back"), uiText(t::settingsPlace)},
-        {QStringLiteral("loadFailed"), uiText(t::loadFailed)}, {QStringLiteral("thisDevice"), uiText(devices_text::thisDevice)},
-        {QStringLiteral("others"), uiText(devices_text::otherDevices)}, {QStringLiteral("security"), uiText(t::security)},
-        {QStringLiteral("cloudPassword"), uiText(t::cloudPassword)}, {QStringLiteral("passkey"), uiText(t::passkey)},
-        {QStringLiteral("soon"), uiText(t::comingSoon)},     {QStringLiteral("note"), uiText(t::note)},
-        {QStringLiteral("signOut"), uiText(t::signOut)},     {QStringLiteral("askText"), uiText(t::askText)},
+        {QStringLiteral("title"), uiText(t::title)},
+        {QStringLiteral("back"), uiText(t::settingsPlace)},
+        {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
+        {QStringLiteral("thisDevice"), uiText(devices_text::thisDevice)},
+        {QStringLiteral("others"), uiText(devices_text::otherDevices)},
+        {QStringLiteral("security"), uiText(t::security)},
+        {QStringLiteral("cloudPassword"), uiText(t::cloudPassword)},
+        {QStringLiteral("passkey"), uiText(t::passkey)},
+        {QStringLiteral("soon"), uiText(t::comingSoon)},
+        {QStringLiteral("note"), uiText(t::note)},
+        {QStringLiteral("signOut"), uiText(t::signOut)},
+        {QStringLiteral("askText"), uiText(t::askText)},
         {QStringLiteral("cancel"), uiText(t::cancel)},
     };
 }

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "account/api/AccountApi.h"
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 

@@ -6,10 +6,10 @@
 #include "account/api/AccountProviders.h"
 #include "account/invites/InvitesTexts.h"
 #include "account/session/PhoneNumber.h"
-#include "data/net/ApiException.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/text/Formatters.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::account {
 namespace {
@@ -102,9 +102,12 @@ void InvitesModel::send() {
 QVariantMap InvitesModel::texts() const {
     namespace t = invites_text;
     return {
-        {QStringLiteral("title"), uiText(t::title)},     {QStringLiteral("back"), uiText(t::profilePlace)},
-        {QStringLiteral("lead"), uiText(t::lead)},       {QStringLiteral("left"), uiText(t::left)},
-        {QStringLiteral("phoneLabel"), uiText(t::phoneLabel)}, {QStringLiteral("invite"), uiText(t::invite)},
+        {QStringLiteral("title"), uiText(t::title)},
+        {QStringLiteral("back"), uiText(t::profilePlace)},
+        {QStringLiteral("lead"), uiText(t::lead)},
+        {QStringLiteral("left"), uiText(t::left)},
+        {QStringLiteral("phoneLabel"), uiText(t::phoneLabel)},
+        {QStringLiteral("invite"), uiText(t::invite)},
         {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
     };
 }

@@ -9,9 +9,9 @@
 #include "account/qr/QrCode.h"
 #include "account/session/AuthController.h"
 #include "account/signin/AuthApiProvider.h"
-#include "data/net/ApiException.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::account {
 namespace {

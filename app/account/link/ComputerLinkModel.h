@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "account/link/DeviceLinkApi.h"
-#include "core/providers/ScopedViewModel.h"
 #include "core/async/Clock.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 

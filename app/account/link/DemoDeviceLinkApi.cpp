@@ -5,7 +5,8 @@
 namespace orvel::account {
 
 QCoro::Task<LinkTicket> DemoDeviceLinkApi::startLink() {
-    co_return LinkTicket{QLatin1String(linkId), QLatin1String(linkToken), QLatin1String(code), QStringLiteral("s"), 120};
+    co_return LinkTicket{QLatin1String(linkId), QLatin1String(linkToken), QLatin1String(code), QStringLiteral("s"),
+                         120};
 }
 
 QCoro::Task<LinkPollResult> DemoDeviceLinkApi::pollLink(LinkTicket) {

@@ -5,8 +5,8 @@
 #include "account/AccountText.h"
 #include "account/link/DeviceLinkProviders.h"
 #include "account/link/LinkTexts.h"
-#include "data/net/ApiException.h"
 #include "core/async/Spawn.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::account {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "account/profile/ProfileTexts.h"
 #include "account/session/AuthController.h"
-#include "data/net/NetProviders.h"
-#include "data/session/SessionProviders.h"
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
 
 namespace orvel::account {
 

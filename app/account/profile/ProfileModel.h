@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "account/session/ProfileProviders.h"
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 

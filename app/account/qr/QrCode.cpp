@@ -101,14 +101,22 @@ std::vector<uint8_t> addErrorCorrection(const std::vector<uint8_t>& data, int ve
 
 bool maskBit(int mask, int x, int y) {
     switch (mask) {
-    case 0: return (x + y) % 2 == 0;
-    case 1: return y % 2 == 0;
-    case 2: return x % 3 == 0;
-    case 3: return (x + y) % 3 == 0;
-    case 4: return (x / 3 + y / 2) % 2 == 0;
-    case 5: return x * y % 2 + x * y % 3 == 0;
-    case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
-    default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
+        case 0:
+            return (x + y) % 2 == 0;
+        case 1:
+            return y % 2 == 0;
+        case 2:
+            return x % 3 == 0;
+        case 3:
+            return (x + y) % 3 == 0;
+        case 4:
+            return (x / 3 + y / 2) % 2 == 0;
+        case 5:
+            return x * y % 2 + x * y % 3 == 0;
+        case 6:
+            return (x * y % 2 + x * y % 3) % 2 == 0;
+        default:
+            return ((x + y) % 2 + x * y % 3) % 2 == 0;
     }
 }
 
@@ -308,8 +316,7 @@ QrMatrix encodeQr(const QString& text, std::optional<int> forcedMask) {
             break;
         }
     }
-    if (version == 0)
-        throw QrTooLong(QStringLiteral("Слишком длинный текст для QR (%1 байт)").arg(n).toStdString());
+    if (version == 0) throw QrTooLong(QStringLiteral("Слишком длинный текст для QR (%1 байт)").arg(n).toStdString());
 
     const int capacityBits = 8 * dataCodewords(version);
     std::vector<bool> bits;
@@ -336,7 +343,8 @@ int qrPenalty(const std::vector<std::vector<bool>>& m, int size) {
     return flatPenalty(flat.data(), size);
 }
 
-void paintQrCode(QPainter& painter, const QRectF& box, const QrMatrix& matrix, const QColor& dark, const QColor& light) {
+void paintQrCode(QPainter& painter, const QRectF& box, const QrMatrix& matrix, const QColor& dark,
+                 const QColor& light) {
     painter.fillRect(box, light);
     if (matrix.size <= 0) return;
     const qreal m = box.width() / (matrix.size + 8);

@@ -29,7 +29,8 @@ public:
 // `forcedMask` skips the mask choice (for comparing against other encoders).
 QrMatrix encodeQr(const QString& text, std::optional<int> forcedMask = std::nullopt);
 // Function patterns, data placement and mask choice for already error-corrected codewords.
-QrMatrix buildQrMatrix(int version, const std::vector<uint8_t>& codewords, std::optional<int> forcedMask = std::nullopt);
+QrMatrix buildQrMatrix(int version, const std::vector<uint8_t>& codewords,
+                       std::optional<int> forcedMask = std::nullopt);
 // Score of one masked symbol: runs of five or more, 2x2 blocks and dark balance (lower is better).
 int qrPenalty(const std::vector<std::vector<bool>>& modules, int size);
 

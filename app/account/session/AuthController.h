@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "account/session/AuthState.h"
-#include "data/session/SessionAccess.h"
 #include "core/providers/Providers.h"
+#include "data/session/SessionAccess.h"
 
 namespace orvel {
 class SettingsStore;

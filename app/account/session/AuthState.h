@@ -19,10 +19,10 @@ struct AuthPhoneStep {
     int codeLength = 4;
     QString channel = QStringLiteral("call");  // "call" or "sms"
     std::optional<WaitlistTicket> waitlist;
-    std::optional<QString> phone;        // the normalised "+7" number
+    std::optional<QString> phone;  // the normalised "+7" number
     std::optional<QString> challengeId;
     bool busy = false;
-    std::optional<QString> error;        // a text ready to show
+    std::optional<QString> error;  // a text ready to show
 
     // Codelength 4, channel "call", not busy, nothing else: where the flow starts over.
     static AuthPhoneStep empty() { return {}; }

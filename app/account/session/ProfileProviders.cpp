@@ -3,9 +3,9 @@
 #include "account/api/AccountProviders.h"
 #include "account/api/DemoAccountApi.h"
 #include "account/session/SessionTexts.h"
+#include "core/text/AppStrings.h"
 #include "data/net/ApiException.h"
 #include "data/session/SessionProviders.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel::account {
 

@@ -2,10 +2,10 @@
 
 #include "account/session/AuthController.h"
 #include "account/session/SessionStore.h"
-#include "data/net/NetProviders.h"
-#include "data/session/SessionProviders.h"
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
+#include "data/net/NetProviders.h"
+#include "data/session/SessionProviders.h"
 
 namespace orvel::account {
 

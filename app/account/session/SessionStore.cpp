@@ -1,7 +1,7 @@
 #include "account/session/SessionStore.h"
 
-#include "data/session/SessionProviders.h"
 #include "core/storage/SecureStore.h"
+#include "data/session/SessionProviders.h"
 
 namespace orvel::account {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "account/session/SerialQueue.h"
-#include "data/session/SessionAccess.h"
 #include "core/providers/Providers.h"
+#include "data/session/SessionAccess.h"
 
 namespace orvel {
 class SecureStore;

@@ -6,7 +6,8 @@
 
 namespace orvel::account {
 
-const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider(QStringLiteral("assistantSwitchesProvider"));
+const NotifierProvider<AssistantSwitchesNotifier> assistantSwitchesProvider(
+    QStringLiteral("assistantSwitchesProvider"));
 
 AssistantSwitchState AssistantSwitchesNotifier::build(Ref& ref) {
     store_ = ref.read(settingsStoreProvider);

@@ -13,9 +13,9 @@ namespace orvel::account {
 
 // The switches of the on-device AI screen, each backed by its setting.
 struct AssistantSwitchState {
-    bool onDeviceAi = true;      // ondevice_ai
-    bool cloudFallback = true;   // cloud_fallback
-    bool wakeWord = false;       // wake_word
+    bool onDeviceAi = true;             // ondevice_ai
+    bool cloudFallback = true;          // cloud_fallback
+    bool wakeWord = false;              // wake_word
     bool wakeWordInBackground = false;  // wake_word_bg
     friend bool operator==(const AssistantSwitchState&, const AssistantSwitchState&) = default;
 };

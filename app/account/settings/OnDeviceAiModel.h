@@ -3,8 +3,8 @@
 #include <QVariantMap>
 
 #include "account/settings/AssistantSwitches.h"
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 

@@ -4,8 +4,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 #include "core/settings/SettingsTypes.h"
 
 namespace orvel::account {

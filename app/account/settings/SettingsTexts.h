@@ -34,10 +34,12 @@ inline constexpr TextPair background{u"Фон", u"Background"};
 inline constexpr TextPair liveBackground{u"Живой фон", u"Live background"};
 inline constexpr TextPair liveBackgroundHint{u"Сияние медленно переливается", u"The glow slowly shimmers"};
 inline constexpr TextPair reduceMotion{u"Уменьшить движение", u"Reduce motion"};
-inline constexpr TextPair reduceMotionHint{u"Свет на месте, лебедь не двигается", u"The light stays still, the swan doesn't move"};
+inline constexpr TextPair reduceMotionHint{u"Свет на месте, лебедь не двигается",
+                                           u"The light stays still, the swan doesn't move"};
 inline constexpr TextPair splash{u"Заставка", u"Splash screen"};
 inline constexpr TextPair splashHaptics{u"Вибрация заставки", u"Splash vibration"};
-inline constexpr TextPair splashHapticsHint{u"Лёгкие толчки, пока собирается лебедь", u"Gentle taps while the swan comes together"};
+inline constexpr TextPair splashHapticsHint{u"Лёгкие толчки, пока собирается лебедь",
+                                            u"Gentle taps while the swan comes together"};
 
 // ThemeChoice in enum order: label, then the sheet's subtitle.
 inline constexpr TextPair themeLabels[] = {

@@ -54,8 +54,10 @@ void StorageCacheTileModel::clearCache() {
 
 QVariantMap StorageCacheTileModel::texts() const {
     namespace t = tile_text;
-    return {{QStringLiteral("title"), uiText(t::cache)},   {QStringLiteral("ask"), uiText(t::cacheAsk)},
-            {QStringLiteral("cancel"), uiText(t::cancel)}, {QStringLiteral("clear"), uiText(t::clear)}};
+    return {{QStringLiteral("title"), uiText(t::cache)},
+            {QStringLiteral("ask"), uiText(t::cacheAsk)},
+            {QStringLiteral("cancel"), uiText(t::cancel)},
+            {QStringLiteral("clear"), uiText(t::clear)}};
 }
 
 AssistantVoice AssistantVoiceTileModel::voice() const {

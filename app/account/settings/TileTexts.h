@@ -11,7 +11,8 @@ inline constexpr TextPair onDeviceLead{
     u"Orvel понимает просьбы прямо на компьютере — быстрее и без интернета. Переписка с компьютера не уходит.",
     u"Orvel understands requests right on your computer — faster and offline. Your messages never leave it."};
 inline constexpr TextPair modelSwitch{u"Модель на компьютере", u"Model on this computer"};
-inline constexpr TextPair noModel{u"Модели на компьютере в этой версии нет", u"There is no on-device model in this edition"};
+inline constexpr TextPair noModel{u"Модели на компьютере в этой версии нет",
+                                  u"There is no on-device model in this edition"};
 inline constexpr TextPair cloudSwitch{u"Если не вышло — сервер Orvel", u"If that fails — Orvel server"};
 inline constexpr TextPair cloudHint{u"Иначе ответ «не получилось», без тихого ухода в сеть",
                                     u"Otherwise you'll get “didn't work”, with no silent switch to the network"};
@@ -34,7 +35,8 @@ inline constexpr TextPair cleared{u"Кэш медиа очищен", u"Media cac
 // The assistant voice tile.
 inline constexpr TextPair voice{u"Голос помощника", u"Assistant voice"};
 inline constexpr TextPair voiceLabels[] = {{u"Мужской", u"Male"}, {u"Женский", u"Female"}};
-inline constexpr TextPair voiceHint{u"Голос компьютера, работает без интернета", u"The computer's voice, works offline"};
+inline constexpr TextPair voiceHint{u"Голос компьютера, работает без интернета",
+                                    u"The computer's voice, works offline"};
 inline constexpr TextPair listen{u"Прослушать", u"Listen"};
 // Russian in both languages.
 inline constexpr const char16_t* sample = u"Здравствуйте! Я Орвел, ваш помощник. Чем помочь?";

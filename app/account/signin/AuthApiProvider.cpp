@@ -3,9 +3,9 @@
 #include "account/AccountText.h"
 #include "account/signin/DemoAuthApi.h"
 #include "account/signin/LiveAuthApi.h"
-#include "data/net/NetProviders.h"
-#include "core/providers/AppProviders.h"
 #include "core/hooks/ShellHooks.h"
+#include "core/providers/AppProviders.h"
+#include "data/net/NetProviders.h"
 
 namespace orvel::account {
 

@@ -30,8 +30,7 @@ QCoro::Task<SignInOutcome> DemoAuthApi::verifyPhone(QString, QString code) {
     static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(code).hasMatch())
         throw data::ApiException(400, QStringLiteral("bad_code"), pickText(signin_text::demoBadCode, language_()));
-    if (code == QLatin1String("0582"))
-        co_return WaitlistTicket{QLatin1String(waitlistToken), 128, 20, false};
+    if (code == QLatin1String("0582")) co_return WaitlistTicket{QLatin1String(waitlistToken), 128, 20, false};
     co_return demoSession(code == QLatin1String("0927"));
 }
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "data/net/ApiBody.h"
 #include "core/async/Clock.h"
 #include "core/hooks/PushService.h"
+#include "data/net/ApiBody.h"
 
 namespace orvel::account {
 

@@ -5,10 +5,10 @@
 #include "account/signin/AuthApiProvider.h"
 #include "account/signin/SignInTexts.h"
 #include "account/signin/SmsResendCountdown.h"
-#include "data/net/NetProviders.h"
 #include "core/async/Spawn.h"
 #include "core/navigation/Navigator.h"
 #include "core/providers/AppProviders.h"
+#include "data/net/NetProviders.h"
 
 namespace orvel::account {
 namespace {
@@ -21,21 +21,31 @@ struct TextKey {
 };
 
 const TextKey kTexts[] = {
-    {"productName", signin_text::productName}, {"phoneTitle", signin_text::phoneTitle},
-    {"phoneLead", signin_text::phoneLead},     {"phoneLabel", signin_text::phoneLabel},
-    {"getCode", signin_text::getCode},         {"signInByQr", signin_text::signInByQr},
-    {"termsLead", signin_text::termsLead},     {"termsName", signin_text::termsName},
-    {"termsAnd", signin_text::termsAnd},       {"privacyName", signin_text::privacyName},
-    {"backToNumber", signin_text::backToNumber}, {"codeTitle", signin_text::codeTitle},
-    {"signIn", signin_text::signIn},           {"waitTitle", signin_text::waitTitle},
-    {"waitLead", signin_text::waitLead},       {"placeInLine", signin_text::placeInLine},
-    {"inviteHint", signin_text::inviteHint},   {"checkPlace", signin_text::checkPlace},
+    {"productName", signin_text::productName},
+    {"phoneTitle", signin_text::phoneTitle},
+    {"phoneLead", signin_text::phoneLead},
+    {"phoneLabel", signin_text::phoneLabel},
+    {"getCode", signin_text::getCode},
+    {"signInByQr", signin_text::signInByQr},
+    {"termsLead", signin_text::termsLead},
+    {"termsName", signin_text::termsName},
+    {"termsAnd", signin_text::termsAnd},
+    {"privacyName", signin_text::privacyName},
+    {"backToNumber", signin_text::backToNumber},
+    {"codeTitle", signin_text::codeTitle},
+    {"signIn", signin_text::signIn},
+    {"waitTitle", signin_text::waitTitle},
+    {"waitLead", signin_text::waitLead},
+    {"placeInLine", signin_text::placeInLine},
+    {"inviteHint", signin_text::inviteHint},
+    {"checkPlace", signin_text::checkPlace},
     {"otherNumber", signin_text::otherNumber},
 };
 
 }  // namespace
 
-PhoneSignInModel::PhoneSignInModel(QObject* parent) : ScopedViewModel(parent), countdown_(new SmsResendCountdown(this)) {}
+PhoneSignInModel::PhoneSignInModel(QObject* parent)
+    : ScopedViewModel(parent), countdown_(new SmsResendCountdown(this)) {}
 
 PhoneSignInModel::~PhoneSignInModel() = default;
 
@@ -94,7 +104,9 @@ QString PhoneSignInModel::waitPosition() const {
     return step_.waitlist ? waitlistPositionText(step_.waitlist->position) : QString();
 }
 
-QString PhoneSignInModel::waitEta() const { return step_.waitlist ? waitlistEtaText(step_.waitlist->etaHours) : QString(); }
+QString PhoneSignInModel::waitEta() const {
+    return step_.waitlist ? waitlistEtaText(step_.waitlist->etaHours) : QString();
+}
 
 void PhoneSignInModel::setPhoneText(const QString& text) {
     if (text == phoneText_) return;
@@ -149,7 +161,8 @@ void PhoneSignInModel::retryConnection() {
 
 void PhoneSignInModel::signInWithQr() {
     if (!container()) return;
-    if (std::shared_ptr<Navigator> router = container()->read(navigatorProvider)) router->go(QStringLiteral("/link-pc"));
+    if (std::shared_ptr<Navigator> router = container()->read(navigatorProvider))
+        router->go(QStringLiteral("/link-pc"));
 }
 
 }  // namespace orvel::account

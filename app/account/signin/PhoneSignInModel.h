@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "account/session/AuthState.h"
-#include "core/providers/ScopedViewModel.h"
 #include "account/signin/SmsResendCountdown.h"
 #include "core/async/Clock.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::account {
 

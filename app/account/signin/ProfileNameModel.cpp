@@ -7,8 +7,8 @@
 #include "account/session/AuthController.h"
 #include "account/session/ProfileProviders.h"
 #include "account/signin/SignInTexts.h"
-#include "data/net/ApiException.h"
 #include "core/async/Spawn.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::account {
 namespace {

@@ -14,9 +14,7 @@ QString waitlistEtaText(int etaHours) {
     return AppStrings::current().waitDays((qint64(etaHours) + 23) / 24);
 }
 
-QString waitlistPositionText(int position) {
-    return position < 1 ? QStringLiteral("—") : QString::number(position);
-}
+QString waitlistPositionText(int position) { return position < 1 ? QStringLiteral("—") : QString::number(position); }
 
 QString resendCountdownText(int seconds) {
     return uiText(signin_text::resendLead) + QString::number(seconds) + uiText(signin_text::resendUnit);

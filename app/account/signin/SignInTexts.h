@@ -31,8 +31,9 @@ inline constexpr TextPair privacyName{u"политику конфиденциа�
 inline constexpr TextPair backToNumber{u"Номер", u"Number"};
 inline constexpr TextPair codeTitle{u"Введите код", u"Enter the code"};
 inline constexpr TextPair callHintLead{u"Сейчас позвоним на ", u"We're calling "};
-inline constexpr TextPair callHintTail{u". Код — 4 последние цифры номера, отвечать не нужно.",
-                                       u" now. The code is the last 4 digits of the calling number, no need to answer."};
+inline constexpr TextPair callHintTail{
+    u". Код — 4 последние цифры номера, отвечать не нужно.",
+    u" now. The code is the last 4 digits of the calling number, no need to answer."};
 inline constexpr TextPair smsHintLead{u"Отправили SMS с кодом на ", u"We sent a text with the code to "};
 inline constexpr TextPair smsHintTail{u".", u"."};
 inline constexpr TextPair signIn{u"Войти", u"Sign in"};
@@ -58,13 +59,15 @@ inline constexpr TextPair nameTitle{u"Как вас зовут?", u"What's your 
 inline constexpr TextPair firstName{u"Имя", u"First name"};
 inline constexpr TextPair lastName{u"Фамилия", u"Last name"};
 inline constexpr TextPair lastNameHint{u"по желанию", u"optional"};
-inline constexpr TextPair nameLead{u"Имя увидят те, с кем вы переписываетесь. Фото добавите позже в профиле.",
-                                   u"People you chat with will see your name. You can add a photo later in your profile."};
+inline constexpr TextPair nameLead{
+    u"Имя увидят те, с кем вы переписываетесь. Фото добавите позже в профиле.",
+    u"People you chat with will see your name. You can add a photo later in your profile."};
 inline constexpr TextPair nextButton{u"Дальше", u"Next"};
 inline constexpr TextPair laterButton{u"Позже", u"Later"};
 inline constexpr TextPair nameMissing{u"Напишите имя — так вас узнают друзья.",
                                       u"Enter your name — that's how friends will recognize you."};
-inline constexpr TextPair nameTooLong{u"Имя слишком длинное — до 64 букв.", u"That name is too long — 64 characters max."};
+inline constexpr TextPair nameTooLong{u"Имя слишком длинное — до 64 букв.",
+                                      u"That name is too long — 64 characters max."};
 
 }  // namespace signin_text
 

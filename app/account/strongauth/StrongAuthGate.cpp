@@ -36,8 +36,9 @@ data::DeviceAuthenticator strongAuthGate(std::shared_ptr<Authenticator> authenti
     };
 }
 
-const Provider<std::shared_ptr<Authenticator>> authenticatorProvider(
-    QStringLiteral("authenticatorProvider"), [](Ref&) { return std::shared_ptr<Authenticator>(); });
+const Provider<std::shared_ptr<Authenticator>> authenticatorProvider(QStringLiteral("authenticatorProvider"), [](Ref&) {
+    return std::shared_ptr<Authenticator>();
+});
 
 const Provider<data::DeviceAuthenticator> strongAuthGateProvider(QStringLiteral("strongAuthGateProvider"),
                                                                  [](Ref& ref) {
@@ -46,4 +47,3 @@ const Provider<data::DeviceAuthenticator> strongAuthGateProvider(QStringLiteral(
                                                                  });
 
 }  // namespace orvel::account
-

@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "data/keys/StrongAuthSigner.h"
 #include "core/providers/Providers.h"
+#include "data/keys/StrongAuthSigner.h"
 
 namespace orvel::account {
 

@@ -13,7 +13,8 @@ const TextPair kToday{u"сегодня", u"today"};
 const TextPair kTomorrow{u"завтра", u"tomorrow"};
 const TextPair kOverdue{u"просрочено", u"overdue"};
 const TextPair kNothingToday{u"Сегодня дел нет.", u"Nothing planned today."};
-const TextPair kNothingScheduled{u"Сегодня дел в распорядке нет. Решить: ", u"Nothing on today's schedule. To sort out: "};
+const TextPair kNothingScheduled{u"Сегодня дел в распорядке нет. Решить: ",
+                                 u"Nothing on today's schedule. To sort out: "};
 const TextPair kMedications{u" Лекарств: ", u" Medications: "};
 const TextPair kToSortOut{u" Решить: ", u" To sort out: "};
 
@@ -42,7 +43,8 @@ QString mealTitle(const QString& key, const AppStrings& s) {
 QList<TimelineEntry> dayTimeline(const MyDayDocument& document, const QDate& day, const AppStrings& s) {
     QList<TimelineEntry> plans;
     for (const PlanItem& item : document.plan)
-        if (occursOn(item, day)) plans.append({item.at, item.title, QStringLiteral("plan"), item.place, false, item.id});
+        if (occursOn(item, day))
+            plans.append({item.at, item.title, QStringLiteral("plan"), item.place, false, item.id});
     QList<TimelineEntry> others;
     if (document.consent.health) {
         const QString key = dateKey(day);
@@ -110,8 +112,9 @@ QString daySummaryText(const MyDayDocument& document, const QDateTime& now, cons
     if (plans.isEmpty()) return s.pick(kNothingScheduled) + alerts.first() + QLatin1Char('.');
     const TimelineEntry& first = plans.first();
     const QString place = first.detail.isEmpty() ? QString() : QStringLiteral(", ") + first.detail;
-    const QString dosePart =
-        document.consent.health && doses >= 1 ? s.pick(kMedications) + QString::number(doses) + QLatin1Char('.') : QString();
+    const QString dosePart = document.consent.health && doses >= 1
+                                 ? s.pick(kMedications) + QString::number(doses) + QLatin1Char('.')
+                                 : QString();
     const QString alertPart = alerts.isEmpty() ? QString() : s.pick(kToSortOut) + alerts.first() + QLatin1Char('.');
     return s.todaySummary(plans.size(), first.text, first.time, place, dosePart, alertPart);
 }

@@ -35,10 +35,12 @@ QString monthSpendSummary(const MyDayDocument& document, const QDateTime& now, c
             const int days = today.daysInMonth() - today.day() + 1;
             const QString perDay = formatWhole(left / days, s);
             text += en ? QStringLiteral(" You can spend about ₽%1 a day until the end of the month.").arg(perDay)
-                       : QStringLiteral(" До конца месяца можно около %1 ₽ в день.").arg(perDay);
+                       : QStringLiteral(" До конца месяца можно около %1 ₽ в день.")
+                             .arg(perDay);
         } else {
             const QString over = formatWhole(-left, s);
-            text += en ? QStringLiteral(" Over budget by ₽%1.").arg(over) : QStringLiteral(" Бюджет превышен на %1 ₽.").arg(over);
+            text += en ? QStringLiteral(" Over budget by ₽%1.").arg(over)
+                       : QStringLiteral(" Бюджет превышен на %1 ₽.").arg(over);
         }
     }
     return text;

@@ -81,9 +81,7 @@ QDate nextDeadlineDate(const DeadlineItem& deadline, const QDateTime& now) {
     if (deadline.kind != QLatin1String("birthday")) return date;
     const QDate today = now.toLocalTime().date();
     // A day the month lacks carries into the next month (29 February -> 1 March).
-    const auto anniversary = [&](int year) {
-        return QDate(year, date.month(), 1).addDays(date.day() - 1);
-    };
+    const auto anniversary = [&](int year) { return QDate(year, date.month(), 1).addDays(date.day() - 1); };
     const QDate thisYear = anniversary(today.year());
     return thisYear < today ? anniversary(today.year() + 1) : thisYear;
 }

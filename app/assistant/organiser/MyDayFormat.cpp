@@ -24,7 +24,8 @@ QString formatWhole(double value, const AppStrings& strings) {
 QString formatRubles(double amount, const AppStrings& strings) {
     const QLocale locale(strings.language() == TextLanguage::En ? QLocale::English : QLocale::Russian);
     const bool whole = std::fabs(amount - std::round(amount)) < 0.005;
-    return normalizeSpaces(locale.toCurrencyString(whole ? std::round(amount) : amount, QStringLiteral("₽"), whole ? 0 : 2));
+    return normalizeSpaces(
+        locale.toCurrencyString(whole ? std::round(amount) : amount, QStringLiteral("₽"), whole ? 0 : 2));
 }
 
 std::optional<double> readDecimal(const QString& text) {

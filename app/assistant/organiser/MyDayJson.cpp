@@ -174,7 +174,9 @@ ExpenseEntry readExpense(const Json& o) {
     return {requiredText(o, "t"), number(required(o, "a")), dateTime(required(o, "at")), textOr(o, "c", QString())};
 }
 
-HabitEntry readHabit(const Json& o) { return {dateTime(required(o, "at")), requiredText(o, "h"), number(required(o, "v"))}; }
+HabitEntry readHabit(const Json& o) {
+    return {dateTime(required(o, "at")), requiredText(o, "h"), number(required(o, "v"))};
+}
 
 MyDayDocument readDocument(const Json& top) {
     if (!top.is_object()) throw FormatError{};
@@ -268,15 +270,16 @@ QByteArray serializeMyDayDocument(const MyDayDocument& doc) {
     top["plan"] = list(doc.plan, [](const PlanItem& p) {
         OrderedJson days = OrderedJson::array();
         for (int d : p.weekdays) days.push_back(d);
-        return OrderedJson{{"id", utf8(p.id)}, {"t", utf8(p.title)}, {"at", utf8(p.at)},
-                           {"p", utf8(p.place)}, {"d", days},         {"date", optionalText(p.date)}};
+        return OrderedJson{{"id", utf8(p.id)},   {"t", utf8(p.title)}, {"at", utf8(p.at)},
+                           {"p", utf8(p.place)}, {"d", days},          {"date", optionalText(p.date)}};
     });
     top["meds"] = list(doc.meds, [](const Medicine& m) {
-        return OrderedJson{{"id", utf8(m.id)},   {"n", utf8(m.name)},     {"dose", utf8(m.dose)},  {"rel", utf8(m.rule)},
-                           {"off", m.offsetMinutes}, {"meals", texts(m.meals)}, {"times", texts(m.times)}};
+        return OrderedJson{{"id", utf8(m.id)},       {"n", utf8(m.name)},      {"dose", utf8(m.dose)},
+                           {"rel", utf8(m.rule)},    {"off", m.offsetMinutes}, {"meals", texts(m.meals)},
+                           {"times", texts(m.times)}};
     });
     top["meals"] = list(doc.meals, [](const MealEntry& m) {
-        return OrderedJson{{"t", utf8(m.dish)}, {"kcal", decimal(m.kcal)}, {"p", decimal(m.p)},  {"f", decimal(m.f)},
+        return OrderedJson{{"t", utf8(m.dish)}, {"kcal", decimal(m.kcal)}, {"p", decimal(m.p)}, {"f", decimal(m.f)},
                            {"c", decimal(m.c)}, {"fb", decimal(m.fb)},     {"at", when(m.at)}};
     });
     top["weights"] = list(doc.weights, [](const WeightEntry& w) {
@@ -289,14 +292,18 @@ QByteArray serializeMyDayDocument(const MyDayDocument& doc) {
     top["goal"] = decimal(doc.goal);
     top["consent"] = OrderedJson{{"health", doc.consent.health}, {"server", doc.consent.server}};
     top["todos"] = list(doc.todos, [](const TodoItem& t) {
-        return OrderedJson{{"id", utf8(t.id)}, {"t", utf8(t.title)}, {"due", optionalText(t.due)},
-                           {"l", utf8(t.list)}, {"done", t.done}};
+        return OrderedJson{{"id", utf8(t.id)},
+                           {"t", utf8(t.title)},
+                           {"due", optionalText(t.due)},
+                           {"l", utf8(t.list)},
+                           {"done", t.done}};
     });
     top["payments"] = list(doc.payments, [](const PaymentReminder& p) {
         return OrderedJson{{"id", utf8(p.id)}, {"t", utf8(p.title)}, {"day", p.day}, {"a", decimal(p.amount)}};
     });
     top["deadlines"] = list(doc.deadlines, [](const DeadlineItem& d) {
-        return OrderedJson{{"id", utf8(d.id)}, {"t", utf8(d.title)}, {"d", when(d.date)}, {"k", utf8(d.kind)}, {"b", d.warnDays}};
+        return OrderedJson{
+            {"id", utf8(d.id)}, {"t", utf8(d.title)}, {"d", when(d.date)}, {"k", utf8(d.kind)}, {"b", d.warnDays}};
     });
     top["expenses"] = list(doc.expenses, [](const ExpenseEntry& e) {
         return OrderedJson{{"t", utf8(e.text)}, {"a", decimal(e.amount)}, {"at", when(e.at)}, {"c", utf8(e.category)}};

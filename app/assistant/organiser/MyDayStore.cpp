@@ -83,7 +83,8 @@ QCoro::Task<> MyDayStore::change(Change change) {
 }
 
 const Provider<std::shared_ptr<AsyncPreferences>> myDayPreferencesProvider(
-    QStringLiteral("myDayPreferencesProvider"), [](Ref&) { return std::make_shared<AsyncPreferences>(processPreferences()); });
+    QStringLiteral("myDayPreferencesProvider"),
+    [](Ref&) { return std::make_shared<AsyncPreferences>(processPreferences()); });
 
 const Provider<std::shared_ptr<MyDayStore>> myDayStoreProvider(QStringLiteral("myDayStoreProvider"), [](Ref& ref) {
     return std::make_shared<MyDayStore>(ref.watch(myDayPreferencesProvider), ref.watch(clockProvider));

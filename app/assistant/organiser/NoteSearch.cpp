@@ -9,10 +9,11 @@ namespace {
 
 const QSet<QString>& stopWords() {
     static const QSet<QString> words = {
-        QStringLiteral("что"),       QStringLiteral("я"),         QStringLiteral("про"),      QStringLiteral("о"),
-        QStringLiteral("об"),        QStringLiteral("записывал"), QStringLiteral("записывала"), QStringLiteral("записал"),
-        QStringLiteral("записала"),  QStringLiteral("заметки"),   QStringLiteral("заметку"),  QStringLiteral("мои"),
-        QStringLiteral("найди"),     QStringLiteral("покажи"),    QStringLiteral("там")};
+        QStringLiteral("что"),        QStringLiteral("я"),       QStringLiteral("про"),
+        QStringLiteral("о"),          QStringLiteral("об"),      QStringLiteral("записывал"),
+        QStringLiteral("записывала"), QStringLiteral("записал"), QStringLiteral("записала"),
+        QStringLiteral("заметки"),    QStringLiteral("заметку"), QStringLiteral("мои"),
+        QStringLiteral("найди"),      QStringLiteral("покажи"),  QStringLiteral("там")};
     return words;
 }
 

@@ -27,7 +27,7 @@ QString deadlineKindOf(const QString& title) {
         const char16_t* part;
         const char* kind;
     };
-    static constexpr Rule rules[] = {{u"паспорт", "passport"},   {u"загран", "zagran"},      {u"осаго", "osago"},
+    static constexpr Rule rules[] = {{u"паспорт", "passport"},      {u"загран", "zagran"},   {u"осаго", "osago"},
                                      {u"техосмотр", "techinspect"}, {u"прививк", "vaccine"}, {u"день рожд", "birthday"},
                                      {u"др ", "birthday"}};
     for (const Rule& r : rules)

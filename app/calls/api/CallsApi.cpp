@@ -105,7 +105,8 @@ QCoro::Task<CallRecord> CallsApi::getCall(QString callId) {
 
 QCoro::Task<CallTicket> CallsApi::joinCall(QString callId) {
     checkCallId(callId);
-    const Json reply = co_await send("POST", QStringLiteral("/calls/v1/calls/") + path(callId) + QStringLiteral("/join"));
+    const Json reply =
+        co_await send("POST", QStringLiteral("/calls/v1/calls/") + path(callId) + QStringLiteral("/join"));
     co_return parseCallTicket(reply);
 }
 
@@ -128,7 +129,8 @@ QCoro::Task<> CallsApi::removeParticipant(QString callId, QString userId) {
 
 QCoro::Task<GroupCallState> CallsApi::getGroupCall(QString groupId) {
     checkGroupId(groupId);
-    const Json reply = co_await send("GET", QStringLiteral("/calls/v1/groups/") + path(groupId) + QStringLiteral("/call"));
+    const Json reply =
+        co_await send("GET", QStringLiteral("/calls/v1/groups/") + path(groupId) + QStringLiteral("/call"));
     co_return parseGroupCallState(reply);
 }
 

@@ -10,7 +10,8 @@ class CallsApiException : public std::runtime_error {
 public:
     CallsApiException(int statusCode, QString message)
         : std::runtime_error(QStringLiteral("CallsApiException(%1, %2)").arg(statusCode).arg(message).toStdString()),
-          statusCode_(statusCode), message_(std::move(message)) {}
+          statusCode_(statusCode),
+          message_(std::move(message)) {}
     int statusCode() const { return statusCode_; }
     const QString& message() const { return message_; }
     // "CallsApiException(<status>, <message>)".

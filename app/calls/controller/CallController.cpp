@@ -62,17 +62,21 @@ void CallController::setCallState(CallState next) {
 void CallController::updateScreenMode() {
     CallScreenMode mode = CallScreenMode::normal;
     switch (state_) {
-    case CallState::idle:
-    case CallState::ended: mode = CallScreenMode::normal; break;
-    case CallState::ringing:
-        mode = !outgoing_ ? CallScreenMode::normal : cameraOn_ ? CallScreenMode::video : CallScreenMode::voice;
-        break;
-    case CallState::connecting:
-    case CallState::active:
-    case CallState::reconnecting:
-        mode = cameraOn_ || remoteVideo_ ? CallScreenMode::video : CallScreenMode::voice;
-        break;
-    case CallState::secretary: mode = CallScreenMode::voice; break;
+        case CallState::idle:
+        case CallState::ended:
+            mode = CallScreenMode::normal;
+            break;
+        case CallState::ringing:
+            mode = !outgoing_ ? CallScreenMode::normal : cameraOn_ ? CallScreenMode::video : CallScreenMode::voice;
+            break;
+        case CallState::connecting:
+        case CallState::active:
+        case CallState::reconnecting:
+            mode = cameraOn_ || remoteVideo_ ? CallScreenMode::video : CallScreenMode::voice;
+            break;
+        case CallState::secretary:
+            mode = CallScreenMode::voice;
+            break;
     }
     if (mode == screenMode_) return;
     screenMode_ = mode;
@@ -188,7 +192,8 @@ QCoro::Task<> CallController::startCall(QString conversationId, CallKind kind, s
                 spawn(c.endCall(CallEndReason::missed, true), QStringLiteral("calls"));
             });
         } else {
-            const qint64 delay = std::min<qint64>(qint64(settings->afterSec) * 1000, std::min(kMaxRingMs, deps_.ringTimeoutMs));
+            const qint64 delay =
+                std::min<qint64>(qint64(settings->afterSec) * 1000, std::min(kMaxRingMs, deps_.ringTimeoutMs));
             startRingTimer(delay, [settings](CallController& c) {
                 spawn(c.startReceptionist(*settings), QStringLiteral("calls"));
             });
@@ -290,7 +295,8 @@ QCoro::Task<> CallController::endCall(CallEndReason reason, bool sendCancel) {
     co_await session->closeCallSession();
     if (!call) co_return;
     if (sendCancel && unanswered)
-        co_await sendQuietly(signalOf(QStringLiteral("cancel"), call->callId, call->conversationId), signalRecipients(*call));
+        co_await sendQuietly(signalOf(QStringLiteral("cancel"), call->callId, call->conversationId),
+                             signalRecipients(*call));
     if (!call->isDropIn() && (isDirectConversation(call->conversationId) || call->createdBy == deps_.myUserId))
         co_await endOnServerQuietly(call->callId);
 }
@@ -323,7 +329,9 @@ QCoro::Task<> CallController::startReceptionist(SecretarySettings settings) {
     setCallState(CallState::secretary);
     std::shared_ptr<CallSession> session = deps_.session;
     co_await session->closeCallSession();
-    if (wasRinging) co_await sendQuietly(signalOf(QStringLiteral("cancel"), call.callId, call.conversationId), signalRecipients(call));
+    if (wasRinging)
+        co_await sendQuietly(signalOf(QStringLiteral("cancel"), call.callId, call.conversationId),
+                             signalRecipients(call));
     co_await endOnServerQuietly(call.callId);
     // Built before the wait: GCC mishandles braced temporaries inside co_await.
     SecretaryRequest request{call, std::move(settings)};
@@ -342,7 +350,9 @@ void CallController::decideOnRefusal(const CallSignal& signal) {
     std::shared_ptr<SecretaryService> secretary = deps_.secretary;
     const std::optional<SecretarySettings>& settings = secretarySettings_;
     auto end = [this] { spawn(endCall(CallEndReason::declined), QStringLiteral("calls")); };
-    auto receptionist = [this](SecretarySettings s) { spawn(startReceptionist(std::move(s)), QStringLiteral("calls")); };
+    auto receptionist = [this](SecretarySettings s) {
+        spawn(startReceptionist(std::move(s)), QStringLiteral("calls"));
+    };
     if (!secretary) return end();
     if (signal.type == QLatin1String("secretary")) return receptionist(settings.value_or(defaultSecretarySettings()));
     if (signal.type == QLatin1String("busy")) {
@@ -363,7 +373,8 @@ QCoro::Task<> CallController::handleCallSignal(CallSignal signal, QString sender
             const bool inHand = (currentCall_ && currentCall_->callId == signal.callId) ||
                                 (pendingInvite_ && pendingInvite_->callId == signal.callId);
             if (!inHand)
-                co_await sendQuietly(signalOf(QStringLiteral("busy"), signal.callId, signal.conversationId), only(sender));
+                co_await sendQuietly(signalOf(QStringLiteral("busy"), signal.callId, signal.conversationId),
+                                     only(sender));
             co_return;
         }
         resetCall();
@@ -384,7 +395,8 @@ QCoro::Task<> CallController::handleCallSignal(CallSignal signal, QString sender
         pendingInvite_ = signal;
         currentCall_ = call;
         setCallState(CallState::ringing);
-        startRingTimer(deps_.ringTimeoutMs, [](CallController& c) { spawn(c.endCall(CallEndReason::missed), QStringLiteral("calls")); });
+        startRingTimer(deps_.ringTimeoutMs,
+                       [](CallController& c) { spawn(c.endCall(CallEndReason::missed), QStringLiteral("calls")); });
         co_return;
     }
     if (type == QLatin1String("cancel")) {
@@ -434,8 +446,9 @@ void CallController::onSessionEvent(const CallSessionEvent& event) {
         if (state_ == CallState::reconnecting) setCallState(CallState::active);
     } else if (const auto* gone = std::get_if<SessionDisconnected>(&event)) {
         if (state_ == CallState::idle || state_ == CallState::ended || state_ == CallState::ringing) return;
-        const CallEndReason reason =
-            gone->removed ? CallEndReason::removed : gone->failed ? CallEndReason::failed : CallEndReason::remoteEnded;
+        const CallEndReason reason = gone->removed  ? CallEndReason::removed
+                                     : gone->failed ? CallEndReason::failed
+                                                    : CallEndReason::remoteEnded;
         spawn(endCall(reason), QStringLiteral("calls"));
     }
 }
@@ -452,21 +465,20 @@ void CallController::dispose() {
         state_ = CallState::ended;
         endReason_ = CallEndReason::hangUp;
         auto leave = [](std::shared_ptr<CallSession> session, std::shared_ptr<CallsApi> api, SignalSender send,
-                        std::optional<CallRecord> call, QStringList recipients, bool cancel, QString me) -> QCoro::Task<> {
+                        std::optional<CallRecord> call, QStringList recipients, bool cancel,
+                        QString me) -> QCoro::Task<> {
             co_await session->closeCallSession();
             if (!call) co_return;
             if (cancel && send) {
                 CallSignal signal{QStringLiteral("cancel"), call->callId, call->conversationId, std::nullopt};
                 try {
                     co_await send(std::move(signal), recipients);
-                } catch (...) {
-                }
+                } catch (...) {}
             }
             if (call->isDropIn() || !(isDirectConversation(call->conversationId) || call->createdBy == me)) co_return;
             try {
                 co_await api->endCallOnServer(call->callId);
-            } catch (...) {
-            }
+            } catch (...) {}
         };
         spawn(leave(deps_.session, deps_.api, deps_.sendSignal, call, call ? signalRecipients(*call) : QStringList(),
                     unanswered, deps_.myUserId),

@@ -2,15 +2,15 @@
 
 #include "calls/room/UnavailableCallRoom.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "core/async/Spawn.h"
+#include "core/host/AppMessenger.h"
+#include "core/providers/AppProviders.h"
 #include "data/net/ApiClients.h"
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/transport/EnqueueSignal.h"
 #include "data/transport/PacketTransport.h"
-#include "core/async/Spawn.h"
-#include "core/host/AppMessenger.h"
-#include "core/providers/AppProviders.h"
 
 namespace orvel::calls {
 
@@ -70,7 +70,9 @@ const Provider<std::shared_ptr<CallController>> callControllerProvider(
             *base, [container] { return callsAccessToken(container); }, std::shared_ptr<HttpClient>(http(*base)));
         deps.session = ref.watch(callSessionProvider);
         deps.myUserId = identity->userId;
-        deps.sendSignal = [container](CallSignal signal, QStringList) { return sendCallSignal(container, std::move(signal)); };
+        deps.sendSignal = [container](CallSignal signal, QStringList) {
+            return sendCallSignal(container, std::move(signal));
+        };
         deps.secretary = ref.watch(secretaryServiceProvider);
         deps.screenChannel = ref.watch(callScreenChannelProvider);
         deps.timers = ref.read(timersProvider);

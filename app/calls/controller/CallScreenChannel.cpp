@@ -11,8 +11,10 @@ constexpr const char* kChannel = "orvel/call_screen";
 
 QCoro::Task<> sendMode(std::shared_ptr<engine::MethodChannel> channel, CallScreenMode mode) {
     engine::EncodableMap arguments;
-    arguments.emplace_back(engine::EncodableValue(QStringLiteral("mode")), engine::EncodableValue(callScreenModeName(mode)));
-    const HostReply reply = co_await callHost(*channel, QStringLiteral("set"), engine::EncodableValue(std::move(arguments)));
+    arguments.emplace_back(engine::EncodableValue(QStringLiteral("mode")),
+                           engine::EncodableValue(callScreenModeName(mode)));
+    const HostReply reply =
+        co_await callHost(*channel, QStringLiteral("set"), engine::EncodableValue(std::move(arguments)));
     if (reply.kind == HostReply::Kind::Failure || reply.kind == HostReply::Kind::Timeout) {
         if (reply.error) std::rethrow_exception(reply.error);
     }

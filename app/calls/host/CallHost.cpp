@@ -3,10 +3,10 @@
 #include "calls/CallsLog.h"
 #include "calls/controller/CallProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
-#include "data/keys/ConfirmKeyProviders.h"
 #include "core/async/Spawn.h"
-#include "core/navigation/RouteArgs.h"
 #include "core/navigation/Navigator.h"
+#include "core/navigation/RouteArgs.h"
+#include "data/keys/ConfirmKeyProviders.h"
 
 namespace orvel::calls {
 
@@ -42,15 +42,18 @@ CallHost::CallHost(ProviderContainer& container, RouteOpener openRoute)
     : container_(container), openRoute_(std::move(openRoute)) {
     if (!openRoute_)
         openRoute_ = [&container](const QString& location) {
-            if (std::shared_ptr<Navigator> navigator = container.read(navigatorProvider)) navigator->pushLocation(location);
+            if (std::shared_ptr<Navigator> navigator = container.read(navigatorProvider))
+                navigator->pushLocation(location);
         };
     controllerWatch_.emplace(container_.listen(
-        callControllerProvider, [this](const auto&, const std::shared_ptr<CallController>& next) { attach(next); }, true));
+        callControllerProvider, [this](const auto&, const std::shared_ptr<CallController>& next) { attach(next); },
+        true));
     // Its value is not used: listening keeps the registration running while signed in.
     confirmKeyWatch_.emplace(container_.listen(
         data::confirmKeyProvider, [](const auto&, const auto&) {}, true));
     stateWatch_.emplace(container_.listen(
-        callStateProvider, [this](const std::optional<CallState>& previous, const CallState& next) { onStateChanged(previous, next); }));
+        callStateProvider,
+        [this](const std::optional<CallState>& previous, const CallState& next) { onStateChanged(previous, next); }));
 }
 
 CallHost::~CallHost() {
@@ -80,8 +83,9 @@ void CallHost::routeIncomingPayload(const chats::IncomingSignal& event) {
     const nlohmann::ordered_json& payload = event.signal;
     const bool fromMe = event.senderUserId == attached_->myUserId();
     if (!fromMe && payload.is_object() && payload.contains("t") && payload.at("t") == "secretary_card") {
-        const bool sameConversation = payload.contains("conversation_id") && payload.at("conversation_id").is_string() &&
-                                      QString::fromStdString(payload.at("conversation_id").get<std::string>()) == event.conversationId;
+        const bool sameConversation =
+            payload.contains("conversation_id") && payload.at("conversation_id").is_string() &&
+            QString::fromStdString(payload.at("conversation_id").get<std::string>()) == event.conversationId;
         if (sameConversation && isPersonOfDirect(event.conversationId, event.senderUserId)) {
             const SecretaryCardReceiver receive = container_.read(secretaryCardReceiverProvider);
             if (receive && receive(payload, event.conversationId, event.senderUserId)) return;

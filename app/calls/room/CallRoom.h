@@ -68,7 +68,8 @@ struct RoomEvent {
 // A room could not be joined: no media server client, a refused address, a rejected token.
 class CallRoomError : public std::runtime_error {
 public:
-    CallRoomError(QString code, const QString& message) : std::runtime_error(message.toStdString()), code_(std::move(code)) {}
+    CallRoomError(QString code, const QString& message)
+        : std::runtime_error(message.toStdString()), code_(std::move(code)) {}
     const QString& code() const { return code_; }
     QString message() const { return QString::fromUtf8(what()); }
 

@@ -18,7 +18,9 @@ RoomEvent event(RoomEvent::Kind kind) {
 
 CallRoomFactory LoopbackRoomRegistry::factory() {
     std::weak_ptr<LoopbackRoomRegistry> weak = weak_from_this();
-    return [weak](const CallRoomOptions&) -> std::unique_ptr<CallRoom> { return std::make_unique<LoopbackCallRoom>(weak); };
+    return [weak](const CallRoomOptions&) -> std::unique_ptr<CallRoom> {
+        return std::make_unique<LoopbackCallRoom>(weak);
+    };
 }
 
 void LoopbackRoomRegistry::join(LoopbackCallRoom* room) {
@@ -125,7 +127,8 @@ std::vector<RoomParticipant> LoopbackCallRoom::remoteParticipants() const {
 }
 
 void LoopbackCallRoom::post(RoomEvent e) {
-    QMetaObject::invokeMethod(context_.get(), [this, e] { events_.publish(e); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [this, e] { events_.publish(e); }, Qt::QueuedConnection);
 }
 
 }  // namespace orvel::calls

@@ -17,7 +17,9 @@ class LoopbackCallRoom;
 // part (deleting a room, removing or muting a participant).
 class LoopbackRoomRegistry : public std::enable_shared_from_this<LoopbackRoomRegistry> {
 public:
-    static std::shared_ptr<LoopbackRoomRegistry> create() { return std::shared_ptr<LoopbackRoomRegistry>(new LoopbackRoomRegistry); }
+    static std::shared_ptr<LoopbackRoomRegistry> create() {
+        return std::shared_ptr<LoopbackRoomRegistry>(new LoopbackRoomRegistry);
+    }
 
     CallRoomFactory factory();
 

@@ -15,9 +15,12 @@ constexpr SecretaryMode kModes[] = {SecretaryMode::dnd, SecretaryMode::noAnswer,
 
 QString secretaryModeWire(SecretaryMode mode) {
     switch (mode) {
-    case SecretaryMode::dnd: return QStringLiteral("dnd");
-    case SecretaryMode::noAnswer: return QStringLiteral("no_answer");
-    case SecretaryMode::busy: return QStringLiteral("busy");
+        case SecretaryMode::dnd:
+            return QStringLiteral("dnd");
+        case SecretaryMode::noAnswer:
+            return QStringLiteral("no_answer");
+        case SecretaryMode::busy:
+            return QStringLiteral("busy");
     }
     return {};
 }
@@ -62,7 +65,8 @@ SecretarySettings parseSecretarySettings(const Json& map) {
     }
     settings.greeting = calljson::optionalString(map, "greeting").value_or(QString());
     settings.ownerName = calljson::optionalString(map, "owner_name").value_or(QString());
-    settings.transcript = map.contains("transcript") && map.at("transcript").is_boolean() && map.at("transcript").get<bool>();
+    settings.transcript =
+        map.contains("transcript") && map.at("transcript").is_boolean() && map.at("transcript").get<bool>();
     return settings;
 }
 

@@ -99,25 +99,31 @@ void CallSession::publishParticipants() {
 void CallSession::onRoomEvent(const RoomEvent& e) {
     using K = RoomEvent::Kind;
     switch (e.kind) {
-    case K::reconnecting: events_->publish(SessionReconnecting{}); break;
-    case K::reconnected: events_->publish(SessionReconnected{}); break;
-    case K::disconnected: {
-        const bool removed = e.reason == RoomDisconnectReason::participantRemoved;
-        const bool failed = !e.reason || (*e.reason != RoomDisconnectReason::clientInitiated &&
-                                          *e.reason != RoomDisconnectReason::roomDeleted && !removed);
-        events_->publish(SessionDisconnected{failed, removed});
-        break;
-    }
-    case K::trackMuted:
-        if (e.local && e.source == RoomTrackSource::microphone) events_->publish(SessionMicMuted{});
-        publishParticipants();
-        break;
-    case K::trackUnmuted:
-    case K::participantConnected:
-    case K::participantDisconnected:
-    case K::trackSubscribed:
-    case K::trackUnsubscribed:
-    case K::activeSpeakersChanged: publishParticipants(); break;
+        case K::reconnecting:
+            events_->publish(SessionReconnecting{});
+            break;
+        case K::reconnected:
+            events_->publish(SessionReconnected{});
+            break;
+        case K::disconnected: {
+            const bool removed = e.reason == RoomDisconnectReason::participantRemoved;
+            const bool failed = !e.reason || (*e.reason != RoomDisconnectReason::clientInitiated &&
+                                              *e.reason != RoomDisconnectReason::roomDeleted && !removed);
+            events_->publish(SessionDisconnected{failed, removed});
+            break;
+        }
+        case K::trackMuted:
+            if (e.local && e.source == RoomTrackSource::microphone) events_->publish(SessionMicMuted{});
+            publishParticipants();
+            break;
+        case K::trackUnmuted:
+        case K::participantConnected:
+        case K::participantDisconnected:
+        case K::trackSubscribed:
+        case K::trackUnsubscribed:
+        case K::activeSpeakersChanged:
+            publishParticipants();
+            break;
     }
 }
 

@@ -74,28 +74,39 @@ QVariant CallsTabModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
     const CallHistoryRow& row = rows_[size_t(index.row())];
     switch (role) {
-    case IdRole: return row.id;
-    case GroupRole: return row.group;
-    case SubtitleRole: return row.subtitle;
-    case MissedRole: return row.missed;
-    case NameRole: return row.name;
-    case PeerRole: return row.peerId;
-    case NoteRole: return row.note.value_or(QString());
-    case TimeRole: return row.timeLabel;
-    case DividerRole: return index.row() > 0;
-    default: return {};
+        case IdRole:
+            return row.id;
+        case GroupRole:
+            return row.group;
+        case SubtitleRole:
+            return row.subtitle;
+        case MissedRole:
+            return row.missed;
+        case NameRole:
+            return row.name;
+        case PeerRole:
+            return row.peerId;
+        case NoteRole:
+            return row.note.value_or(QString());
+        case TimeRole:
+            return row.timeLabel;
+        case DividerRole:
+            return index.row() > 0;
+        default:
+            return {};
     }
 }
 
 QHash<int, QByteArray> CallsTabModel::roleNames() const {
-    return {{IdRole, "rowId"},     {GroupRole, "group"}, {SubtitleRole, "subtitle"},
-            {MissedRole, "missed"}, {NameRole, "name"},   {PeerRole, "peerId"},
+    return {{IdRole, "rowId"},      {GroupRole, "group"},    {SubtitleRole, "subtitle"},
+            {MissedRole, "missed"}, {NameRole, "name"},      {PeerRole, "peerId"},
             {NoteRole, "note"},     {TimeRole, "timeLabel"}, {DividerRole, "divider"}};
 }
 
 QVariantList CallsTabModel::filters() const {
     return {QVariantMap{{QStringLiteral("label"), uiText(call_texts::filterAll)}},
-            QVariantMap{{QStringLiteral("label"), uiText(call_texts::filterMissed)}, {QStringLiteral("count"), missedCount()}}};
+            QVariantMap{{QStringLiteral("label"), uiText(call_texts::filterMissed)},
+                        {QStringLiteral("count"), missedCount()}}};
 }
 
 QVariantMap CallsTabModel::texts() const {

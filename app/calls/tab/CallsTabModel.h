@@ -38,7 +38,17 @@ class CallsTabModel : public ScopedListModel {
     Q_PROPERTY(QVariantList filters READ filters NOTIFY rowsChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, GroupRole, SubtitleRole, MissedRole, NameRole, PeerRole, NoteRole, TimeRole, DividerRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        GroupRole,
+        SubtitleRole,
+        MissedRole,
+        NameRole,
+        PeerRole,
+        NoteRole,
+        TimeRole,
+        DividerRole
+    };
 
     explicit CallsTabModel(QObject* parent = nullptr);
     ~CallsTabModel() override;

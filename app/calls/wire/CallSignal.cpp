@@ -14,7 +14,9 @@ bool isSignalType(const std::string& type) {
 }
 }  // namespace
 
-QString callKindWire(CallKind kind) { return kind == CallKind::video ? QStringLiteral("video") : QStringLiteral("audio"); }
+QString callKindWire(CallKind kind) {
+    return kind == CallKind::video ? QStringLiteral("video") : QStringLiteral("audio");
+}
 
 CallKind parseCallKind(const QString& text) {
     if (text == QLatin1String("audio")) return CallKind::audio;

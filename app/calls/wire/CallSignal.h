@@ -30,6 +30,8 @@ nlohmann::ordered_json callSignalToJson(const CallSignal& signal);
 CallSignal parseCallSignal(const nlohmann::ordered_json& map);
 
 // Whether a conversation id names a direct conversation ("dm:…").
-inline bool isDirectConversation(const QString& conversationId) { return conversationId.startsWith(QLatin1String("dm:")); }
+inline bool isDirectConversation(const QString& conversationId) {
+    return conversationId.startsWith(QLatin1String("dm:"));
+}
 
 }  // namespace orvel::calls

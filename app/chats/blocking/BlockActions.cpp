@@ -3,8 +3,8 @@
 #include "chats/ChatsLog.h"
 #include "chats/ChatsTexts.h"
 #include "chats/blocking/BlockedUsers.h"
-#include "data/net/ApiException.h"
 #include "core/text/AppStrings.h"
+#include "data/net/ApiException.h"
 
 namespace orvel::chats {
 

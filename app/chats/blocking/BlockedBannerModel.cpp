@@ -10,7 +10,8 @@
 namespace orvel::chats {
 namespace {
 
-QCoro::Task<> blockQuietly(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString name, QString id) {
+QCoro::Task<> blockQuietly(ProviderContainer& container, std::shared_ptr<BlockScreen> screen, QString name,
+                           QString id) {
     co_await blockUser(container, std::move(screen), std::move(name), std::move(id));
 }
 
@@ -30,7 +31,8 @@ QString BlockedBannerModel::text() const { return uiText(chat_texts::blockedBar)
 QString BlockedBannerModel::unblockLabel() const { return uiText(chat_texts::unblock); }
 
 void BlockedBannerModel::attached() {
-    subscription_.emplace(container()->listen(blockedUsersProvider, [this](const auto&, const QSet<QString>&) { refresh(); }));
+    subscription_.emplace(
+        container()->listen(blockedUsersProvider, [this](const auto&, const QSet<QString>&) { refresh(); }));
     refresh();
 }
 
@@ -48,7 +50,8 @@ void BlockedBannerModel::unblock(QQuickItem* context) {
 
 void BlockedBannerModel::block(QQuickItem* context, const QString& peerName) {
     if (!container()) return;
-    spawn(blockQuietly(*container(), std::make_shared<KitBlockScreen>(context), peerName, peerId_), QStringLiteral("chats"));
+    spawn(blockQuietly(*container(), std::make_shared<KitBlockScreen>(context), peerName, peerId_),
+          QStringLiteral("chats"));
 }
 
 }  // namespace orvel::chats

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "chats/ChatsLog.h"
+#include "core/async/Spawn.h"
 #include "data/net/ApiClient.h"
 #include "data/net/NetProviders.h"
-#include "core/async/Spawn.h"
 
 namespace orvel::chats {
 namespace {
@@ -58,8 +58,10 @@ QCoro::Task<> BlockedUsers::change(QString userId, QByteArray method, bool add) 
     // A change made through a client that has since been replaced belongs to the old set.
     if (!mounted() || generation != generation_) co_return;
     QSet<QString> next = state();
-    if (add) next.insert(userId);
-    else next.remove(userId);
+    if (add)
+        next.insert(userId);
+    else
+        next.remove(userId);
     setState(std::move(next));
 }
 

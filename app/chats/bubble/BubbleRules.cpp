@@ -28,12 +28,18 @@ BubbleTick bubbleTickFromIndex(int index) {
 
 QString bubbleTickWord(BubbleTick tick, const AppStrings& strings) {
     switch (tick) {
-    case BubbleTick::none: return {};
-    case BubbleTick::pending: return strings.pick({u"ждёт отправки", u"waiting to send"});
-    case BubbleTick::sent: return strings.pick({u"отправлено", u"sent"});
-    case BubbleTick::delivered: return strings.pick({u"доставлено", u"delivered"});
-    case BubbleTick::read: return strings.pick({u"прочитано", u"read"});
-    case BubbleTick::failed: return strings.pick({u"не отправлено", u"not sent"});
+        case BubbleTick::none:
+            return {};
+        case BubbleTick::pending:
+            return strings.pick({u"ждёт отправки", u"waiting to send"});
+        case BubbleTick::sent:
+            return strings.pick({u"отправлено", u"sent"});
+        case BubbleTick::delivered:
+            return strings.pick({u"доставлено", u"delivered"});
+        case BubbleTick::read:
+            return strings.pick({u"прочитано", u"read"});
+        case BubbleTick::failed:
+            return strings.pick({u"не отправлено", u"not sent"});
     }
     return {};
 }
@@ -50,9 +56,12 @@ double bubbleMaxWidth(double available, bool own, bool withAuthorAvatar) {
 QString bubbleAccessibleLabel(bool own, const std::optional<QString>& authorName, const QString& timeLabel,
                               BubbleTick tick, const AppStrings& strings) {
     QString who;
-    if (own) who = strings.pick({u"Вы", u"You"});
-    else if (authorName && !authorName->isEmpty()) who = *authorName;
-    else who = strings.pick({u"Собеседник", u"The other person"});
+    if (own)
+        who = strings.pick({u"Вы", u"You"});
+    else if (authorName && !authorName->isEmpty())
+        who = *authorName;
+    else
+        who = strings.pick({u"Собеседник", u"The other person"});
     QString label = who + QStringLiteral(", ") + timeLabel;
     const QString word = bubbleTickWord(tick, strings);
     if (!word.isEmpty()) label += QStringLiteral(", ") + word;

@@ -3,9 +3,9 @@
 #include <QString>
 #include <optional>
 
+#include "core/text/AppStrings.h"
 #include "data/store/ChatEnums.h"
 #include "design/painters/BubbleTick.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel::chats {
 

@@ -13,7 +13,8 @@ void TextLineHeight::setTarget(QQuickItem* target) {
     target_ = target;
     document_ = nullptr;
     if (target_)
-        if (auto* quick = target_->property("textDocument").value<QQuickTextDocument*>()) document_ = quick->textDocument();
+        if (auto* quick = target_->property("textDocument").value<QQuickTextDocument*>())
+            document_ = quick->textDocument();
     if (document_) watch_ = connect(document_, &QTextDocument::contentsChanged, this, &TextLineHeight::apply);
     apply();
     emit targetChanged();

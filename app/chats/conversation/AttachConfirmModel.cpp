@@ -6,7 +6,10 @@
 namespace orvel::chats {
 
 AttachConfirmModel::AttachConfirmModel(ConfirmFilesRequest request, QObject* parent)
-    : QObject(parent), request_(std::move(request)), photos_(photoCountOf(request_.files)), sendAsFile_(request_.sendAsFile) {}
+    : QObject(parent),
+      request_(std::move(request)),
+      photos_(photoCountOf(request_.files)),
+      sendAsFile_(request_.sendAsFile) {}
 
 QString AttachConfirmModel::title() const { return formatAttachmentCount(int(request_.files.size()), photos_); }
 

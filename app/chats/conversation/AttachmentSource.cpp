@@ -7,11 +7,11 @@
 #include "chats/ChatsLog.h"
 #include "chats/conversation/ConversationTexts.h"
 #include "core/async/Clock.h"
-#include "data/store/Attachment.h"
 #include "core/async/Spawn.h"
 #include "core/host/DesktopEventHub.h"
 #include "core/host/DesktopProviders.h"
 #include "core/text/AppStrings.h"
+#include "data/store/Attachment.h"
 
 namespace orvel::chats {
 
@@ -73,7 +73,8 @@ QCoro::Task<> tellHost(std::shared_ptr<DesktopEventHub> hub, QString method, QSt
 
 QCoro::Task<bool> AttachmentSource::openEntityTarget(QUrl uri) {
     if (!isOpenableTarget(uri)) co_return false;
-    co_return co_await askHost(hub_, QStringLiteral("open"), QStringLiteral("target"), uri.toString(QUrl::FullyEncoded));
+    co_return co_await askHost(hub_, QStringLiteral("open"), QStringLiteral("target"),
+                               uri.toString(QUrl::FullyEncoded));
 }
 
 QCoro::Task<bool> AttachmentSource::openExternally(QString name, QByteArray bytes) {
@@ -109,8 +110,8 @@ std::optional<QByteArray> reencodeAsPng(const QByteArray& image) {
     return png;
 }
 
-const Provider<std::shared_ptr<AttachmentSource>> attachmentSourceProvider(
-    "attachmentSourceProvider",
-    [](Ref& ref) { return std::make_shared<AttachmentSource>(ref.read(desktopEventHubProvider)); });
+const Provider<std::shared_ptr<AttachmentSource>> attachmentSourceProvider("attachmentSourceProvider", [](Ref& ref) {
+    return std::make_shared<AttachmentSource>(ref.read(desktopEventHubProvider));
+});
 
 }  // namespace orvel::chats

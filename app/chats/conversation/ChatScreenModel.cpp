@@ -129,7 +129,8 @@ void ChatScreenModel::setEmbedded(bool embedded) {
 void ChatScreenModel::setView(QQuickItem* view) {
     if (view == view_) return;
     view_ = view;
-    if (!ui_ || dynamic_cast<QuickConversationUi*>(ui_.get())) ui_ = std::make_shared<QuickConversationUi>(view, alive());
+    if (!ui_ || dynamic_cast<QuickConversationUi*>(ui_.get()))
+        ui_ = std::make_shared<QuickConversationUi>(view, alive());
     emit viewChanged();
 }
 
@@ -168,9 +169,11 @@ void ChatScreenModel::start() {
     std::weak_ptr<const bool> alive = this->alive();
     composer_.setPasteHandler([this, alive, scope]() -> QCoro::Task<bool> {
         if (alive.expired() || !ui_) return answered(false);
-        auto addPending = [scope](const QStringList& paths) { scope->notifier(pendingFilesProvider).addPendingFiles(paths); };
-        return pasteIntoComposer(ui_, scope->read(attachmentSourceProvider), scope->read(chatFileSenderProvider), chatId_,
-                                 addPending, systemClock().now());
+        auto addPending = [scope](const QStringList& paths) {
+            scope->notifier(pendingFilesProvider).addPendingFiles(paths);
+        };
+        return pasteIntoComposer(ui_, scope->read(attachmentSourceProvider), scope->read(chatFileSenderProvider),
+                                 chatId_, addPending, systemClock().now());
     });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this] { markReadWhileLookedAt(); });
@@ -209,7 +212,8 @@ void ChatScreenModel::settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummar
     unreadAtOpen_ = 0;
     listDirty_ = true;
     if (const auto* chats = list.valueOrNull()) {
-        const auto it = std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
+        const auto it =
+            std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
         if (it != chats->end()) unreadAtOpen_ = it->unread;
     }
     if (showsAwayCard(container()->read(serverConfigProvider).hasServer(), chatId_, *unreadAtOpen_)) {
@@ -229,7 +233,8 @@ void ChatScreenModel::refreshChat() {
     settleUnreadAtOpen(list);
     std::optional<ChatSummary> found;
     if (const auto* chats = list.valueOrNull()) {
-        const auto it = std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
+        const auto it =
+            std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
         if (it != chats->end()) found = *it;
     }
     if (found == chat_) return;
@@ -250,7 +255,8 @@ void ChatScreenModel::refreshPeer() {
     }
     std::optional<Contact> found;
     if (chat_ && chat_->peerId) {
-        const auto it = std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == *chat_->peerId; });
+        const auto it =
+            std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == *chat_->peerId; });
         if (it != contacts_.end()) found = *it;
     }
     if (found != peer_) {
@@ -275,7 +281,8 @@ void ChatScreenModel::rebuildList() {
     if (!listDirty_) return;
     listDirty_ = false;
     list_.setNow(systemClock().now());
-    list_.setMessages(loaded_, MessageRows::Inputs{ownUserId_, unreadAtOpen_.value_or(0), groupKind(), senderFactsOf(contacts_)});
+    list_.setMessages(
+        loaded_, MessageRows::Inputs{ownUserId_, unreadAtOpen_.value_or(0), groupKind(), senderFactsOf(contacts_)});
     if (groupKind()) emit headerChanged();  // the participant count follows the loaded messages
 }
 

@@ -11,10 +11,10 @@
 
 #include "chats/conversation/MessageComposerModel.h"
 #include "chats/conversation/MessageListModel.h"
-#include "core/providers/ScopedViewModel.h"
 #include "chats/repository/Contact.h"
-#include "data/store/ScreenRecords.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
+#include "data/store/ScreenRecords.h"
 
 namespace orvel::chats {
 

@@ -34,9 +34,12 @@ QString screenshotFileName(const QDateTime& localTime, const AppStrings& strings
 
 QString insertedImageName(const QString& mimeType, const AppStrings& strings) {
     QString extension = QStringLiteral("png");
-    if (mimeType == QLatin1String("image/gif")) extension = QStringLiteral("gif");
-    else if (mimeType == QLatin1String("image/webp")) extension = QStringLiteral("webp");
-    else if (mimeType == QLatin1String("image/jpeg")) extension = QStringLiteral("jpg");
+    if (mimeType == QLatin1String("image/gif"))
+        extension = QStringLiteral("gif");
+    else if (mimeType == QLatin1String("image/webp"))
+        extension = QStringLiteral("webp");
+    else if (mimeType == QLatin1String("image/jpeg"))
+        extension = QStringLiteral("jpg");
     return strings.pick(conversation_texts::imagePrefix) + extension;
 }
 

@@ -71,11 +71,11 @@ QCoro::Task<bool> pasteIntoComposer(std::shared_ptr<ConversationUi> ui, std::sha
                                     std::function<void(const QStringList&)> sink, QDateTime localNow);
 
 // A picture committed by the keyboard.
-QCoro::Task<> sendInsertedImage(std::shared_ptr<ConversationUi> ui, std::shared_ptr<ChatFileSender> sender, QString chatId,
-                                QString mimeType, QByteArray bytes);
+QCoro::Task<> sendInsertedImage(std::shared_ptr<ConversationUi> ui, std::shared_ptr<ChatFileSender> sender,
+                                QString chatId, QString mimeType, QByteArray bytes);
 
 // The confirmation sheet, then the send with its notices.
-QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::shared_ptr<ChatFileSender> sender, QString chatId,
-                                  std::vector<PickedFile> files, bool sendAsFile = false);
+QCoro::Task<> confirmAndSendFiles(std::shared_ptr<ConversationUi> ui, std::shared_ptr<ChatFileSender> sender,
+                                  QString chatId, std::vector<PickedFile> files, bool sendAsFile = false);
 
 }  // namespace orvel::chats

@@ -21,7 +21,8 @@ LimitedEdit limitEdit(const QString& previous, const QString& proposed, int maxL
     // Never start the insertion inside a surrogate pair.
     if (prefix > 0 && proposed.at(prefix - 1).isHighSurrogate()) --prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && previous.at(previous.size() - 1 - suffix) == proposed.at(proposed.size() - 1 - suffix))
+    while (suffix < shorter - prefix &&
+           previous.at(previous.size() - 1 - suffix) == proposed.at(proposed.size() - 1 - suffix))
         ++suffix;
     const qsizetype replaced = previous.size() - prefix - suffix;  // old text the insertion replaces
     const QString inserted = proposed.mid(prefix, proposed.size() - prefix - suffix);

@@ -60,7 +60,8 @@ inline constexpr TextPair gotIt{u"Понятно", u"Got it"};
 inline constexpr TextPair remove{u"Убрать", u"Remove"};
 inline constexpr TextPair uncompressed{u"Без сжатия (как файл)", u"Uncompressed (as a file)"};
 inline constexpr TextPair uncompressedOn{u"Оригинал, полное качество", u"Original, full quality"};
-inline constexpr TextPair uncompressedOff{u"Фото сожмём — уйдёт быстрее", u"We'll compress the photo so it sends faster"};
+inline constexpr TextPair uncompressedOff{u"Фото сожмём — уйдёт быстрее",
+                                          u"We'll compress the photo so it sends faster"};
 inline constexpr TextPair caption{u"Подпись", u"Caption"};
 inline constexpr TextPair captionTooLong{u"Подпись слишком длинная.", u"The caption is too long."};
 inline constexpr CountForms photoCount{u" фото", u" фото", u" фото", u" photo", u" photos"};

@@ -8,8 +8,8 @@
 #include <array>
 
 #include "chats/ChatsLog.h"
-#include "data/store/Attachment.h"
 #include "core/async/Clock.h"
+#include "data/store/Attachment.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/xattr.h>
@@ -23,10 +23,12 @@ namespace orvel::chats {
 namespace {
 
 constexpr std::array<const char*, 42> kProgramExtensions{
-    "exe", "msi", "bat", "cmd", "com", "scr",  "pif",  "cpl", "ps1", "psm1",    "vbs",   "vbe",
-    "js",  "jse", "wsf", "wsh", "hta", "lnk",  "reg",  "jar", "dll", "sys",     "msc",   "msp",
-    "appx", "msix", "apk", "xapk", "dmg", "pkg", "app", "command", "sh", "iso", "img", "vhd",
-    "url", "scf", "inf", "gadget", "application", "settingcontent-ms"};
+    "exe", "msi", "bat",  "cmd",     "com",    "scr",         "pif",
+    "cpl", "ps1", "psm1", "vbs",     "vbe",    "js",          "jse",
+    "wsf", "wsh", "hta",  "lnk",     "reg",    "jar",         "dll",
+    "sys", "msc", "msp",  "appx",    "msix",   "apk",         "xapk",
+    "dmg", "pkg", "app",  "command", "sh",     "iso",         "img",
+    "vhd", "url", "scf",  "inf",     "gadget", "application", "settingcontent-ms"};
 // What a Linux desktop runs when a file is opened: launchers, self-running images and shell scripts.
 constexpr std::array<const char*, 8> kLinuxProgramExtensions{"desktop", "appimage", "run", "bash",
                                                              "zsh",     "ksh",      "csh", "fish"};
@@ -115,7 +117,8 @@ void markDownloadedFromInternet(const QString& path) {
 #ifdef Q_OS_LINUX
     // Samba keeps a stream's bytes followed by one NUL in the attribute.
     const QByteArray value = QByteArray(kInternetMarkText) + '\0';
-    if (::setxattr(QFile::encodeName(path).constData(), kInternetMarkAttribute, value.constData(), size_t(value.size()), 0) != 0)
+    if (::setxattr(QFile::encodeName(path).constData(), kInternetMarkAttribute, value.constData(), size_t(value.size()),
+                   0) != 0)
         qCDebug(lcChats) << "the file system keeps no internet mark";
 #else
     Q_UNUSED(path)
@@ -129,8 +132,7 @@ std::optional<QString> writeUniqueDownload(const QString& folder, const QString&
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int n = 1; n <= 999; ++n) {
-        const QString candidate =
-            dir.filePath(n == 1 ? name : base + QStringLiteral(" (%1)").arg(n) + extension);
+        const QString candidate = dir.filePath(n == 1 ? name : base + QStringLiteral(" (%1)").arg(n) + extension);
         if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
         QFile file(candidate);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

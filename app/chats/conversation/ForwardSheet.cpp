@@ -4,8 +4,8 @@
 #include "chats/conversation/ForwardCandidates.h"
 #include "chats/conversation/QuickConversationUi.h"
 #include "chats/listing/ChatListProviders.h"
-#include "design/kit/sheets/SheetRoutes.h"
 #include "core/text/AppStrings.h"
+#include "design/kit/sheets/SheetRoutes.h"
 
 namespace orvel::chats {
 

@@ -2,9 +2,9 @@
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/ConversationTexts.h"
-#include "design/kit/forms/PasteOverride.h"
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
+#include "design/kit/forms/PasteOverride.h"
 
 namespace orvel::chats {
 

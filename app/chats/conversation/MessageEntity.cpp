@@ -12,9 +12,8 @@ MessageEntityDetector& detectorSlot() {
 }
 
 constexpr std::pair<MessageEntityKind, const char*> kKindNames[] = {
-    {MessageEntityKind::url, "url"},     {MessageEntityKind::email, "email"},
-    {MessageEntityKind::phone, "phone"}, {MessageEntityKind::date, "date"},
-    {MessageEntityKind::address, "address"},
+    {MessageEntityKind::url, "url"},   {MessageEntityKind::email, "email"},     {MessageEntityKind::phone, "phone"},
+    {MessageEntityKind::date, "date"}, {MessageEntityKind::address, "address"},
 };
 
 }  // namespace

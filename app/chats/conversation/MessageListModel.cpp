@@ -84,38 +84,65 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || r < 0 || r >= count()) return {};
     const data::ChatMessage& m = rows_.messageAtRow(r);
     switch (role) {
-    case MessageIdRole: return m.id;
-    case AuthorIdRole: return m.authorId;
-    case BodyRole: return m.body;
-    case TimeRole: return formatClockTime(m.sentAt.toQDateTime());
-    case HasAttachmentRole: return m.attachment.has_value();
-    case AttachmentNameRole: return m.attachment ? m.attachment->name : QString();
-    case AttachmentKindRole: return m.attachment ? m.attachment->kind : QString();
-    case AttachmentRole:
-        return m.attachment ? attachmentToVariant(*m.attachment) : QVariantMap();
-    case ShowsBubbleRole: return !m.attachment || !m.body.isEmpty();
-    default: break;
+        case MessageIdRole:
+            return m.id;
+        case AuthorIdRole:
+            return m.authorId;
+        case BodyRole:
+            return m.body;
+        case TimeRole:
+            return formatClockTime(m.sentAt.toQDateTime());
+        case HasAttachmentRole:
+            return m.attachment.has_value();
+        case AttachmentNameRole:
+            return m.attachment ? m.attachment->name : QString();
+        case AttachmentKindRole:
+            return m.attachment ? m.attachment->kind : QString();
+        case AttachmentRole:
+            return m.attachment ? attachmentToVariant(*m.attachment) : QVariantMap();
+        case ShowsBubbleRole:
+            return !m.attachment || !m.body.isEmpty();
+        default:
+            break;
     }
     const MessageRows::Row row = rows_.row(r);
     switch (role) {
-    case MineRole: return row.mine;
-    case TickRole: return int(bubbleTickFor(m.status, row.mine));
-    case NewDayRole: return row.newDay;
-    case DayHeaderRole: return row.newDay ? formatDayHeader(m.sentAt.toQDateTime(), now_) : QString();
-    case UnreadDividerRole: return row.unreadDivider;
-    case FirstOfRunRole: return row.firstOfRun;
-    case LastOfRunRole: return row.lastOfRun;
-    case TopGapRole: return row.firstOfRun && !m.attachment ? 8 : 2;
-    case AuthorNameRole: return row.firstOfRun ? row.authorName.value_or(QString()) : QString();
-    case AuthorColorRole: return row.authorName ? authorColorOf(m.authorId, themeKind_) : QColor();
-    case AvatarNameRole: return row.authorName.value_or(QString());
-    case ForeignRole: return !row.mine && !m.body.isEmpty() && looksForeignText(m.body);
-    case ScamCheckRole: return scamCheck_ && !row.mine && !m.body.isEmpty();
-    case FirstMessageRole: return row.firstMessage;
-    case InContactsRole: return row.sender.has_value();
-    case VerifiedSenderRole: return row.sender && row.sender->verified;
-    case SenderNameRole: return row.sender ? row.sender->name : QString();
-    default: return {};
+        case MineRole:
+            return row.mine;
+        case TickRole:
+            return int(bubbleTickFor(m.status, row.mine));
+        case NewDayRole:
+            return row.newDay;
+        case DayHeaderRole:
+            return row.newDay ? formatDayHeader(m.sentAt.toQDateTime(), now_) : QString();
+        case UnreadDividerRole:
+            return row.unreadDivider;
+        case FirstOfRunRole:
+            return row.firstOfRun;
+        case LastOfRunRole:
+            return row.lastOfRun;
+        case TopGapRole:
+            return row.firstOfRun && !m.attachment ? 8 : 2;
+        case AuthorNameRole:
+            return row.firstOfRun ? row.authorName.value_or(QString()) : QString();
+        case AuthorColorRole:
+            return row.authorName ? authorColorOf(m.authorId, themeKind_) : QColor();
+        case AvatarNameRole:
+            return row.authorName.value_or(QString());
+        case ForeignRole:
+            return !row.mine && !m.body.isEmpty() && looksForeignText(m.body);
+        case ScamCheckRole:
+            return scamCheck_ && !row.mine && !m.body.isEmpty();
+        case FirstMessageRole:
+            return row.firstMessage;
+        case InContactsRole:
+            return row.sender.has_value();
+        case VerifiedSenderRole:
+            return row.sender && row.sender->verified;
+        case SenderNameRole:
+            return row.sender ? row.sender->name : QString();
+        default:
+            return {};
     }
 }
 

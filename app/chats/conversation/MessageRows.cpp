@@ -49,8 +49,7 @@ MessageRows::Row MessageRows::row(int rowIndex) const {
     if (!out.mine) {
         const auto found = inputs_.contacts.constFind(message.authorId);
         if (found != inputs_.contacts.constEnd()) out.sender = *found;
-        if (inputs_.group)
-            out.authorName = out.sender ? out.sender->name : uiText(conversation_texts::participant);
+        if (inputs_.group) out.authorName = out.sender ? out.sender->name : uiText(conversation_texts::participant);
     }
     return out;
 }

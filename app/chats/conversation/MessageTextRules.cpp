@@ -29,10 +29,14 @@ int authorColorIndex(const QString& authorId) {
 QColor authorColorOf(const QString& authorId, design::OrvelThemeKind kind) {
     const design::ColorTokens& colors = design::colorTokensFor(kind);
     switch (authorColorIndex(authorId)) {
-    case 0: return design::signalColorTokensFor(kind).positive;
-    case 1: return colors.accent;
-    case 2: return colors.violetInk;
-    default: return colors.amberInk;
+        case 0:
+            return design::signalColorTokensFor(kind).positive;
+        case 1:
+            return colors.accent;
+        case 2:
+            return colors.violetInk;
+        default:
+            return colors.amberInk;
     }
 }
 

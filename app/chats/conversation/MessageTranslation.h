@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::chats {
 

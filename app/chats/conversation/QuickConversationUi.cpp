@@ -24,7 +24,8 @@ QQmlComponent* chatsComponent(QQuickItem* context, const char* type) {
     const QByteArray key = QByteArrayLiteral("orvelChatsComponent_") + type;
     if (auto* made = engine->property(key.constData()).value<QQmlComponent*>()) return made;
     auto* component = new QQmlComponent(engine, engine);
-    component->setData(QByteArrayLiteral("import Orvel.Chats\n") + type + " {}\n", QUrl(QStringLiteral("qrc:/orvel/chats/") + QString::fromLatin1(type) + ".qml"));
+    component->setData(QByteArrayLiteral("import Orvel.Chats\n") + type + " {}\n",
+                       QUrl(QStringLiteral("qrc:/orvel/chats/") + QString::fromLatin1(type) + ".qml"));
     if (component->isError()) qCWarning(lcChats) << "cannot load" << type << component->errorString();
     engine->setProperty(key.constData(), QVariant::fromValue(component));
     return component;

@@ -5,8 +5,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "core/providers/ScopedViewModel.h"
 #include "core/providers/Providers.h"
+#include "core/providers/ScopedViewModel.h"
 
 namespace orvel::chats {
 

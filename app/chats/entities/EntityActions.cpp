@@ -39,7 +39,7 @@ const KindRow* rowOf(MessageEntityKind kind) {
 
 QString copiedText(const QString& label) {
     return AppStrings::current().language() == TextLanguage::Ru ? QStringLiteral("Скопировано: ") + label
-                                                                 : label + QStringLiteral(" copied");
+                                                                : label + QStringLiteral(" copied");
 }
 
 QCoro::Task<> openOrCopy(std::shared_ptr<EntityActionScreen> screen, std::shared_ptr<AttachmentSource> files,

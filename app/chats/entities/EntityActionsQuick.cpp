@@ -3,11 +3,11 @@
 #include "chats/ChatsLog.h"
 #include "chats/conversation/AttachmentSource.h"
 #include "chats/conversation/QuickConversationUi.h"
-#include "design/kit/sheets/SheetRoutes.h"
-#include "design/kit/snacks/SnackScope.h"
 #include "core/async/Clock.h"
 #include "core/async/Spawn.h"
 #include "core/providers/ProviderScope.h"
+#include "design/kit/sheets/SheetRoutes.h"
+#include "design/kit/snacks/SnackScope.h"
 
 namespace orvel::chats {
 

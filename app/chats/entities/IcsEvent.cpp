@@ -28,8 +28,10 @@ QString summaryText(QString title) {
 
 QString buildIcsEvent(const QDateTime& moment, const QString& title, const QDateTime& now) {
     const QDateTime local = moment.toLocalTime();
-    QStringList lines{QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
-                      QStringLiteral("PRODID:-//Orvel//RU"), QStringLiteral("BEGIN:VEVENT"),
+    QStringList lines{QStringLiteral("BEGIN:VCALENDAR"),
+                      QStringLiteral("VERSION:2.0"),
+                      QStringLiteral("PRODID:-//Orvel//RU"),
+                      QStringLiteral("BEGIN:VEVENT"),
                       QStringLiteral("UID:%1@orvel").arg(local.toMSecsSinceEpoch()),
                       QStringLiteral("DTSTAMP:") + dateTimeText(now.toUTC()) + u'Z'};
     if (local.time().hour() == 0 && local.time().minute() == 0) {

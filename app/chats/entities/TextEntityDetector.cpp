@@ -34,13 +34,17 @@ QString widenSpaces(QStringView pattern) {
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (c == u'\\' && i + 1 < pattern.size()) {
-            if (pattern[i + 1] == u's') out += inClass ? set : u'[' + set + u']';
-            else out += pattern.mid(i, 2);
+            if (pattern[i + 1] == u's')
+                out += inClass ? set : u'[' + set + u']';
+            else
+                out += pattern.mid(i, 2);
             ++i;
             continue;
         }
-        if (c == u'[' && !inClass) inClass = true;
-        else if (c == u']' && inClass) inClass = false;
+        if (c == u'[' && !inClass)
+            inClass = true;
+        else if (c == u']' && inClass)
+            inClass = false;
         out += c;
     }
     return out;
@@ -61,8 +65,10 @@ QString anyCase(QStringView word) {
     QString out;
     for (QChar c : word) {
         const QChar upper = c.toUpper();
-        if (upper == c) out += c;
-        else out += u'[' + QString(c) + upper + u']';
+        if (upper == c)
+            out += c;
+        else
+            out += u'[' + QString(c) + upper + u']';
     }
     return out;
 }
@@ -76,10 +82,11 @@ const QRegularExpression& emailPattern() {
 const QRegularExpression& linkPattern() {
     static const QRegularExpression rx = [] {
         QStringList endings;
-        for (const char16_t* e : {u"ru", u"рф", u"su", u"com", u"org", u"net", u"io", u"me", u"app", u"dev",
-                                  u"info", u"pro", u"online", u"store", u"by", u"kz", u"ua"})
+        for (const char16_t* e : {u"ru", u"рф", u"su", u"com", u"org", u"net", u"io", u"me", u"app", u"dev", u"info",
+                                  u"pro", u"online", u"store", u"by", u"kz", u"ua"})
             endings << anyCase(QStringView(e));
-        const QString pattern = QStringLiteral("(?:") + anyCase(u"http") + QStringLiteral("[sS]?://|") + anyCase(u"www") +
+        const QString pattern = QStringLiteral("(?:") + anyCase(u"http") + QStringLiteral("[sS]?://|") +
+                                anyCase(u"www") +
                                 QStringLiteral(R"(\.)[^\s<>"«»]+|(?<![@\w.\-])(?:[a-zA-Z0-9][a-zA-Z0-9\-]*\.)+(?:)") +
                                 endings.join(u'|') + QStringLiteral(R"()(?:/[^\s<>"«»]*)?(?![\w@]))");
         return compile(pattern, false);
@@ -88,10 +95,10 @@ const QRegularExpression& linkPattern() {
 }
 
 const QRegularExpression& phonePattern() {
-    static const QRegularExpression rx = compile(
-        QStringLiteral(R"((?<![\w+])(?:\+7|8)[\s\-]?\(?\d{3}\)?[\s\-]?\d{3}[\s\-]?\d{2}[\s\-]?\d{2}(?!\d))"
-                       R"(|(?<![\w+])\+(?!7)\d{1,3}[\s\-]?\(?\d{2,4}\)?(?:[\s\-]?\d{2,4}){2,3}(?!\d))"),
-        false);
+    static const QRegularExpression rx =
+        compile(QStringLiteral(R"((?<![\w+])(?:\+7|8)[\s\-]?\(?\d{3}\)?[\s\-]?\d{3}[\s\-]?\d{2}[\s\-]?\d{2}(?!\d))"
+                               R"(|(?<![\w+])\+(?!7)\d{1,3}[\s\-]?\(?\d{2,4}\)?(?:[\s\-]?\d{2,4}){2,3}(?!\d))"),
+                false);
     return rx;
 }
 
@@ -114,10 +121,10 @@ const QRegularExpression& relativeDayPattern() {
 }
 
 const QStringList& monthNames() {
-    static const QStringList names{
-        QStringLiteral("января"), QStringLiteral("февраля"), QStringLiteral("марта"),    QStringLiteral("апреля"),
-        QStringLiteral("мая"),    QStringLiteral("июня"),    QStringLiteral("июля"),     QStringLiteral("августа"),
-        QStringLiteral("сентября"), QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря")};
+    static const QStringList names{QStringLiteral("января"),  QStringLiteral("февраля"), QStringLiteral("марта"),
+                                   QStringLiteral("апреля"),  QStringLiteral("мая"),     QStringLiteral("июня"),
+                                   QStringLiteral("июля"),    QStringLiteral("августа"), QStringLiteral("сентября"),
+                                   QStringLiteral("октября"), QStringLiteral("ноября"),  QStringLiteral("декабря")};
     return names;
 }
 
@@ -131,7 +138,8 @@ const QRegularExpression& dayMonthPattern() {
 
 const QRegularExpression& numericDatePattern() {
     static const QRegularExpression rx = compile(
-        QStringLiteral(R"((?<![\d.])(\d{1,2})\.(\d{1,2})(?:\.(\d{4}|\d{2}))?(?:,?\s*(?:в\s*)?(\d{1,2})[:.](\d{2}))?(?![\d.]\d))"),
+        QStringLiteral(
+            R"((?<![\d.])(\d{1,2})\.(\d{1,2})(?:\.(\d{4}|\d{2}))?(?:,?\s*(?:в\s*)?(\d{1,2})[:.](\d{2}))?(?![\d.]\d))"),
         false);
     return rx;
 }
@@ -303,7 +311,8 @@ std::vector<MessageEntity> detectTextEntities(const QString& text, const QDateTi
         return std::optional(e);
     });
 
-    const auto dated = [&](const QRegularExpressionMatch& m, std::optional<QDateTime> moment) -> std::optional<MessageEntity> {
+    const auto dated = [&](const QRegularExpressionMatch& m,
+                           std::optional<QDateTime> moment) -> std::optional<MessageEntity> {
         if (!moment) return std::nullopt;
         MessageEntity e = found.whole(m, MessageEntityKind::date);
         e.date = moment;

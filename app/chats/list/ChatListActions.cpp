@@ -85,24 +85,33 @@ ChatSwipeActions chatSwipeActions(const data::ChatSummary& chat, bool pinned, bo
     ChatSwipeActions out;
     const bool assistant = chat.id == kAssistantChatId;
     if (!assistant) {
-        if (pinned) out.leading.push_back({QStringLiteral("unpin"), uiText(t::unpin), QStringLiteral("pin"), QStringLiteral("accentBright")});
-        else out.leading.push_back({QStringLiteral("pin"), uiText(t::pin), QStringLiteral("pin"), QStringLiteral("accentBright")});
+        if (pinned)
+            out.leading.push_back(
+                {QStringLiteral("unpin"), uiText(t::unpin), QStringLiteral("pin"), QStringLiteral("accentBright")});
+        else
+            out.leading.push_back(
+                {QStringLiteral("pin"), uiText(t::pin), QStringLiteral("pin"), QStringLiteral("accentBright")});
     }
     if (chat.unread > 0)
-        out.leading.push_back({QStringLiteral("read"), uiText(t::markRead), QStringLiteral("chats"), QStringLiteral("success")});
+        out.leading.push_back(
+            {QStringLiteral("read"), uiText(t::markRead), QStringLiteral("chats"), QStringLiteral("success")});
     if (!assistant) {
         if (inArchive)
-            out.trailing.push_back({QStringLiteral("unarchive"), uiText(t::unarchive), QStringLiteral("file"), QStringLiteral("textMuted")});
+            out.trailing.push_back({QStringLiteral("unarchive"), uiText(t::unarchive), QStringLiteral("file"),
+                                    QStringLiteral("textMuted")});
         else
-            out.trailing.push_back({QStringLiteral("archive"), uiText(t::toArchive), QStringLiteral("file"), QStringLiteral("textMuted")});
-        out.trailing.push_back({QStringLiteral("delete"), uiText(t::remove), QStringLiteral("x"), QStringLiteral("danger")});
+            out.trailing.push_back(
+                {QStringLiteral("archive"), uiText(t::toArchive), QStringLiteral("file"), QStringLiteral("textMuted")});
+        out.trailing.push_back(
+            {QStringLiteral("delete"), uiText(t::remove), QStringLiteral("x"), QStringLiteral("danger")});
     }
     return out;
 }
 
 std::vector<ChatMenuRow> chatMenuRows(const QString& chatId, const QStringList& pinned) {
     if (chatId == kAssistantChatId)
-        return {{QStringLiteral("orvel-always-first"), uiText(t::orvelFirst), QStringLiteral("swan"), uiText(t::orvelFirstNote)}};
+        return {{QStringLiteral("orvel-always-first"), uiText(t::orvelFirst), QStringLiteral("swan"),
+                 uiText(t::orvelFirstNote)}};
     const qsizetype at = pinned.indexOf(chatId);
     if (at < 0) return {{QStringLiteral("pin"), uiText(t::pin), QStringLiteral("pin"), {}}};
     std::vector<ChatMenuRow> rows{{QStringLiteral("unpin"), uiText(t::unpin), QStringLiteral("pin"), {}}};
@@ -113,9 +122,12 @@ std::vector<ChatMenuRow> chatMenuRows(const QString& chatId, const QStringList& 
 
 QString runChatMenuRow(ProviderContainer& container, const QString& chatId, const QString& key) {
     if (key == QLatin1String("pin")) return pinChat(container, chatId) ? QString() : uiText(t::pinLimit);
-    if (key == QLatin1String("unpin")) unpinChat(container, chatId);
-    else if (key == QLatin1String("pin-up")) movePinnedChat(container, chatId, -1);
-    else if (key == QLatin1String("pin-down")) movePinnedChat(container, chatId, +1);
+    if (key == QLatin1String("unpin"))
+        unpinChat(container, chatId);
+    else if (key == QLatin1String("pin-up"))
+        movePinnedChat(container, chatId, -1);
+    else if (key == QLatin1String("pin-down"))
+        movePinnedChat(container, chatId, +1);
     return {};
 }
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "data/store/ScreenRecords.h"
 #include "core/providers/Providers.h"
+#include "data/store/ScreenRecords.h"
 
 namespace orvel::chats {
 

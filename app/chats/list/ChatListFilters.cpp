@@ -10,21 +10,28 @@ using data::ChatSummary;
 
 QString chatFilterLabel(ChatFilter filter) {
     switch (filter) {
-    case ChatFilter::all: return uiText({u"Все", u"All"});
-    case ChatFilter::personal: return uiText({u"Личные", u"Personal"});
-    case ChatFilter::work: return uiText({u"Работа", u"Work"});
-    case ChatFilter::clients: return uiText({u"Клиенты", u"Clients"});
+        case ChatFilter::all:
+            return uiText({u"Все", u"All"});
+        case ChatFilter::personal:
+            return uiText({u"Личные", u"Personal"});
+        case ChatFilter::work:
+            return uiText({u"Работа", u"Work"});
+        case ChatFilter::clients:
+            return uiText({u"Клиенты", u"Clients"});
     }
     return {};
 }
 
 bool chatFolderMatches(ChatFilter folder, const ChatSummary& chat) {
     switch (folder) {
-    case ChatFilter::all: return true;
-    case ChatFilter::personal:
-        return chat.kind == ChatKind::personal || chat.kind == ChatKind::group || chat.kind == ChatKind::assistant;
-    case ChatFilter::work: return chat.kind == ChatKind::work;
-    case ChatFilter::clients: return false;
+        case ChatFilter::all:
+            return true;
+        case ChatFilter::personal:
+            return chat.kind == ChatKind::personal || chat.kind == ChatKind::group || chat.kind == ChatKind::assistant;
+        case ChatFilter::work:
+            return chat.kind == ChatKind::work;
+        case ChatFilter::clients:
+            return false;
     }
     return false;
 }

@@ -41,12 +41,18 @@ namespace {
 
 const char* kindName(ChatListRowKind kind) {
     switch (kind) {
-    case ChatListRowKind::awaiting: return "awaiting";
-    case ChatListRowKind::chat: return "chat";
-    case ChatListRowKind::empty: return "empty";
-    case ChatListRowKind::findSomeone: return "findSomeone";
-    case ChatListRowKind::archive: return "archive";
-    case ChatListRowKind::archivedChat: return "archivedChat";
+        case ChatListRowKind::awaiting:
+            return "awaiting";
+        case ChatListRowKind::chat:
+            return "chat";
+        case ChatListRowKind::empty:
+            return "empty";
+        case ChatListRowKind::findSomeone:
+            return "findSomeone";
+        case ChatListRowKind::archive:
+            return "archive";
+        case ChatListRowKind::archivedChat:
+            return "archivedChat";
     }
     return "";
 }
@@ -91,9 +97,7 @@ QCoro::Task<> flushForRefresh(ProviderContainer* container) {
 ChatListModel::ChatListModel(QObject* parent) : ScopedListModel(parent) {}
 ChatListModel::~ChatListModel() = default;
 
-int ChatListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(view_.rows.size());
-}
+int ChatListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(view_.rows.size()); }
 
 QHash<int, QByteArray> ChatListModel::roleNames() const {
     return {{KindRole, "kind"},
@@ -127,38 +131,62 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(view_.rows.size())) return {};
     const ChatListRow& row = view_.rows[size_t(index.row())];
     switch (role) {
-    case KindRole: return QString::fromLatin1(kindName(row.kind));
-    case KeyRole: return row.key;
-    case DividerRole: return row.divider;
-    case TextRole:
-        switch (row.kind) {
-        case ChatListRowKind::empty: return view_.emptyText;
-        case ChatListRowKind::archive: return AppStrings::current().chatCount(view_.archivedCount);
-        case ChatListRowKind::findSomeone: return uiText(t::findSomeoneText);
-        default: return QString();
-        }
-    default: break;
+        case KindRole:
+            return QString::fromLatin1(kindName(row.kind));
+        case KeyRole:
+            return row.key;
+        case DividerRole:
+            return row.divider;
+        case TextRole:
+            switch (row.kind) {
+                case ChatListRowKind::empty:
+                    return view_.emptyText;
+                case ChatListRowKind::archive:
+                    return AppStrings::current().chatCount(view_.archivedCount);
+                case ChatListRowKind::findSomeone:
+                    return uiText(t::findSomeoneText);
+                default:
+                    return QString();
+            }
+        default:
+            break;
     }
     const ChatSummary* c = rowChat(index.row());
     if (!c) return {};
     const bool assistant = c->id == kAssistantChatId;
     switch (role) {
-    case ChatIdRole: return c->id;
-    case TitleRole: return c->title;
-    case HintRole: return hasHint(*c) ? *c->hint : QString();
-    case PreviewTextRole: return hasHint(*c) ? QString() : c->lastText;
-    case PreviewAuthorRole: return hasHint(*c) ? QString() : shownAuthor(c->lastAuthor.value_or(QString()));
-    case TimeLabelRole: return c->lastAt ? formatListTimestamp(c->lastAt->toQDateTime(), shownNow_) : QString();
-    case UnreadRole: return double(c->unread);
-    case MutedRole: return c->muted;
-    case VerifiedRole: return row.verified;
-    case SelectedRole: return row.selected;
-    case PinnedRole: return row.pinned;
-    case AvatarNameRole: return assistant ? QStringLiteral("Orvel") : chatAvatarSource(*c).name;
-    case AvatarIdRole: return assistant ? kAssistantChatId : chatAvatarSource(*c).id;
-    case AvatarSquareRole: return !assistant && c->kind == ChatKind::work;
-    case ArchivedRole: return row.kind == ChatListRowKind::archivedChat;
-    default: return {};
+        case ChatIdRole:
+            return c->id;
+        case TitleRole:
+            return c->title;
+        case HintRole:
+            return hasHint(*c) ? *c->hint : QString();
+        case PreviewTextRole:
+            return hasHint(*c) ? QString() : c->lastText;
+        case PreviewAuthorRole:
+            return hasHint(*c) ? QString() : shownAuthor(c->lastAuthor.value_or(QString()));
+        case TimeLabelRole:
+            return c->lastAt ? formatListTimestamp(c->lastAt->toQDateTime(), shownNow_) : QString();
+        case UnreadRole:
+            return double(c->unread);
+        case MutedRole:
+            return c->muted;
+        case VerifiedRole:
+            return row.verified;
+        case SelectedRole:
+            return row.selected;
+        case PinnedRole:
+            return row.pinned;
+        case AvatarNameRole:
+            return assistant ? QStringLiteral("Orvel") : chatAvatarSource(*c).name;
+        case AvatarIdRole:
+            return assistant ? kAssistantChatId : chatAvatarSource(*c).id;
+        case AvatarSquareRole:
+            return !assistant && c->kind == ChatKind::work;
+        case ArchivedRole:
+            return row.kind == ChatListRowKind::archivedChat;
+        default:
+            return {};
     }
 }
 
@@ -300,7 +328,8 @@ void ChatListModel::applyRows(ChatListView next) {
             if (oldRows[size_t(oldFrom + k)].key != newRows[size_t(newFrom + k)].key) return false;
         return true;
     };
-    if (m0 == m1 && m0 >= 2 && oldRows[size_t(p)].key == newRows[size_t(p + m0 - 1)].key && sameKeys(p + 1, p, m0 - 1)) {
+    if (m0 == m1 && m0 >= 2 && oldRows[size_t(p)].key == newRows[size_t(p + m0 - 1)].key &&
+        sameKeys(p + 1, p, m0 - 1)) {
         beginMoveRows({}, p, p, {}, p + m0);  // the first row of the window moves to its end
         take();
         endMoveRows();
@@ -347,9 +376,12 @@ void ChatListModel::applyRows(ChatListView next) {
     };
     for (int j = 0; j < n1; ++j) {
         int oldIndex = -1;
-        if (j < p) oldIndex = j;
-        else if (j >= n1 - s) oldIndex = j - n1 + n0;
-        else if (auto it = oldByKey.find(view_.rows[size_t(j)].key); it != oldByKey.end()) oldIndex = it->second;
+        if (j < p)
+            oldIndex = j;
+        else if (j >= n1 - s)
+            oldIndex = j - n1 + n0;
+        else if (auto it = oldByKey.find(view_.rows[size_t(j)].key); it != oldByKey.end())
+            oldIndex = it->second;
         const bool changed = oldIndex >= 0 && differs(oldIndex, j);
         if (changed && runStart < 0) runStart = j;
         if (!changed) flush(j);
@@ -488,15 +520,15 @@ void ChatListModel::askDelete(QQuickItem* context, const QString& chatId) {
                 qCWarning(lcChats) << "deleted chat not saved:" << e.what();
             }
         }(QPointer<ChatListModel>(this), QPointer<QQuickItem>(context),
-          design::Question{.title = deleteTitle(chatId),
-                           .text = deleteText(),
-                           .cancelLabel = uiText(t::cancel),
-                           .confirmLabel = uiText(t::remove),
-                           .key = QStringLiteral("delete-chat-dialog"),
-                           .titleKey = QStringLiteral("delete-title"),
-                           .cancelKey = QStringLiteral("delete-no"),
-                           .confirmKey = QStringLiteral("delete-yes")},
-          chatId),
+                       design::Question{.title = deleteTitle(chatId),
+                                        .text = deleteText(),
+                                        .cancelLabel = uiText(t::cancel),
+                                        .confirmLabel = uiText(t::remove),
+                                        .key = QStringLiteral("delete-chat-dialog"),
+                                        .titleKey = QStringLiteral("delete-title"),
+                                        .cancelKey = QStringLiteral("delete-no"),
+                                        .confirmKey = QStringLiteral("delete-yes")},
+                       chatId),
         QStringLiteral("chats"));
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "chats/list/ChatListFilters.h"
-#include "data/store/StreamProvider.h"
 #include "core/providers/Providers.h"
+#include "data/store/StreamProvider.h"
 
 namespace orvel::chats {
 

@@ -9,7 +9,8 @@ inline constexpr TextPair title{u"Чаты", u"Chats"};
 inline constexpr TextPair newChat{u"Новый чат", u"New chat"};
 inline constexpr TextPair askOrvel{u"Спросить Орвел", u"Ask Orvel"};
 inline constexpr TextPair search{u"Поиск", u"Search"};
-inline constexpr TextPair loadFailed{u"Не удалось открыть чаты на этом компьютере.", u"Couldn't open chats on this computer."};
+inline constexpr TextPair loadFailed{u"Не удалось открыть чаты на этом компьютере.",
+                                     u"Couldn't open chats on this computer."};
 inline constexpr TextPair purgeFailed{u"Чат скрыт, но его сообщения не удалось стереть с этого компьютера.",
                                       u"The chat is hidden, but its messages could not be erased from this computer."};
 inline constexpr TextPair retry{u"Повторить", u"Try again"};
@@ -37,8 +38,9 @@ inline constexpr TextPair orvelFirstNote{u"Его нельзя открепит�
 
 inline constexpr TextPair deleteTitleStart{u"Удалить чат «", u"Delete chat “"};
 inline constexpr TextPair deleteTitleEnd{u"»?", u"”?"};
-inline constexpr TextPair deleteText{u"Сообщения сотрутся на этом компьютере. У собеседника переписка останется.",
-                                     u"Messages will be erased on this computer. The other person keeps the conversation."};
+inline constexpr TextPair deleteText{
+    u"Сообщения сотрутся на этом компьютере. У собеседника переписка останется.",
+    u"Messages will be erased on this computer. The other person keeps the conversation."};
 inline constexpr TextPair cancel{u"Отмена", u"Cancel"};
 
 }  // namespace orvel::chats::chat_list_texts

@@ -61,9 +61,9 @@ ChatListView buildChatListView(const ChatListInputs& in) {
         view.rows.push_back(std::move(row));
     }
     if (!any) {
-        view.emptyText = !plain                            ? uiText(t::nothingFound)
+        view.emptyText = !plain                             ? uiText(t::nothingFound)
                          : in.folder == ChatFilter::clients ? uiText(t::clientsEmpty)
-                                                             : uiText(t::noChats);
+                                                            : uiText(t::noChats);
         view.rows.push_back({ChatListRowKind::empty, QStringLiteral("chats-empty")});
     }
     if (in.serverConfigured && plain && in.folder == ChatFilter::all && onlyAssistantOrSystem(chats))

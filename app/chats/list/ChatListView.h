@@ -47,7 +47,7 @@ struct ChatListView {
     std::array<int, kChatFilterCount> folderUnread{};  // listed chats with unread messages per folder
     int archivedCount = 0;
     std::vector<int> awaiting;  // chat indices in list order
-    QString emptyText;  // the hint of the empty row, when there is one
+    QString emptyText;          // the hint of the empty row, when there is one
 };
 
 ChatListView buildChatListView(const ChatListInputs& in);

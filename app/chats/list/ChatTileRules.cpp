@@ -6,9 +6,7 @@
 
 namespace orvel::chats {
 
-QString unreadBadgeText(qint64 count) {
-    return count > 999 ? QStringLiteral("999+") : QString::number(count);
-}
+QString unreadBadgeText(qint64 count) { return count > 999 ? QStringLiteral("999+") : QString::number(count); }
 
 QString ChatTileQml::unreadText(double count) const {
     return unreadBadgeText(std::isfinite(count) ? static_cast<qint64>(std::min(count, 1e15)) : 0);

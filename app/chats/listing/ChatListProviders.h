@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "core/hooks/ShellInputs.h"
 #include "data/store/ScreenRecords.h"
 #include "data/store/StreamProvider.h"
-#include "core/hooks/ShellInputs.h"
 
 namespace orvel::chats {
 

@@ -1,8 +1,8 @@
 #include "chats/listing/ChatOpening.h"
 
 #include "core/host/DesktopProviders.h"
-#include "core/navigation/RouteArgs.h"
 #include "core/navigation/Navigator.h"
+#include "core/navigation/RouteArgs.h"
 
 namespace orvel::chats {
 

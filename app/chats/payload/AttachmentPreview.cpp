@@ -17,10 +17,14 @@ QString privateOptionsLabel(const data::PrivateMediaOptions& options, const AppS
 
 QString attachmentLabel(const data::Attachment& attachment, const AppStrings& strings) {
     QString label;
-    if (attachment.kind == u"photo") label = strings.pick(chat_texts::photo);
-    else if (attachment.kind == u"video") label = strings.pick(chat_texts::video);
-    else if (attachment.kind == u"voice") label = strings.pick(chat_texts::voice);
-    else label = strings.pick(chat_texts::filePrefix) + attachment.name;
+    if (attachment.kind == u"photo")
+        label = strings.pick(chat_texts::photo);
+    else if (attachment.kind == u"video")
+        label = strings.pick(chat_texts::video);
+    else if (attachment.kind == u"voice")
+        label = strings.pick(chat_texts::voice);
+    else
+        label = strings.pick(chat_texts::filePrefix) + attachment.name;
     if (attachment.privateOptions) {
         const QString suffix = privateOptionsLabel(*attachment.privateOptions, strings);
         if (!suffix.isEmpty()) label += kSeparator + suffix;

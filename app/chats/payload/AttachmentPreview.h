@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "data/store/Attachment.h"
 #include "core/text/AppStrings.h"
+#include "data/store/Attachment.h"
 
 namespace orvel::chats {
 

@@ -38,9 +38,12 @@ std::optional<MessagePayload> readReceipt(const PayloadJson& value) {
     if (!type || !type->is_string() || !ids || !ids->is_array()) return std::nullopt;
     ReceiptPayload receipt;
     const std::string& name = type->get_ref<const std::string&>();
-    if (name == "delivered") receipt.kind = ReceiptKind::delivered;
-    else if (name == "read") receipt.kind = ReceiptKind::read;
-    else return std::nullopt;
+    if (name == "delivered")
+        receipt.kind = ReceiptKind::delivered;
+    else if (name == "read")
+        receipt.kind = ReceiptKind::read;
+    else
+        return std::nullopt;
     for (const PayloadJson& id : *ids)
         if (id.is_string()) receipt.messageIds.append(textOf(id));
     return receipt;
@@ -88,10 +91,14 @@ QString payloadToJson(const MessagePayload& payload) {
     const PayloadJson json = std::visit(
         [](const auto& p) -> PayloadJson {
             using P = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<P, TextPayload>) return textPayloadToJson(p);
-            else if constexpr (std::is_same_v<P, FilePayload>) return filePayloadToJson(p);
-            else if constexpr (std::is_same_v<P, ReceiptPayload>) return receiptPayloadToJson(p);
-            else return signalPayloadToJson(p);
+            if constexpr (std::is_same_v<P, TextPayload>)
+                return textPayloadToJson(p);
+            else if constexpr (std::is_same_v<P, FilePayload>)
+                return filePayloadToJson(p);
+            else if constexpr (std::is_same_v<P, ReceiptPayload>)
+                return receiptPayloadToJson(p);
+            else
+                return signalPayloadToJson(p);
         },
         payload);
     return QString::fromStdString(json.dump());

@@ -10,8 +10,7 @@ std::optional<FilePayload> fileOf(const QString& payloadJson) {
     try {
         std::optional<MessagePayload> payload = parsePayload(payloadJson);
         if (payload && std::holds_alternative<FilePayload>(*payload)) return std::get<FilePayload>(std::move(*payload));
-    } catch (const PayloadError&) {
-    }
+    } catch (const PayloadError&) {}
     return std::nullopt;
 }
 

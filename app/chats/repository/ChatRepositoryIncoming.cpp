@@ -67,14 +67,14 @@ IncomingOp ChatRepository::incomingOpOf(const DeliveredEnvelope& envelope) const
     try {
         payload = parsePayload(codec_.decodePacket(envelope.bytes));
     } catch (const FormatError&) {
-    } catch (const PayloadError&) {
-    }
+    } catch (const PayloadError&) {}
     if (!payload) {
         qCInfo(lcChats) << "delivery dropped: unreadable payload";
         return incoming::Drop{};
     }
     const bool fromMe = envelope.senderUserId == ownUserId_;
-    const bool isMessage = std::holds_alternative<TextPayload>(*payload) || std::holds_alternative<FilePayload>(*payload);
+    const bool isMessage =
+        std::holds_alternative<TextPayload>(*payload) || std::holds_alternative<FilePayload>(*payload);
     // Own receipts and signals from the user's other devices are not for this one.
     if (fromMe && !isMessage) return incoming::Drop{};
     if (!mayDeliver(envelope, fromMe)) {

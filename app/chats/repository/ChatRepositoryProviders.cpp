@@ -1,6 +1,9 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 
 #include "chats/repository/RepositoryStreams.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "core/text/AppStrings.h"
 #include "data/DataLog.h"
 #include "data/demo/DemoChats.h"
 #include "data/net/NetProviders.h"
@@ -8,10 +11,7 @@
 #include "data/session/SessionProviders.h"
 #include "data/store/StoreQueries.h"
 #include "data/store/UserDatabase.h"
-#include "core/text/AppStrings.h"
 #include "data/transport/TvkTransport.h"
-#include "core/async/Spawn.h"
-#include "core/providers/AppProviders.h"
 
 namespace orvel::chats {
 
@@ -69,7 +69,6 @@ QCoro::Task<> connectQuietly(std::shared_ptr<TvkClient> client) {
     }
 }
 
-
 }  // namespace
 
 const Provider<ChatRepositoryOpener> chatRepositoryOpenerProvider(
@@ -120,9 +119,10 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
         QMetaObject::Connection flushOnConnect;
         if (realtime) {
             std::weak_ptr<ChatRepository> weak = repository;
-            flushOnConnect = QObject::connect(client.get(), &TvkClient::connectedChanged, client.get(), [weak](bool connected) {
-                if (auto repo = weak.lock(); repo && connected) spawn(flushQuietly(repo), QStringLiteral("outbox"));
-            });
+            flushOnConnect =
+                QObject::connect(client.get(), &TvkClient::connectedChanged, client.get(), [weak](bool connected) {
+                    if (auto repo = weak.lock(); repo && connected) spawn(flushQuietly(repo), QStringLiteral("outbox"));
+                });
         }
         ref.onDispose([repository, handoff, deliveries, sink, flushOnConnect] {
             QObject::disconnect(flushOnConnect);
@@ -142,21 +142,23 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
 const Provider<std::shared_ptr<Handoff<ChatRepository>>> chatRepositoryHandoffProvider(
     QStringLiteral("chatRepositoryHandoffProvider"), [](Ref&) { return std::make_shared<Handoff<ChatRepository>>(); });
 
-const StreamProvider<qint64> outboxCountProvider(
-    QStringLiteral("outboxCountProvider"), [](Ref& ref, StreamSink<qint64> sink) {
-        return followRepository(ref, sink, [](ChatRepository& repo, const StreamSink<qint64>& out) {
-            return watchOutboxCount(repo.database(), [out](const qint64& n) { out.data(n); },
-                                    [out](std::exception_ptr e) { out.error(e); });
-        });
+const StreamProvider<qint64> outboxCountProvider(QStringLiteral("outboxCountProvider"), [](Ref& ref,
+                                                                                           StreamSink<qint64> sink) {
+    return followRepository(ref, sink, [](ChatRepository& repo, const StreamSink<qint64>& out) {
+        return watchOutboxCount(
+            repo.database(), [out](const qint64& n) { out.data(n); }, [out](std::exception_ptr e) { out.error(e); });
     });
+});
 
 const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvider(
     QStringLiteral("chatMessagesProvider"),
     [](Ref& ref, StreamSink<std::vector<ChatMessage>> sink, const QString& chatId) {
-        return followRepository(ref, sink, [&chatId](ChatRepository& repo, const StreamSink<std::vector<ChatMessage>>& out) {
-            return repo.watchChatMessages(chatId, [out](const std::vector<ChatMessage>& m) { out.data(m); },
-                                      [out](std::exception_ptr e) { out.error(e); });
-        });
+        return followRepository(ref, sink,
+                                [&chatId](ChatRepository& repo, const StreamSink<std::vector<ChatMessage>>& out) {
+                                    return repo.watchChatMessages(
+                                        chatId, [out](const std::vector<ChatMessage>& m) { out.data(m); },
+                                        [out](std::exception_ptr e) { out.error(e); });
+                                });
     },
     true);
 

@@ -5,9 +5,9 @@
 
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
+#include "core/providers/Providers.h"
 #include "data/store/Handoff.h"
 #include "data/store/StreamProvider.h"
-#include "core/providers/Providers.h"
 
 namespace orvel::chats {
 

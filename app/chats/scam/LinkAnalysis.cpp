@@ -9,9 +9,9 @@ namespace orvel::chats {
 namespace {
 
 const QSet<QString>& brandWords() {
-    static const QSet<QString> words{"sber", "sberbank", "gosuslugi", "gosusluga", "gos",  "tbank", "vtb",
-                                     "alfa", "alfabank", "ozon",      "wb",        "wildberries", "avito",
-                                     "pochta", "nalog", "fns",        "gibdd",     "orvel", "bank"};
+    static const QSet<QString> words{"sber",  "sberbank", "gosuslugi", "gosusluga", "gos",         "tbank", "vtb",
+                                     "alfa",  "alfabank", "ozon",      "wb",        "wildberries", "avito", "pochta",
+                                     "nalog", "fns",      "gibdd",     "orvel",     "bank"};
     return words;
 }
 
@@ -129,7 +129,7 @@ QString asciiHost(const QString& uhost) {
 }  // namespace
 
 const QSet<QString>& brandDomains() {
-    static const QSet<QString> domains{"sberbank.ru", "tbank.ru",  "vtb.ru",    "alfabank.ru",
+    static const QSet<QString> domains{"sberbank.ru", "tbank.ru",       "vtb.ru",   "alfabank.ru",
                                        "ozon.ru",     "wildberries.ru", "avito.ru", "pochta.ru",
                                        "nalog.ru",    "gosuslugi.ru",   "orvel.app"};
     return domains;
@@ -159,10 +159,10 @@ QString registrableDomain(const QString& host) {
 
 QString homoglyphSkeleton(const QString& text) {
     static const QHash<char16_t, char16_t> table{
-        {u'а', u'a'}, {u'е', u'e'}, {u'о', u'o'}, {u'р', u'p'}, {u'с', u'c'}, {u'х', u'x'},
-        {u'у', u'y'}, {u'к', u'k'}, {u'м', u'm'}, {u'т', u't'}, {u'в', u'b'}, {u'н', u'h'},
-        {u'\u0456', u'i'}, {u'\u0458', u'j'}, {u'\u0455', u's'}, {u'\u0501', u'd'}, {u'\u04cf', u'l'},
-        {u'0', u'o'}, {u'1', u'l'}, {u'3', u'e'}, {u'i', u'l'}};
+        {u'а', u'a'},      {u'е', u'e'},      {u'о', u'o'},      {u'р', u'p'},      {u'с', u'c'},      {u'х', u'x'},
+        {u'у', u'y'},      {u'к', u'k'},      {u'м', u'm'},      {u'т', u't'},      {u'в', u'b'},      {u'н', u'h'},
+        {u'\u0456', u'i'}, {u'\u0458', u'j'}, {u'\u0455', u's'}, {u'\u0501', u'd'}, {u'\u04cf', u'l'}, {u'0', u'o'},
+        {u'1', u'l'},      {u'3', u'e'},      {u'i', u'l'}};
     QString s = text.toLower();
     s.replace(QLatin1String("rn"), QLatin1String("m"));
     s.replace(QLatin1String("vv"), QLatin1String("w"));
@@ -240,7 +240,8 @@ LinkRating analyzeLink(const QString& link) {
     if (plainHttp) reasons << QStringLiteral("no_https");
 
     static const QSet<QString> warning{"at_sign", "brand_extra_words", "punycode", "mixed_script"};
-    const bool yellow = std::any_of(reasons.begin(), reasons.end(), [](const QString& r) { return warning.contains(r); });
+    const bool yellow =
+        std::any_of(reasons.begin(), reasons.end(), [](const QString& r) { return warning.contains(r); });
     return {yellow ? LinkLevel::yellow : LinkLevel::green, reasons};
 }
 

@@ -100,8 +100,8 @@ std::optional<FraudLevel> parseModelVerdict(const QString& answer) {
 }
 
 QCoro::Task<std::optional<FraudLevel>> askModelVerdict(std::shared_ptr<LlmRuntime> runtime, QString text,
-                                                       SenderContext sender, TimerFactory& timers,
-                                                       qint64 timeLimitMs, int answerLimit) {
+                                                       SenderContext sender, TimerFactory& timers, qint64 timeLimitMs,
+                                                       int answerLimit) {
     if (text.size() > kMaxTextLength) text.truncate(kMaxTextLength);
     nlohmann::ordered_json user;
     user["sender"] = sender.toJson();

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/async/Spawn.h"
 #include "core/crash/CrashLogStore.h"
@@ -57,8 +57,7 @@ CrashError CrashError::of(std::exception_ptr error) {
     return out;
 }
 
-CrashReporter::CrashReporter(std::shared_ptr<CrashLogStore> log, LocalClock clock)
-    : core_(std::make_shared<Core>()) {
+CrashReporter::CrashReporter(std::shared_ptr<CrashLogStore> log, LocalClock clock) : core_(std::make_shared<Core>()) {
     core_->log = std::move(log);
     core_->clock = std::move(clock);
 }
@@ -105,8 +104,8 @@ QFuture<void> CrashReporter::enqueue(Step step) {
 
 QFuture<void> CrashReporter::writeChain() const { return core_->chain; }
 
-QFuture<void> CrashReporter::record(const CrashError& error, const std::optional<QString>& stack,
-                                    const QString& source, bool fatal) {
+QFuture<void> CrashReporter::record(const CrashError& error, const std::optional<QString>& stack, const QString& source,
+                                    bool fatal) {
     try {
         const QString text = buildRecord(core_->clock(), error, stack, source, fatal);
         if (text.isEmpty()) return core_->chain;

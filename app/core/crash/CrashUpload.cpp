@@ -10,7 +10,6 @@
 #include "core/crash/CrashReporter.h"
 #include "core/settings/SettingsStore.h"
 
-
 namespace orvel {
 namespace {
 

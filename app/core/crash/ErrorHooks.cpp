@@ -44,11 +44,15 @@ public:
 
 const char* messageTypeName(QtMsgType type) {
     switch (type) {
-    case QtWarningMsg: return "QtWarningMsg";
-    case QtCriticalMsg: return "QtCriticalMsg";
-    case QtFatalMsg: return "QtFatalMsg";
-    case QtDebugMsg:
-    case QtInfoMsg: break;
+        case QtWarningMsg:
+            return "QtWarningMsg";
+        case QtCriticalMsg:
+            return "QtCriticalMsg";
+        case QtFatalMsg:
+            return "QtFatalMsg";
+        case QtDebugMsg:
+        case QtInfoMsg:
+            break;
     }
     return "QtMsg";
 }
@@ -81,7 +85,8 @@ void recordOnHome(const std::shared_ptr<HookState>& state, CrashError error, std
 
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const auto state = currentState();
-    const bool record = state && type != QtDebugMsg && type != QtInfoMsg && !recording && !isOwnCategory(context.category);
+    const bool record =
+        state && type != QtDebugMsg && type != QtInfoMsg && !recording && !isOwnCategory(context.category);
     if (record) {
         try {
             CrashError error{QString::fromLatin1(messageTypeName(type)), message};
@@ -93,8 +98,7 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
             } else {
                 recordOnHome(state, std::move(error), contextStack(context), source, false);
             }
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (state && state->previousMessages) state->previousMessages(type, context, message);
 }
@@ -105,9 +109,9 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     if (state && !once.exchange(true)) {
         RecordingScope scope;
         const std::exception_ptr error = std::current_exception();
-        const CrashError described =
-            error ? CrashError::of(error)
-                  : CrashError{QStringLiteral("terminate"), QStringLiteral("terminate called without an active exception")};
+        const CrashError described = error ? CrashError::of(error)
+                                           : CrashError{QStringLiteral("terminate"),
+                                                        QStringLiteral("terminate called without an active exception")};
         state->reporter->recordNow(described, std::nullopt, QStringLiteral("zone"), true);
     }
     if (state && state->previousTerminate) state->previousTerminate();

@@ -8,7 +8,8 @@ namespace orvel {
 namespace {
 
 // White space as ECMAScript's \s knows it, no-break and narrow no-break spaces included.
-#define ORVEL_WS "\\t\\n\\x0B\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
+#define ORVEL_WS \
+    "\\t\\n\\x0B\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
 
 struct Rule {
     QRegularExpression pattern;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/providers/Providers.h"
 #include "core/navigation/AuthState.h"
+#include "core/providers/Providers.h"
 
 namespace orvel {
 

@@ -1,8 +1,8 @@
 #include "core/host/DesktopEventHub.h"
 
+#include "core/CoreLog.h"
 #include "core/host/DropRules.h"
 #include "core/host/HostCall.h"
-#include "core/CoreLog.h"
 
 namespace orvel {
 
@@ -23,10 +23,11 @@ EncodableValue notifyArguments(const QString& title, const QString& body, const 
 DesktopEventHub::DesktopEventHub(engine::BinaryMessenger* messenger, QObject* parent) : QObject(parent) {
     if (!messenger) return;
     channel_ = std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel));
-    channel_->setMethodCallHandler([this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-        result->success();
-        handleHostCall(call);
-    });
+    channel_->setMethodCallHandler(
+        [this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
+            result->success();
+            handleHostCall(call);
+        });
 }
 
 DesktopEventHub::~DesktopEventHub() = default;

@@ -6,12 +6,11 @@
 
 namespace orvel {
 
-void PendingFilesNotifier::addPendingFiles(const QStringList& paths) {
-    setState(appendPendingFiles(state(), paths));
-}
+void PendingFilesNotifier::addPendingFiles(const QStringList& paths) { setState(appendPendingFiles(state(), paths)); }
 
-const Provider<std::shared_ptr<DesktopEventHub>> desktopEventHubProvider(
-    "desktopEventHubProvider", [](Ref&) { return std::make_shared<DesktopEventHub>(appMessenger()); });
+const Provider<std::shared_ptr<DesktopEventHub>> desktopEventHubProvider("desktopEventHubProvider", [](Ref&) {
+    return std::make_shared<DesktopEventHub>(appMessenger());
+});
 
 const Provider<std::shared_ptr<GlobalHotkeyService>> globalHotkeyServiceProvider(
     "globalHotkeyServiceProvider", [](Ref& ref) {

@@ -1,7 +1,7 @@
 #include "core/host/GlobalHotkeyService.h"
 
-#include "core/host/HostCall.h"
 #include "core/CoreLog.h"
+#include "core/host/HostCall.h"
 
 namespace orvel {
 
@@ -9,10 +9,11 @@ GlobalHotkeyService::GlobalHotkeyService(engine::BinaryMessenger* messenger, Tim
     : QObject(parent), timers_(timers) {
     if (!messenger) return;
     channel_ = std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel));
-    channel_->setMethodCallHandler([this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
-        result->success();
-        if (call.method == QLatin1String("pressed")) emit pressed();
-    });
+    channel_->setMethodCallHandler(
+        [this](const engine::MethodCall& call, std::unique_ptr<engine::MethodResult> result) {
+            result->success();
+            if (call.method == QLatin1String("pressed")) emit pressed();
+        });
 }
 
 GlobalHotkeyService::~GlobalHotkeyService() { *alive_ = false; }
@@ -31,21 +32,21 @@ QCoro::Task<std::optional<HotkeyCombo>> GlobalHotkeyService::registerHotkey(std:
                                                   &timers_, kHostReplyTimeoutMs);
         if (!*alive) co_return std::nullopt;
         switch (reply.kind) {
-        case HostReply::Kind::Value:
-            if (reply.value.asBool() == true) {
-                current_ = candidate;
-                qCInfo(lcCore) << "global hotkey" << candidate.describe();
-                co_return candidate;
-            }
-            break;
-        case HostReply::Kind::Missing:
-            co_return std::nullopt;
-        case HostReply::Kind::Timeout:
-            qCWarning(lcCore) << "hotkey host did not answer";
-            co_return std::nullopt;
-        case HostReply::Kind::PlatformError:
-        case HostReply::Kind::Failure:
-            std::rethrow_exception(reply.error);
+            case HostReply::Kind::Value:
+                if (reply.value.asBool() == true) {
+                    current_ = candidate;
+                    qCInfo(lcCore) << "global hotkey" << candidate.describe();
+                    co_return candidate;
+                }
+                break;
+            case HostReply::Kind::Missing:
+                co_return std::nullopt;
+            case HostReply::Kind::Timeout:
+                qCWarning(lcCore) << "hotkey host did not answer";
+                co_return std::nullopt;
+            case HostReply::Kind::PlatformError:
+            case HostReply::Kind::Failure:
+                std::rethrow_exception(reply.error);
         }
     }
     qCInfo(lcCore) << "no global hotkey: every candidate was refused";

@@ -51,11 +51,14 @@ HostReply classify(std::exception_ptr error) {
 
 std::optional<engine::EncodableValue> HostReply::valueOrNone() const {
     switch (kind) {
-    case Kind::Value: return value;
-    case Kind::Missing:
-    case Kind::PlatformError:
-    case Kind::Timeout: return std::nullopt;
-    case Kind::Failure: std::rethrow_exception(error);
+        case Kind::Value:
+            return value;
+        case Kind::Missing:
+        case Kind::PlatformError:
+        case Kind::Timeout:
+            return std::nullopt;
+        case Kind::Failure:
+            std::rethrow_exception(error);
     }
     return std::nullopt;
 }
@@ -71,7 +74,9 @@ QCoro::Task<HostReply> callHost(engine::MethodChannel& channel, const QString& m
     }
     channel.invokeMethod(
         method, arguments,
-        [state](const engine::EncodableValue& value) { state->finish(HostReply{HostReply::Kind::Value, value, nullptr}); },
+        [state](const engine::EncodableValue& value) {
+            state->finish(HostReply{HostReply::Kind::Value, value, nullptr});
+        },
         [state](std::exception_ptr error) { state->finish(classify(error)); });
     // A named awaiter (GCC 12: core/async/Spawn.cpp).
     CallAwaiter awaiter{state};

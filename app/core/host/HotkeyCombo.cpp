@@ -2,9 +2,7 @@
 
 namespace orvel {
 
-bool HotkeyCombo::isSkipped() const {
-    return (key == QLatin1String("space") && !ctrl) || (shift && !ctrl);
-}
+bool HotkeyCombo::isSkipped() const { return (key == QLatin1String("space") && !ctrl) || (shift && !ctrl); }
 
 bool HotkeyCombo::isWellFormed() const {
     if (key == QLatin1String("space")) return true;

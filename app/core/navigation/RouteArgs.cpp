@@ -5,9 +5,7 @@
 
 namespace orvel {
 
-QString chatRoutePath(const QString& chatId) {
-    return QStringLiteral("/chat/") + encodeUriComponent(chatId);
-}
+QString chatRoutePath(const QString& chatId) { return QStringLiteral("/chat/") + encodeUriComponent(chatId); }
 
 std::optional<QString> linkTokenFromUri(const QString& location) {
     static const QRegularExpression tokenPattern(QStringLiteral("^[A-Za-z0-9_\\-]{16,128}$"));

@@ -10,9 +10,11 @@
 
 namespace orvel {
 
-const Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider(
-    QStringLiteral("settingsStoreProvider"),
-    [](Ref&) -> std::shared_ptr<SettingsStore> { throw std::logic_error("SettingsStore задаётся в main()"); });
+const Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider(QStringLiteral("settingsStoreProvider"),
+                                                                     [](Ref&) -> std::shared_ptr<SettingsStore> {
+                                                                         throw std::logic_error(
+                                                                             "SettingsStore задаётся в main()");
+                                                                     });
 
 const Provider<std::shared_ptr<CrashReporter>> crashReporterProvider(QStringLiteral("crashReporterProvider"), [](Ref&) {
     auto log = std::make_shared<CrashLogStore>(std::make_shared<AsyncPreferences>(processPreferences()));

@@ -41,9 +41,7 @@ public:
     // The error, or null.
     std::exception_ptr error() const { return hasError() ? std::get<2>(state_) : nullptr; }
 
-    friend bool operator==(const AsyncValue& a, const AsyncValue& b)
-        requires std::equality_comparable<T>
-    {
+    friend bool operator==(const AsyncValue& a, const AsyncValue& b) requires std::equality_comparable<T> {
         return a.state_ == b.state_;
     }
 

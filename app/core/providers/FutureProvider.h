@@ -112,7 +112,8 @@ public:
         };
         node->onElementGone = [handle] {
             if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [handle] { handle.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [handle] { handle.resume(); }, Qt::QueuedConnection);
             else
                 handle.resume();
         };
@@ -145,7 +146,8 @@ public:
     using Build = detail::FutureBody<T>;
 
     FutureProvider(QString name, Build build)
-        : ProviderBase<AsyncValue<T>>(std::make_shared<detail::FutureDefinition<T>>(std::move(name), false, std::move(build))) {}
+        : ProviderBase<AsyncValue<T>>(
+              std::make_shared<detail::FutureDefinition<T>>(std::move(name), false, std::move(build))) {}
 
     // A new provider with the same body that is disposed when nothing watches, listens to or awaits it.
     FutureProvider autoDispose() const {

@@ -66,7 +66,8 @@ template <class N>
 class NotifierElement final : public ValueElement<typename N::StateType> {
 public:
     using State = typename N::StateType;
-    static_assert(std::is_base_of_v<Notifier<State>, N>, "a notifier provider's class must derive from Notifier<State>");
+    static_assert(std::is_base_of_v<Notifier<State>, N>,
+                  "a notifier provider's class must derive from Notifier<State>");
 
     NotifierElement(ContainerCore& core, DefinitionPtr identity, DefinitionPtr source,
                     std::function<std::shared_ptr<N>()> create)
@@ -101,7 +102,8 @@ class NotifierDefinition final : public DefinitionBase {
 public:
     NotifierDefinition(QString name, bool autoDispose, std::function<std::shared_ptr<N>()> create)
         : DefinitionBase(std::move(name), autoDispose), create_(std::move(create)) {
-        if (!create_) throw std::invalid_argument(("provider " + this->name() + " has no notifier factory").toStdString());
+        if (!create_)
+            throw std::invalid_argument(("provider " + this->name() + " has no notifier factory").toStdString());
     }
 
     std::unique_ptr<ElementBase> createElement(ContainerCore& core, DefinitionPtr identity) const override {
@@ -130,20 +132,21 @@ class NotifierProvider : public ProviderBase<typename N::StateType> {
 public:
     using State = typename N::StateType;
 
-    explicit NotifierProvider(QString name)
-        requires std::default_initializable<N>
+    explicit NotifierProvider(QString name) requires std::default_initializable<N>
         : NotifierProvider(std::move(name), [] { return std::make_shared<N>(); }) {}
     NotifierProvider(QString name, std::function<std::shared_ptr<N>()> create)
-        : ProviderBase<State>(std::make_shared<detail::NotifierDefinition<N>>(std::move(name), false, std::move(create))) {}
+        : ProviderBase<State>(
+              std::make_shared<detail::NotifierDefinition<N>>(std::move(name), false, std::move(create))) {}
 
     // A new provider with the same notifier factory that is disposed when nothing watches or listens to it.
     NotifierProvider autoDispose() const {
-        return NotifierProvider(std::make_shared<detail::NotifierDefinition<N>>(this->name(), true, definitionOf().create()));
+        return NotifierProvider(
+            std::make_shared<detail::NotifierDefinition<N>>(this->name(), true, definitionOf().create()));
     }
 
     ProviderOverride overrideWith(std::function<std::shared_ptr<N>()> create) const {
-        return ProviderOverride(this->def_,
-                                std::make_shared<detail::NotifierDefinition<N>>(this->name(), false, std::move(create)));
+        return ProviderOverride(
+            this->def_, std::make_shared<detail::NotifierDefinition<N>>(this->name(), false, std::move(create)));
     }
 
 private:

@@ -58,7 +58,9 @@ public:
         : ProviderBase<T>(std::make_shared<detail::PlainDefinition<T>>(std::move(name), false, std::move(build))) {}
 
     // A new provider with the same body that is disposed when nothing watches or listens to it.
-    Provider autoDispose() const { return Provider(std::make_shared<detail::PlainDefinition<T>>(this->name(), true, plain().body())); }
+    Provider autoDispose() const {
+        return Provider(std::make_shared<detail::PlainDefinition<T>>(this->name(), true, plain().body()));
+    }
 
     ProviderOverride overrideWithValue(T value) const {
         return ProviderOverride(this->def_, detail::constantDefinition<T>(this->name(), std::move(value)));

@@ -60,15 +60,15 @@ public:
 
     Family(QString name, Build build, bool autoDispose = false)
         : state_(std::make_shared<State>(State{std::move(name), autoDispose, std::move(build), {}})) {
-        if (!state_->build) throw std::invalid_argument(("provider family " + state_->name + " has no body").toStdString());
+        if (!state_->build)
+            throw std::invalid_argument(("provider family " + state_->name + " has no body").toStdString());
     }
 
     P operator()(const Arg& arg) const {
         return P(state_->cache.get(arg, [&] {
-            return std::make_shared<D>(memberName(state_->name, arg), state_->autoDispose,
-                                       [state = state_, arg](Params... params) {
-                                           return state->build(std::forward<Params>(params)..., arg);
-                                       });
+            return std::make_shared<D>(
+                memberName(state_->name, arg), state_->autoDispose,
+                [state = state_, arg](Params... params) { return state->build(std::forward<Params>(params)..., arg); });
         }));
     }
 

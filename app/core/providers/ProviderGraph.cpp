@@ -11,7 +11,6 @@
 
 #include "core/async/Spawn.h"
 
-
 namespace orvel {
 
 ProviderSubscription& ProviderSubscription::operator=(ProviderSubscription&& other) noexcept {

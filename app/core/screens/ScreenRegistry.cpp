@@ -28,9 +28,7 @@ void ScreenRegistry::registerScreen(const QString& screen, ScreenSource source) 
     sources_.insert(screen, std::move(source));
 }
 
-ScreenSource ScreenRegistry::sourceFor(const QString& screen) const {
-    return sources_.value(screen, placeholder());
-}
+ScreenSource ScreenRegistry::sourceFor(const QString& screen) const { return sources_.value(screen, placeholder()); }
 
 QByteArray ScreenRegistry::componentData(const ScreenSource& source) {
     return QStringLiteral("import %1\n%2 {}\n").arg(source.module, source.type).toUtf8();

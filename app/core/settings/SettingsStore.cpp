@@ -111,9 +111,7 @@ bool SettingsStore::wakeWordInBackground() const { return getBool(k::wakeWordInB
 ThemeMode SettingsStore::themeMode() const { return themeModeFromSetting(getString(k::theme)); }
 OrvelThemeKind SettingsStore::lightPalette() const { return lightPaletteFromSetting(getString(k::themeLight)); }
 AppLanguage SettingsStore::language() const { return languageFromSetting(getString(k::language)); }
-AssistantVoice SettingsStore::assistantVoice() const {
-    return assistantVoiceFromSetting(getString(k::assistantVoice));
-}
+AssistantVoice SettingsStore::assistantVoice() const { return assistantVoiceFromSetting(getString(k::assistantVoice)); }
 QStringList SettingsStore::pinnedChats() const { return listOrEmpty(k::pinnedChats); }
 QStringList SettingsStore::archivedChats() const { return listOrEmpty(k::archivedChats); }
 QStringList SettingsStore::deletedChats() const { return listOrEmpty(k::deletedChats); }

@@ -26,18 +26,24 @@ AssistantVoice assistantVoiceFromSetting(const std::optional<QString>& stored) {
 
 std::optional<QString> languageSetting(AppLanguage language) {
     switch (language) {
-    case AppLanguage::Ru: return QStringLiteral("ru");
-    case AppLanguage::En: return QStringLiteral("en");
-    case AppLanguage::System: break;
+        case AppLanguage::Ru:
+            return QStringLiteral("ru");
+        case AppLanguage::En:
+            return QStringLiteral("en");
+        case AppLanguage::System:
+            break;
     }
     return std::nullopt;
 }
 
 std::optional<QString> themeModeSetting(ThemeMode mode) {
     switch (mode) {
-    case ThemeMode::Light: return QStringLiteral("light");
-    case ThemeMode::Dark: return QStringLiteral("dark");
-    case ThemeMode::System: break;
+        case ThemeMode::Light:
+            return QStringLiteral("light");
+        case ThemeMode::Dark:
+            return QStringLiteral("dark");
+        case ThemeMode::System:
+            break;
     }
     return std::nullopt;
 }
@@ -53,19 +59,26 @@ QString assistantVoiceSetting(AssistantVoice voice) {
 
 ThemeChoice themeChoiceOf(ThemeMode mode, OrvelThemeKind lightPalette) {
     switch (mode) {
-    case ThemeMode::System: return ThemeChoice::System;
-    case ThemeMode::Dark: return ThemeChoice::Dark;
-    case ThemeMode::Light: break;
+        case ThemeMode::System:
+            return ThemeChoice::System;
+        case ThemeMode::Dark:
+            return ThemeChoice::Dark;
+        case ThemeMode::Light:
+            break;
     }
     return lightPalette == OrvelThemeKind::Warm ? ThemeChoice::Warm : ThemeChoice::Day;
 }
 
 ThemeSelection themeSelectionFor(ThemeChoice choice) {
     switch (choice) {
-    case ThemeChoice::System: return {OrvelThemeKind::Day, ThemeMode::System};
-    case ThemeChoice::Dark: return {std::nullopt, ThemeMode::Dark};
-    case ThemeChoice::Warm: return {OrvelThemeKind::Warm, ThemeMode::Light};
-    case ThemeChoice::Day: break;
+        case ThemeChoice::System:
+            return {OrvelThemeKind::Day, ThemeMode::System};
+        case ThemeChoice::Dark:
+            return {std::nullopt, ThemeMode::Dark};
+        case ThemeChoice::Warm:
+            return {OrvelThemeKind::Warm, ThemeMode::Light};
+        case ThemeChoice::Day:
+            break;
     }
     return {OrvelThemeKind::Day, ThemeMode::Light};
 }

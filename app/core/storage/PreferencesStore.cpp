@@ -2,15 +2,15 @@
 
 #include "core/CoreLog.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QCoroFuture>
-#include <QSaveFile>
 #include <QPromise>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <condition_variable>
 #include <mutex>
@@ -98,7 +98,9 @@ QString PreferencesStore::dataDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString PreferencesStore::defaultFilePath() { return QDir(dataDirectory()).filePath(QStringLiteral("preferences.json")); }
+QString PreferencesStore::defaultFilePath() {
+    return QDir(dataDirectory()).filePath(QStringLiteral("preferences.json"));
+}
 
 void PreferencesStore::loadLocked() {
     QFile file(path_);
@@ -218,7 +220,8 @@ QCoro::Task<bool> AsyncPreferences::remove(QString key) {
 }
 
 std::shared_ptr<PreferencesStore> processPreferences() {
-    static std::shared_ptr<PreferencesStore> store = std::make_shared<PreferencesStore>(PreferencesStore::defaultFilePath());
+    static std::shared_ptr<PreferencesStore> store =
+        std::make_shared<PreferencesStore>(PreferencesStore::defaultFilePath());
     return store;
 }
 

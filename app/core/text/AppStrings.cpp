@@ -14,8 +14,7 @@ namespace {
 constexpr CountForms guestForms{u" гость", u" гостя", u" гостей", u" guest", u" guests"};
 constexpr CountForms fileForms{u" файл", u" файла", u" файлов", u" file", u" files"};
 constexpr CountForms chatForms{u" чат", u" чата", u" чатов", u" chat", u" chats"};
-constexpr CountForms participantForms{u" участник", u" участника", u" участников", u" participant",
-                                      u" participants"};
+constexpr CountForms participantForms{u" участник", u" участника", u" участников", u" participant", u" participants"};
 constexpr CountForms filesToSendForms{u" файл к отправке", u" файла к отправке", u" файлов к отправке",
                                       u" file to send", u" files to send"};
 constexpr CountForms reviewForms{u" отзыв", u" отзыва", u" отзывов", u" review", u" reviews"};
@@ -80,7 +79,9 @@ QString AppStrings::localeName() const {
     return language_ == TextLanguage::En ? QStringLiteral("en") : QStringLiteral("ru");
 }
 
-QString AppStrings::pick(const TextPair& text) const { return fromU16(language_ == TextLanguage::En ? text.en : text.ru); }
+QString AppStrings::pick(const TextPair& text) const {
+    return fromU16(language_ == TextLanguage::En ? text.en : text.ru);
+}
 
 PluralForm AppStrings::pluralForm(double n) const {
     if (n == 1) return PluralForm::One;

@@ -25,7 +25,8 @@ icu::SimpleDateFormat* formatterFor(const AppStrings& strings, const char* skele
     if (it != cache.end()) return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale(localeId(strings));
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status)) return nullptr;
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
     if (U_FAILURE(status)) return nullptr;
@@ -123,7 +124,8 @@ QString formatOneDecimal(double value, const AppStrings& strings) {
 
 QString formatFileSize(qint64 bytes, const AppStrings& strings) {
     if (bytes < 1024) return QString::number(bytes) + strings.pick(texts::bytesUnit);
-    if (bytes > 1048575) return formatOneDecimal(double(bytes) / 1048576.0, strings) + strings.pick(texts::megabytesUnit);
+    if (bytes > 1048575)
+        return formatOneDecimal(double(bytes) / 1048576.0, strings) + strings.pick(texts::megabytesUnit);
     // Halves round away from zero: 1536 bytes are 2 KB.
     return QString::number((bytes + 512) / 1024) + strings.pick(texts::kilobytesUnit);
 }

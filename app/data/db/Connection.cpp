@@ -18,17 +18,20 @@ struct StatementRun {
 
 SqlValue columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
-    case SQLITE_TEXT: {
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
-    }
-    case SQLITE_BLOB: {
-        auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        return QByteArray(data, sqlite3_column_bytes(stmt, i));
-    }
-    default: return SqlValue{};
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, i);
+        case SQLITE_TEXT: {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+        }
+        case SQLITE_BLOB: {
+            auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            return QByteArray(data, sqlite3_column_bytes(stmt, i));
+        }
+        default:
+            return SqlValue{};
     }
 }
 
@@ -53,7 +56,8 @@ Connection::~Connection() {
 }
 
 void Connection::fail(int rc) const {
-    throw SqlError(rc & 0xff, rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+    throw SqlError(rc & 0xff, rc,
+                   QStringLiteral("SQLite error %1: %2").arg(rc).arg(QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
 Connection::Prepared& Connection::prepare(const QString& sql) {
@@ -86,14 +90,17 @@ void Connection::bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args) 
     for (size_t i = 0; i < args.size(); ++i) {
         const int at = int(i) + 1;
         int rc = SQLITE_OK;
-        if (auto* v = std::get_if<qint64>(&args[i])) rc = sqlite3_bind_int64(stmt, at, *v);
-        else if (auto* d = std::get_if<double>(&args[i])) rc = sqlite3_bind_double(stmt, at, *d);
+        if (auto* v = std::get_if<qint64>(&args[i]))
+            rc = sqlite3_bind_int64(stmt, at, *v);
+        else if (auto* d = std::get_if<double>(&args[i]))
+            rc = sqlite3_bind_double(stmt, at, *d);
         else if (auto* s = std::get_if<QString>(&args[i])) {
             const QByteArray utf8 = s->toUtf8();
             rc = sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         } else if (auto* b = std::get_if<QByteArray>(&args[i]))
             rc = sqlite3_bind_blob(stmt, at, b->constData(), int(b->size()), SQLITE_TRANSIENT);
-        else rc = sqlite3_bind_null(stmt, at);
+        else
+            rc = sqlite3_bind_null(stmt, at);
         if (rc != SQLITE_OK) fail(rc);
     }
 }
@@ -103,8 +110,7 @@ qint64 Connection::execute(const QString& sql, const std::vector<SqlValue>& args
     StatementRun run{stmt};
     bindAll(stmt, args);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) fail(rc);
     return sqlite3_changes(db_);
 }

@@ -179,7 +179,8 @@ private:
             }
             if (job.stop)
                 closeConnection();
-            else job.run();
+            else
+                job.run();
             if (job.onHome) QMetaObject::invokeMethod(job.home, std::move(job.onHome), Qt::QueuedConnection);
             if (job.stop) return;
         }
@@ -258,8 +259,10 @@ void Database::submit(Work work, std::shared_ptr<detail::CallState> state, bool 
             try {
                 DbSession session(core->connection());
                 try {
-                    if (transactional) detail::runTransaction(session, work);
-                    else work(session);
+                    if (transactional)
+                        detail::runTransaction(session, work);
+                    else
+                        work(session);
                 } catch (...) {
                     state->writes = session.writes();
                     throw;

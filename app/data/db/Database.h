@@ -131,8 +131,10 @@ private:
     QCoro::Task<R> call(F fn, bool transactional) {
         auto state = std::make_shared<detail::ValueState<R>>();
         Work work = [fn = std::move(fn), state](DbSession& session) mutable {
-            if constexpr (std::is_void_v<R>) fn(session);
-            else state->value.emplace(fn(session));
+            if constexpr (std::is_void_v<R>)
+                fn(session);
+            else
+                state->value.emplace(fn(session));
         };
         submit(std::move(work), state, transactional);
         // A named awaiter (GCC 12: core/async/Spawn.cpp).

@@ -77,9 +77,12 @@ bool parseWrittenForm(QStringView t, qint64& wallMicros, qint64& offsetSeconds, 
     };
     const qsizetype size = t.size();
     qsizetype fractionDigits = 0;
-    if (size == 24 || size == 30) fractionDigits = 3;
-    else if (size == 27 || size == 33) fractionDigits = 6;
-    else return false;
+    if (size == 24 || size == 30)
+        fractionDigits = 3;
+    else if (size == 27 || size == 33)
+        fractionDigits = 6;
+    else
+        return false;
     if (t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':' || t[19] != u'.') return false;
     qint64 y, mo, d, h, mi, se, frac;
     if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !digits(11, 2, h) || !digits(14, 2, mi) ||
@@ -100,7 +103,8 @@ bool parseWrittenForm(QStringView t, qint64& wallMicros, qint64& offsetSeconds, 
         utc = false;
         offsetSeconds = (oh * 60 + om) * 60 * (t[rest + 1] == u'-' ? -1 : 1);
     }
-    wallMicros = daysFromCivil(y, unsigned(mo), unsigned(d)) * kMicrosPerDay + (h * 3600 + mi * 60 + se) * kMicrosPerSecond + frac;
+    wallMicros = daysFromCivil(y, unsigned(mo), unsigned(d)) * kMicrosPerDay +
+                 (h * 3600 + mi * 60 + se) * kMicrosPerSecond + frac;
     return true;
 }
 
@@ -114,8 +118,7 @@ DbDateTime DbDateTime::fromQDateTime(const QDateTime& dt) {
     return DbDateTime(dt.toMSecsSinceEpoch() * 1000, dt.timeSpec() == Qt::UTC);
 }
 
-DbDateTime DbDateTime::fromParts(int year, int month, int day, int hour, int minute, int second,
-                                 int micro, bool utc) {
+DbDateTime DbDateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int micro, bool utc) {
     const qint64 wall = daysFromCivil(year, unsigned(month), unsigned(day)) * kMicrosPerDay +
                         (qint64(hour) * 3600 + minute * 60 + second) * kMicrosPerSecond + micro;
     if (utc) return DbDateTime(wall, true);
@@ -147,8 +150,7 @@ QString wallClockTextOf(qint64 wall, char16_t sep, QStringView tail) {
     const qint64 days = floorDiv(wall, kMicrosPerDay);
     const qint64 inDay = wall - days * kMicrosPerDay;
     const Civil c = civilFromDays(days);
-    if (c.year < 0 || c.year > 9999)
-        throw std::invalid_argument("date-time year outside 0..9999 cannot be stored");
+    if (c.year < 0 || c.year > 9999) throw std::invalid_argument("date-time year outside 0..9999 cannot be stored");
     const qint64 secs = inDay / kMicrosPerSecond;
     const qint64 frac = inDay % kMicrosPerSecond;
     char16_t text[40];
@@ -179,8 +181,7 @@ QString DbDateTime::wallClockText(QChar sep, int offset, QStringView tail) const
 QString DbDateTime::toStoredText() const {
     if (utc_) return wallClockText(u'T', 0, u"Z");
     const int offset = offsetSeconds();
-    if (offset % 60 != 0)
-        throw std::invalid_argument("a local time whose UTC offset has seconds cannot be stored");
+    if (offset % 60 != 0) throw std::invalid_argument("a local time whose UTC offset has seconds cannot be stored");
     const int abs = offset < 0 ? -offset : offset;
     if (abs >= 100 * 3600) throw std::invalid_argument("a UTC offset of a hundred hours cannot be stored");
     char16_t zone[7] = {u' ', offset < 0 ? u'-' : u'+'};
@@ -195,9 +196,9 @@ QString DbDateTime::toDisplayText() const {
 
 DbDateTime DbDateTime::parseStored(QStringView text) {
     static const QRegularExpression endsInOffset(QStringLiteral(R"( ?([-+])(\d\d)(?::?(\d\d))?$)"));
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-        R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+                       R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
     qint64 wallMicros = 0, offsetSeconds = 0;
     bool utc = true;
     if (parseWrittenForm(text, wallMicros, offsetSeconds, utc))
@@ -215,8 +216,7 @@ DbDateTime DbDateTime::parseStored(QStringView text) {
     const int hour = m.captured(4).toInt();
     const int minute = m.captured(5).toInt();
     const int second = m.captured(6).toInt();
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         badText(text);
     const QString fraction = (m.captured(7) + QStringLiteral("000000")).left(6);
     const qint64 micro = fraction.toLongLong();

@@ -18,8 +18,8 @@ public:
     // UTC when `dt` is in UTC, local time otherwise (the instant is kept).
     static DbDateTime fromQDateTime(const QDateTime& dt);
     // Date and time given as local wall-clock values (or UTC ones when `utc`).
-    static DbDateTime fromParts(int year, int month, int day, int hour, int minute, int second,
-                                int micro = 0, bool utc = false);
+    static DbDateTime fromParts(int year, int month, int day, int hour, int minute, int second, int micro = 0,
+                                bool utc = false);
 
     qint64 microsSinceEpoch() const { return micros_; }
     qint64 millisSinceEpoch() const;  // sub-millisecond part dropped
@@ -50,8 +50,6 @@ private:
     bool utc_ = true;
 };
 
-inline size_t qHash(const DbDateTime& d, size_t seed = 0) {
-    return qHashMulti(seed, d.microsSinceEpoch(), d.isUtc());
-}
+inline size_t qHash(const DbDateTime& d, size_t seed = 0) { return qHashMulti(seed, d.microsSinceEpoch(), d.isUtc()); }
 
 }  // namespace orvel::data

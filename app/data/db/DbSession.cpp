@@ -83,8 +83,10 @@ bool DbSession::upsert(const TableDesc& table, const ColumnValues& insertValues,
     const SqlValue* keyValue = nullptr;
     ColumnValues sets;
     for (const auto& entry : insertValues) {
-        if (entry.first == key) keyValue = &entry.second;
-        else sets.push_back(entry);
+        if (entry.first == key)
+            keyValue = &entry.second;
+        else
+            sets.push_back(entry);
     }
     if (!keyValue) throw DataError(QStringLiteral("Upsert into %1 needs its key %2").arg(table.actualName(), key));
     if (updateValues) sets = *updateValues;
@@ -110,11 +112,13 @@ ResultRows DbSession::select(const TableDesc& table, const Select& select) {
 qint64 DbSession::count(const TableDesc& table, const std::optional<Condition>& where) {
     std::vector<SqlValue> args;
     const QString tail = selectTail(Select{where, {}, {}}, args);
-    const SqlValue v = connection_.queryValue(QStringLiteral("SELECT count(*) FROM ") + table.fromClause() + tail, args);
+    const SqlValue v =
+        connection_.queryValue(QStringLiteral("SELECT count(*) FROM ") + table.fromClause() + tail, args);
     return isNull(v) ? 0 : fromSql<qint64>(v);
 }
 
-qint64 DbSession::execute(const QString& sql, const std::vector<SqlValue>& args, const std::vector<TableWrite>& writes) {
+qint64 DbSession::execute(const QString& sql, const std::vector<SqlValue>& args,
+                          const std::vector<TableWrite>& writes) {
     const qint64 changed = connection_.execute(sql, args);
     for (const auto& w : writes)
         if (changed > 0 || w.kind == WriteKind::Insert) writes_.push_back(w);

@@ -32,7 +32,9 @@ public:
     ResultRows select(const TableDesc& table, const Select& select = {});
     qint64 count(const TableDesc& table, const std::optional<Condition>& where = std::nullopt);
 
-    ResultRows query(const QString& sql, const std::vector<SqlValue>& args = {}) { return connection_.query(sql, args); }
+    ResultRows query(const QString& sql, const std::vector<SqlValue>& args = {}) {
+        return connection_.query(sql, args);
+    }
     // A write given as SQL; `writes` names what it touches when it changes rows (or always for inserts).
     qint64 execute(const QString& sql, const std::vector<SqlValue>& args, const std::vector<TableWrite>& writes);
 

@@ -4,21 +4,27 @@
 
 namespace orvel::data {
 
-QString quoted(QStringView identifier) { return u'"' + identifier.toString().replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+QString quoted(QStringView identifier) {
+    return u'"' + identifier.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 QString ColumnDesc::declaredType() const {
     switch (kind) {
-    case ValueKind::Text:
-    case ValueKind::DateTime: return QStringLiteral("TEXT");
-    case ValueKind::Integer:
-    case ValueKind::Boolean: return QStringLiteral("INTEGER");
-    case ValueKind::Bytes: return QStringLiteral("BLOB");
+        case ValueKind::Text:
+        case ValueKind::DateTime:
+            return QStringLiteral("TEXT");
+        case ValueKind::Integer:
+        case ValueKind::Boolean:
+            return QStringLiteral("INTEGER");
+        case ValueKind::Bytes:
+            return QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");
 }
 
 QString ColumnDesc::definition() const {
-    QString out = quoted(name) + u' ' + declaredType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    QString out =
+        quoted(name) + u' ' + declaredType() + (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
     if (defaultLiteral) out += QStringLiteral(" DEFAULT ") + *defaultLiteral;
     if (!constraint.isEmpty()) out += u' ' + constraint;
     return out;
@@ -33,7 +39,8 @@ int TableShape::indexOf(QStringView column) const {
 QString TableShape::createStatement() const {
     QStringList defs;
     for (const auto& c : columns) defs << c.definition();
-    QString out = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(name) + QStringLiteral(" (") + defs.join(QStringLiteral(", "));
+    QString out = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(name) + QStringLiteral(" (") +
+                  defs.join(QStringLiteral(", "));
     if (tableLevelKey) out += QStringLiteral(", PRIMARY KEY (") + quoted(primaryKey) + u')';
     return out + QStringLiteral(");");
 }
@@ -41,7 +48,8 @@ QString TableShape::createStatement() const {
 QString TableShape::addColumnStatement(QStringView column) const {
     const int i = indexOf(column);
     if (i < 0) throw DataError(QStringLiteral("no column %1 in %2").arg(column.toString(), name));
-    return QStringLiteral("ALTER TABLE ") + quoted(name) + QStringLiteral(" ADD COLUMN ") + columns[size_t(i)].definition() + u';';
+    return QStringLiteral("ALTER TABLE ") + quoted(name) + QStringLiteral(" ADD COLUMN ") +
+           columns[size_t(i)].definition() + u';';
 }
 
 QString ColumnRef::comparable() const {
@@ -78,7 +86,8 @@ QStringList TableDesc::checkForWrite(const ColumnValues& present, bool isInsert)
 void TableDesc::requireWritable(const ColumnValues& present, bool isInsert) const {
     const QStringList problems = checkForWrite(present, isInsert);
     if (problems.isEmpty()) return;
-    throw DataError(QStringLiteral("Invalid data for %1: %2").arg(shape_->name, problems.join(QStringLiteral("; "))), problems);
+    throw DataError(QStringLiteral("Invalid data for %1: %2").arg(shape_->name, problems.join(QStringLiteral("; "))),
+                    problems);
 }
 
 }  // namespace orvel::data

@@ -34,7 +34,7 @@ struct ColumnDesc {
 struct TableShape {
     QString name;
     std::vector<ColumnDesc> columns;
-    QString primaryKey;  // the key column
+    QString primaryKey;         // the key column
     bool tableLevelKey = true;  // false when the key column declares PRIMARY KEY itself
 
     int indexOf(QStringView column) const;  // -1 when absent

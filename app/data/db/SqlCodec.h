@@ -22,7 +22,10 @@ template <class E>
 struct EnumTraits;
 
 template <class E>
-concept StoredEnum = std::is_enum_v<E> && requires { EnumTraits<E>::values; EnumTraits<E>::name; };
+concept StoredEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::values;
+    EnumTraits<E>::name;
+};
 
 template <StoredEnum E>
 constexpr const char* enumValueName(E value) {
@@ -53,8 +56,7 @@ struct SqlCodec<qint64> {
     static SqlValue toSql(qint64 v) { return v; }
     static qint64 fromSql(const SqlValue& v) {
         if (auto* i = std::get_if<qint64>(&v)) return *i;
-        if (auto* d = std::get_if<double>(&v); d && std::trunc(*d) == *d && std::abs(*d) < 9.0e18)
-            return qint64(*d);
+        if (auto* d = std::get_if<double>(&v); d && std::trunc(*d) == *d && std::abs(*d) < 9.0e18) return qint64(*d);
         throw DataError(QStringLiteral("stored value is not an integer"));
     }
 };
@@ -94,7 +96,8 @@ struct SqlCodec<E> {
     static E fromSql(const SqlValue& v) {
         const qint64 index = SqlCodec<qint64>::fromSql(v);
         if (index < 0 || index >= qint64(EnumTraits<E>::values.size()))
-            throw DataError(QStringLiteral("index %1 is outside %2").arg(index).arg(QLatin1String(EnumTraits<E>::name)));
+            throw DataError(
+                QStringLiteral("index %1 is outside %2").arg(index).arg(QLatin1String(EnumTraits<E>::name)));
         return E(index);
     }
 };

@@ -84,12 +84,12 @@ std::vector<BizPlan> defaultBizPlans(const QString& l) {
 
 std::vector<CatalogEntry> DemoCatalogApi::sampleEntries() {
     return {
-        {false, "gold", QStringLiteral("650 м"), "a", QStringLiteral("Мастер Алина Морозова"), QStringLiteral("Сегодня 18:30"),
-         false, 1800, 4.9, 112, QStringLiteral("Красота"), QStringLiteral("Маникюр")},
-        {false, "gold", std::nullopt, "e", QStringLiteral("Ольга Белова, английский"), QStringLiteral("Завтра 10:00"), true,
-         1500, 4.95, 120, QStringLiteral("Педагоги и обучение"), QStringLiteral("Английский, онлайн")},
-        {false, "checked", std::nullopt, "f", QStringLiteral("Дизайнер Кирилл Орлов"), std::nullopt, true, 5000, 4.7, 31,
-         QStringLiteral("Фрилансеры"), QStringLiteral("Логотипы и сайты")},
+        {false, "gold", QStringLiteral("650 м"), "a", QStringLiteral("Мастер Алина Морозова"),
+         QStringLiteral("Сегодня 18:30"), false, 1800, 4.9, 112, QStringLiteral("Красота"), QStringLiteral("Маникюр")},
+        {false, "gold", std::nullopt, "e", QStringLiteral("Ольга Белова, английский"), QStringLiteral("Завтра 10:00"),
+         true, 1500, 4.95, 120, QStringLiteral("Педагоги и обучение"), QStringLiteral("Английский, онлайн")},
+        {false, "checked", std::nullopt, "f", QStringLiteral("Дизайнер Кирилл Орлов"), std::nullopt, true, 5000, 4.7,
+         31, QStringLiteral("Фрилансеры"), QStringLiteral("Логотипы и сайты")},
     };
 }
 
@@ -132,14 +132,22 @@ QCoro::Task<BizVerification> DemoCatalogApi::submitInn(QString inn) {
             {true, QStringLiteral("self_employed"), std::nullopt, QStringLiteral("self_employed:") + t, t,
              pickText(l, "Самозанятый", "Self-employed"), std::nullopt,
              pickText(l, "ФНС: проверка статуса самозанятого", "Tax Service: self-employed status check")});
-        candidates.push_back({true, QStringLiteral("ip"), QStringLiteral("Морозова Алина Сергеевна"), QStringLiteral("ip:") + t, t,
-                              QStringLiteral("ИП Морозова Алина Сергеевна"), QStringLiteral("324774600123456"), registry});
+        candidates.push_back({true, QStringLiteral("ip"), QStringLiteral("Морозова Алина Сергеевна"),
+                              QStringLiteral("ip:") + t, t, QStringLiteral("ИП Морозова Алина Сергеевна"),
+                              QStringLiteral("324774600123456"), registry});
     } else {
-        candidates.push_back({true, QStringLiteral("ooo"), QStringLiteral("Белова Ольга Николаевна"), QStringLiteral("ooo:") + t, t,
-                              QStringLiteral("ООО «Школа Лингва»"), QStringLiteral("1217700123456"), registry});
+        candidates.push_back({true, QStringLiteral("ooo"), QStringLiteral("Белова Ольга Николаевна"),
+                              QStringLiteral("ooo:") + t, t, QStringLiteral("ООО «Школа Лингва»"),
+                              QStringLiteral("1217700123456"), registry});
     }
-    state_ = BizVerification{QStringLiteral("choose_org"), t, QString(), std::move(candidates), std::nullopt, {},
-                             std::nullopt, std::nullopt};
+    state_ = BizVerification{QStringLiteral("choose_org"),
+                             t,
+                             QString(),
+                             std::move(candidates),
+                             std::nullopt,
+                             {},
+                             std::nullopt,
+                             std::nullopt};
     BizVerification copy = state_;
     co_return copy;
 }
@@ -149,7 +157,8 @@ QCoro::Task<BizVerification> DemoCatalogApi::chooseOrg(QString candidateId) {
                            [&](const OrgCandidate& c) { return c.id == candidateId; });
     if (it == state_.candidates.end()) throw std::logic_error("No element");
     const OrgCandidate org = *it;
-    state_ = BizVerification{QStringLiteral("confirm_person"), state_.inn, QString(), {}, org, {}, std::nullopt, std::nullopt};
+    state_ = BizVerification{
+        QStringLiteral("confirm_person"), state_.inn, QString(), {}, org, {}, std::nullopt, std::nullopt};
     BizVerification copy = state_;
     co_return copy;
 }
@@ -168,15 +177,21 @@ QCoro::Task<BizVerification> DemoCatalogApi::confirmPerson() {
                       {false, QStringLiteral("96.02"), QStringLiteral("beauty"),
                        pickText(l, "96.02 · Красота", "96.02 · Beauty")}};
     }
-    state_ = BizVerification{QStringLiteral("choose_activity"), state_.inn, QString(), {}, state_.org, std::move(activities),
-                             std::nullopt, std::nullopt};
+    state_ = BizVerification{QStringLiteral("choose_activity"),
+                             state_.inn,
+                             QString(),
+                             {},
+                             state_.org,
+                             std::move(activities),
+                             std::nullopt,
+                             std::nullopt};
     BizVerification copy = state_;
     co_return copy;
 }
 
 QCoro::Task<BizVerification> DemoCatalogApi::submitActivity(BizActivity activity, std::optional<QString> licence) {
-    const bool needsLicence = activity.sector == QLatin1String("education") && state_.org &&
-                              state_.org->form == QLatin1String("ooo");
+    const bool needsLicence =
+        activity.sector == QLatin1String("education") && state_.org && state_.org->form == QLatin1String("ooo");
     BizVerification next{QString(), state_.inn, QString(), {}, state_.org, {}, std::nullopt, activity.sector};
     if (!needsLicence) {
         next.step = QStringLiteral("done");

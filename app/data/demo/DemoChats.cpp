@@ -65,25 +65,31 @@ DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now, bool 
         contact("ira", t(u"Ира Соколова", u"Ira Sokolova"), QStringLiteral("@irasok")),
         contact("katya", t(u"Катя маникюр", u"Katya, nails"), QStringLiteral("@katya_nails")),
         contact("mama", t(u"Мама", u"Mum"), std::nullopt),
-        contact("oleg", t(u"Олег Петров", u"Oleg Petrov"), QStringLiteral("@oleg_p"), t(u"На даче до воскресенья", u"At the dacha till Sunday")),
+        contact("oleg", t(u"Олег Петров", u"Oleg Petrov"), QStringLiteral("@oleg_p"),
+                t(u"На даче до воскресенья", u"At the dacha till Sunday")),
         contact("dima", t(u"Дима Волков", u"Dima Volkov"), QStringLiteral("@dvolkov")),
         contact("sasha", t(u"Саша Ким", u"Sasha Kim"), QStringLiteral("@sasha_k"), t(u"Смена, бар", u"Bar shift")),
     };
 
     const ChatLine chats[] = {
-        {"family", t(u"Дача, родня", u"Dacha, family"), ChatKind::group, std::nullopt, t(u"Сбор к 12, мангал с меня", u"Meet at 12, I'll bring the grill"),
-         t(u"Олег", u"Oleg"), 47, minutesAgo(8), false, t(u"Сбор в субботу в 12:00, от вас — салаты", u"Saturday at 12:00, you bring the salads")},
+        {"family", t(u"Дача, родня", u"Dacha, family"), ChatKind::group, std::nullopt,
+         t(u"Сбор к 12, мангал с меня", u"Meet at 12, I'll bring the grill"), t(u"Олег", u"Oleg"), 47, minutesAgo(8),
+         false, t(u"Сбор в субботу в 12:00, от вас — салаты", u"Saturday at 12:00, you bring the salads")},
         {"dm_lena", t(u"Елена Кузнецова", u"Elena Kuznetsova"), ChatKind::personal, QStringLiteral("lena"),
-         t(u"Скинь, пожалуйста, реквизиты до пятницы", u"Please send me the bank details by Friday"), std::nullopt, 2, minutesAgo(40), false,
+         t(u"Скинь, пожалуйста, реквизиты до пятницы", u"Please send me the bank details by Friday"), std::nullopt, 2,
+         minutesAgo(40), false,
          t(u"Ждёт ответа: созвон завтра в 15:00?", u"Waiting for your answer: a call tomorrow at 15:00?")},
         {"orvel", QStringLiteral("Orvel"), ChatKind::assistant, std::nullopt,
-         t(u"«Ракушка» подтвердила столик на 19:30", u"“Rakushka” confirmed your table for 19:30"), std::nullopt, 0, minutesAgo(49), false, std::nullopt},
-        {"bar", t(u"Смена, бар", u"Bar shift"), ChatKind::work, std::nullopt, t(u"пересчитаю остатки до закрытия", u"I'll count the stock before closing"),
-         t(u"Саша", u"Sasha"), 5, minutesAgo(85), true, std::nullopt},
+         t(u"«Ракушка» подтвердила столик на 19:30", u"“Rakushka” confirmed your table for 19:30"), std::nullopt, 0,
+         minutesAgo(49), false, std::nullopt},
+        {"bar", t(u"Смена, бар", u"Bar shift"), ChatKind::work, std::nullopt,
+         t(u"пересчитаю остатки до закрытия", u"I'll count the stock before closing"), t(u"Саша", u"Sasha"), 5,
+         minutesAgo(85), true, std::nullopt},
         {"dm_katya", t(u"Катя маникюр", u"Katya, nails"), ChatKind::personal, QStringLiteral("katya"),
-         t(u"Подойдёт суббота в 14:00", u"Saturday at 14:00 works"), t(u"Вы", u"You"), 0, hoursBeforeMidnight(34), false, std::nullopt},
-        {"dm_scam", t(u"Служба безопасности", u"Security service"), ChatKind::personal, QStringLiteral("scam_bank"), scamText,
-         std::nullopt, 1, hoursBeforeMidnight(61), false, std::nullopt},
+         t(u"Подойдёт суббота в 14:00", u"Saturday at 14:00 works"), t(u"Вы", u"You"), 0, hoursBeforeMidnight(34),
+         false, std::nullopt},
+        {"dm_scam", t(u"Служба безопасности", u"Security service"), ChatKind::personal, QStringLiteral("scam_bank"),
+         scamText, std::nullopt, 1, hoursBeforeMidnight(61), false, std::nullopt},
     };
     for (const ChatLine& line : chats) seed.chats.push_back(chat(line));
 
@@ -96,20 +102,30 @@ DemoChatSeed seedDemoChats(const QString& ownUserId, const QDateTime& now, bool 
         MessageStatus status = MessageStatus::sent;
     };
     const MessageLine messages[] = {
-        {"m1", "dm_lena", QStringLiteral("lena"), t(u"Привет! Договор почти готов", u"Hi! The contract is almost ready"), minutesAgo(26 * 60)},
-        {"m2", "dm_lena", ownUserId, t(u"Отлично, жду", u"Great, I'll wait"), minutesAgo(25 * 60 + 57), MessageStatus::read},
-        {"m3", "dm_lena", QStringLiteral("lena"), t(u"Созвонимся завтра в 15:00?", u"Shall we talk tomorrow at 15:00?"), minutesAgo(42)},
-        {"m4", "dm_lena", QStringLiteral("lena"), t(u"Скинь, пожалуйста, реквизиты до пятницы", u"Please send me the bank details by Friday"), minutesAgo(40)},
-        {"m5", "family", QStringLiteral("ira"), t(u"Аня, салаты на шестерых с тебя, да?", u"Anya, salads for six are on you, right?"), minutesAgo(36)},
-        {"m6", "family", QStringLiteral("oleg"), t(u"Сбор к 12, мангал с меня", u"Meet at 12, I'll bring the grill"), minutesAgo(8)},
-        {"m7", "orvel", QStringLiteral("orvel"), t(u"«Ракушка» подтвердила столик на 19:30", u"“Rakushka” confirmed your table for 19:30"), minutesAgo(49)},
-        {"m8", "bar", QStringLiteral("sasha"), t(u"пересчитаю остатки до закрытия", u"I'll count the stock before closing"), minutesAgo(85)},
-        {"m9", "dm_katya", ownUserId, t(u"Подойдёт суббота в 14:00", u"Saturday at 14:00 works"), hoursBeforeMidnight(34), MessageStatus::read},
+        {"m1", "dm_lena", QStringLiteral("lena"),
+         t(u"Привет! Договор почти готов", u"Hi! The contract is almost ready"), minutesAgo(26 * 60)},
+        {"m2", "dm_lena", ownUserId, t(u"Отлично, жду", u"Great, I'll wait"), minutesAgo(25 * 60 + 57),
+         MessageStatus::read},
+        {"m3", "dm_lena", QStringLiteral("lena"), t(u"Созвонимся завтра в 15:00?", u"Shall we talk tomorrow at 15:00?"),
+         minutesAgo(42)},
+        {"m4", "dm_lena", QStringLiteral("lena"),
+         t(u"Скинь, пожалуйста, реквизиты до пятницы", u"Please send me the bank details by Friday"), minutesAgo(40)},
+        {"m5", "family", QStringLiteral("ira"),
+         t(u"Аня, салаты на шестерых с тебя, да?", u"Anya, salads for six are on you, right?"), minutesAgo(36)},
+        {"m6", "family", QStringLiteral("oleg"), t(u"Сбор к 12, мангал с меня", u"Meet at 12, I'll bring the grill"),
+         minutesAgo(8)},
+        {"m7", "orvel", QStringLiteral("orvel"),
+         t(u"«Ракушка» подтвердила столик на 19:30", u"“Rakushka” confirmed your table for 19:30"), minutesAgo(49)},
+        {"m8", "bar", QStringLiteral("sasha"),
+         t(u"пересчитаю остатки до закрытия", u"I'll count the stock before closing"), minutesAgo(85)},
+        {"m9", "dm_katya", ownUserId, t(u"Подойдёт суббота в 14:00", u"Saturday at 14:00 works"),
+         hoursBeforeMidnight(34), MessageStatus::read},
         {"m10", "dm_scam", QStringLiteral("scam_bank"), scamText, hoursBeforeMidnight(61)},
     };
     for (const MessageLine& m : messages)
-        seed.messages.push_back(messagesCompanionForInsert(QString::fromLatin1(m.id), QString::fromLatin1(m.chat), m.author,
-                                                           m.body, DbDateTime::fromQDateTime(m.at), m.status));
+        seed.messages.push_back(messagesCompanionForInsert(QString::fromLatin1(m.id), QString::fromLatin1(m.chat),
+                                                           m.author, m.body, DbDateTime::fromQDateTime(m.at),
+                                                           m.status));
     return seed;
 }
 

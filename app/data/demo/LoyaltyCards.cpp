@@ -9,7 +9,8 @@ QCoro::Task<std::vector<LoyaltyCard>> ServerLoyaltyCardRepository::loadCards() {
 std::vector<LoyaltyCard> DemoLoyaltyCardRepository::sampleCards() {
     return {
         {QStringLiteral("fasol"), QStringLiteral("Фасоль"), 870, QStringLiteral("Скидка 10 %"), true, std::nullopt},
-        {QStringLiteral("rakushka"), QStringLiteral("Ракушка"), 320, QStringLiteral("Бонусы 5 % от чека"), true, std::nullopt},
+        {QStringLiteral("rakushka"), QStringLiteral("Ракушка"), 320, QStringLiteral("Бонусы 5 % от чека"), true,
+         std::nullopt},
         {QStringLiteral("dvor"), QStringLiteral("Тёплый двор"), 0, QStringLiteral("Скидка 7 %"), true, std::nullopt},
         {QStringLiteral("lavash"), QStringLiteral("Лаваш и мята"), 0, QStringLiteral("Бонусы 3 %"), false,
          QStringLiteral("вы были дважды")},

@@ -20,8 +20,7 @@ const Botan::EC_Group& p256() {
 
 // The fixed DER prefix of an id-ecPublicKey key on prime256v1 (RFC 5480), before the 65-byte point.
 const QByteArray& spkiPrefix() {
-    static const QByteArray prefix =
-        QByteArray::fromHex("3059301306072a8648ce3d020106082a8648ce3d030107034200");
+    static const QByteArray prefix = QByteArray::fromHex("3059301306072a8648ce3d020106082a8648ce3d030107034200");
     return prefix;
 }
 
@@ -117,8 +116,7 @@ QByteArray derSignature(const QByteArray& r, const QByteArray& s) {
 }
 
 QString deviceKeyProof(const QString& userId, const QString& deviceId, const QString& publicKeyText) {
-    return QStringLiteral("orvel-devkey:v1:") + userId + QLatin1Char(':') + deviceId + QLatin1Char(':') +
-           publicKeyText;
+    return QStringLiteral("orvel-devkey:v1:") + userId + QLatin1Char(':') + deviceId + QLatin1Char(':') + publicKeyText;
 }
 
 QString signConfirmation(const ConfirmKey& key, const QString& confirmId) {

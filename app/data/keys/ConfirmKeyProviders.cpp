@@ -1,9 +1,9 @@
 #include "data/keys/ConfirmKeyProviders.h"
 
+#include "core/storage/SecureStore.h"
 #include "data/keys/ConfirmKeyRegistration.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
-#include "core/storage/SecureStore.h"
 
 namespace orvel::data {
 namespace {
@@ -24,16 +24,16 @@ QCoro::Task<std::optional<ConfirmKey>> readConfirmKey(ProviderContainer* contain
 const Provider<DeviceAuthenticator> deviceAuthenticatorProvider(QStringLiteral("deviceAuthenticatorProvider"),
                                                                 [](Ref&) { return DeviceAuthenticator(); });
 
-const FutureProvider<std::optional<ConfirmKey>> confirmKeyProvider(
-    QStringLiteral("confirmKeyProvider"), [](Ref& ref) {
-        return registerWith(ref.watch(secureStoreProvider), ref.watch(assistantApiClientProvider),
-                            ref.watch(identityProvider), ref.watch(apiClientProvider));
-    });
+const FutureProvider<std::optional<ConfirmKey>> confirmKeyProvider(QStringLiteral("confirmKeyProvider"), [](Ref& ref) {
+    return registerWith(ref.watch(secureStoreProvider), ref.watch(assistantApiClientProvider),
+                        ref.watch(identityProvider), ref.watch(apiClientProvider));
+});
 
 const Provider<StrongAuthSigner> strongAuthSignerProvider(QStringLiteral("strongAuthSignerProvider"), [](Ref& ref) {
     ProviderContainer* container = &ref.container();
-    return strongAuthSigner(ref.watch(deviceAuthenticatorProvider), [container] { return readConfirmKey(container); },
-                            ref.watch(apiLanguageProvider));
+    return strongAuthSigner(
+        ref.watch(deviceAuthenticatorProvider), [container] { return readConfirmKey(container); },
+        ref.watch(apiLanguageProvider));
 });
 
 }  // namespace orvel::data

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "core/providers/Providers.h"
 #include "data/keys/ConfirmKey.h"
 #include "data/keys/StrongAuthSigner.h"
-#include "core/providers/Providers.h"
 
 namespace orvel::data {
 

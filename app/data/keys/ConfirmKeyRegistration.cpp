@@ -1,7 +1,7 @@
 #include "data/keys/ConfirmKeyRegistration.h"
 
-#include "data/DataLog.h"
 #include "core/storage/SecureStore.h"
+#include "data/DataLog.h"
 #include "data/net/ApiClient.h"
 
 namespace orvel::data {
@@ -34,8 +34,7 @@ QCoro::Task<std::optional<ConfirmKey>> registerConfirmKey(SecureStore* store, Ap
             const Json body = deviceKeyUploadBody(loaded.key, *identity);
             const Json answer = co_await mainClient->apiPut(QStringLiteral("/id/v1/devices/me/confirm-key"), body);
             Json copy = body;
-            if (auto it = answer.find("attestation"); it != answer.end() && it->is_string())
-                copy["attestation"] = *it;
+            if (auto it = answer.find("attestation"); it != answer.end() && it->is_string()) copy["attestation"] = *it;
             co_await assistantClient->apiPut(QStringLiteral("/brain/v1/devices/me/confirm-key"), copy);
             co_await store->write(marker, publicKey);
         } catch (const ApiException& error) {

@@ -43,16 +43,24 @@ ApiException apiExceptionFromBody(int status, const Json& body, const QString& l
     const bool errorIsText = isText(error);
 
     QString code;
-    if (const Json* c = textAt(nested, "code")) code = qtext(c);
-    else if (errorIsText) code = qtext(error);
-    else if (const Json* c = textAt(body, "code")) code = qtext(c);
-    else code = QStringLiteral("http_%1").arg(status);
+    if (const Json* c = textAt(nested, "code"))
+        code = qtext(c);
+    else if (errorIsText)
+        code = qtext(error);
+    else if (const Json* c = textAt(body, "code"))
+        code = qtext(c);
+    else
+        code = QStringLiteral("http_%1").arg(status);
 
     QString message;
-    if (const Json* m = textAt(nested, "message")) message = qtext(m);
-    else if (const Json* m = errorIsText ? textAt(body, "message") : nullptr) message = qtext(m);
-    else if (const Json* t = textAt(body, "title")) message = qtext(t);
-    else message = api_text::serverError(languageCode);
+    if (const Json* m = textAt(nested, "message"))
+        message = qtext(m);
+    else if (const Json* m = errorIsText ? textAt(body, "message") : nullptr)
+        message = qtext(m);
+    else if (const Json* t = textAt(body, "title"))
+        message = qtext(t);
+    else
+        message = api_text::serverError(languageCode);
 
     return ApiException(status, code, message);
 }

@@ -82,7 +82,7 @@ QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl>
     if (abortHook) *abortHook = nullptr;
     if (failure) {
         qCDebug(lcData) << "request failed before the head:" << (timedOut ? "timeout" : "transport")
-                       << static_cast<int>(*failure);
+                        << static_cast<int>(*failure);
         if (timedOut) throw timeoutFailure();
         if (certificate) throw certificateFailure(self->languageCode());
         throw networkFailure();

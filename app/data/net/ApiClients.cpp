@@ -6,8 +6,7 @@ namespace {
 std::unique_ptr<ApiClient> buildClient(const ApiClientContext& context, const QUrl& baseUrl, qint64 timeoutMs) {
     ApiClient::Options options;
     options.baseUrl = baseUrl;
-    if (auto store = context.sessionStore)
-        options.readAccessToken = [store] { return store->readAccessToken(); };
+    if (auto store = context.sessionStore) options.readAccessToken = [store] { return store->readAccessToken(); };
     options.timeoutMs = timeoutMs;
     options.onUnauthorized = context.onUnauthorized;
     options.httpClient = context.httpClientFor(baseUrl);

@@ -7,9 +7,7 @@ namespace orvel::data {
 ApiException::ApiException(int status, QString code, QString message)
     : status_(status), code_(std::move(code)), message_(std::move(message)), what_(toString().toUtf8()) {}
 
-QString ApiException::toString() const {
-    return QStringLiteral("ApiException(%1, %2)").arg(status_).arg(code_);
-}
+QString ApiException::toString() const { return QStringLiteral("ApiException(%1, %2)").arg(status_).arg(code_); }
 
 namespace api_text {
 

@@ -16,10 +16,9 @@ const Provider<LanguageSource> apiLanguageProvider(QStringLiteral("apiLanguagePr
     return [] { return AppStrings::current().localeName(); };
 });
 
-const Provider<HttpClientFactory> httpClientFactoryProvider(
-    QStringLiteral("httpClientFactoryProvider"), [](Ref& ref) {
-        return httpClientFactory(ref.watch(pinConfigProvider), systemTimers(), ref.watch(apiLanguageProvider));
-    });
+const Provider<HttpClientFactory> httpClientFactoryProvider(QStringLiteral("httpClientFactoryProvider"), [](Ref& ref) {
+    return httpClientFactory(ref.watch(pinConfigProvider), systemTimers(), ref.watch(apiLanguageProvider));
+});
 
 const Provider<std::shared_ptr<ConnectivitySource>> connectivitySourceProvider(
     QStringLiteral("connectivitySourceProvider"),

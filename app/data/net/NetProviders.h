@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "core/providers/Providers.h"
 #include "data/net/ApiClient.h"
 #include "data/net/ApiClients.h"
 #include "data/net/OnlineStatus.h"
 #include "data/net/ServerConfig.h"
 #include "data/tls/PinConfig.h"
-#include "core/providers/Providers.h"
 
 namespace orvel::data {
 

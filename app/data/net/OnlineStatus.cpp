@@ -19,11 +19,16 @@ QList<ConnectionType> QtConnectivitySource::current() {
     if (!info) throw std::runtime_error("no connectivity backend");
     if (info->reachability() == QNetworkInformation::Reachability::Disconnected) return {ConnectionType::none};
     switch (info->transportMedium()) {
-    case QNetworkInformation::TransportMedium::WiFi: return {ConnectionType::wifi};
-    case QNetworkInformation::TransportMedium::Ethernet: return {ConnectionType::ethernet};
-    case QNetworkInformation::TransportMedium::Cellular: return {ConnectionType::mobile};
-    case QNetworkInformation::TransportMedium::Bluetooth: return {ConnectionType::bluetooth};
-    default: return {ConnectionType::other};
+        case QNetworkInformation::TransportMedium::WiFi:
+            return {ConnectionType::wifi};
+        case QNetworkInformation::TransportMedium::Ethernet:
+            return {ConnectionType::ethernet};
+        case QNetworkInformation::TransportMedium::Cellular:
+            return {ConnectionType::mobile};
+        case QNetworkInformation::TransportMedium::Bluetooth:
+            return {ConnectionType::bluetooth};
+        default:
+            return {ConnectionType::other};
     }
 }
 

@@ -62,9 +62,7 @@ public:
 
     int status() const override { return status_; }
 
-    QByteArray header(const QByteArray& name) const override {
-        return reply_ ? reply_->rawHeader(name) : QByteArray();
-    }
+    QByteArray header(const QByteArray& name) const override { return reply_ ? reply_->rawHeader(name) : QByteArray(); }
 
     QCoro::Task<std::optional<QByteArray>> read() override {
         while (true) {
@@ -158,8 +156,7 @@ std::unique_ptr<HttpExchange> QtHttpClient::start(HttpRequest request) {
     // The body waits in the socket, not in the reply, until the reader takes it: a large download
     // is held once, by whoever reads it.
     reply->setReadBufferSize(kReadBufferBytes);
-    return std::make_unique<QtHttpExchange>(manager_, reply, request.url, options_.connectTimeoutMs,
-                                            *options_.timers);
+    return std::make_unique<QtHttpExchange>(manager_, reply, request.url, options_.connectTimeoutMs, *options_.timers);
 }
 
 void QtHttpClient::close() {

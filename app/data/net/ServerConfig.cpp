@@ -17,8 +17,8 @@ ServerConfig ServerConfig::fromOrigin(const QString& origin) {
     QUrl url(text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/'), QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.hasQuery() ||
-        url.hasFragment() || !url.userInfo().isEmpty())
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.hasQuery() || url.hasFragment() ||
+        !url.userInfo().isEmpty())
         throw std::invalid_argument("server origin is not an absolute http(s) URL with a host");
     config.apiBaseUrl = url;
     config.assistantBaseUrl = url;

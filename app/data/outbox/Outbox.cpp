@@ -1,9 +1,9 @@
 #include "data/outbox/Outbox.h"
 
+#include "core/async/Spawn.h"
 #include "data/DataLog.h"
 #include "data/realtime/TvkErrors.h"
 #include "data/transport/PacketTransport.h"
-#include "core/async/Spawn.h"
 
 namespace orvel::data {
 namespace {

@@ -25,15 +25,14 @@ public:
     bool isCompleted() const { return state_->value || state_->error; }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool complete(U value) {
+    requires(!std::is_void_v<U>) bool complete(U value) {
         if (isCompleted()) return false;
         state_->value.emplace(std::move(value));
         wake();
         return true;
     }
     template <class U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     bool complete() {
         if (isCompleted()) return false;
         state_->value.emplace();
@@ -81,7 +80,8 @@ private:
 
     void wake() {
         for (auto handle : std::exchange(state_->waiters, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 
     std::shared_ptr<State> state_;

@@ -95,9 +95,10 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         options.connector = policy.connector;
         if (!options.connector) {
             // The platform's plain connect (the policy never selects it).
-            options.connector = [timers](const QUrl& target, const QStringList& subprotocols) -> std::unique_ptr<WebSocketChannel> {
-                return std::make_unique<QtWebSocketChannel>(target, subprotocols, QSslConfiguration::defaultConfiguration(),
-                                                            kConnectTimeoutMs, *timers);
+            options.connector = [timers](const QUrl& target,
+                                         const QStringList& subprotocols) -> std::unique_ptr<WebSocketChannel> {
+                return std::make_unique<QtWebSocketChannel>(
+                    target, subprotocols, QSslConfiguration::defaultConfiguration(), kConnectTimeoutMs, *timers);
             };
         }
         std::shared_ptr<TvkClient> client = TvkClient::create(std::move(options));

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/providers/Providers.h"
 #include "data/realtime/TvkClient.h"
 #include "data/store/Handoff.h"
 #include "data/transport/PacketTransport.h"
-#include "core/providers/Providers.h"
 
 namespace orvel {
 class SettingsStore;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/DataLog.h"
 #include "core/async/Spawn.h"
+#include "data/DataLog.h"
 
 namespace orvel::data {
 namespace {
@@ -112,12 +112,13 @@ QCoro::Task<> TvkClient::tvkConnect() {
             connect(channel, &WebSocketChannel::closed, self,
                     [self, generation, channel] { self->handleClose(generation, channel->closeCode()); }),
         };
-        connection->welcomeTimer = self->options_.timers->singleShot(self->options_.welcomeTimeoutMs, [weak, generation] {
-            if (auto client = weak.lock()) {
-                qCInfo(lcData) << "no welcome in time; reconnecting";
-                client->abandon(generation);
-            }
-        });
+        connection->welcomeTimer =
+            self->options_.timers->singleShot(self->options_.welcomeTimeoutMs, [weak, generation] {
+                if (auto client = weak.lock()) {
+                    qCInfo(lcData) << "no welcome in time; reconnecting";
+                    client->abandon(generation);
+                }
+            });
         self->connection_ = connection;
         co_await channel->ready();
         self = current();
@@ -141,24 +142,24 @@ void TvkClient::onText(quint64 generation, const QString& text) {
     if (generation != attemptGeneration_) return;
     ServerFrame frame = readServerFrame(text);
     switch (frame.type) {
-    case ServerFrame::Type::welcome:
-        onWelcome();
-        break;
-    case ServerFrame::Type::deliver:
-        deliveries_.push_back({generation, std::move(frame.body)});
-        if (!draining_) drainDeliveries();
-        break;
-    case ServerFrame::Type::sendAck:
-        onSendAck(frame.body);
-        break;
-    case ServerFrame::Type::error:
-        onError(frame.body);
-        break;
-    case ServerFrame::Type::ping:
-        writeTvkFrame("pong", TvkJson::object());
-        break;
-    case ServerFrame::Type::none:
-        break;
+        case ServerFrame::Type::welcome:
+            onWelcome();
+            break;
+        case ServerFrame::Type::deliver:
+            deliveries_.push_back({generation, std::move(frame.body)});
+            if (!draining_) drainDeliveries();
+            break;
+        case ServerFrame::Type::sendAck:
+            onSendAck(frame.body);
+            break;
+        case ServerFrame::Type::error:
+            onError(frame.body);
+            break;
+        case ServerFrame::Type::ping:
+            writeTvkFrame("pong", TvkJson::object());
+            break;
+        case ServerFrame::Type::none:
+            break;
     }
 }
 

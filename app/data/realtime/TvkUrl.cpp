@@ -11,8 +11,10 @@ std::optional<QUrl> tvkUrl(const std::optional<QUrl>& realtimeUrl, const std::op
     url.setScheme(apiBaseUrl->scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
     url.setHost(apiBaseUrl->host());
     const int port = apiBaseUrl->port();
-    if (port == 8081) url.setPort(8082);
-    else if (port != -1) url.setPort(port);
+    if (port == 8081)
+        url.setPort(8082);
+    else if (port != -1)
+        url.setPort(port);
     url.setPath(QStringLiteral("/tvk/v1"));
     return url;
 }

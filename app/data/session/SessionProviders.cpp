@@ -5,10 +5,10 @@
 
 namespace orvel::data {
 
-const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(
-    QStringLiteral("secureStoreProvider"), [](Ref&) -> std::shared_ptr<SecureStore> {
-        return std::make_shared<KeychainSecureStore>();
-    });
+const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(QStringLiteral("secureStoreProvider"),
+                                                                 [](Ref&) -> std::shared_ptr<SecureStore> {
+                                                                     return std::make_shared<KeychainSecureStore>();
+                                                                 });
 
 namespace {
 SessionBodies& installedBodies() {
@@ -19,11 +19,13 @@ SessionBodies& installedBodies() {
 
 void installSessionBodies(SessionBodies bodies) { installedBodies() = std::move(bodies); }
 
-const Provider<std::shared_ptr<SessionStore>> sessionStoreProvider(
-    QStringLiteral("sessionStoreProvider"), [](Ref& ref) {
-        const auto& body = installedBodies().sessionStore;
-        return body ? body(ref) : std::shared_ptr<SessionStore>();
-    });
+const Provider<std::shared_ptr<SessionStore>> sessionStoreProvider(QStringLiteral("sessionStoreProvider"),
+                                                                   [](Ref& ref) {
+                                                                       const auto& body =
+                                                                           installedBodies().sessionStore;
+                                                                       return body ? body(ref)
+                                                                                   : std::shared_ptr<SessionStore>();
+                                                                   });
 
 const Provider<std::shared_ptr<SessionController>> sessionControllerProvider(
     QStringLiteral("sessionControllerProvider"), [](Ref& ref) {
@@ -31,11 +33,10 @@ const Provider<std::shared_ptr<SessionController>> sessionControllerProvider(
         return body ? body(ref) : std::shared_ptr<SessionController>();
     });
 
-const Provider<std::optional<Identity>> identityProvider(
-    QStringLiteral("identityProvider"), [](Ref& ref) {
-        const auto& body = installedBodies().identity;
-        return body ? body(ref) : std::optional<Identity>();
-    });
+const Provider<std::optional<Identity>> identityProvider(QStringLiteral("identityProvider"), [](Ref& ref) {
+    const auto& body = installedBodies().identity;
+    return body ? body(ref) : std::optional<Identity>();
+});
 
 std::function<void()> sessionUnauthorizedHook(ProviderContainer& container) {
     return [&container] {

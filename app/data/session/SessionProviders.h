@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "data/session/SessionAccess.h"
 #include "core/providers/Providers.h"
+#include "data/session/SessionAccess.h"
 
 namespace orvel {
 class SecureStore;

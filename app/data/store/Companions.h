@@ -20,8 +20,9 @@ public:
     // Present: `c.title = QStringLiteral("x")`; for a nullable column `c.hint = std::nullopt` is a
     // present null.
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, ColumnValue> && std::is_constructible_v<T, U &&>)
-    ColumnValue(U&& value) : value_(T(std::forward<U>(value))) {}  // NOLINT(google-explicit-constructor)
+    requires(!std::is_same_v<std::remove_cvref_t<U>, ColumnValue> && std::is_constructible_v<T, U&&>)
+        ColumnValue(U&& value)
+        : value_(T(std::forward<U>(value))) {}  // NOLINT(google-explicit-constructor)
     static ColumnValue absent() { return {}; }
 
     bool present() const { return value_.has_value(); }

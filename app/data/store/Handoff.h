@@ -23,9 +23,12 @@ public:
         if (waiters_.empty()) return;
         std::weak_ptr<Handoff> weak = this->shared_from_this();
         // Waiters resume from the event loop, not inside the offering build.
-        QMetaObject::invokeMethod(context_.get(), [weak] {
-            if (auto self = weak.lock()) self->wake();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_.get(),
+            [weak] {
+                if (auto self = weak.lock()) self->wake();
+            },
+            Qt::QueuedConnection);
     }
     // Forgets `value` when it is still the current one.
     void withdraw(const std::shared_ptr<T>& value) {

@@ -69,14 +69,18 @@ nlohmann::ordered_json json(const std::optional<T>& v) {
 // Hash of one value.
 template <class T>
 size_t hashOne(const T& v) {
-    if constexpr (IsOptional<T>::value) return v ? hashOne(*v) + 1 : 0;
+    if constexpr (IsOptional<T>::value)
+        return v ? hashOne(*v) + 1 : 0;
     else if constexpr (std::is_enum_v<T>)
         return ::qHash(int(v));
-    else if constexpr (IsColumnValue<T>::value) return v.present() ? hashOne(v.value()) * 31 + 7 : 0;
+    else if constexpr (IsColumnValue<T>::value)
+        return v.present() ? hashOne(v.value()) * 31 + 7 : 0;
     else if constexpr (std::is_same_v<T, DbDateTime>)
         return qHash(v);
-    else if constexpr (std::is_same_v<T, bool>) return v ? 1231 : 1237;
-    else return ::qHash(v);
+    else if constexpr (std::is_same_v<T, bool>)
+        return v ? 1231 : 1237;
+    else
+        return ::qHash(v);
 }
 
 // Field names of a record: its table's columns, then "rowid" for companions that carry one.
@@ -94,10 +98,12 @@ QString sqlName(size_t i) {
 
 template <class R, class F>
 void forEachField(const R& record, F&& f) {
-    std::apply([&](auto... member) {
-        size_t i = 0;
-        (f(i++, record.*member), ...);
-    }, R::members());
+    std::apply(
+        [&](auto... member) {
+            size_t i = 0;
+            (f(i++, record.*member), ...);
+        },
+        R::members());
 }
 
 // One field from its stored value (nullptr when the result lacks the column). `key` names the
@@ -125,17 +131,19 @@ T readField(const SqlValue* v, Key&& key) {
 template <class R, class ValueOf>
 R buildRecord(const QString& prefix, ValueOf&& valueOf) {
     R record{};
-    std::apply([&](auto... member) {
-        size_t i = 0;
-        auto readOne = [&](auto m) {
-            using Field = std::remove_cvref_t<decltype(record.*m)>;
-            const size_t index = i++;
-            record.*m = readField<Field>(valueOf(index), [&] {
-                return prefix.isEmpty() ? sqlName<R>(index) : prefix + u'.' + sqlName<R>(index);
-            });
-        };
-        (readOne(member), ...);
-    }, R::members());
+    std::apply(
+        [&](auto... member) {
+            size_t i = 0;
+            auto readOne = [&](auto m) {
+                using Field = std::remove_cvref_t<decltype(record.*m)>;
+                const size_t index = i++;
+                record.*m = readField<Field>(valueOf(index), [&] {
+                    return prefix.isEmpty() ? sqlName<R>(index) : prefix + u'.' + sqlName<R>(index);
+                });
+            };
+            (readOne(member), ...);
+        },
+        R::members());
     return record;
 }
 
@@ -195,7 +203,9 @@ QStringList checkForWrite(const TableDesc& table, const C& companion, bool isIns
 template <class R>
 QString toText(const R& record) {
     QStringList parts;
-    forms::forEachField(record, [&](size_t i, const auto& v) { parts << forms::fieldName<R>(i) + QStringLiteral(": ") + forms::text(v); });
+    forms::forEachField(record, [&](size_t i, const auto& v) {
+        parts << forms::fieldName<R>(i) + QStringLiteral(": ") + forms::text(v);
+    });
     return QLatin1String(R::recordName) + u'(' + parts.join(QStringLiteral(", ")) + u')';
 }
 
@@ -203,7 +213,8 @@ QString toText(const R& record) {
 template <class R>
 nlohmann::ordered_json toJson(const R& row) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    forms::forEachField(row, [&](size_t i, const auto& v) { out[forms::fieldName<R>(i).toStdString()] = forms::json(v); });
+    forms::forEachField(row,
+                        [&](size_t i, const auto& v) { out[forms::fieldName<R>(i).toStdString()] = forms::json(v); });
     return out;
 }
 

@@ -31,7 +31,8 @@ struct ChatRow {
 
     static constexpr auto members() {
         return std::make_tuple(&ChatRow::id, &ChatRow::title, &ChatRow::kind, &ChatRow::peerId, &ChatRow::lastText,
-                               &ChatRow::lastAuthor, &ChatRow::lastAt, &ChatRow::unread, &ChatRow::muted, &ChatRow::hint);
+                               &ChatRow::lastAuthor, &ChatRow::lastAt, &ChatRow::unread, &ChatRow::muted,
+                               &ChatRow::hint);
     }
     friend bool operator==(const ChatRow&, const ChatRow&) = default;
 };

@@ -102,10 +102,12 @@ template <class T>
 class StreamProvider : public ProviderBase<AsyncValue<T>> {
 public:
     StreamProvider(QString name, StreamBody<T> body, bool autoDispose = false)
-        : ProviderBase<AsyncValue<T>>(std::make_shared<StreamDefinition<T>>(std::move(name), autoDispose, std::move(body))) {}
+        : ProviderBase<AsyncValue<T>>(
+              std::make_shared<StreamDefinition<T>>(std::move(name), autoDispose, std::move(body))) {}
 
     ProviderOverride overrideWith(StreamBody<T> body) const {
-        return ProviderOverride(this->def_, std::make_shared<StreamDefinition<T>>(this->name(), false, std::move(body)));
+        return ProviderOverride(this->def_,
+                                std::make_shared<StreamDefinition<T>>(this->name(), false, std::move(body)));
     }
 
 private:

@@ -14,8 +14,8 @@ QString userDatabaseFileName(const QString& userId) {
     QString safe = userId;
     for (QChar& ch : safe) {
         const char16_t c = ch.unicode();
-        const bool keep = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-                          c == u'_' || c == u'-';
+        const bool keep =
+            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
         if (!keep) ch = u'_';
     }
     return QStringLiteral("orvel_u") + safe + QStringLiteral(".db");

@@ -33,14 +33,16 @@ std::unique_ptr<HttpExchange> RefusingHttpClient::start(HttpRequest request) {
 std::unique_ptr<HttpClient> httpClientForPolicy(const PinConfigPtr& config, const QUrl& url, TimerFactory& timers,
                                                 LanguageSource language) {
     switch (netModeFor(url, config)) {
-    case NetMode::pinned: return pinnedHttpClient(config, timers);
-    case NetMode::browser:
-    case NetMode::dev: {
-        QtHttpClient::Options options;
-        options.timers = &timers;
-        return std::make_unique<QtHttpClient>(std::move(options));
-    }
-    case NetMode::refused: break;
+        case NetMode::pinned:
+            return pinnedHttpClient(config, timers);
+        case NetMode::browser:
+        case NetMode::dev: {
+            QtHttpClient::Options options;
+            options.timers = &timers;
+            return std::make_unique<QtHttpClient>(std::move(options));
+        }
+        case NetMode::refused:
+            break;
     }
     return std::make_unique<RefusingHttpClient>(std::move(language));
 }
@@ -54,19 +56,24 @@ HttpClientFactory httpClientFactory(PinConfigPtr config, TimerFactory& timers, L
 ConnectorPolicy connectorForPolicy(const QUrl& url, const PinConfigPtr& config, TimerFactory& timers,
                                    LanguageSource language) {
     switch (netModeFor(url, config)) {
-    case NetMode::pinned: {
-        const QSslConfiguration tls = pinnedTlsConfiguration(*config);
-        auto connector = [tls, config, &timers, language](const QUrl& target, const QStringList& subprotocols)
-            -> std::unique_ptr<WebSocketChannel> {
-            // The connector is bound to one policy; a URL it does not pin never gets a socket.
-            if (netModeFor(target, config) != NetMode::pinned) throw TlsPolicyError(noCertificateText(language()).toStdString());
-            return std::make_unique<QtWebSocketChannel>(target, subprotocols, tls, kConnectTimeoutMs, timers);
-        };
-        return {connector, false, true};
-    }
-    case NetMode::browser: return {nullptr, false, false};
-    case NetMode::dev: return {nullptr, true, false};
-    case NetMode::refused: break;
+        case NetMode::pinned: {
+            const QSslConfiguration tls = pinnedTlsConfiguration(*config);
+            auto connector = [tls, config, &timers, language](
+                                 const QUrl& target,
+                                 const QStringList& subprotocols) -> std::unique_ptr<WebSocketChannel> {
+                // The connector is bound to one policy; a URL it does not pin never gets a socket.
+                if (netModeFor(target, config) != NetMode::pinned)
+                    throw TlsPolicyError(noCertificateText(language()).toStdString());
+                return std::make_unique<QtWebSocketChannel>(target, subprotocols, tls, kConnectTimeoutMs, timers);
+            };
+            return {connector, false, true};
+        }
+        case NetMode::browser:
+            return {nullptr, false, false};
+        case NetMode::dev:
+            return {nullptr, true, false};
+        case NetMode::refused:
+            break;
     }
     auto refusing = [language](const QUrl&, const QStringList&) -> std::unique_ptr<WebSocketChannel> {
         throw TlsPolicyError(noCertificateText(language()).toStdString());

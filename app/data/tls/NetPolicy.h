@@ -62,8 +62,7 @@ struct ConnectorPolicy {
 
 // pinned: a connector over the pinned context (15 s connection limit); refused: a connector that throws
 // TlsPolicyError synchronously.
-ConnectorPolicy connectorForPolicy(const QUrl& url, const PinConfigPtr& config,
-                                   TimerFactory& timers = systemTimers(),
+ConnectorPolicy connectorForPolicy(const QUrl& url, const PinConfigPtr& config, TimerFactory& timers = systemTimers(),
                                    LanguageSource language = russianLanguage());
 
 }  // namespace orvel::data

@@ -16,10 +16,14 @@ QString normalHost(const QString& host) { return host.toLower(); }
 
 QString toString(NetMode mode) {
     switch (mode) {
-    case NetMode::pinned: return QStringLiteral("NetMode.pinned");
-    case NetMode::browser: return QStringLiteral("NetMode.browser");
-    case NetMode::dev: return QStringLiteral("NetMode.dev");
-    case NetMode::refused: return QStringLiteral("NetMode.refused");
+        case NetMode::pinned:
+            return QStringLiteral("NetMode.pinned");
+        case NetMode::browser:
+            return QStringLiteral("NetMode.browser");
+        case NetMode::dev:
+            return QStringLiteral("NetMode.dev");
+        case NetMode::refused:
+            return QStringLiteral("NetMode.refused");
     }
     return {};
 }
@@ -27,11 +31,9 @@ QString toString(NetMode mode) {
 PinConfig::PinConfig(QStringList caCertificates, QSet<QString> hosts) : pems_(std::move(caCertificates)) {
     if (pems_.isEmpty()) throw std::invalid_argument("нужен хотя бы один сертификат CA");
     for (const QString& pem : pems_) {
-        const auto parsed = pem.startsWith(kPemHeader)
-                                ? QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem)
-                                : QList<QSslCertificate>{};
-        if (parsed.size() != 1 || parsed.first().isNull())
-            throw std::invalid_argument("сертификат CA — в формате PEM");
+        const auto parsed =
+            pem.startsWith(kPemHeader) ? QSslCertificate::fromData(pem.toUtf8(), QSsl::Pem) : QList<QSslCertificate>{};
+        if (parsed.size() != 1 || parsed.first().isNull()) throw std::invalid_argument("сертификат CA — в формате PEM");
         certificates_.append(parsed.first());
     }
     for (const QString& host : hosts) hosts_.insert(normalHost(host));

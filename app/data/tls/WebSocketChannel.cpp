@@ -8,9 +8,8 @@
 
 namespace orvel::data {
 
-QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subprotocols,
-                                       const QSslConfiguration& tls, qint64 connectTimeoutMs,
-                                       TimerFactory& timers)
+QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subprotocols, const QSslConfiguration& tls,
+                                       qint64 connectTimeoutMs, TimerFactory& timers)
     : socket_(std::make_unique<QWebSocket>()) {
     socket_->setSslConfiguration(tls);
     connect(socket_.get(), &QWebSocket::connected, this, [this] {
@@ -20,13 +19,14 @@ QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subpr
     });
     connect(socket_.get(), &QWebSocket::textMessageReceived, this, &WebSocketChannel::textReceived);
     connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, &WebSocketChannel::binaryReceived);
-    connect(socket_.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        state_->failed = true;
-        state_->failure = socket_->errorString();
-        emit errorOccurred(state_->failure);
-        // A failure before the connection opened ends it; Qt may not report a disconnect then.
-        if (!state_->open) finish(std::nullopt);
-    });
+    connect(socket_.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) {
+                state_->failed = true;
+                state_->failure = socket_->errorString();
+                emit errorOccurred(state_->failure);
+                // A failure before the connection opened ends it; Qt may not report a disconnect then.
+                if (!state_->open) finish(std::nullopt);
+            });
     // The peer's close frame starts the closing handshake unless this side started it: its code holds
     // even when a socket error was reported first.
     connect(socket_.get(), &QWebSocket::aboutToClose, this, [this] {

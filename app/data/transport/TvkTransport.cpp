@@ -46,7 +46,8 @@ QCoro::Task<SendAck> TvkTransport::sendTo(const OutboundEnvelope& envelope, cons
 
 QCoro::Task<> TvkTransport::sendDirect(OutboundEnvelope envelope) {
     const QStringList parts = envelope.conversationId.split(QLatin1Char(':'));
-    if (parts.size() != 3 || parts[0] != QLatin1String("dm")) throw std::invalid_argument("Пока только личные чаты TVK");
+    if (parts.size() != 3 || parts[0] != QLatin1String("dm"))
+        throw std::invalid_argument("Пока только личные чаты TVK");
     if (parts[1] != ownUserId_ && parts[2] != ownUserId_)
         throw std::invalid_argument("Личный чат TVK без вашего участия");
     const QString peer = parts[1] == ownUserId_ ? parts[2] : parts[1];
@@ -67,7 +68,8 @@ QCoro::Task<> TvkTransport::sendDirect(OutboundEnvelope envelope) {
         DeviceAddressSet next;
         for (const DeviceAddress& a : recipients)
             if (a.deviceId != QLatin1String(kPlaceholderDeviceId)) next.insert(a);
-        for (const DeviceAddress& m : ack.missingDevices) next.insert({m.deviceId, m.userId.isEmpty() ? peer : m.userId});
+        for (const DeviceAddress& m : ack.missingDevices)
+            next.insert({m.deviceId, m.userId.isEmpty() ? peer : m.userId});
         ack = co_await sendTo(envelope, ciphertext, next);
         if (!ack.staleDevices.isEmpty()) {
             // A stale device of the peer is addressed to the own user instead.

@@ -54,11 +54,10 @@ SceneBackdrop::SceneBackdrop(QQuickItem* parent)
     setFlag(ItemHasContents, true);
     setClip(true);
     bindClock();
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                resumed_ = state == Qt::ApplicationActive;
-                gateClock();
-            });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        resumed_ = state == Qt::ApplicationActive;
+        gateClock();
+    });
     connect(&MotionPolicy::instance(), &MotionPolicy::reducedChanged, this,
             [this](bool reduced) { clock_->setReducedMotion(reduced); });
     connect(exposure_.get(), &ItemExposure::shownChanged, this,

@@ -38,9 +38,9 @@ const QImage& glowImage(const QColor& color, double fadeStop);
 // plus glows placed directly, and only a top layer with content is an image of the full size.
 struct SceneLayers {
     bool quarter = false;
-    QImage base;                       // quarter size (quarter only)
-    QImage top;                        // quarter size (quarter), full size when the direct path has one
-    QImage sparks;                     // full size and transparent; null without sparks
+    QImage base;    // quarter size (quarter only)
+    QImage top;     // quarter size (quarter), full size when the direct path has one
+    QImage sparks;  // full size and transparent; null without sparks
     struct Glow {
         const SceneGlow* glow;
         GlowPlacement place;

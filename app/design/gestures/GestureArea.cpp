@@ -58,43 +58,44 @@ bool GestureArea::handle(QQuickItem* receiver, QMouseEvent* event) {
     const QPointF scenePos = event->scenePosition();
     const qint64 ts = static_cast<qint64>(event->timestamp());
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        if (event->button() != Qt::LeftButton) return false;
-        arena.joinPress(this, event->timestamp(), event->scenePosition());
-        recognizer_->pointerDown(ts, scenePos);
-        claimed_ = claimsPress(mapFromScene(scenePos));
-        if (claimed_ && receiver != this) event->setExclusiveGrabber(event->point(0), this);
-        return claimed_;
-    }
-    case QEvent::MouseMove: {
-        if (!(event->buttons() & Qt::LeftButton)) return false;
-        if (arena.winner() == this) {
+        case QEvent::MouseButtonPress: {
+            if (event->button() != Qt::LeftButton) return false;
+            arena.joinPress(this, event->timestamp(), event->scenePosition());
+            recognizer_->pointerDown(ts, scenePos);
+            claimed_ = claimsPress(mapFromScene(scenePos));
+            if (claimed_ && receiver != this) event->setExclusiveGrabber(event->point(0), this);
+            return claimed_;
+        }
+        case QEvent::MouseMove: {
+            if (!(event->buttons() & Qt::LeftButton)) return false;
+            if (arena.winner() == this) {
+                recognizer_->pointerMove(ts, scenePos);
+                return true;
+            }
+            if (!arena.isMember(this)) return false;
             recognizer_->pointerMove(ts, scenePos);
-            return true;
+            const bool taken = arena.movementSeen(this, receiver, event);
+            return taken || (claimed_ && receiver == this);
         }
-        if (!arena.isMember(this)) return false;
-        recognizer_->pointerMove(ts, scenePos);
-        const bool taken = arena.movementSeen(this, receiver, event);
-        return taken || (claimed_ && receiver == this);
-    }
-    case QEvent::MouseButtonRelease: {
-        if (event->button() != Qt::LeftButton) return false;
-        if (arena.winner() == this && recognizer_->state() == DragRecognizer::State::Accepted) {
-            recognizer_->pointerUp(ts);
-            setKeepMouseGrab(false);
-            claimed_ = false;
-            emit draggingChanged();
-            return true;
+        case QEvent::MouseButtonRelease: {
+            if (event->button() != Qt::LeftButton) return false;
+            if (arena.winner() == this && recognizer_->state() == DragRecognizer::State::Accepted) {
+                recognizer_->pointerUp(ts);
+                setKeepMouseGrab(false);
+                claimed_ = false;
+                emit draggingChanged();
+                return true;
+            }
+            recognizer_->reject();
+            if (claimed_) {
+                claimed_ = false;
+                claimedTap();
+                return true;
+            }
+            return false;
         }
-        recognizer_->reject();
-        if (claimed_) {
-            claimed_ = false;
-            claimedTap();
-            return true;
-        }
-        return false;
-    }
-    default: return false;
+        default:
+            return false;
     }
 }
 
@@ -128,10 +129,12 @@ void GestureArea::mouseUngrabEvent() {
 
 bool GestureArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: return handle(item, static_cast<QMouseEvent*>(event));
-    default: return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return handle(item, static_cast<QMouseEvent*>(event));
+        default:
+            return false;
     }
 }
 

@@ -36,9 +36,9 @@ bool GestureArena::isMember(const GestureArea* area) const {
 }
 
 void GestureArena::leave(GestureArea* area) {
-    members_.erase(std::remove_if(members_.begin(), members_.end(),
-                                  [area](const Member& m) { return !m.area || m.area == area; }),
-                   members_.end());
+    members_.erase(
+        std::remove_if(members_.begin(), members_.end(), [area](const Member& m) { return !m.area || m.area == area; }),
+        members_.end());
     if (winner_ == area) winner_.clear();
 }
 
@@ -73,8 +73,8 @@ bool GestureArena::movementSeen(GestureArea* area, QQuickItem* receiver, QMouseE
 
     const QEventPoint& point = event->point(0);
     auto* grabber = qobject_cast<QQuickItem*>(event->exclusiveGrabber(point));
-    const bool grabberIsMember = std::any_of(members_.begin(), members_.end(),
-                                             [grabber](const Member& m) { return m.area == grabber; });
+    const bool grabberIsMember =
+        std::any_of(members_.begin(), members_.end(), [grabber](const Member& m) { return m.area == grabber; });
     if (grabber && grabber->keepMouseGrab() && !grabberIsMember) {
         // The receiver has claimed the gesture for itself (a scrolling list): nobody here gets it.
         closed_ = true;

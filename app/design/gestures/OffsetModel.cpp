@@ -4,8 +4,7 @@
 
 namespace orvel::design {
 
-OffsetModel::OffsetModel(double lower, double upper, QObject* parent)
-    : QObject(parent), offset_(lower, upper, 0.0) {
+OffsetModel::OffsetModel(double lower, double upper, QObject* parent) : QObject(parent), offset_(lower, upper, 0.0) {
     connect(&offset_, &AnimationController::valueChanged, this, &OffsetModel::offsetChanged);
 }
 

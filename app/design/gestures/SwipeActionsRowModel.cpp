@@ -81,11 +81,13 @@ void SwipeActionsRowModel::onDragEnd(const DragEndDetails& details) {
     const double off = offset();
     if (off > 0 && leading_ > 0) {
         const double a = leading_ * kActionWidth;
-        if (off > kFullSwipeFraction * width_ || (v > kFullSwipeVelocity && off > 0.5 * a)) return fullSwipe(SwipeSide::Leading, v);
+        if (off > kFullSwipeFraction * width_ || (v > kFullSwipeVelocity && off > 0.5 * a))
+            return fullSwipe(SwipeSide::Leading, v);
         if ((off > kOpenFraction * a || v > kOpenVelocity) && v > -kOpenAgainstVelocity) return openTo(a, v);
     } else if (off < 0 && trailing_ > 0) {
         const double a = trailing_ * kActionWidth;
-        if (-off > kFullSwipeFraction * width_ || (v < -kFullSwipeVelocity && -off > 0.5 * a)) return fullSwipe(SwipeSide::Trailing, v);
+        if (-off > kFullSwipeFraction * width_ || (v < -kFullSwipeVelocity && -off > 0.5 * a))
+            return fullSwipe(SwipeSide::Trailing, v);
         if ((-off > kOpenFraction * a || v < -kOpenVelocity) && v < kOpenAgainstVelocity) return openTo(-a, v);
     }
     settle(v);

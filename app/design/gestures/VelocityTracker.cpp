@@ -45,7 +45,7 @@ double fitSlope(const std::vector<double>& ts, const std::vector<double>& xs) {
 }  // namespace
 
 void VelocityTracker::addSample(qint64 timeMs, QPointF position) {
-    if (!samples_.empty() && timeMs < samples_.back().t) samples_.clear();  // clock went back: start over
+    if (!samples_.empty() && timeMs < samples_.back().t) samples_.clear();            // clock went back: start over
     if (!samples_.empty() && timeMs - samples_.back().t > kRestMs) samples_.clear();  // a rest ends the run
     if (samples_.empty() || samples_.back().p != position) lastMoveMs_ = timeMs;
     samples_.push_back({timeMs, position});

@@ -32,27 +32,27 @@ PathMeasure::PathMeasure(const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement:
-            finish();
-            current.points.push_back(e);
-            current.lengths.push_back(0);
-            break;
-        case QPainterPath::LineToElement:
-            add(e);
-            break;
-        case QPainterPath::CurveToElement: {
-            const QPointF p0 = current.points.back();
-            const QPointF p1 = e;
-            const QPointF p2 = path.elementAt(i + 1);
-            const QPointF p3 = path.elementAt(i + 2);
-            const double hull = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
-            const int steps = std::clamp(static_cast<int>(std::ceil(hull * 16)), 8, 4096);
-            for (int s = 1; s <= steps; ++s) add(cubicAt(p0, p1, p2, p3, double(s) / steps));
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement:
-            break;
+            case QPainterPath::MoveToElement:
+                finish();
+                current.points.push_back(e);
+                current.lengths.push_back(0);
+                break;
+            case QPainterPath::LineToElement:
+                add(e);
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPointF p0 = current.points.back();
+                const QPointF p1 = e;
+                const QPointF p2 = path.elementAt(i + 1);
+                const QPointF p3 = path.elementAt(i + 2);
+                const double hull = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+                const int steps = std::clamp(static_cast<int>(std::ceil(hull * 16)), 8, 4096);
+                for (int s = 1; s <= steps; ++s) add(cubicAt(p0, p1, p2, p3, double(s) / steps));
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
         }
     }
     finish();

@@ -141,16 +141,22 @@ void arcTo(QPainterPath& path, QPointF from, double rx, double ry, double phiDeg
 
 int parameterCount(QChar command) {
     switch (command.toLower().unicode()) {
-    case u'm':
-    case u'l':
-    case u't': return 2;
-    case u'h':
-    case u'v': return 1;
-    case u'c': return 6;
-    case u's':
-    case u'q': return 4;
-    case u'a': return 7;
-    default: return 0;
+        case u'm':
+        case u'l':
+        case u't':
+            return 2;
+        case u'h':
+        case u'v':
+            return 1;
+        case u'c':
+            return 6;
+        case u's':
+        case u'q':
+            return 4;
+        case u'a':
+            return 7;
+        default:
+            return 0;
     }
 }
 
@@ -200,80 +206,81 @@ std::optional<ParsedSvgPath> parseSvgPath(QStringView data, QString* error) {
                 std::optional<double> value;
                 if (lower == u'a' && (k == 3 || k == 4)) {
                     const auto f = in.flag();
-                    if (!f)
-                        return fail(QStringLiteral("expected an arc flag (0 or 1) at offset %1").arg(in.offset()));
+                    if (!f) return fail(QStringLiteral("expected an arc flag (0 or 1) at offset %1").arg(in.offset()));
                     value = *f ? 1.0 : 0.0;
                 } else {
                     value = in.number();
                 }
                 if (!value)
-                    return fail(QStringLiteral("expected a number for '%1' at offset %2").arg(command).arg(in.offset()));
+                    return fail(
+                        QStringLiteral("expected a number for '%1' at offset %2").arg(command).arg(in.offset()));
                 v[k] = *value;
             }
             const QPointF base = relative ? cur : QPointF(0, 0);
             switch (lower.unicode()) {
-            case u'm': {
-                const QPointF p = base + QPointF(v[0], v[1]);
-                if (first) {
-                    out.path.moveTo(p);
-                    start = p;
-                    if (!haveMove) out.firstMove = p;
-                    haveMove = true;
-                } else {
-                    out.path.lineTo(p);  // further pairs of a move-to are line-tos
+                case u'm': {
+                    const QPointF p = base + QPointF(v[0], v[1]);
+                    if (first) {
+                        out.path.moveTo(p);
+                        start = p;
+                        if (!haveMove) out.firstMove = p;
+                        haveMove = true;
+                    } else {
+                        out.path.lineTo(p);  // further pairs of a move-to are line-tos
+                    }
+                    cur = p;
+                    break;
                 }
-                cur = p;
-                break;
-            }
-            case u'l':
-                cur = base + QPointF(v[0], v[1]);
-                out.path.lineTo(cur);
-                break;
-            case u'h':
-                cur = QPointF(relative ? cur.x() + v[0] : v[0], cur.y());
-                out.path.lineTo(cur);
-                break;
-            case u'v':
-                cur = QPointF(cur.x(), relative ? cur.y() + v[0] : v[0]);
-                out.path.lineTo(cur);
-                break;
-            case u'c': {
-                const QPointF c1 = base + QPointF(v[0], v[1]);
-                const QPointF c2 = base + QPointF(v[2], v[3]);
-                cur = base + QPointF(v[4], v[5]);
-                out.path.cubicTo(c1, c2, cur);
-                lastCubic = c2;
-                break;
-            }
-            case u's': {
-                const QPointF c1 = (previous == u'c' || previous == u's') ? 2 * cur - lastCubic : cur;
-                const QPointF c2 = base + QPointF(v[0], v[1]);
-                cur = base + QPointF(v[2], v[3]);
-                out.path.cubicTo(c1, c2, cur);
-                lastCubic = c2;
-                break;
-            }
-            case u'q': {
-                const QPointF c = base + QPointF(v[0], v[1]);
-                cur = base + QPointF(v[2], v[3]);
-                out.path.quadTo(c, cur);
-                lastQuad = c;
-                break;
-            }
-            case u't': {
-                const QPointF c = (previous == u'q' || previous == u't') ? 2 * cur - lastQuad : cur;
-                cur = base + QPointF(v[0], v[1]);
-                out.path.quadTo(c, cur);
-                lastQuad = c;
-                break;
-            }
-            case u'a': {
-                const QPointF to = base + QPointF(v[5], v[6]);
-                arcTo(out.path, cur, v[0], v[1], v[2], v[3] != 0, v[4] != 0, to);
-                cur = to;
-                break;
-            }
-            default: break;
+                case u'l':
+                    cur = base + QPointF(v[0], v[1]);
+                    out.path.lineTo(cur);
+                    break;
+                case u'h':
+                    cur = QPointF(relative ? cur.x() + v[0] : v[0], cur.y());
+                    out.path.lineTo(cur);
+                    break;
+                case u'v':
+                    cur = QPointF(cur.x(), relative ? cur.y() + v[0] : v[0]);
+                    out.path.lineTo(cur);
+                    break;
+                case u'c': {
+                    const QPointF c1 = base + QPointF(v[0], v[1]);
+                    const QPointF c2 = base + QPointF(v[2], v[3]);
+                    cur = base + QPointF(v[4], v[5]);
+                    out.path.cubicTo(c1, c2, cur);
+                    lastCubic = c2;
+                    break;
+                }
+                case u's': {
+                    const QPointF c1 = (previous == u'c' || previous == u's') ? 2 * cur - lastCubic : cur;
+                    const QPointF c2 = base + QPointF(v[0], v[1]);
+                    cur = base + QPointF(v[2], v[3]);
+                    out.path.cubicTo(c1, c2, cur);
+                    lastCubic = c2;
+                    break;
+                }
+                case u'q': {
+                    const QPointF c = base + QPointF(v[0], v[1]);
+                    cur = base + QPointF(v[2], v[3]);
+                    out.path.quadTo(c, cur);
+                    lastQuad = c;
+                    break;
+                }
+                case u't': {
+                    const QPointF c = (previous == u'q' || previous == u't') ? 2 * cur - lastQuad : cur;
+                    cur = base + QPointF(v[0], v[1]);
+                    out.path.quadTo(c, cur);
+                    lastQuad = c;
+                    break;
+                }
+                case u'a': {
+                    const QPointF to = base + QPointF(v[5], v[6]);
+                    arcTo(out.path, cur, v[0], v[1], v[2], v[3] != 0, v[4] != 0, to);
+                    cur = to;
+                    break;
+                }
+                default:
+                    break;
             }
             previous = lower == u'm' && !first ? QChar(u'l') : lower;
             first = false;

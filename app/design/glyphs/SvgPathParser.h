@@ -9,8 +9,8 @@
 namespace orvel::design {
 
 struct ParsedSvgPath {
-    QPainterPath path;     // arcs become cubic curves, quadratics stay exact
-    QPointF firstMove;     // the first move-to point; (0, 0) when there is none
+    QPainterPath path;  // arcs become cubic curves, quadratics stay exact
+    QPointF firstMove;  // the first move-to point; (0, 0) when there is none
 };
 
 // Parses SVG path data: move, line, horizontal and vertical line, cubic and smooth cubic, quadratic and

@@ -1,7 +1,7 @@
 #include "design/motion/AnimationController.h"
 
-#include <algorithm>
 #include <QPointer>
+#include <algorithm>
 
 namespace orvel::design {
 
@@ -28,9 +28,12 @@ double AnimationController::velocity() const {
 void AnimationController::setValue(double value) {
     stop();
     setInternal(value);
-    if (value_ == lower_) setStatus(AnimationStatus::Dismissed);
-    else if (value_ == upper_) setStatus(AnimationStatus::Completed);
-    else setStatus(forward_ ? AnimationStatus::Forward : AnimationStatus::Reverse);
+    if (value_ == lower_)
+        setStatus(AnimationStatus::Dismissed);
+    else if (value_ == upper_)
+        setStatus(AnimationStatus::Completed);
+    else
+        setStatus(forward_ ? AnimationStatus::Forward : AnimationStatus::Reverse);
 }
 
 void AnimationController::stop() {
@@ -124,8 +127,7 @@ void animateWithSpring(AnimationController& controller, double target, double ve
     auto finished = [guard, target, settle, done = std::move(done)](bool completed) {
         // Only a run that ran to its end is snapped: a run stopped by a new gesture keeps the value
         // where the gesture caught it.
-        if (settle && completed && guard && guard->value() != target && !guard->isAnimating())
-            guard->setValue(target);
+        if (settle && completed && guard && guard->value() != target && !guard->isAnimating()) guard->setValue(target);
         if (done) done(completed);
     };
     if (target >= controller.value()) {

@@ -19,8 +19,7 @@ class AnimationController : public QObject {
 public:
     using RunCallback = std::function<void(bool completed)>;
 
-    explicit AnimationController(double lower = 0.0, double upper = 1.0, double value = 0.0,
-                                 QObject* parent = nullptr);
+    explicit AnimationController(double lower = 0.0, double upper = 1.0, double value = 0.0, QObject* parent = nullptr);
     ~AnimationController() override;
 
     double value() const { return value_; }

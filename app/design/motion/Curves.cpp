@@ -45,8 +45,8 @@ double ThreePointCubic::transform(double t) const {
     const double oy = first ? 0 : mid.y();
     const QPointF p = first ? a1 : a2;
     const QPointF q = first ? b1 : b2;
-    const double local = cubicEase((p.x() - ox) / sx, (p.y() - oy) / sy, (q.x() - ox) / sx, (q.y() - oy) / sy,
-                                   (t - ox) / sx);
+    const double local =
+        cubicEase((p.x() - ox) / sx, (p.y() - oy) / sy, (q.x() - ox) / sx, (q.y() - oy) / sy, (t - ox) / sx);
     return oy + local * sy;
 }
 

@@ -6,9 +6,7 @@ Clock* gClock = nullptr;
 TimerFactory* gTimers = nullptr;
 }  // namespace
 
-MotionTime motionTime() {
-    return {gClock ? gClock : &systemClock(), gTimers ? gTimers : &systemTimers()};
-}
+MotionTime motionTime() { return {gClock ? gClock : &systemClock(), gTimers ? gTimers : &systemTimers()}; }
 
 void setMotionTime(Clock* clock, TimerFactory* timers) {
     gClock = clock;

@@ -7,18 +7,24 @@ namespace {
 
 qint64 enterMs(PageRoute::Kind kind) {
     switch (kind) {
-    case PageRoute::Kind::Page: return PageStack::kPageEnterMs;
-    case PageRoute::Kind::Sheet: return PageStack::kSheetEnterMs;
-    case PageRoute::Kind::Dialog: return PageStack::kDialogMs;
+        case PageRoute::Kind::Page:
+            return PageStack::kPageEnterMs;
+        case PageRoute::Kind::Sheet:
+            return PageStack::kSheetEnterMs;
+        case PageRoute::Kind::Dialog:
+            return PageStack::kDialogMs;
     }
     return PageStack::kPageEnterMs;
 }
 
 qint64 leaveMs(PageRoute::Kind kind) {
     switch (kind) {
-    case PageRoute::Kind::Page: return PageStack::kPageLeaveMs;
-    case PageRoute::Kind::Sheet: return PageStack::kSheetLeaveMs;
-    case PageRoute::Kind::Dialog: return PageStack::kDialogMs;
+        case PageRoute::Kind::Page:
+            return PageStack::kPageLeaveMs;
+        case PageRoute::Kind::Sheet:
+            return PageStack::kSheetLeaveMs;
+        case PageRoute::Kind::Dialog:
+            return PageStack::kDialogMs;
     }
     return PageStack::kPageLeaveMs;
 }
@@ -70,8 +76,10 @@ PageRoute* PageStack::push(PageRoute::Options options) {
     routes_.push_back(route);
     endInsertRows();
     emit countChanged();
-    if (first) route->controller().setValue(1.0);
-    else route->controller().animateTo(1.0, enterMs(route->kind()));
+    if (first)
+        route->controller().setValue(1.0);
+    else
+        route->controller().animateTo(1.0, enterMs(route->kind()));
     updateTransitions();
     notifyCurrent();
     return route;
@@ -229,15 +237,13 @@ void PageStack::updateTransitions() {
         PageRoute* r = routes_[i];
         const PageRoute* above = i + 1 < routes_.size() ? routes_[i + 1] : nullptr;
         // Only a page above moves the page below; sheets and dialogs cover it in place.
-        const PageRoute* source = above && above->kind() == PageRoute::Kind::Page && r->kind() == PageRoute::Kind::Page
-                                      ? above
-                                      : nullptr;
+        const PageRoute* source =
+            above && above->kind() == PageRoute::Kind::Page && r->kind() == PageRoute::Kind::Page ? above : nullptr;
         if (source != r->secondarySource_) {
             r->secondaryCurve_.reset();
             r->secondarySource_ = source;
         }
-        const double primary =
-            r->primaryCurve_.apply(r->controller().value(), r->controller().status(), linear);
+        const double primary = r->primaryCurve_.apply(r->controller().value(), r->controller().status(), linear);
         const double secondary =
             source ? r->secondaryCurve_.apply(source->controller().value(), source->controller().status(), linear)
                    : 0.0;

@@ -8,14 +8,16 @@ namespace orvel::design {
 
 double TransitionCurve::apply(double value, AnimationStatus status, bool linear) {
     switch (status) {
-    case AnimationStatus::Dismissed:
-    case AnimationStatus::Completed: latched_ = Latch::None; break;
-    case AnimationStatus::Forward:
-        if (latched_ == Latch::None) latched_ = Latch::Forward;
-        break;
-    case AnimationStatus::Reverse:
-        if (latched_ == Latch::None) latched_ = Latch::Reverse;
-        break;
+        case AnimationStatus::Dismissed:
+        case AnimationStatus::Completed:
+            latched_ = Latch::None;
+            break;
+        case AnimationStatus::Forward:
+            if (latched_ == Latch::None) latched_ = Latch::Forward;
+            break;
+        case AnimationStatus::Reverse:
+            if (latched_ == Latch::None) latched_ = Latch::Reverse;
+            break;
     }
     if (linear) return value;
     return latched_ == Latch::Reverse ? fastEaseInToSlowEaseOutFlipped(value) : fastEaseInToSlowEaseOut(value);

@@ -19,8 +19,8 @@ private:
 };
 
 struct PageTransitionValues {
-    double incomingOffset = 0;   // horizontal, in page widths (1 = one page to the right)
-    double outgoingOffset = 0;   // horizontal, in page widths (negative = to the left)
+    double incomingOffset = 0;  // horizontal, in page widths (1 = one page to the right)
+    double outgoingOffset = 0;  // horizontal, in page widths (negative = to the left)
     double incomingOpacity = 1;
     double coveredOpacity = 1;
 };

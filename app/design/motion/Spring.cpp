@@ -25,8 +25,8 @@ SpringSimulation::SpringSimulation(SpringDescription spring, double start, doubl
         c1_ = y0 - c2_;
     } else {
         kind_ = Kind::Under;
-        r1_ = -c / (2 * m);                  // decay
-        r2_ = std::sqrt(-cmk) / (2 * m);     // angular frequency
+        r1_ = -c / (2 * m);               // decay
+        r2_ = std::sqrt(-cmk) / (2 * m);  // angular frequency
         c1_ = y0;
         c2_ = (velocity - r1_ * y0) / r2_;
     }
@@ -34,9 +34,12 @@ SpringSimulation::SpringSimulation(SpringDescription spring, double start, doubl
 
 double SpringSimulation::displacement(double t) const {
     switch (kind_) {
-    case Kind::Critical: return (c1_ + c2_ * t) * std::exp(r1_ * t);
-    case Kind::Over: return c1_ * std::exp(r1_ * t) + c2_ * std::exp(r2_ * t);
-    case Kind::Under: return std::exp(r1_ * t) * (c1_ * std::cos(r2_ * t) + c2_ * std::sin(r2_ * t));
+        case Kind::Critical:
+            return (c1_ + c2_ * t) * std::exp(r1_ * t);
+        case Kind::Over:
+            return c1_ * std::exp(r1_ * t) + c2_ * std::exp(r2_ * t);
+        case Kind::Under:
+            return std::exp(r1_ * t) * (c1_ * std::cos(r2_ * t) + c2_ * std::sin(r2_ * t));
     }
     return 0;
 }
@@ -45,16 +48,17 @@ double SpringSimulation::x(double t) const { return end_ + displacement(t); }
 
 double SpringSimulation::dx(double t) const {
     switch (kind_) {
-    case Kind::Critical: {
-        const double e = std::exp(r1_ * t);
-        return r1_ * (c1_ + c2_ * t) * e + c2_ * e;
-    }
-    case Kind::Over: return c1_ * r1_ * std::exp(r1_ * t) + c2_ * r2_ * std::exp(r2_ * t);
-    case Kind::Under: {
-        const double e = std::exp(r1_ * t);
-        const double cs = std::cos(r2_ * t), sn = std::sin(r2_ * t);
-        return e * (r2_ * c2_ * cs - r2_ * c1_ * sn) + r1_ * e * (c2_ * sn + c1_ * cs);
-    }
+        case Kind::Critical: {
+            const double e = std::exp(r1_ * t);
+            return r1_ * (c1_ + c2_ * t) * e + c2_ * e;
+        }
+        case Kind::Over:
+            return c1_ * r1_ * std::exp(r1_ * t) + c2_ * r2_ * std::exp(r2_ * t);
+        case Kind::Under: {
+            const double e = std::exp(r1_ * t);
+            const double cs = std::cos(r2_ * t), sn = std::sin(r2_ * t);
+            return e * (r2_ * c2_ * cs - r2_ * c1_ * sn) + r1_ * e * (c2_ * sn + c1_ * cs);
+        }
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "design/motion/SwipeBack.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
-#include <QPointer>
 
 #include "design/motion/PageRoute.h"
 #include "design/motion/PageStack.h"
@@ -39,8 +39,8 @@ void SwipeBackGesture::end(double vx, std::optional<bool> forcePop) {
     if (!dragging_) return;
     dragging_ = false;
     AnimationController& c = route_->controller();
-    const bool pop = forcePop ? *forcePop
-                              : (vx > kFlingVelocity || (vx > kReturnVelocity && 1.0 - c.value() > kDistanceFraction));
+    const bool pop =
+        forcePop ? *forcePop : (vx > kFlingVelocity || (vx > kReturnVelocity && 1.0 - c.value() > kDistanceFraction));
     double v = -vx / width_;
     QPointer<PageStack> stack(route_->stack());
     // Cancelled runs end the gesture too, so the navigator never stays in gesture mode.

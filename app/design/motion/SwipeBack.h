@@ -12,10 +12,10 @@ class PageRoute;
 // either leaves (pop) or springs back.
 class SwipeBackGesture final : public HorizontalDragTarget {
 public:
-    static constexpr double kFlingVelocity = 650.0;      // px/s to the right: always pops
-    static constexpr double kReturnVelocity = -250.0;    // px/s: faster to the left always returns
-    static constexpr double kDistanceFraction = 0.33;    // more than a third dragged away pops
-    static constexpr double kMinLeaveVelocity = -1.2;    // page widths per second after a pop
+    static constexpr double kFlingVelocity = 650.0;    // px/s to the right: always pops
+    static constexpr double kReturnVelocity = -250.0;  // px/s: faster to the left always returns
+    static constexpr double kDistanceFraction = 0.33;  // more than a third dragged away pops
+    static constexpr double kMinLeaveVelocity = -1.2;  // page widths per second after a pop
 
     explicit SwipeBackGesture(PageRoute* route) : route_(route) {}
 

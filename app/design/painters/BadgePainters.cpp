@@ -72,7 +72,7 @@ void ProgressArcPainter::paint(QPainter& painter, QSizeF box) const {
     if (p <= 0 || box.isEmpty()) return;
     const QRectF rect(QPointF(0, 0), box);
     QPainterPath arc;
-    arc.arcMoveTo(rect, 90);       // twelve o'clock
+    arc.arcMoveTo(rect, 90);        // twelve o'clock
     arc.arcTo(rect, 90, -360 * p);  // clockwise on screen
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -131,33 +131,36 @@ void WatermarkPainter::paint(QPainter& painter, QSizeF box) const {
 
 QSizeF DeliveryMarkPainter::size() const {
     switch (tick) {
-    case BubbleTick::pending: return QSizeF(13, 13);
-    case BubbleTick::failed: return QSizeF(QFontMetricsF(failedMarkFont()).horizontalAdvance(u'!'), 13);
-    default: return QSizeF(16, 10);
+        case BubbleTick::pending:
+            return QSizeF(13, 13);
+        case BubbleTick::failed:
+            return QSizeF(QFontMetricsF(failedMarkFont()).horizontalAdvance(u'!'), 13);
+        default:
+            return QSizeF(16, 10);
     }
 }
 
 void DeliveryMarkPainter::paint(QPainter& painter) const {
     switch (tick) {
-    case BubbleTick::pending:
-        paintGlyph(painter, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), color);
-        return;
-    case BubbleTick::failed: {
-        // Line height 1.0: the 13 px line box holds ascent and descent in proportion.
-        const QFont font = failedMarkFont();
-        const QFontMetricsF m(font);
-        const double baseline = 13 * m.ascent() / (m.ascent() + m.descent());
-        painter.save();
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.setFont(font);
-        painter.setPen(danger);
-        painter.drawText(QPointF(0, baseline), QStringLiteral("!"));
-        painter.restore();
-        return;
-    }
-    default:
-        TicksPainter{color, tick == BubbleTick::delivered || tick == BubbleTick::read}.paint(painter);
-        return;
+        case BubbleTick::pending:
+            paintGlyph(painter, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), color);
+            return;
+        case BubbleTick::failed: {
+            // Line height 1.0: the 13 px line box holds ascent and descent in proportion.
+            const QFont font = failedMarkFont();
+            const QFontMetricsF m(font);
+            const double baseline = 13 * m.ascent() / (m.ascent() + m.descent());
+            painter.save();
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setFont(font);
+            painter.setPen(danger);
+            painter.drawText(QPointF(0, baseline), QStringLiteral("!"));
+            painter.restore();
+            return;
+        }
+        default:
+            TicksPainter{color, tick == BubbleTick::delivered || tick == BubbleTick::read}.paint(painter);
+            return;
     }
 }
 

@@ -46,8 +46,9 @@ void blendDisc(QImage& image, QPointF centre, double radius, const QColor& color
             const float a = a0 * c * norm;
             const float keep = 1 - a;
             const QRgb dst = line[x];
-            line[x] = qRgba(int(r * a + float(qRed(dst)) * keep + 0.5f), int(g * a + float(qGreen(dst)) * keep + 0.5f),
-                            int(b * a + float(qBlue(dst)) * keep + 0.5f), int(255 * a + float(qAlpha(dst)) * keep + 0.5f));
+            line[x] =
+                qRgba(int(r * a + float(qRed(dst)) * keep + 0.5f), int(g * a + float(qGreen(dst)) * keep + 0.5f),
+                      int(b * a + float(qBlue(dst)) * keep + 0.5f), int(255 * a + float(qAlpha(dst)) * keep + 0.5f));
         }
     }
 }

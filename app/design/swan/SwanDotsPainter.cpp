@@ -12,10 +12,14 @@ namespace orvel::design {
 
 QString swanModeText(OrvelSwanMode mode) {
     switch (mode) {
-    case OrvelSwanMode::still: return QStringLiteral("OrvelSwanMode.still");
-    case OrvelSwanMode::splash: return QStringLiteral("OrvelSwanMode.splash");
-    case OrvelSwanMode::breath: return QStringLiteral("OrvelSwanMode.breath");
-    case OrvelSwanMode::talk: return QStringLiteral("OrvelSwanMode.talk");
+        case OrvelSwanMode::still:
+            return QStringLiteral("OrvelSwanMode.still");
+        case OrvelSwanMode::splash:
+            return QStringLiteral("OrvelSwanMode.splash");
+        case OrvelSwanMode::breath:
+            return QStringLiteral("OrvelSwanMode.breath");
+        case OrvelSwanMode::talk:
+            return QStringLiteral("OrvelSwanMode.talk");
     }
     return QString();
 }
@@ -24,28 +28,28 @@ SwanMotion swanMotion(OrvelSwanMode mode, double t) {
     constexpr double twoPi = 2 * std::numbers::pi;
     SwanMotion m;
     switch (mode) {
-    case OrvelSwanMode::still:
-        break;
-    case OrvelSwanMode::splash: {
-        m.clock = std::fmod(t, 7.0);
-        if (m.clock < 0) m.clock += 7.0;
-        const double s = (m.clock - 1.3) / 0.6;
-        m.flapDegrees = (s > 0 && s < 1) ? -19 * (1 - std::cos(twoPi * s)) : 0;
-        break;
-    }
-    case OrvelSwanMode::breath: {
-        m.clock = t;
-        if (t > 1.6) {
-            const double s = std::fmod(t - 1.6, 4.2) / 1.2;
-            if (s < 1) m.flapDegrees = -8 * (1 - std::cos(twoPi * s));
+        case OrvelSwanMode::still:
+            break;
+        case OrvelSwanMode::splash: {
+            m.clock = std::fmod(t, 7.0);
+            if (m.clock < 0) m.clock += 7.0;
+            const double s = (m.clock - 1.3) / 0.6;
+            m.flapDegrees = (s > 0 && s < 1) ? -19 * (1 - std::cos(twoPi * s)) : 0;
+            break;
         }
-        m.breathScale = 1 + 0.02 * std::sin(1.4 * t);
-        break;
-    }
-    case OrvelSwanMode::talk:
-        m.clock = t;
-        m.flapDegrees = -14 * (0.5 * std::sin(5.2 * t) + 0.5) * (0.4 * std::sin(1.7 * t) + 0.6);
-        break;
+        case OrvelSwanMode::breath: {
+            m.clock = t;
+            if (t > 1.6) {
+                const double s = std::fmod(t - 1.6, 4.2) / 1.2;
+                if (s < 1) m.flapDegrees = -8 * (1 - std::cos(twoPi * s));
+            }
+            m.breathScale = 1 + 0.02 * std::sin(1.4 * t);
+            break;
+        }
+        case OrvelSwanMode::talk:
+            m.clock = t;
+            m.flapDegrees = -14 * (0.5 * std::sin(5.2 * t) + 0.5) * (0.4 * std::sin(1.7 * t) + 0.6);
+            break;
     }
     return m;
 }

@@ -47,12 +47,11 @@ TextStyle kitTextStyle(const QString& family, double size, int weight, const QCo
 }
 
 std::vector<std::pair<const char*, const TextStyle*>> TextTheme::all() const {
-    return {{"displayLarge", &displayLarge},   {"displayMedium", &displayMedium}, {"displaySmall", &displaySmall},
-            {"headlineLarge", &headlineLarge}, {"headlineMedium", &headlineMedium},
-            {"headlineSmall", &headlineSmall}, {"titleLarge", &titleLarge},       {"titleMedium", &titleMedium},
-            {"titleSmall", &titleSmall},       {"bodyLarge", &bodyLarge},         {"bodyMedium", &bodyMedium},
-            {"bodySmall", &bodySmall},         {"labelLarge", &labelLarge},       {"labelMedium", &labelMedium},
-            {"labelSmall", &labelSmall}};
+    return {{"displayLarge", &displayLarge},   {"displayMedium", &displayMedium},   {"displaySmall", &displaySmall},
+            {"headlineLarge", &headlineLarge}, {"headlineMedium", &headlineMedium}, {"headlineSmall", &headlineSmall},
+            {"titleLarge", &titleLarge},       {"titleMedium", &titleMedium},       {"titleSmall", &titleSmall},
+            {"bodyLarge", &bodyLarge},         {"bodyMedium", &bodyMedium},         {"bodySmall", &bodySmall},
+            {"labelLarge", &labelLarge},       {"labelMedium", &labelMedium},       {"labelSmall", &labelSmall}};
 }
 
 AppTheme buildAppTheme(OrvelThemeKind kind) {

@@ -22,8 +22,8 @@ struct GlowKeyframe {
 // One soft elliptical glow of the backdrop.
 struct SceneGlow {
     QColor color;
-    QPointF centre;  // fractions of the backdrop's width and height
-    QPointF radii;   // horizontal and vertical radius, fractions of width and height
+    QPointF centre;     // fractions of the backdrop's width and height
+    QPointF radii;      // horizontal and vertical radius, fractions of width and height
     double period = 0;  // seconds; 0 or less means still
     std::vector<GlowKeyframe> keyframes;
     std::vector<double> opacities;

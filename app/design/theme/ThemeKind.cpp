@@ -4,9 +4,12 @@ namespace orvel::design {
 
 QString themeKindText(OrvelThemeKind kind) {
     switch (kind) {
-    case OrvelThemeKind::dark: return QStringLiteral("OrvelThemeKind.dark");
-    case OrvelThemeKind::warm: return QStringLiteral("OrvelThemeKind.warm");
-    case OrvelThemeKind::day: return QStringLiteral("OrvelThemeKind.day");
+        case OrvelThemeKind::dark:
+            return QStringLiteral("OrvelThemeKind.dark");
+        case OrvelThemeKind::warm:
+            return QStringLiteral("OrvelThemeKind.warm");
+        case OrvelThemeKind::day:
+            return QStringLiteral("OrvelThemeKind.day");
     }
     return QString();
 }

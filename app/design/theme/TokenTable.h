@@ -11,9 +11,12 @@ namespace orvel::design {
 template <class T>
 const T& pickByKind(OrvelThemeKind kind, const T& day, const T& warm, const T& dark) {
     switch (kind) {
-    case OrvelThemeKind::day: return day;
-    case OrvelThemeKind::warm: return warm;
-    case OrvelThemeKind::dark: break;
+        case OrvelThemeKind::day:
+            return day;
+        case OrvelThemeKind::warm:
+            return warm;
+        case OrvelThemeKind::dark:
+            break;
     }
     return dark;
 }

@@ -56,7 +56,7 @@ class MessageAttachmentModel : public ScopedViewModel {
 public:
     struct Services {
         std::shared_ptr<MediaBytesCache> cache;
-        std::shared_ptr<MediaApi> api;  // none without a server
+        std::shared_ptr<MediaApi> api;   // none without a server
         TimerFactory* timers = nullptr;  // the container's: the waits between photo fetches; required
         // Makes sure the video player service exists.
         std::function<void()> ensureVideoPlayer;

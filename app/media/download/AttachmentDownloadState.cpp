@@ -11,10 +11,7 @@
 
 namespace orvel::media {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 struct AttachmentDownloadState::Run {
     static QCoro::Task<> go(QPointer<AttachmentDownloadState> self, std::weak_ptr<bool> alive,

@@ -31,7 +31,7 @@ public:
         std::shared_ptr<ModelStore> store;
         std::function<MemoryInfo()> memory = [] { return readMemoryInfo(); };
         std::function<std::shared_ptr<data::ApiClient>()> manifestClient;  // none without a server
-        std::function<QString()> warmUpPrompt;                       // empty: no warm-up
+        std::function<QString()> warmUpPrompt;                             // empty: no warm-up
         ModelManifest manifest = builtInModelManifest();
         bool enabled = true;
     };

@@ -46,9 +46,9 @@ class ModelStore {
 public:
     struct Options {
         QString directory;
-        QUrl filesBaseUrl;                // ".../brain/v1/models/files/"
+        QUrl filesBaseUrl;                      // ".../brain/v1/models/files/"
         data::HttpClientFactory httpClientFor;  // the pinned TLS policy
-        std::function<bool()> isOnWifi;   // Wi-Fi or Ethernet among the current links
+        std::function<bool()> isOnWifi;         // Wi-Fi or Ethernet among the current links
         TimerFactory* timers = &systemTimers();
         qint64 idleTimeoutMs = 60000;  // a body that stalls this long is cut
         qint64 wifiRecheckBytes = 8388608;

@@ -12,23 +12,23 @@ bool AppShortcuts::handle(const QKeyEvent& event) {
     if (!action) return false;
     const QString location = QString::fromLatin1(shortcutLocation(*action));
     switch (*action) {
-    case ShortcutAction::GoChats:
-    case ShortcutAction::GoFeed:
-    case ShortcutAction::GoAssistant:
-    case ShortcutAction::GoCalls:
-        if (hooks_.go) hooks_.go(location);
-        return true;
-    case ShortcutAction::NewChat:
-    case ShortcutAction::OpenSettings:
-        if (hooks_.push) hooks_.push(location);
-        return true;
-    case ShortcutAction::ToggleSidePanel:
-        if (hooks_.toggleSidePanel) hooks_.toggleSidePanel();
-        return true;
-    case ShortcutAction::CloseChat:
-        return hooks_.closeChat && hooks_.closeChat();
-    case ShortcutAction::GoBack:
-        return hooks_.back && hooks_.back();
+        case ShortcutAction::GoChats:
+        case ShortcutAction::GoFeed:
+        case ShortcutAction::GoAssistant:
+        case ShortcutAction::GoCalls:
+            if (hooks_.go) hooks_.go(location);
+            return true;
+        case ShortcutAction::NewChat:
+        case ShortcutAction::OpenSettings:
+            if (hooks_.push) hooks_.push(location);
+            return true;
+        case ShortcutAction::ToggleSidePanel:
+            if (hooks_.toggleSidePanel) hooks_.toggleSidePanel();
+            return true;
+        case ShortcutAction::CloseChat:
+            return hooks_.closeChat && hooks_.closeChat();
+        case ShortcutAction::GoBack:
+            return hooks_.back && hooks_.back();
     }
     return false;
 }

@@ -57,9 +57,7 @@ void DesktopSettingsModel::toggleAutostart() {
 
 QString DesktopSettingsModel::autostartTitle() const { return uiText(kAutostartTitle); }
 QString DesktopSettingsModel::autostartSubtitle() const { return uiText(kAutostartSubtitle); }
-QString DesktopSettingsModel::autostartAction() const {
-    return uiText(enabled_ == true ? kTurnOff : kTurnOn);
-}
+QString DesktopSettingsModel::autostartAction() const { return uiText(enabled_ == true ? kTurnOff : kTurnOn); }
 QString DesktopSettingsModel::shortcutsTitle() const { return uiText(kShortcuts); }
 QString DesktopSettingsModel::dialogAction() const { return uiText(kGotIt); }
 

@@ -6,8 +6,8 @@
 #include "core/host/DesktopEventHub.h"
 #include "core/host/DropRules.h"
 #include "core/navigation/RouteArgs.h"
-#include "shell/ShellLog.h"
 #include "core/text/AppStrings.h"
+#include "shell/ShellLog.h"
 
 namespace orvel::shell {
 

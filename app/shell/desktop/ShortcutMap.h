@@ -5,7 +5,17 @@
 
 namespace orvel::shell {
 
-enum class ShortcutAction { GoChats, GoFeed, GoAssistant, GoCalls, NewChat, ToggleSidePanel, OpenSettings, CloseChat, GoBack };
+enum class ShortcutAction {
+    GoChats,
+    GoFeed,
+    GoAssistant,
+    GoCalls,
+    NewChat,
+    ToggleSidePanel,
+    OpenSettings,
+    CloseChat,
+    GoBack
+};
 
 // The in-window shortcut of a key press, or none. Ctrl is the primary modifier (Qt reports the
 // Command key as Ctrl on macOS). A shortcut needs exactly its modifiers; keypad and group-switch

@@ -1,10 +1,10 @@
 #include "shell/notifications/NotificationRouter.h"
 
 #include "core/async/Spawn.h"
-#include "shell/notifications/NotificationRoutes.h"
 #include "core/navigation/Location.h"
-#include "shell/routing/Router.h"
 #include "shell/ShellLog.h"
+#include "shell/notifications/NotificationRoutes.h"
+#include "shell/routing/Router.h"
 
 namespace orvel::shell {
 

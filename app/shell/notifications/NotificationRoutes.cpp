@@ -28,7 +28,8 @@ std::optional<QString> routeForNotification(const QVariantMap& payload) {
         return QStringLiteral("/bookings");
     if (*kind == QLatin1String("call")) return QStringLiteral("/calls");
     if (*kind == QLatin1String("reminder"))
-        return textOf(payload, "kind_of") == QStringLiteral("plan") ? QStringLiteral("/day") : QStringLiteral("/health");
+        return textOf(payload, "kind_of") == QStringLiteral("plan") ? QStringLiteral("/day")
+                                                                    : QStringLiteral("/health");
     if (*kind == QLatin1String("message") || *kind == QLatin1String("sos")) {
         const std::optional<QString> id = textOf(payload, "conversation_id");
         if (id && isValidConversationId(*id))

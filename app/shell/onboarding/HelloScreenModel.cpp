@@ -3,10 +3,10 @@
 #include <QPointer>
 
 #include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
+#include "shell/ShellLog.h"
 #include "shell/onboarding/OnboardingServices.h"
 #include "shell/onboarding/OnboardingTexts.h"
-#include "shell/ShellLog.h"
-#include "core/text/AppStrings.h"
 
 namespace orvel::shell {
 
@@ -40,8 +40,10 @@ void HelloScreenModel::start(Services services) {
     crashReports_ = services_.settings && services_.settings->crashReports();
     // On insertion the screen asks for the current permission status.
     // Without a push service (this desktop edition) the row says so instead of offering "Разрешить".
-    if (services_.push) spawn(askPermission(QPointer(this), services_.push, false), QStringLiteral("onboarding"));
-    else setPushRow(PushRowState::Unavailable);
+    if (services_.push)
+        spawn(askPermission(QPointer(this), services_.push, false), QStringLiteral("onboarding"));
+    else
+        setPushRow(PushRowState::Unavailable);
 }
 
 void HelloScreenModel::next() {
@@ -126,11 +128,16 @@ QCoro::Task<> HelloScreenModel::finish() {
 
 QString HelloScreenModel::pushStatusText() const {
     switch (pushRow_) {
-    case PushRowState::On: return text(QStringLiteral("hello.push.on"));
-    case PushRowState::NotNeeded: return text(QStringLiteral("hello.push.notNeeded"));
-    case PushRowState::Off: return text(QStringLiteral("hello.push.off"));
-    case PushRowState::Unavailable: return text(QStringLiteral("hello.push.unavailable"));
-    default: return QString();
+        case PushRowState::On:
+            return text(QStringLiteral("hello.push.on"));
+        case PushRowState::NotNeeded:
+            return text(QStringLiteral("hello.push.notNeeded"));
+        case PushRowState::Off:
+            return text(QStringLiteral("hello.push.off"));
+        case PushRowState::Unavailable:
+            return text(QStringLiteral("hello.push.unavailable"));
+        default:
+            return QString();
     }
 }
 

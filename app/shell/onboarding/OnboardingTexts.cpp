@@ -32,8 +32,9 @@ constexpr std::array kTable{
               {u"Переписка передаётся и хранится в зашифрованном виде на серверах в России.",
                u"Messages are sent and stored encrypted on servers in Russia."}},
     TextEntry{"hello.step3.title", {u"Пара\nразрешений", u"A couple of\npermissions"}},
-    TextEntry{"hello.step3.body",
-              {u"Можно изменить позже в настройках компьютера.", u"You can change these later in your computer's settings."}},
+    TextEntry{
+        "hello.step3.body",
+        {u"Можно изменить позже в настройках компьютера.", u"You can change these later in your computer's settings."}},
     TextEntry{"hello.push.title", {u"Уведомления", u"Notifications"}},
     TextEntry{"hello.push.subtitle",
               {u"О новых сообщениях, звонках и бронях. Текст сообщений в уведомление не попадает.",

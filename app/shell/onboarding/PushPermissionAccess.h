@@ -10,10 +10,10 @@ class PushRowState {
     Q_GADGET
 public:
     enum Value {
-        Allow,      // the "Разрешить" button: not yet known, or any other answer
-        On,         // granted
-        NotNeeded,  // unsupported
-        Off,        // denied
+        Allow,        // the "Разрешить" button: not yet known, or any other answer
+        On,           // granted
+        NotNeeded,    // unsupported
+        Off,          // denied
         Unavailable,  // no push service in this edition
     };
     Q_ENUM(Value)

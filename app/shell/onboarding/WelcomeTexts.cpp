@@ -1,7 +1,7 @@
 #include "shell/onboarding/WelcomeTexts.h"
 
-#include "shell/onboarding/OnboardingTexts.h"
 #include "core/text/AppStrings.h"
+#include "shell/onboarding/OnboardingTexts.h"
 
 namespace orvel::shell {
 

@@ -11,17 +11,17 @@ std::optional<QString> to(const QString& path, const char* target) {
 
 std::optional<QString> redirectBySession(const AuthState& state, const QString& path, bool onboarded) {
     switch (state.kind) {
-    case AuthState::Kind::Starting:
-        return to(path, "/");
-    case AuthState::Kind::PhoneStep:
-        if (path == QLatin1String("/link-pc")) return std::nullopt;
-        return onboarded ? to(path, "/login") : to(path, "/hello");
-    case AuthState::Kind::SignedIn:
-        if (state.isNew) return to(path, "/welcome");
-        if (path == QLatin1String("/login") || path == QLatin1String("/") || path == QLatin1String("/welcome") ||
-            path == QLatin1String("/link-pc"))
-            return QStringLiteral("/chats");
-        return std::nullopt;
+        case AuthState::Kind::Starting:
+            return to(path, "/");
+        case AuthState::Kind::PhoneStep:
+            if (path == QLatin1String("/link-pc")) return std::nullopt;
+            return onboarded ? to(path, "/login") : to(path, "/hello");
+        case AuthState::Kind::SignedIn:
+            if (state.isNew) return to(path, "/welcome");
+            if (path == QLatin1String("/login") || path == QLatin1String("/") || path == QLatin1String("/welcome") ||
+                path == QLatin1String("/link-pc"))
+                return QStringLiteral("/chats");
+            return std::nullopt;
     }
     return std::nullopt;
 }

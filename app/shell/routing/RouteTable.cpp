@@ -57,8 +57,7 @@ int RouteTable::branchOfPath(const QString& path) const {
     return -1;
 }
 
-bool RouteTable::matchPattern(const QString& pattern, const Location& location,
-                              QMap<QString, QString>& params) const {
+bool RouteTable::matchPattern(const QString& pattern, const Location& location, QMap<QString, QString>& params) const {
     const QStringList want = parseLocation(pattern).segments();
     const QStringList have = location.segments();
     if (want.size() != have.size()) return false;

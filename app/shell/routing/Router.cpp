@@ -171,8 +171,8 @@ void Router::complete(const std::shared_ptr<PopSlot>& slot, const QVariant& resu
     slot->result = result;
     if (auto waiter = std::exchange(slot->waiter, {})) {
         // Resumed from the event loop, never from inside a navigation.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter]() { waiter.resume(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter]() { waiter.resume(); }, Qt::QueuedConnection);
     }
 }
 

@@ -10,14 +10,11 @@ RouterPageModel::RouterPageModel(Router* router, QObject* parent) : QAbstractLis
     connect(router_, &Router::stackChanged, this, &RouterPageModel::sync);
 }
 
-int RouterPageModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(pages_.size());
-}
+int RouterPageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(pages_.size()); }
 
 QHash<int, QByteArray> RouterPageModel::roleNames() const {
-    return {{KeyRole, "key"},           {ScreenRole, "screen"},
-            {NameRole, "name"},         {LocationRole, "location"},
-            {ArgumentsRole, "arguments"}, {ScreenArgumentsRole, "screenArguments"},
+    return {{KeyRole, "key"},           {ScreenRole, "screen"},       {NameRole, "name"},
+            {LocationRole, "location"}, {ArgumentsRole, "arguments"}, {ScreenArgumentsRole, "screenArguments"},
             {BranchRole, "branch"},     {IsTopRole, "isTop"}};
 }
 
@@ -25,15 +22,24 @@ QVariant RouterPageModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= pages_.size()) return {};
     const RoutePage& page = pages_[index.row()];
     switch (role) {
-    case KeyRole: return page.key;
-    case ScreenRole: return page.screen;
-    case NameRole: return page.name;
-    case LocationRole: return page.location;
-    case ArgumentsRole: return page.arguments;
-    case ScreenArgumentsRole: return page.screenArguments;
-    case BranchRole: return page.branch;
-    case IsTopRole: return index.row() == pages_.size() - 1;
-    default: return {};
+        case KeyRole:
+            return page.key;
+        case ScreenRole:
+            return page.screen;
+        case NameRole:
+            return page.name;
+        case LocationRole:
+            return page.location;
+        case ArgumentsRole:
+            return page.arguments;
+        case ScreenArgumentsRole:
+            return page.screenArguments;
+        case BranchRole:
+            return page.branch;
+        case IsTopRole:
+            return index.row() == pages_.size() - 1;
+        default:
+            return {};
     }
 }
 

@@ -15,8 +15,16 @@ class RouterPageModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Roles { KeyRole = Qt::UserRole + 1, ScreenRole, NameRole, LocationRole, ArgumentsRole, ScreenArgumentsRole,
-                 BranchRole, IsTopRole };
+    enum Roles {
+        KeyRole = Qt::UserRole + 1,
+        ScreenRole,
+        NameRole,
+        LocationRole,
+        ArgumentsRole,
+        ScreenArgumentsRole,
+        BranchRole,
+        IsTopRole
+    };
 
     explicit RouterPageModel(Router* router, QObject* parent = nullptr);
 

@@ -1,9 +1,9 @@
 #include "shell/routing/RouterProvider.h"
 
-#include "core/providers/AppProviders.h"
-#include "shell/routing/AppRouter.h"
 #include "core/hooks/ShellInputs.h"
+#include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
+#include "shell/routing/AppRouter.h"
 
 namespace orvel::shell {
 
@@ -27,10 +27,10 @@ const Provider<std::shared_ptr<Router>> routerProvider("routerProvider", [](Ref&
     auto session = std::make_shared<RoutedSession>();
     session->signal = std::make_unique<SessionRefreshSignal>(ref.read(sessionStateProvider));
     session->router = makeAppRouter(*session->signal, onboardedReader(ref));
-    ref.listen(sessionStateProvider, [signal = session->signal.get()](const std::optional<AuthState>&,
-                                                                        const AuthState& next) {
-        signal->setValue(next);
-    });
+    ref.listen(sessionStateProvider,
+               [signal = session->signal.get()](const std::optional<AuthState>&, const AuthState& next) {
+                   signal->setValue(next);
+               });
     return std::shared_ptr<Router>(session, session->router.get());
 });
 

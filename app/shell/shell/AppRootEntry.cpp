@@ -4,10 +4,10 @@
 #include <QQuickWindow>
 
 #include "core/host/AppMessenger.h"
-#include "shell/shell/AppShell.h"
-#include "shell/ShellLog.h"
 #include "orvel/engine/AppEntry.h"
 #include "orvel/engine/ViewController.h"
+#include "shell/ShellLog.h"
+#include "shell/shell/AppShell.h"
 
 namespace orvel::shell {
 

@@ -61,7 +61,8 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     screens_ = ScreenFactory::forEngine(engine);
     if (engine) {
         pageStack_ = new design::PageStack(this);
-        stackBridge_ = new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
+        stackBridge_ =
+            new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
     }
     home_ = new HomeScaffoldModel(router_.get(), this);
     wireSplash();
@@ -103,8 +104,9 @@ void AppShell::wireAppearance() {
         liveBackgroundProvider, [this](const std::optional<bool>&, const bool& on) { setLiveBackground(on); }, true));
     subscriptions_.push_back(container_.listen(
         themeModeProvider, [this](const std::optional<ThemeMode>&, const ThemeMode&) { updateThemeKind(); }));
-    subscriptions_.push_back(container_.listen(
-        lightPaletteProvider, [this](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { updateThemeKind(); }));
+    subscriptions_.push_back(
+        container_.listen(lightPaletteProvider,
+                          [this](const std::optional<OrvelThemeKind>&, const OrvelThemeKind&) { updateThemeKind(); }));
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     updateThemeKind();
 }
@@ -166,19 +168,23 @@ void AppShell::wireSplash() {
     auto evaluate = [this]() {
         splash_->update(container_.read(sessionStateProvider), container_.read(localStoreStateProvider));
     };
-    subscriptions_.push_back(container_.listen(sessionStateProvider,
-                                               [evaluate](const std::optional<AuthState>&, const AuthState&) { evaluate(); }));
     subscriptions_.push_back(container_.listen(
-        localStoreStateProvider, [evaluate](const std::optional<LocalStoreState>&, const LocalStoreState&) { evaluate(); }));
+        sessionStateProvider, [evaluate](const std::optional<AuthState>&, const AuthState&) { evaluate(); }));
+    subscriptions_.push_back(
+        container_.listen(localStoreStateProvider,
+                          [evaluate](const std::optional<LocalStoreState>&, const LocalStoreState&) { evaluate(); }));
     evaluate();
 }
 
 void AppShell::wireNotifications() {
     push_ = container_.read(pushServiceProvider);
     const auto hooks = container_.read(shellHooksProvider);
-    notifications_ = new NotificationRouter(*push_, *router_, [hooks]() -> std::shared_ptr<PushTokenRegistrar> {
-        return hooks->pushRegistrar ? hooks->pushRegistrar() : nullptr;
-    }, this);
+    notifications_ = new NotificationRouter(
+        *push_, *router_,
+        [hooks]() -> std::shared_ptr<PushTokenRegistrar> {
+            return hooks->pushRegistrar ? hooks->pushRegistrar() : nullptr;
+        },
+        this);
     notifications_->start();
     subscriptions_.push_back(container_.listen(
         sessionStateProvider,
@@ -213,7 +219,9 @@ void AppShell::wireDesktop() {
     };
     shellHooks.go = [this](const QString& location) { router_->go(location); };
     shellHooks.push = [this](const QString& location) { router_->pushLocation(location); };
-    shellHooks.setChatToOpen = [this](const std::optional<QString>& id) { container_.notifier(chatToOpenProvider).set(id); };
+    shellHooks.setChatToOpen = [this](const std::optional<QString>& id) {
+        container_.notifier(chatToOpenProvider).set(id);
+    };
     shellHooks.isWideLayout = [this]() { return home_->wide(); };
     desktopShell_ = new DesktopShell(*hub_, std::move(shellHooks), this);
     subscriptions_.push_back(container_.listen(
@@ -282,20 +290,20 @@ void AppShell::wireHome() {
     connect(home_, &HomeScaffoldModel::layoutChanged, this, &AppShell::carryOpenChat);
     subscriptions_.push_back(container_.listen(
         chatToOpenProvider,
-        [this](const std::optional<std::optional<QString>>&, const std::optional<QString>& id) { home_->setOpenChat(id); },
+        [this](const std::optional<std::optional<QString>>&, const std::optional<QString>& id) {
+            home_->setOpenChat(id);
+        },
         true));
     subscriptions_.push_back(container_.listen(
         sidePanelProvider, [this](const std::optional<bool>&, const bool& on) { home_->setSidePanelOn(on); }, true));
     subscriptions_.push_back(container_.listen(
         chatUnreadProvider,
         [this](const std::optional<std::optional<std::vector<ChatUnread>>>&,
-               const std::optional<std::vector<ChatUnread>>& chats) {
-            home_->setUnreadChats(unreadChatCount(chats));
-        },
+               const std::optional<std::vector<ChatUnread>>& chats) { home_->setUnreadChats(unreadChatCount(chats)); },
         true));
     subscriptions_.push_back(container_.listen(
-        profileNameProvider, [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); },
-        true));
+        profileNameProvider,
+        [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); }, true));
 }
 
 void AppShell::attachWindow(QQuickWindow* window) {

@@ -36,8 +36,6 @@ OrvelThemeKind shownThemeKind(ThemeMode mode, OrvelThemeKind lightPalette, bool 
     return dark ? OrvelThemeKind::Dark : lightPalette;
 }
 
-QString countBadgeText(int count) {
-    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
-}
+QString countBadgeText(int count) { return count >= 100 ? QStringLiteral("99+") : QString::number(count); }
 
 }  // namespace orvel::shell

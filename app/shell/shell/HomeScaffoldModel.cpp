@@ -1,7 +1,7 @@
 #include "shell/shell/HomeScaffoldModel.h"
 
-#include "shell/routing/Router.h"
 #include "core/text/AppStrings.h"
+#include "shell/routing/Router.h"
 
 namespace orvel::shell {
 
@@ -49,9 +49,12 @@ void HomeScaffoldModel::relayout() {
 
 QString HomeScaffoldModel::chatPane() const {
     switch (layout_.chatPane) {
-    case ChatPane::Empty: return QStringLiteral("empty");
-    case ChatPane::Assistant: return QStringLiteral("assistant");
-    case ChatPane::Chat: return QStringLiteral("chat");
+        case ChatPane::Empty:
+            return QStringLiteral("empty");
+        case ChatPane::Assistant:
+            return QStringLiteral("assistant");
+        case ChatPane::Chat:
+            return QStringLiteral("chat");
     }
     return QStringLiteral("empty");
 }

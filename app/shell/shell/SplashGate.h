@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/async/Clock.h"
-#include "core/navigation/AuthState.h"
 #include "core/hooks/ShellInputs.h"
+#include "core/navigation/AuthState.h"
 
 namespace orvel::shell {
 

@@ -7,11 +7,11 @@ namespace orvel::shell {
 // The rules of swiping between neighbouring tabs; offsets in pixels, velocities in pixels per second.
 namespace pager {
 
-inline constexpr double kFollow = 0.5;       // share of the finger's travel towards an existing tab
-inline constexpr double kResist = 0.12;      // at the first or last tab
-inline constexpr double kFlingSpeed = 650;   // towards the neighbour: always switches
-inline constexpr double kBackSpeed = -250;   // at or below: never switches
-inline constexpr double kProgress = 0.33;    // share of half the width, scaled by kProgressGain
+inline constexpr double kFollow = 0.5;      // share of the finger's travel towards an existing tab
+inline constexpr double kResist = 0.12;     // at the first or last tab
+inline constexpr double kFlingSpeed = 650;  // towards the neighbour: always switches
+inline constexpr double kBackSpeed = -250;  // at or below: never switches
+inline constexpr double kProgress = 0.33;   // share of half the width, scaled by kProgressGain
 inline constexpr double kProgressGain = 1.4;
 inline constexpr double kEntryShare = 0.22;  // where the new tab starts after a switch
 inline constexpr double kUnlaidWidth = 400;  // width used before the pager has been laid out

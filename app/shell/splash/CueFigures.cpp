@@ -18,9 +18,7 @@ struct Frame {
     double tau;  // the figure's age
 };
 
-QPointF discPoint(double angle, double distance) {
-    return {std::cos(angle) * distance, std::sin(angle) * distance};
-}
+QPointF discPoint(double angle, double distance) { return {std::cos(angle) * distance, std::sin(angle) * distance}; }
 
 FigurePoint robot(const CueParticle& p, const Frame& f) {
     const double g = f.g;
@@ -53,8 +51,7 @@ FigurePoint robot(const CueParticle& p, const Frame& f) {
     const double ex = f.cx + side * 0.17 * g;
     const double ey = hy - 0.07 * g;
     const double n = p.along * kTurn;
-    const double blink =
-        1 - 0.9 * std::max(1 - std::abs(floorMod(0.3 + f.tau, 1.7) - 1.4) / 0.1, 0.0);
+    const double blink = 1 - 0.9 * std::max(1 - std::abs(floorMod(0.3 + f.tau, 1.7) - 1.4) / 0.1, 0.0);
     if (k >= 0.55) {
         const double rho = std::sqrt(p.across) * 0.05 * g;
         return {ex + 0.045 * g * std::sin(1.4 * f.tau) + std::cos(n) * rho,
@@ -76,8 +73,8 @@ FigurePoint bubble(const CueParticle& p, const Frame& f, double t) {
         const QPointF footA(left + 0.144 * g, bottom);
         const QPointF tip(left - 0.02 * g, bottom + 0.14 * g);
         const QPointF footB(left + 0.274 * g, bottom);
-        const QPointF q = p.along < 0.5 ? footA + (tip - footA) * (2 * p.along)
-                                        : tip + (footB - tip) * (2 * (p.along - 0.5));
+        const QPointF q =
+            p.along < 0.5 ? footA + (tip - footA) * (2 * p.along) : tip + (footB - tip) * (2 * (p.along - 0.5));
         return {q.x(), q.y(), 0.95, 0.9};
     }
     const int n = std::min(static_cast<int>(std::floor((p.role - 0.84) / 0.16 * 3)), 2);
@@ -174,8 +171,8 @@ FigurePoint flow(const CueParticle& p, const Frame& f, double t, double w, doubl
 }
 
 FigurePoint line(const CueParticle& p, const Frame& f, double t, double w, double h) {
-    return {(0.88 * p.along + 0.06) * w, f.cy + std::sin(14 * p.along - 5 * t) * h * 0.018 + (p.across - 0.5) * 4,
-            1.0, 0.9};
+    return {(0.88 * p.along + 0.06) * w, f.cy + std::sin(14 * p.along - 5 * t) * h * 0.018 + (p.across - 0.5) * 4, 1.0,
+            0.9};
 }
 
 }  // namespace
@@ -213,13 +210,20 @@ FigurePoint figurePoint(OrvelSplashCue cue, const CueParticle& particle, double 
                         double height, double spread) {
     const Frame f{std::min(width, 0.6 * height), width / 2, height / 2, t - start};
     switch (cue) {
-    case OrvelSplashCue::robot: return robot(particle, f);
-    case OrvelSplashCue::bubble: return bubble(particle, f, t);
-    case OrvelSplashCue::call: return call(particle, f);
-    case OrvelSplashCue::lock: return lock(particle, f);
-    case OrvelSplashCue::vortex: return vortex(particle, f, t, width, height, spread);
-    case OrvelSplashCue::flow: return flow(particle, f, t, width, height);
-    case OrvelSplashCue::line: return line(particle, f, t, width, height);
+        case OrvelSplashCue::robot:
+            return robot(particle, f);
+        case OrvelSplashCue::bubble:
+            return bubble(particle, f, t);
+        case OrvelSplashCue::call:
+            return call(particle, f);
+        case OrvelSplashCue::lock:
+            return lock(particle, f);
+        case OrvelSplashCue::vortex:
+            return vortex(particle, f, t, width, height, spread);
+        case OrvelSplashCue::flow:
+            return flow(particle, f, t, width, height);
+        case OrvelSplashCue::line:
+            return line(particle, f, t, width, height);
     }
     return {f.cx, f.cy, 1.0, 1.0};
 }

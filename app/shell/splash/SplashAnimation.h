@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/splash/SplashDance.h"
 #include "design/motion/Ticker.h"
+#include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashTimeline.h"
 #include "shell/splash/SwanParticleField.h"
 
@@ -15,11 +15,11 @@ namespace orvel::shell {
 
 // What the splash scene is built with.
 struct SplashSceneConfig {
-    bool splashSeen = false;      // selects the short script
-    bool haptics = true;          // carried along; nothing in the splash consults it
-    bool reduceMotion = false;    // the negation of live_background
+    bool splashSeen = false;    // selects the short script
+    bool haptics = true;        // carried along; nothing in the splash consults it
+    bool reduceMotion = false;  // the negation of live_background
     bool platformReducesMotion = false;
-    double swanSize = 176.0;      // resting width of the swan, logical pixels
+    double swanSize = 176.0;  // resting width of the swan, logical pixels
 };
 
 // The state of the splash scene: one ticker drives the time, the timeline, the dance calls and the

@@ -60,7 +60,7 @@ void SplashOverlayModel::begin() {
     animation_ = std::make_unique<SplashAnimation>(sceneConfig(), std::move(hooks), services_.tickers);
     emit animationChanged();
     qCDebug(lcShell) << "splash starts" << (splashSeenAtStart_ ? "short" : "full")
-                      << (animation_->config().reduceMotion ? "reduced" : "");
+                     << (animation_->config().reduceMotion ? "reduced" : "");
     animation_->start();
 }
 

@@ -54,10 +54,10 @@ void glowSpan(QRgb* line, int x0, int x1, double cx, double dy2, double invR2, i
         const __m128 q = _mm_max_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2), inv), tiny);
         const __m128 prof = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(q, _mm_rsqrt_ps(q))), zerof);
         const __m128i w32 = _mm_cvttps_epi32(_mm_mul_ps(prof, scale));
-        const __m128i w16 = _mm_packs_epi32(w32, w32);           // w0 w1 w2 w3 (twice)
-        const __m128i wpair = _mm_unpacklo_epi16(w16, w16);      // w0 w0 w1 w1 w2 w2 w3 w3
-        const __m128i wlo = _mm_unpacklo_epi32(wpair, wpair);    // w0 ×4, w1 ×4
-        const __m128i whi = _mm_unpackhi_epi32(wpair, wpair);    // w2 ×4, w3 ×4
+        const __m128i w16 = _mm_packs_epi32(w32, w32);         // w0 w1 w2 w3 (twice)
+        const __m128i wpair = _mm_unpacklo_epi16(w16, w16);    // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i wlo = _mm_unpacklo_epi32(wpair, wpair);  // w0 ×4, w1 ×4
+        const __m128i whi = _mm_unpackhi_epi32(wpair, wpair);  // w2 ×4, w3 ×4
         __m128i* at = reinterpret_cast<__m128i*>(line + px);
         const __m128i d = _mm_loadu_si128(at);
         const __m128i dlo = _mm_unpacklo_epi8(d, zero);

@@ -22,9 +22,9 @@ void SplashSceneItem::setAnimation(SplashAnimation* animation) {
 void SplashSceneItem::paint(QPainter* painter) {
     if (!animation_) return;
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    painter_.paint(*painter, size(), dpr,
-                   SplashFrame{animation_->timeline(), animation_->time(), animation_->reduced(),
-                               animation_->particles()});
+    painter_.paint(
+        *painter, size(), dpr,
+        SplashFrame{animation_->timeline(), animation_->time(), animation_->reduced(), animation_->particles()});
 }
 
 }  // namespace orvel::shell

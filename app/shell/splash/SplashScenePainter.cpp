@@ -83,9 +83,8 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
     const double flap = (reduced || !(since > 0 && since < 1)) ? 0.0 : -20 * (1 - std::cos(2 * kPi * since)) / 2;
     const double flash = (!formed || reduced) ? 0.0 : 0.4 * std::exp(-1.8 * std::max(since, 0.0));
     const double ghost =
-        (!end || reduced)
-            ? 0.0
-            : 0.13 * smoothstep(clamp01((t - *end) / (script.gatherSeconds + 0.6 * script.formSeconds)));
+        (!end || reduced) ? 0.0
+                          : 0.13 * smoothstep(clamp01((t - *end) / (script.gatherSeconds + 0.6 * script.formSeconds)));
     const CueEntry* cur = nullptr;
     std::optional<CueEntry> prev;
     if (!reduced) {
@@ -167,10 +166,9 @@ const QImage& SplashScenePainter::render(QSizeF logical, double devicePixelRatio
         if (!reduced) {
             const CueParticle cue = p.cue();
             const FigurePoint A = figurePoint(cur->figure, cue, cur->start, t, W, H, spread);
-            const FigurePoint B =
-                prev ? figurePoint(prev->figure, cue, prev->start, t, W, H, spread)
-                     : FigurePoint{cx + (row.x - kSwanCentreX) * kRestScale, cy + (row.y - kSwanCentreY) * kRestScale,
-                                   0.22, 1};
+            const FigurePoint B = prev ? figurePoint(prev->figure, cue, prev->start, t, W, H, spread)
+                                       : FigurePoint{cx + (row.x - kSwanCentreX) * kRestScale,
+                                                     cy + (row.y - kSwanCentreY) * kRestScale, 0.22, 1};
             const double q = p.swirl * std::sin(kPi * m) * 0.6;
             fx = B.x + (A.x - B.x) * m - (A.y - B.y) * q;
             fy = B.y + (A.y - B.y) * m + (A.x - B.x) * q;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "design/motion/Ticker.h"
 #include "core/providers/Provider.h"
+#include "design/motion/Ticker.h"
 #include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashOverlayModel.h"
 

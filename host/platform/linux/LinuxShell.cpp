@@ -40,12 +40,10 @@ void LinuxShell::openWith(const QString& path, Done done) {
     }
     const QDBusUnixFileDescriptor descriptor(fd);  // keeps its own copy
     ::close(fd);
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                       QStringLiteral("/org/freedesktop/portal/desktop"),
-                                       QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenFile"));
-    message << parentWindowId() << QVariant::fromValue(descriptor)
-            << QVariantMap{{QStringLiteral("ask"), true}};
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenFile"));
+    message << parentWindowId() << QVariant::fromValue(descriptor) << QVariantMap{{QStringLiteral("ask"), true}};
     callOrFallBack(message, std::move(done), std::move(fallback));
 }
 
@@ -66,8 +64,8 @@ void LinuxShell::callOrFallBack(const QDBusMessage& message, Done done, std::fun
     // The watcher belongs to the shell: a shell destroyed first drops the pending answer with it.
     auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(message, kCallTimeoutMs), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                     [done = std::move(done), fallback = std::move(fallback), member = message.member()](
-                         QDBusPendingCallWatcher* finished) {
+                     [done = std::move(done), fallback = std::move(fallback),
+                      member = message.member()](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();
                          if (!finished->isError()) {
                              done(true);

@@ -21,7 +21,8 @@ void DayPageModel::rebuild() {
         if (med) glyph = QStringLiteral("heart");
         if (e.kind == QLatin1String("meal")) glyph = QStringLiteral("cake");
         timeline_.append(QVariantMap{
-            {QStringLiteral("key"), QStringLiteral("tl-") + e.kind + QLatin1Char('-') + e.time + QLatin1Char('-') + e.ref},
+            {QStringLiteral("key"),
+             QStringLiteral("tl-") + e.kind + QLatin1Char('-') + e.time + QLatin1Char('-') + e.ref},
             {QStringLiteral("title"), e.time + QStringLiteral("  ") + e.text},
             {QStringLiteral("glyph"), glyph},
             {QStringLiteral("subtitle"), e.detail},
@@ -60,7 +61,8 @@ void DayPageModel::tapEntry(int index) {
 
 void DayPageModel::addPlan(const QStringList& fields) {
     if (fields.size() < 3) return;
-    changeMyDay([fields](MyDayDocument& d, const QDateTime& now) { addPlanItem(d, fields[0], fields[1], fields[2], now); });
+    changeMyDay(
+        [fields](MyDayDocument& d, const QDateTime& now) { addPlanItem(d, fields[0], fields[1], fields[2], now); });
 }
 
 }  // namespace orvel::organiser

@@ -11,7 +11,9 @@ namespace orvel::organiser {
 
 namespace {
 
-std::optional<double> decimalWithComma(QString text) { return readDecimal(text.replace(QLatin1Char(','), QLatin1Char('.'))); }
+std::optional<double> decimalWithComma(QString text) {
+    return readDecimal(text.replace(QLatin1Char(','), QLatin1Char('.')));
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ void HealthPageModel::rebuild() {
     mealLines_.clear();
     const QString todayKey = dateKey(today);
     for (const MealEntry& m : d.meals)
-        if (dateKey(m.at) == todayKey) mealLines_ << m.dish + QStringLiteral(" — ") + formatWhole(m.kcal) + uiText(texts::kcal);
+        if (dateKey(m.at) == todayKey)
+            mealLines_ << m.dish + QStringLiteral(" — ") + formatWhole(m.kcal) + uiText(texts::kcal);
     medLines_.clear();
     for (const Medicine& m : d.meds) {
         for (const QString& time : medicineTimes(m, d.mealTimes)) {
@@ -34,7 +37,8 @@ void HealthPageModel::rebuild() {
             if (!m.dose.isEmpty()) line += QStringLiteral(", ") + m.dose;
             const QString rule = medicineRuleWord(m.rule);
             if (!rule.isEmpty()) line += QStringLiteral(" · ") + rule;
-            if (d.taken.contains(todayKey + QLatin1Char('|') + m.id + QLatin1Char('|') + time)) line += uiText(texts::takenSuffix);
+            if (d.taken.contains(todayKey + QLatin1Char('|') + m.id + QLatin1Char('|') + time))
+                line += uiText(texts::takenSuffix);
             medLines_ << line;
         }
     }
@@ -43,28 +47,29 @@ void HealthPageModel::rebuild() {
 
 QVariantMap HealthPageModel::texts() const {
     const auto pair = [](const TextPair& t) { return uiText(t); };
-    return {{QStringLiteral("title"), pair(texts::health)},
-            {QStringLiteral("back"), pair(texts::myDay)},
-            {QStringLiteral("diary"), pair(texts::healthDiary)},
-            {QStringLiteral("consentBody"), pair(texts::consentBody)},
-            {QStringLiteral("agree"), pair(texts::agree)},
-            {QStringLiteral("food"), pair(texts::foodToday)},
-            {QStringLiteral("logFood"), pair(texts::logFood)},
-            {QStringLiteral("dishHint"), pair(texts::dishHint)},
-            {QStringLiteral("meds"), pair(texts::medications)},
-            {QStringLiteral("add"), pair(texts::add)},
-            {QStringLiteral("noMeds"), pair(texts::noMedications)},
-            {QStringLiteral("medsHint"), pair(texts::medsHint)},
-            {QStringLiteral("weight"), pair(texts::weight)},
-            {QStringLiteral("logWeight"), pair(texts::logWeight)},
-            {QStringLiteral("noEntries"), pair(texts::noEntries)},
-            {QStringLiteral("revoke"), pair(texts::revoke)},
-            {QStringLiteral("mealDialog"), pair(texts::mealDialog)},
-            {QStringLiteral("mealLabels"), QStringList{pair(texts::dish), pair(texts::kcalLabel)}},
-            {QStringLiteral("medDialog"), pair(texts::medDialog)},
-            {QStringLiteral("medLabels"), QStringList{pair(texts::medName), pair(texts::medDose), pair(texts::medTime)}},
-            {QStringLiteral("weightDialog"), pair(texts::weight)},
-            {QStringLiteral("weightLabels"), QStringList{pair(texts::kilograms)}}};
+    return {
+        {QStringLiteral("title"), pair(texts::health)},
+        {QStringLiteral("back"), pair(texts::myDay)},
+        {QStringLiteral("diary"), pair(texts::healthDiary)},
+        {QStringLiteral("consentBody"), pair(texts::consentBody)},
+        {QStringLiteral("agree"), pair(texts::agree)},
+        {QStringLiteral("food"), pair(texts::foodToday)},
+        {QStringLiteral("logFood"), pair(texts::logFood)},
+        {QStringLiteral("dishHint"), pair(texts::dishHint)},
+        {QStringLiteral("meds"), pair(texts::medications)},
+        {QStringLiteral("add"), pair(texts::add)},
+        {QStringLiteral("noMeds"), pair(texts::noMedications)},
+        {QStringLiteral("medsHint"), pair(texts::medsHint)},
+        {QStringLiteral("weight"), pair(texts::weight)},
+        {QStringLiteral("logWeight"), pair(texts::logWeight)},
+        {QStringLiteral("noEntries"), pair(texts::noEntries)},
+        {QStringLiteral("revoke"), pair(texts::revoke)},
+        {QStringLiteral("mealDialog"), pair(texts::mealDialog)},
+        {QStringLiteral("mealLabels"), QStringList{pair(texts::dish), pair(texts::kcalLabel)}},
+        {QStringLiteral("medDialog"), pair(texts::medDialog)},
+        {QStringLiteral("medLabels"), QStringList{pair(texts::medName), pair(texts::medDose), pair(texts::medTime)}},
+        {QStringLiteral("weightDialog"), pair(texts::weight)},
+        {QStringLiteral("weightLabels"), QStringList{pair(texts::kilograms)}}};
 }
 
 void HealthPageModel::agree() {

@@ -38,12 +38,12 @@ void MyDayPageModel::attached() {
 QString MyDayPageModel::status() const {
     if (!store_) return QStringLiteral("loading");
     switch (store_->status()) {
-    case MyDayStore::Status::Loaded:
-        return QStringLiteral("shown");
-    case MyDayStore::Status::Failed:
-        return QStringLiteral("failed");
-    default:
-        return QStringLiteral("loading");
+        case MyDayStore::Status::Loaded:
+            return QStringLiteral("shown");
+        case MyDayStore::Status::Failed:
+            return QStringLiteral("failed");
+        default:
+            return QStringLiteral("loading");
     }
 }
 

@@ -8,8 +8,9 @@ namespace orvel::organiser::texts {
 inline constexpr TextPair myDay{u"Мой день", u"My day"};
 inline constexpr TextPair back{u"Назад", u"Back"};
 inline constexpr TextPair loadFailedHeading{u"Не удалось открыть записи", u"Couldn't open your notes"};
-inline constexpr TextPair loadFailedBody{u"Записи на месте, я их не трогал. Попробуйте ещё раз или перезапустите приложение.",
-                                         u"Your notes are safe, I didn't touch them. Try again or restart the app."};
+inline constexpr TextPair loadFailedBody{
+    u"Записи на месте, я их не трогал. Попробуйте ещё раз или перезапустите приложение.",
+    u"Your notes are safe, I didn't touch them. Try again or restart the app."};
 inline constexpr TextPair retry{u"Повторить", u"Retry"};
 inline constexpr TextPair cancel{u"Отмена", u"Cancel"};
 inline constexpr TextPair save{u"Сохранить", u"Save"};
@@ -36,7 +37,8 @@ inline constexpr TextPair planWhere{u"Где (необязательно)", u"Wh
 inline constexpr TextPair notesSearchHint{u"Что я записывал про…", u"What did I write about…"};
 inline constexpr TextPair addNote{u"Записать", u"Add note"};
 inline constexpr TextPair nothingFound{u"Ничего не нашёл.", u"Nothing found."};
-inline constexpr TextPair notesHint{u"Скажите Орвел: «запиши: код домофона 45К». ", u"Tell Orvel: “note: door code 45K”. "};
+inline constexpr TextPair notesHint{u"Скажите Орвел: «запиши: код домофона 45К». ",
+                                    u"Tell Orvel: “note: door code 45K”. "};
 inline constexpr TextPair noteTitle{u"Заметка", u"Note"};
 inline constexpr TextPair noteText{u"Текст", u"Text"};
 
@@ -58,8 +60,9 @@ inline constexpr TextPair medications{u"Лекарства", u"Medications"};
 inline constexpr TextPair noMedications{u"Пока пусто. Скажите: «витамин D в 9 утра во время завтрака».",
                                         u"Nothing yet. Say: “vitamin D at 9 am with breakfast”."};
 inline constexpr TextPair takenSuffix{u" · принято", u" · taken"};
-inline constexpr TextPair medsHint{u"Напомню и через 20 минут спрошу: «Приняли?». Менять дозу может только врач.",
-                                   u"I'll remind you and ask “Taken?” 20 minutes later. Only a doctor can change the dose."};
+inline constexpr TextPair medsHint{
+    u"Напомню и через 20 минут спрошу: «Приняли?». Менять дозу может только врач.",
+    u"I'll remind you and ask “Taken?” 20 minutes later. Only a doctor can change the dose."};
 inline constexpr TextPair weight{u"Вес", u"Weight"};
 inline constexpr TextPair logWeight{u"Записать вес", u"Log weight"};
 inline constexpr TextPair kg{u" кг", u" kg"};
@@ -82,13 +85,15 @@ inline constexpr TextPair allDone{u"Всё сделано. Скажите: «н�
 inline constexpr TextPair dueSeparator{u" · до ", u" · due "};
 inline constexpr TextPair deadlines{u"Сроки и даты", u"Deadlines & dates"};
 inline constexpr TextPair addDeadline{u"Добавить срок", u"Add a deadline"};
-inline constexpr TextPair noDeadlines{u"Паспорт, ОСАГО, техосмотр, прививки, дни рождения — напомню заранее.",
-                                      u"Passport, car insurance, inspection, vaccinations, birthdays — I'll remind you in advance."};
+inline constexpr TextPair noDeadlines{
+    u"Паспорт, ОСАГО, техосмотр, прививки, дни рождения — напомню заранее.",
+    u"Passport, car insurance, inspection, vaccinations, birthdays — I'll remind you in advance."};
 inline constexpr TextPair taskDialog{u"Дело", u"Task"};
 inline constexpr TextPair taskWhat{u"Что сделать", u"What to do"};
 inline constexpr TextPair taskDue{u"Срок (ДД.ММ, необязательно)", u"Due (DD.MM, optional)"};
 inline constexpr TextPair deadlineDialog{u"Срок", u"Deadline"};
-inline constexpr TextPair deadlineWhat{u"Что (ОСАГО, паспорт, ДР Лены)", u"What (car insurance, passport, Lena's birthday)"};
+inline constexpr TextPair deadlineWhat{u"Что (ОСАГО, паспорт, ДР Лены)",
+                                       u"What (car insurance, passport, Lena's birthday)"};
 inline constexpr TextPair deadlineDate{u"Дата (ДД.ММ.ГГГГ)", u"Date (DD.MM.YYYY)"};
 
 // Habits page.
@@ -104,9 +109,11 @@ inline constexpr TextPair monthlySpending{u"Расходы за месяц", u"M
 inline constexpr TextPair logExpense{u"Записать расход", u"Log an expense"};
 inline constexpr TextPair budget{u"Бюджет", u"Budget"};
 inline constexpr TextPair payments{u"Платежи и подписки", u"Payments & subscriptions"};
-inline constexpr TextPair noPayments{u"Скажите: «каждое 14-е напоминай оплатить интернет, 600 рублей».",
-                                     u"Say: “remind me to pay for the internet on the 14th of every month, 600 rubles”."};
-inline constexpr TextPair neverPays{u"Орвел напоминает, но сам не платит.", u"Orvel reminds you but never pays by itself."};
+inline constexpr TextPair noPayments{
+    u"Скажите: «каждое 14-е напоминай оплатить интернет, 600 рублей».",
+    u"Say: “remind me to pay for the internet on the 14th of every month, 600 rubles”."};
+inline constexpr TextPair neverPays{u"Орвел напоминает, но сам не платит.",
+                                    u"Orvel reminds you but never pays by itself."};
 inline constexpr TextPair expenseDialog{u"Расход", u"Expense"};
 inline constexpr TextPair expenseWhat{u"На что", u"What for"};
 inline constexpr TextPair amount{u"Сумма, ₽", u"Amount, ₽"};

@@ -22,7 +22,8 @@ void TasksPageModel::rebuild() {
         QString text = QStringLiteral("○  ") + t.title;
         if (t.due) {
             const QDate due = QDate::fromString(*t.due, Qt::ISODate);
-            text += uiText(texts::dueSeparator) + (due.isValid() ? formatDayMonthShort(QDateTime(due, QTime(0, 0))) : *t.due);
+            text += uiText(texts::dueSeparator) +
+                    (due.isValid() ? formatDayMonthShort(QDateTime(due, QTime(0, 0))) : *t.due);
         }
         todos_.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("todo-") + t.id},
                                   {QStringLiteral("id"), t.id},

@@ -34,8 +34,10 @@ void Pressable::updateInteractive() {
     setAcceptedMouseButtons(on ? Qt::LeftButton : Qt::NoButton);
     setAcceptHoverEvents(on);
     setActiveFocusOnTab(on);
-    if (on) setCursor(Qt::PointingHandCursor);
-    else unsetCursor();
+    if (on)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     // A disabled control reports neither hover, press nor focus.
     if (!on && (hovered_ || pressed_ || focused_)) setFlags(false, false, false);
 }
@@ -92,16 +94,17 @@ void Pressable::hoverLeaveEvent(QHoverEvent*) {
 
 void Pressable::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_Select:
-        if (!event->isAutoRepeat() && activate()) {
-            event->accept();
-            return;
-        }
-        break;
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            if (!event->isAutoRepeat() && activate()) {
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     event->ignore();
 }

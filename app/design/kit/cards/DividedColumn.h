@@ -6,9 +6,9 @@
 
 namespace orvel::design {
 
-// The column of a grouped card, laid out at once on every change: visible children stacked top to bottom, each centred horizontally,
-// with a divider of `dividerHeight` before every child except the first. `dividerPositions` holds the
-// top of each divider for the view to draw.
+// The column of a grouped card, laid out at once on every change: visible children stacked top to bottom, each centred
+// horizontally, with a divider of `dividerHeight` before every child except the first. `dividerPositions` holds the top
+// of each divider for the view to draw.
 class DividedColumn : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

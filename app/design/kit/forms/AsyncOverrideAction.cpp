@@ -1,7 +1,7 @@
 #include "design/kit/forms/AsyncOverrideAction.h"
 
-#include "design/DesignLog.h"
 #include "core/async/Spawn.h"
+#include "design/DesignLog.h"
 
 namespace orvel::design {
 namespace {

@@ -23,12 +23,21 @@ KeyboardType keyboardTypeFromName(const QString& name) {
 Qt::InputMethodHints formFieldInputHints(KeyboardType type) {
     Qt::InputMethodHints hints = Qt::ImhNoAutoUppercase;
     switch (type) {
-    case KeyboardType::Text:
-    case KeyboardType::Name: break;
-    case KeyboardType::Number: hints |= Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText; break;
-    case KeyboardType::Phone: hints |= Qt::ImhDialableCharactersOnly | Qt::ImhNoPredictiveText; break;
-    case KeyboardType::Email: hints |= Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText; break;
-    case KeyboardType::Url: hints |= Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText; break;
+        case KeyboardType::Text:
+        case KeyboardType::Name:
+            break;
+        case KeyboardType::Number:
+            hints |= Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText;
+            break;
+        case KeyboardType::Phone:
+            hints |= Qt::ImhDialableCharactersOnly | Qt::ImhNoPredictiveText;
+            break;
+        case KeyboardType::Email:
+            hints |= Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText;
+            break;
+        case KeyboardType::Url:
+            hints |= Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText;
+            break;
     }
     return hints;
 }

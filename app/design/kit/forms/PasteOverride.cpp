@@ -32,7 +32,8 @@ void PasteOverride::paste() {
 }
 
 bool PasteOverride::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == target_ && action_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    if (watched == target_ && action_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Paste)) {
             if (event->type() == QEvent::KeyPress) paste();

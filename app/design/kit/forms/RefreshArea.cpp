@@ -59,8 +59,8 @@ void RefreshArea::runScript() {
     }
     // Wire the answer's then(ok, failed) to the model through small closures.
     auto* outcome = new RefreshOutcome(&model_);
-    const QJSValue bind = engine->evaluate(QStringLiteral(
-        "(function(o) { return [function() { o.resolve(); }, function() { o.reject(); }]; })"));
+    const QJSValue bind = engine->evaluate(
+        QStringLiteral("(function(o) { return [function() { o.resolve(); }, function() { o.reject(); }]; })"));
     const QJSValue pair = bind.call({engine->newQObject(outcome)});
     QJSValue then = result.property(QStringLiteral("then"));
     const QJSValue r = then.callWithInstance(result, {pair.property(0), pair.property(1)});
@@ -68,8 +68,10 @@ void RefreshArea::runScript() {
 }
 
 void RefreshArea::showFailure() {
-    if (SnackScope* scope = SnackScope::nearest(this)) scope->queue()->show(kittext::refreshFailed());
-    else qCWarning(lcDesign) << "no snack scope for a failed refresh";
+    if (SnackScope* scope = SnackScope::nearest(this))
+        scope->queue()->show(kittext::refreshFailed());
+    else
+        qCWarning(lcDesign) << "no snack scope for a failed refresh";
 }
 
 }  // namespace orvel::design

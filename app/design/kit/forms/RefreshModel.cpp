@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <cmath>
 
-#include "design/gestures/Haptics.h"
-#include "design/DesignLog.h"
 #include "core/async/Spawn.h"
+#include "design/DesignLog.h"
+#include "design/gestures/Haptics.h"
 
 namespace orvel::design {
 

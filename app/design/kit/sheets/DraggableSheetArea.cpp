@@ -52,33 +52,34 @@ bool DraggableSheetArea::handle(QMouseEvent* event) {
     const QPointF scenePos = event->scenePosition();
     constexpr int kMouse = 0;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (event->button() != Qt::LeftButton) return false;
-        if (model_.pointerDown(kMouse, ts, scenePos)) {
-            event->setExclusiveGrabber(event->point(0), this);
-            setKeepMouseGrab(true);
-            return true;
+        case QEvent::MouseButtonPress:
+            if (event->button() != Qt::LeftButton) return false;
+            if (model_.pointerDown(kMouse, ts, scenePos)) {
+                event->setExclusiveGrabber(event->point(0), this);
+                setKeepMouseGrab(true);
+                return true;
+            }
+            return false;
+        case QEvent::MouseMove: {
+            if (!(event->buttons() & Qt::LeftButton)) return false;
+            const bool was = model_.dragging();
+            const bool now = model_.pointerMove(kMouse, ts, scenePos, event->scenePosition() - previous);
+            if (now && !was) {
+                // From here the sheet, not its content, follows the finger.
+                event->setExclusiveGrabber(event->point(0), this);
+                setKeepMouseGrab(true);
+            }
+            return now;
         }
-        return false;
-    case QEvent::MouseMove: {
-        if (!(event->buttons() & Qt::LeftButton)) return false;
-        const bool was = model_.dragging();
-        const bool now = model_.pointerMove(kMouse, ts, scenePos, event->scenePosition() - previous);
-        if (now && !was) {
-            // From here the sheet, not its content, follows the finger.
-            event->setExclusiveGrabber(event->point(0), this);
-            setKeepMouseGrab(true);
+        case QEvent::MouseButtonRelease: {
+            if (event->button() != Qt::LeftButton) return false;
+            const bool was = model_.dragging();
+            model_.pointerUp(kMouse, ts);
+            setKeepMouseGrab(false);
+            return was;
         }
-        return now;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (event->button() != Qt::LeftButton) return false;
-        const bool was = model_.dragging();
-        model_.pointerUp(kMouse, ts);
-        setKeepMouseGrab(false);
-        return was;
-    }
-    default: return false;
+        default:
+            return false;
     }
 }
 
@@ -112,12 +113,14 @@ void DraggableSheetArea::followScrollOf(QQuickItem* receiver) {
 
 bool DraggableSheetArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-        if (!model_.dragging()) followScrollOf(item);
-        return handle(static_cast<QMouseEvent*>(event));
-    case QEvent::MouseButtonRelease: return handle(static_cast<QMouseEvent*>(event));
-    default: return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+            if (!model_.dragging()) followScrollOf(item);
+            return handle(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            return handle(static_cast<QMouseEvent*>(event));
+        default:
+            return false;
     }
 }
 

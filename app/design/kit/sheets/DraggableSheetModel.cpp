@@ -37,8 +37,10 @@ bool DraggableSheetModel::pointerMove(int id, qint64 timeMs, QPointF position, Q
         else
             return false;
     }
-    if (offset() > 0 || delta.y() > 0) setOffset(offset() + delta.y());
-    else setOffset(offset() + delta.y() / kLiftResistance);
+    if (offset() > 0 || delta.y() > 0)
+        setOffset(offset() + delta.y());
+    else
+        setOffset(offset() + delta.y() / kLiftResistance);
     return true;
 }
 

@@ -14,7 +14,8 @@ QCoro::Task<std::optional<bool>> askQuestion(QQuickItem* context, Question quest
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
     if (!engine) co_return std::nullopt;
     QPointer<QQmlComponent> component = new QQmlComponent(engine, context);
-    component->setData("import Orvel.Design\nQuestionDialog {}", QUrl(QStringLiteral("qrc:/orvel/design/Question.qml")));
+    component->setData("import Orvel.Design\nQuestionDialog {}",
+                       QUrl(QStringLiteral("qrc:/orvel/design/Question.qml")));
     const QVariantMap properties{{QStringLiteral("objectName"), question.key},
                                  {QStringLiteral("title"), question.title},
                                  {QStringLiteral("text"), question.text},

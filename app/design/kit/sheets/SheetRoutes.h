@@ -12,10 +12,10 @@ namespace orvel::design {
 
 struct SheetOptions {
     bool useRootNavigator = false;
-    bool fullHeight = false;       // otherwise at most 9/16 of the height
-    QVariant backgroundColor;      // none: the surface colour
+    bool fullHeight = false;   // otherwise at most 9/16 of the height
+    QVariant backgroundColor;  // none: the surface colour
     bool showHandle = false;
-    QVariantMap properties;        // initial properties of the content
+    QVariantMap properties;  // initial properties of the content
 };
 
 // Shows a modal bottom sheet on the navigator around `context`; null when there is none.

@@ -14,8 +14,10 @@ SnackQueue::~SnackQueue() = default;
 int SnackQueue::show(const QString& text, qint64 durationMs) {
     const int id = nextId_++;
     queue_.push_back({id, text, durationMs > 0 ? durationMs : kDurationMs});
-    if (!current_) showNext();
-    else emit currentChanged();
+    if (!current_)
+        showNext();
+    else
+        emit currentChanged();
     return id;
 }
 

@@ -48,8 +48,14 @@ public:
     const Variant& variant() const { return v_; }
     Variant& variant() { return v_; }
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
-    template <class T> bool is() const { return std::holds_alternative<T>(v_); }
-    template <class T> const T* getIf() const { return std::get_if<T>(&v_); }
+    template <class T>
+    bool is() const {
+        return std::holds_alternative<T>(v_);
+    }
+    template <class T>
+    const T* getIf() const {
+        return std::get_if<T>(&v_);
+    }
 
     // Convenience reads: none when the type differs.
     std::optional<bool> asBool() const;
