@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
-# Fails when a C++ line changed since the commit in .ci/format-base is not formatted as .clang-format says.
+# Fails when a tracked C++ file is not formatted as .clang-format says; prints the files to fix.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-base="$(cat .ci/format-base)"
-if ! git cat-file -e "$base^{commit}" 2>/dev/null; then
-  echo "format: base $base is not in this clone's history; nothing checked"
-  exit 0
+bad="$(git ls-files -z -- 'app/*.cpp' 'app/*.h' 'engine/*.cpp' 'engine/*.h' 'host/*.cpp' 'host/*.h' \
+    'plugins/*.cpp' 'plugins/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' \
+    'tools/*.h' |
+  xargs -0 -r -n 64 -P "$(nproc)" clang-format --dry-run 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' |
+  sort -u)"
+if [ -n "$bad" ]; then
+  echo "$bad"
+  echo "format: run 'clang-format -i' on the files above and commit the result" >&2
+  exit 1
 fi
-out="$(git clang-format --binary clang-format --extensions cpp,h --diff "$base" -- app engine host plugins tests bench tools 2>&1 || true)"
-case "$out" in
-  ""|*"no modified files to format"*|*"did not modify any files"*)
-    echo "format: changed lines are formatted"
-    ;;
-  *)
-    echo "$out"
-    echo "format: run 'git clang-format $base' and commit the result" >&2
-    exit 1
-    ;;
-esac
+echo "format: every C++ file is formatted"
