@@ -98,6 +98,20 @@ struct ControllerRig {
         http.route("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end"),
                    ScriptedHttp::Answer::json(200, CallJson::object()));
     }
+    // bob rings me for his direct call "c1" of that kind; joining and ending it are served.
+    void ringFromBob(const char* kind = "audio") {
+        const CallJson record = callJson(QStringLiteral("c1"), QStringLiteral("dm:alice:bob"), QStringLiteral("bob"),
+                                         {myId, QStringLiteral("bob")}, kind);
+        http.route("GET", QStringLiteral("/calls/v1/calls/c1"), ScriptedHttp::Answer::json(200, record));
+        http.route("POST", QStringLiteral("/calls/v1/calls/c1/join"),
+                   ScriptedHttp::Answer::json(200, ticketJson(record, myId)));
+        http.route("POST", QStringLiteral("/calls/v1/calls/c1/end"),
+                   ScriptedHttp::Answer::json(200, CallJson::object()));
+        awaitTask(
+            controller->handleCallSignal(calls::CallSignal{QStringLiteral("invite"), QStringLiteral("c1"),
+                                                           QStringLiteral("dm:alice:bob"), calls::CallKind::audio},
+                                         QStringLiteral("bob")));
+    }
     void startCall(const QString& conversation = QStringLiteral("dm:alice:bob"),
                    calls::CallKind kind = calls::CallKind::audio) {
         pending = std::make_unique<Watched<void>>(controller->startCall(conversation, kind));

@@ -83,7 +83,8 @@ void CallScreenModel::startQuietly(QCoro::Task<> task) {
 void CallScreenModel::attached() {
     if (arguments_.contains(QStringLiteral("peer"))) return start();
     // The screen loader hands the route's arguments over just after the screen is completed.
-    QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { start(); }, Qt::QueuedConnection);
 }
 
 void CallScreenModel::start() {
@@ -179,9 +180,7 @@ QCoro::Task<> CallScreenModel::place() {
     if (!alive.expired()) emit changed();
 }
 
-bool CallScreenModel::current() const {
-    return controller_ && attempt_ && *attempt_ == controller_->attempt();
-}
+bool CallScreenModel::current() const { return controller_ && attempt_ && *attempt_ == controller_->attempt(); }
 
 void CallScreenModel::onState(CallState s) {
     lastState_ = s;

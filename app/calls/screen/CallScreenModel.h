@@ -143,7 +143,7 @@ private:
 
     std::shared_ptr<CallController> controller_;
     std::optional<CallController::CallAttempt> attempt_;  // the call this screen shows
-    std::optional<CallState> lastState_;                   // its state as last seen
+    std::optional<CallState> lastState_;                  // its state as last seen
     std::optional<CallEndReason> lastEndReason_;
     TimerFactory* timers_ = nullptr;
     std::function<QDateTime()> now_;
