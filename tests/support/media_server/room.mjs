@@ -45,6 +45,7 @@ class Participant {
     const { werift, host } = this.ctx;
     const pc = new werift.RTCPeerConnection({
       iceServers: [],
+      bundlePolicy: 'max-bundle',
       iceUseIpv6: false,
       iceInterfaceAddresses: { udp4: host },
       iceAdditionalHostAddresses: [host],
@@ -204,7 +205,11 @@ class Participant {
     this.send('trackPublished', new lk.TrackPublishedResponse({ cid: request.cid, track: info }));
   }
 
-  onPublishedMedia(track, transceiver) {
+  onPublishedMedia(first, transceiver) {
+    // Of a simulcast track the lowest layer is forwarded: the one the client always sends.
+    const rank = { q: 0, h: 1, f: 2 };
+    const layers = transceiver.receiver.tracks.filter((layer) => layer.rid);
+    const track = layers.length === 0 ? first : layers.reduce((a, b) => ((rank[b.rid] ?? 3) < (rank[a.rid] ?? 3) ? b : a));
     const cid = transceiver.receiver.remoteTrackId;
     let info = this.pending.get(cid);
     if (!info) {
@@ -369,6 +374,11 @@ class Room {
     if (!this.participants.has(participant.sid)) return;
     this.participants.delete(participant.sid);
     participant.close(reason, tellClient);
+    this.rooms.ctx.log(`room=${this.name} identity=${participant.identity}: left (reason ${reason})`);
+    if (this.participants.size === 0) {
+      this.rooms.forget(this);
+      return;
+    }
     const info = participant.info();
     info.disconnectReason = reason;
     const update = new this.rooms.ctx.lk.ParticipantUpdate({ participants: [info] });
@@ -376,8 +386,6 @@ class Room {
       other.send('update', update);
       for (const sid of participant.tracks.keys()) other.enqueue(() => other.unsubscribe(sid));
     }
-    this.rooms.ctx.log(`room=${this.name} identity=${participant.identity}: left (reason ${reason})`);
-    if (this.participants.size === 0) this.rooms.forget(this);
   }
 }
 
@@ -436,8 +444,12 @@ export class Rooms {
   deleteRoom(name) {
     const room = this.rooms.get(name);
     if (!room) return false;
-    for (const participant of [...room.participants.values()]) room.remove(participant, this.ctx.lk.DisconnectReason.ROOM_DELETED, true);
+    // Everyone leaves at once: no one hears of the others leaving first.
     this.rooms.delete(name);
+    const everyone = [...room.participants.values()];
+    room.participants.clear();
+    for (const participant of everyone) participant.close(this.ctx.lk.DisconnectReason.ROOM_DELETED, true);
+    this.ctx.log(`room=${name}: deleted with ${everyone.length} participants`);
     return true;
   }
 
