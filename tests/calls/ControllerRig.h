@@ -45,11 +45,12 @@ struct RecordingScreenChannel final : calls::CallScreenChannel {
 
 // One controller over the in-memory calls service, fake rooms, a fake receptionist and fake time.
 struct ControllerRig {
-    // A receptionist of the test's own replaces the fake one when given.
+    // A receptionist of the test's own replaces the fake one when given, and rooms of its own the fake ones.
     explicit ControllerRig(QString me = QStringLiteral("alice"), bool withSecretary = true,
-                           std::shared_ptr<calls::SecretaryService> ownSecretary = nullptr)
+                           std::shared_ptr<calls::SecretaryService> ownSecretary = nullptr,
+                           calls::CallRoomFactory ownRooms = {})
         : myId(std::move(me)) {
-        session = std::make_shared<calls::CallSession>(rooms.factory());
+        session = std::make_shared<calls::CallSession>(ownRooms ? std::move(ownRooms) : rooms.factory());
         if (withSecretary && !ownSecretary) secretary = std::make_shared<FakeSecretaryService>();
         calls::CallController::Deps deps;
         deps.api = std::make_shared<calls::CallsApi>(

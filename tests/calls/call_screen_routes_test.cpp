@@ -9,6 +9,7 @@
 #include "calls/CallsTexts.h"
 #include "calls/ControllerRig.h"
 #include "calls/controller/CallProviders.h"
+#include "calls/room/UnavailableCallRoom.h"
 #include "calls/screen/CallScreenModel.h"
 #include "calls/secretary/SecretaryProviders.h"
 #include "chats/conversation/ChatContacts.h"
@@ -332,12 +333,12 @@ TEST_F(CallRouteQml, ASecondScreenNeverEndsTheRunningCall) {
     EXPECT_EQ(rig.serverEnds(QStringLiteral("c1")), 1);
 }
 
-// Without the room library the screen says so, for a call placed and for one answered.
+// Without the room library (the room that stands in for it) the screen says so, for a call placed
+// and for one answered.
 TEST_F(CallRouteQml, AMissingRoomLibraryHasItsOwnText) {
     const QString unavailable = uiText(call_texts::roomUnavailable);
     {
-        ControllerRig rig;
-        rig.rooms.script->connectFailure = std::make_exception_ptr(CallRoomError(QStringLiteral("unavailable"), {}));
+        ControllerRig rig(QStringLiteral("alice"), true, nullptr, unavailableCallRoomFactory());
         rig.serveCreate(QStringLiteral("c1"));
         open({QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob")}, rig.controller, rig.time);
         ASSERT_EQ(rig.controller->state(), CallState::ended);
@@ -345,8 +346,7 @@ TEST_F(CallRouteQml, AMissingRoomLibraryHasItsOwnText) {
         EXPECT_TRUE(model()->statusIsError());
         closeAll();
     }
-    ControllerRig rig;
-    rig.rooms.script->connectFailure = std::make_exception_ptr(CallRoomError(QStringLiteral("unavailable"), {}));
+    ControllerRig rig(QStringLiteral("alice"), true, nullptr, unavailableCallRoomFactory());
     rig.ringFromBob();
     open({QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob&in=1")}, rig.controller, rig.time);
     tap("accept");

@@ -79,7 +79,7 @@ bool isRoomUnavailable(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const CallRoomError& e) {
-        return e.code() == QLatin1String("unavailable");
+        return e.code() == QLatin1String("unavailable") || e.code() == QLatin1String("room_unavailable");
     } catch (...) {
         return false;
     }
