@@ -79,7 +79,7 @@ constexpr int kJoinParticipant = 2, kParticipantIdentity = 2, kLeaveReason = 2, 
 // SignalRequest.ping_req and Ping.timestamp
 constexpr int kPingReq = 16, kPingTimestamp = 1;
 // DisconnectReason
-constexpr quint64 kParticipantRemoved = 4, kRoomDeleted = 5;
+constexpr quint64 kDuplicateIdentity = 2, kParticipantRemoved = 4, kRoomDeleted = 5;
 
 // The status line's code of a WebSocket upgrade of `path` with the token as a bearer.
 int upgradeStatus(const MediaServer& server, const QString& path, const QString& token) {
@@ -223,6 +223,20 @@ TEST(MediaServer, AdministrationEndsParticipantsWithItsReason) {
     MediaServer server;
     ORVEL_REQUIRE_MEDIA_SERVER(server);
     EXPECT_FALSE(server.removeParticipant("room-1", "nobody"));
+}
+
+TEST(MediaServer, SecondJoinOfAnIdentityEndsTheFirst) {
+    MediaServer server;
+    ORVEL_REQUIRE_MEDIA_SERVER(server);
+    Client first(server, server.token("room-1", "ann"));
+    ASSERT_TRUE(first.awaitField(kJoin).has_value());
+    Client second(server, server.token("room-1", "ann"));
+    ASSERT_TRUE(second.awaitField(kJoin).has_value());
+    auto leave = first.awaitField(kLeave);
+    ASSERT_TRUE(leave.has_value());
+    EXPECT_EQ(leave->varints[kLeaveReason], kDuplicateIdentity);
+    EXPECT_EQ(server.participants("room-1").size(), 1);
+    EXPECT_FALSE(second.closed);
 }
 
 TEST(MediaServer, KilledServerDropsConnectionsWithoutLeave) {
