@@ -144,8 +144,7 @@ QCoro::Task<> LiveKitCallRoom::disconnect() {
         if (alive.expired()) co_return;
     }
     library_->unlisten(room_.id());
-    for (auto& [sid, subscription] : subscriptions_) library_->unlisten(subscription.stream.id());
-    subscriptions_.clear();
+    dropSubscriptions();
     remotes_.clear();
     mic_ = {};
     camera_ = {};
@@ -302,8 +301,7 @@ void LiveKitCallRoom::onRoomEvent(const proto::RoomEvent& event) {
             connected_ = false;
             reconnecting_ = false;
             stopLocalMedia();
-            for (auto& [sid, subscription] : subscriptions_) library_->unlisten(subscription.stream.id());
-            subscriptions_.clear();
+            dropSubscriptions();
             video_.clear();
             if (wasConnected) reportDisconnected(reasonOf(event.disconnected().reason()));
             break;
@@ -311,6 +309,15 @@ void LiveKitCallRoom::onRoomEvent(const proto::RoomEvent& event) {
         default:
             break;
     }
+}
+
+void LiveKitCallRoom::dropSubscriptions() {
+    for (auto& [sid, subscription] : subscriptions_) {
+        library_->unlisten(subscription.stream.id());
+        // A room that went has taken its remote tracks with it.
+        subscription.track.release();
+    }
+    subscriptions_.clear();
 }
 
 void LiveKitCallRoom::subscribe(const QString& identity, const proto::OwnedTrack& track) {
@@ -474,7 +481,8 @@ QCoro::Task<> LiveKitCallRoom::publish(LocalTrack& local, bool camera) {
     if (!connected_) throw CallRoomError(QStringLiteral("not_connected"), QStringLiteral("the room was left"));
     local.source = std::move(source);
     local.track = std::move(track);
-    local.publication = FfiHandle(library_, event.publish_track().publication().handle().id());
+    // Events name the publication by its sid; its handle is not needed.
+    library_->dropHandle(event.publish_track().publication().handle().id());
     local.sid = str(event.publish_track().publication().info().sid());
     local.muted = false;
 }

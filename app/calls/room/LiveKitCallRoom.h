@@ -63,7 +63,6 @@ private:
     struct LocalTrack {
         livekit::FfiHandle source;
         livekit::FfiHandle track;
-        livekit::FfiHandle publication;
         QString sid;
         bool muted = false;
     };
@@ -76,6 +75,7 @@ private:
     std::optional<Publication> publication(const QString& identity, const QString& sid) const;
     void subscribe(const QString& identity, const livekit::proto::OwnedTrack& track);
     void stopLocalMedia();
+    void dropSubscriptions();
     QCoro::Task<> publish(LocalTrack& local, bool camera);
     void mute(LocalTrack& local, bool muted);
     void onMicrophoneSamples(const std::int16_t* samples, int count);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaObject>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "calls/CallsLog.h"
@@ -31,10 +30,21 @@ QString besideProgram(const char* file) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(file));
 }
 
-// A token can appear in a URL the library logs.
+// A token can appear in what the library logs: whatever follows these marks is left out.
 QString withoutSecrets(QString text) {
-    static const QRegularExpression token(QStringLiteral("(access_token=|Bearer\\s+)[^\\s&\"']+"));
-    return text.replace(token, QStringLiteral("\\1…"));
+    for (const QLatin1String mark : {QLatin1String("access_token="), QLatin1String("Bearer ")}) {
+        qsizetype at = 0;
+        while ((at = text.indexOf(mark, at)) >= 0) {
+            const qsizetype from = at + mark.size();
+            qsizetype end = from;
+            while (end < text.size() && !text.at(end).isSpace() && text.at(end) != u'&' && text.at(end) != u'"' &&
+                   text.at(end) != u'\'')
+                ++end;
+            text.replace(from, end - from, QStringLiteral("…"));
+            at = from + 1;
+        }
+    }
+    return text;
 }
 
 void logRecords(const proto::LogBatch& batch) {

@@ -113,6 +113,8 @@ public:
 
     std::uint64_t id() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
+    // Forgets the handle without dropping it (the library dropped it already).
+    void release() { id_ = 0; }
     void reset() {
         if (id_ != 0 && library_) library_->dropHandle(id_);
         id_ = 0;
