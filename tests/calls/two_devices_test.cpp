@@ -1,12 +1,15 @@
 // Two signed-in installations in one process: their chats talk through the TLS test backend's relay,
-// the calls service is played by the backend, and the media rooms are the loopback rooms.
+// the calls service is played by the backend, and the media rooms are either the loopback rooms or
+// real LiveKit rooms of the test media server (each such test in a network namespace of its own).
 
 #include <gtest/gtest.h>
 
 #include "calls/FakeSecretaryService.h"
+#include "calls/LiveKitRig.h"
 #include "calls/controller/CallController.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/host/CallHost.h"
+#include "calls/room/LiveKitCallRoom.h"
 #include "calls/room/LoopbackCallRoom.h"
 #include "calls/secretary/LiveSecretaryService.h"
 #include "calls/secretary/SecretaryInbox.h"
@@ -25,7 +28,14 @@ using test::awaitTask;
 using test::spinUntil;
 using Json = nlohmann::ordered_json;
 
-// The calls service: one call at a time, members from the conversation, tickets for the loopback rooms.
+// The room a ticket names and the token that lets `user` in.
+struct RoomPass {
+    QString url;
+    QString token;
+};
+using RoomPasses = std::function<RoomPass(const QString& user)>;
+
+// The calls service: one call at a time, members from the conversation, tickets for the rooms given.
 struct CallsService {
     explicit CallsService(test::TestHttpsServer& http) {
         http.route("POST", "/calls/v1/calls", [this](const test::RecordedRequest& r) {
@@ -60,12 +70,14 @@ struct CallsService {
     }
     Json ticketFor(const QString& user) const {
         Json ticket = record;
-        ticket["livekit_url"] = "wss://loopback.test/room-1";
-        ticket["token"] = ("lk-" + user).toStdString();
+        const RoomPass pass = passes(user);
+        ticket["livekit_url"] = pass.url.toStdString();
+        ticket["token"] = pass.token.toStdString();
         ticket["identity"] = user.toStdString();
         return ticket;
     }
 
+    RoomPasses passes;
     Json record;
     std::optional<Json> calleeSecretary;
     int ends = 0;
@@ -73,12 +85,12 @@ struct CallsService {
 };
 
 // One installation: its chats over the relay, its call controller over the calls service and the
-// shared loopback rooms, and its call host in a provider container of its own.
+// rooms given, and its call host in a provider container of its own.
 struct Device : test::RelayInstallation {
-    Device(test::TestBackend& backend, test::FakeTime& time, std::shared_ptr<LoopbackRoomRegistry> rooms, QString user,
+    Device(test::TestBackend& backend, test::FakeTime& time, const CallRoomFactory& rooms, QString user,
            std::shared_ptr<SecretaryService> secretary = nullptr, std::vector<ProviderOverride> extra = {})
         : RelayInstallation(backend, time, user, user + QStringLiteral("-dev")) {
-        session = std::make_shared<CallSession>(rooms->factory());
+        session = std::make_shared<CallSession>(rooms);
         CallController::Deps deps;
         deps.api = std::make_shared<CallsApi>(
             backend.httpsOrigin(), [t = token]() -> QCoro::Task<QString> { co_return t; },
@@ -113,9 +125,30 @@ struct Device : test::RelayInstallation {
     QStringList opened;
 };
 
-class TwoDevices : public ::testing::Test {
+// The media the two devices meet in.
+enum class Media { loopback, livekit };
+
+class TwoDevices : public ::testing::TestWithParam<Media> {
 protected:
     TwoDevices() { backend.enableRelay(); }
+    // The rooms of this run; the real ones start the media server, inside the test's own network.
+    void startMedia() {
+        if (GetParam() == Media::loopback) {
+            calls.passes = [](const QString& user) {
+                return RoomPass{QStringLiteral("wss://loopback.test/room-1"), QStringLiteral("lk-") + user};
+            };
+            return;
+        }
+        media = std::make_unique<livekit_rig::MediaServerRig>();
+        calls.passes = [this](const QString& user) {
+            return RoomPass{media->wssUrl(), livekit_rig::MediaServerRig::token(QStringLiteral("room-1"), user)};
+        };
+    }
+    // Each device its own room client (with synthesized devices for the real one).
+    CallRoomFactory roomsOf() {
+        if (GetParam() == Media::loopback) return loopback->factory();
+        return liveKitCallRoomFactory(std::make_shared<livekit_rig::SynthDevices>());
+    }
     void connect(Device& a, Device& b) {
         ASSERT_TRUE(spinUntil(
             [&] { return a.tvk->connected() && b.tvk->connected() && a.host->listening() && b.host->listening(); }));
@@ -124,60 +157,122 @@ protected:
     test::TestBackend backend;
     test::FakeTime time;
     CallsService calls{backend.http()};
-    std::shared_ptr<LoopbackRoomRegistry> rooms = LoopbackRoomRegistry::create();
+    std::shared_ptr<LoopbackRoomRegistry> loopback = LoopbackRoomRegistry::create();
+    std::unique_ptr<livekit_rig::MediaServerRig> media;
 };
 
-TEST_F(TwoDevices, ACallRingsIsAnsweredGoesActiveOnBothAndEndsForBothOnHangUp) {
-    Device alice(backend, time, rooms, QStringLiteral("alice"));
-    Device bob(backend, time, rooms, QStringLiteral("bob"));
+// Outside its own network a test with real rooms runs itself again inside one and ends.
+#define START_MEDIA()                                             \
+    do {                                                          \
+        if (GetParam() == Media::livekit) ORVEL_IN_OWN_NETWORK(); \
+        startMedia();                                             \
+    } while (false)
+
+// A room join on the real media server takes real time; the rest is bound by events.
+constexpr int kMediaMs = 20'000;
+
+// The whole road of a call: the invite goes out after the caller joined its room, the callee rings
+// at once (no timer stands between the signal and the ringing, so the incoming screen opens as soon
+// as the relay delivers), answers, both are active with live microphones, and a hang-up ends both.
+TEST_P(TwoDevices, ACallRingsIsAnsweredGoesActiveOnBothAndEndsForBothOnHangUp) {
+    START_MEDIA();
+    Device alice(backend, time, roomsOf(), QStringLiteral("alice"));
+    Device bob(backend, time, roomsOf(), QStringLiteral("bob"));
     connect(alice, bob);
+    const QDateTime start = time.now();
 
     test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
-    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ringing && bob.state() == CallState::ringing; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return alice.state() == CallState::ringing && bob.state() == CallState::ringing; }, kMediaMs));
+    EXPECT_EQ(time.now(), start) << "the ringing waited on no timer";
     EXPECT_TRUE(placing.done() && !placing.failed());
     EXPECT_EQ(bob.opened, QStringList{QStringLiteral("/call/alice?chat=dm%3Aalice%3Abob&in=1")});
     EXPECT_TRUE(alice.opened.isEmpty()) << "an outgoing call opens nothing by itself";
-    EXPECT_EQ(rooms->occupancy(QStringLiteral("wss://loopback.test/room-1")), 1);
+    EXPECT_TRUE(alice.session->roomConnected()) << "the caller joined before the invite went out";
+    EXPECT_FALSE(bob.session->hasRoom());
 
-    awaitTask(bob.controller->acceptCall());
+    awaitTask(bob.controller->acceptCall(), kMediaMs);
     EXPECT_EQ(bob.state(), CallState::active);
-    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::active; }));
+    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::active; }, kMediaMs));
     EXPECT_TRUE(alice.session->microphoneLive());
     EXPECT_TRUE(bob.session->microphoneLive());
     EXPECT_EQ(time.pendingTimers(), 0) << "no ring timer is left on either side";
 
-    awaitTask(alice.controller->hangUpCall());
+    awaitTask(alice.controller->hangUpCall(), kMediaMs);
     EXPECT_EQ(alice.controller->endReason(), CallEndReason::hangUp);
-    ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ended; }));
+    ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ended; }, kMediaMs));
     EXPECT_EQ(bob.controller->endReason(), CallEndReason::remoteEnded);
-    EXPECT_EQ(rooms->occupancy(QStringLiteral("wss://loopback.test/room-1")), 0);
+    EXPECT_FALSE(alice.session->hasRoom());
+    EXPECT_FALSE(bob.session->hasRoom());
     ASSERT_TRUE(spinUntil([&] { return calls.ends == 2; })) << "both sides of a one-to-one call post the end";
 }
 
-TEST_F(TwoDevices, ADeclineHandsTheCallerToTheReceptionist) {
-    auto secretary = std::make_shared<test::FakeSecretaryService>();
-    calls.calleeSecretary = Json::parse(R"({"modes":["no_answer"],"after_sec":30,"owner_name":"Боб"})");
-    Device alice(backend, time, rooms, QStringLiteral("alice"), secretary);
-    Device bob(backend, time, rooms, QStringLiteral("bob"));
+// A video call rings as video on the callee's side and turns both cameras on once answered.
+TEST_P(TwoDevices, AVideoCallRingsAsVideoAndBothSeeTheOthersCamera) {
+    START_MEDIA();
+    Device alice(backend, time, roomsOf(), QStringLiteral("alice"));
+    Device bob(backend, time, roomsOf(), QStringLiteral("bob"));
     connect(alice, bob);
 
-    test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
-    ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ringing; }));
-    awaitTask(bob.controller->declineCall());
-    EXPECT_EQ(bob.controller->endReason(), CallEndReason::declined);
-    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::secretary; }));
-    ASSERT_TRUE(spinUntil([&] { return secretary->runs.size() == 1; })) << "after the cancel and the end went out";
-    EXPECT_EQ(secretary->runs[0].call.callId, QStringLiteral("ca11-0001"));
-    EXPECT_EQ(secretary->runs[0].settings.ownerName, QStringLiteral("Боб"));
-    EXPECT_EQ(rooms->occupancy(QStringLiteral("wss://loopback.test/room-1")), 0) << "the caller left the room";
-    secretary->finish();
-    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ended; }));
-    EXPECT_EQ(alice.controller->endReason(), CallEndReason::secretary);
+    test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::video));
+    ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ringing; }, kMediaMs));
+    EXPECT_EQ(bob.opened, QStringList{QStringLiteral("/call/alice?chat=dm%3Aalice%3Abob&video=1&in=1")});
+    awaitTask(bob.controller->acceptCall(), kMediaMs);
+    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::active; }, kMediaMs));
+    EXPECT_TRUE(alice.controller->cameraOn());
+    EXPECT_TRUE(bob.controller->cameraOn());
+    ASSERT_TRUE(spinUntil([&] { return alice.controller->remoteVideo() && bob.controller->remoteVideo(); }, kMediaMs))
+        << "each sees the other's camera";
+    EXPECT_EQ(alice.controller->screenMode(), CallScreenMode::video);
+    awaitTask(bob.controller->hangUpCall(), kMediaMs);
+    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ended; }, kMediaMs));
+    EXPECT_EQ(alice.controller->endReason(), CallEndReason::remoteEnded);
+}
+
+// A refusal on the callee's side, or its do-not-disturb, hands the caller to the receptionist.
+TEST_P(TwoDevices, ARefusalOrDoNotDisturbHandsTheCallerToTheReceptionist) {
+    START_MEDIA();
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool rings;
+    };
+    for (const Case& c : {Case{"declined", R"({"modes":["no_answer"],"after_sec":30,"owner_name":"Боб"})", true},
+                          Case{"do not disturb", R"({"modes":["dnd"],"owner_name":"Боб"})", false}}) {
+        SCOPED_TRACE(c.what);
+        calls.calleeSecretary = Json::parse(c.settings);
+        auto secretary = std::make_shared<test::FakeSecretaryService>();
+        Device alice(backend, time, roomsOf(), QStringLiteral("alice"), secretary);
+        Device bob(backend, time, roomsOf(), QStringLiteral("bob"));
+        connect(alice, bob);
+
+        test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
+        if (c.rings) {
+            ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ringing; }, kMediaMs));
+            awaitTask(bob.controller->declineCall());
+            EXPECT_EQ(bob.controller->endReason(), CallEndReason::declined);
+        }
+        ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::secretary; }, kMediaMs));
+        ASSERT_TRUE(spinUntil([&] { return secretary->runs.size() == 1; })) << "after the cancel and the end went out";
+        EXPECT_EQ(secretary->runs[0].call.callId, QStringLiteral("ca11-0001"));
+        EXPECT_EQ(secretary->runs[0].settings.ownerName, QStringLiteral("Боб"));
+        EXPECT_FALSE(alice.session->hasRoom()) << "the caller left the room";
+        secretary->finish();
+        ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ended; }));
+        EXPECT_EQ(alice.controller->endReason(), CallEndReason::secretary);
+        if (!c.rings) {
+            ASSERT_TRUE(spinUntil([&] { return calls.ends >= 1; })) << "the call is ended on the server";
+            EXPECT_EQ(bob.state(), CallState::idle) << "no invite went out";
+            EXPECT_TRUE(bob.opened.isEmpty());
+        }
+        calls.ends = 0;
+    }
 }
 
 // The receptionist end to end: bob does not answer, alice's receptionist takes over after bob's
 // delay and alice types; bob's chat gets the summary and his inbox the card.
-TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReachesTheCallee) {
+TEST_P(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReachesTheCallee) {
+    START_MEDIA();
     calls.calleeSecretary = Json::parse(R"({"modes":["no_answer"],"after_sec":20,"owner_name":"Боб"})");
     auto transcript = std::make_shared<SecretaryTranscript>(&time);
     ProviderContainer* aliceContainer = nullptr;
@@ -190,11 +285,11 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
                                            secretaryCardToJson(card));
     };
     const std::shared_ptr<LiveSecretaryService> receptionist = LiveSecretaryService::create(std::move(deps));
-    Device alice(backend, time, rooms, QStringLiteral("alice"), receptionist);
+    Device alice(backend, time, roomsOf(), QStringLiteral("alice"), receptionist);
     aliceContainer = alice.container.get();
     auto bobsStore = std::make_shared<test::InMemorySecureStore>();
     auto bobsInbox = std::make_shared<SecretaryInbox>(bobsStore, secretaryInboxKey(QStringLiteral("bob")));
-    Device bob(backend, time, rooms, QStringLiteral("bob"), nullptr,
+    Device bob(backend, time, roomsOf(), QStringLiteral("bob"), nullptr,
                {secretaryInboxProvider.overrideWithValue(bobsInbox)});
     connect(alice, bob);
     awaitTask(alice.repo->upsertContact(
@@ -202,7 +297,8 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
     awaitTask(alice.repo->ensureDirectChat(QStringLiteral("bob")));
 
     test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
-    ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::ringing && bob.state() == CallState::ringing; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return alice.state() == CallState::ringing && bob.state() == CallState::ringing; }, kMediaMs));
     time.advance(19'999);
     EXPECT_EQ(alice.state(), CallState::ringing);
     time.advance(1);
@@ -235,6 +331,11 @@ TEST_F(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
     EXPECT_EQ(item.state, SecretaryCardState::fresh);
     ASSERT_TRUE(spinUntil([&] { return bobsStore->entries.contains(secretaryInboxKey(QStringLiteral("bob"))); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TwoDevices, ::testing::Values(Media::loopback, Media::livekit),
+                         [](const ::testing::TestParamInfo<Media>& info) {
+                             return info.param == Media::loopback ? "loopback" : "livekit";
+                         });
 
 }  // namespace
 }  // namespace orvel::calls
