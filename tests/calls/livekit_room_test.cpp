@@ -176,9 +176,10 @@ TEST(LiveKitRoomCall, LeaveRemoveAndADeletedRoomGiveTheirReasons) {
         EXPECT_EQ(a.last<SessionDisconnected>()->failed, c.failed);
         EXPECT_EQ(a.last<SessionDisconnected>()->removed, c.removed);
         EXPECT_FALSE(a.session.roomConnected());
-        if (c.how != How::deleteRoom)
+        if (c.how != How::deleteRoom) {
             EXPECT_TRUE(spinUntil([&] { return b.session.currentParticipants().empty(); }, 10'000))
                 << "the other side still sees the one who went";
+        }
         awaitTask(a.session.closeCallSession());
         awaitTask(b.session.closeCallSession());
     }
