@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "calls/room/CallMediaDevices.h"
@@ -82,8 +83,9 @@ inline void runInOwnNetwork() {
     do {                                                                                  \
         if (!::orvel::calls::livekit_rig::insideOwnNetwork()) {                           \
             const QString missing = ::orvel::calls::livekit_rig::missingForRooms();       \
-            if (!missing.isEmpty() && ::orvel::calls::livekit_rig::underCi())             \
+            if (!missing.isEmpty() && ::orvel::calls::livekit_rig::underCi()) {           \
                 FAIL() << "missing: " << missing.toStdString();                           \
+            }                                                                             \
             if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString(); \
             ::orvel::calls::livekit_rig::runInOwnNetwork();                               \
             return;                                                                       \
@@ -107,7 +109,8 @@ public:
         tls.setPrivateKey(leaf.key);
         front_.setSslConfiguration(tls);
         QObject::connect(&front_, &QSslServer::pendingConnectionAvailable, &front_, [this] { accept(); });
-        EXPECT_TRUE(front_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        if (!front_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
+            throw std::runtime_error("the TLS front did not listen");
     }
     ~MediaServerRig() { kill(); }
 
@@ -128,7 +131,7 @@ public:
                 return line.startsWith("ready ") || server_->state() == QProcess::NotRunning;
             },
             30'000);
-        ASSERT_TRUE(line.startsWith("ready ")) << "the media server did not start";
+        if (!line.startsWith("ready ")) throw std::runtime_error("the media server did not start");
         port_ = QUrl(QString::fromUtf8(line.mid(6))).port();
     }
     // The server goes as a crash takes it: its port (and the front's) refuses from then on.
@@ -234,7 +237,7 @@ inline double rms(const std::vector<std::int16_t>& pcm, std::size_t from, std::s
     return std::sqrt(sum / double(count));
 }
 
-// Synthesized devices: the microphone plays a 440 Hz tone (10 ms frames by the wall clock), the
+// Synthesized devices: the microphone plays a 440 Hz tone or silence (by the wall clock), the
 // speaker records what it is given with the time it came, the camera shows one colour.
 class SynthDevices final : public CallMediaDevices {
 public:
@@ -246,7 +249,7 @@ public:
     explicit SynthDevices(QColor colour = Qt::red) : colour_(colour) { clock_.start(); }
 
     std::unique_ptr<CallAudioInput> openMicrophone(std::function<void(const std::int16_t*, int)> samples) override {
-        return std::make_unique<Tone>(std::move(samples), this);
+        return std::make_unique<Tone>(std::move(samples), tone_);
     }
     std::unique_ptr<CallAudioOutput> openSpeaker() override { return std::make_unique<Recorder>(heard_, clock_); }
     std::unique_ptr<CallVideoInput> openCamera(bool, QSize size, int maxFps,
@@ -256,15 +259,19 @@ public:
 
     const Heard& heard() const { return *heard_; }
     const QElapsedTimer& clock() const { return clock_; }
-    // The clock time the tone first went out, -1 before.
-    qint64 toneStartedMs() const { return toneStartedMs_; }
+    // The microphone plays silence while the tone is off; `toneOnAtMs` is when it last went on.
+    void setTone(bool on) {
+        *tone_ = on;
+        if (on) toneOnAtMs_ = clock_.elapsed();
+    }
+    qint64 toneOnAtMs() const { return toneOnAtMs_; }
 
 private:
     class Tone final : public CallAudioInput {
     public:
-        Tone(std::function<void(const std::int16_t*, int)> out, SynthDevices* owner) : out_(std::move(out)) {
+        Tone(std::function<void(const std::int16_t*, int)> out, std::shared_ptr<const bool> on)
+            : out_(std::move(out)), on_(std::move(on)) {
             clock_.start();
-            if (owner->toneStartedMs_ < 0) owner->toneStartedMs_ = owner->clock_.elapsed();
             timer_.setTimerType(Qt::PreciseTimer);
             QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { tick(); });
             timer_.start(10);
@@ -275,10 +282,12 @@ private:
             const qint64 due = clock_.nsecsElapsed() * kCallSampleRate / 1'000'000'000;
             std::vector<std::int16_t> chunk;
             for (; sent_ < due; ++sent_)
-                chunk.push_back(std::int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(sent_) / kCallSampleRate)));
+                chunk.push_back(*on_ ? std::int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(sent_) / kCallSampleRate))
+                                     : 0);
             if (!chunk.empty()) out_(chunk.data(), int(chunk.size()));
         }
         std::function<void(const std::int16_t*, int)> out_;
+        std::shared_ptr<const bool> on_;
         QElapsedTimer clock_;
         QTimer timer_;
         qint64 sent_ = 0;
@@ -313,7 +322,8 @@ private:
     QColor colour_;
     QElapsedTimer clock_;
     std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
-    qint64 toneStartedMs_ = -1;
+    std::shared_ptr<bool> tone_ = std::make_shared<bool>(true);
+    qint64 toneOnAtMs_ = 0;
 };
 
 }  // namespace orvel::calls::livekit_rig

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QPainter>
 
 #include "calls/LiveKitRig.h"
 #include "calls/room/LiveKitCallRoom.h"
 #include "calls/room/RoomVideoFrames.h"
 #include "calls/session/CallSession.h"
+#include "calls/video/CallVideoFrame.h"
 #include "support/AwaitTask.h"
 
 namespace orvel::calls {
@@ -124,6 +126,21 @@ TEST(LiveKitRoomCall, VideoCarriesEachSidesPictureBothWays) {
         },
         5'000));
     EXPECT_FALSE(a.session.room()->videoFrames()->local().isNull()) << "no local preview";
+    // The video view's frame draws the other side's picture over its whole area.
+    {
+        auto shared = std::shared_ptr<CallSession>(&a.session, [](CallSession*) {});
+        CallVideoFrame remote;
+        remote.setSession(shared);
+        remote.setSize(QSizeF(160, 90));
+        EXPECT_TRUE(remote.hasFrame());
+        QImage canvas(160, 90, QImage::Format_RGBA8888);
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        remote.paint(&painter);
+        painter.end();
+        EXPECT_TRUE(near(canvas.pixel(80, 45), Qt::blue)) << "the frame drawn is not the picture received";
+        EXPECT_TRUE(near(canvas.pixel(2, 2), Qt::blue)) << "the frame does not cover the item";
+    }
     // Camera off: the other side sees the camera muted.
     awaitTask(a.session.setSessionCamera(false));
     EXPECT_TRUE(spinUntil(
@@ -176,9 +193,10 @@ TEST(LiveKitRoomCall, LeaveRemoveAndADeletedRoomGiveTheirReasons) {
         EXPECT_EQ(a.last<SessionDisconnected>()->failed, c.failed);
         EXPECT_EQ(a.last<SessionDisconnected>()->removed, c.removed);
         EXPECT_FALSE(a.session.roomConnected());
-        if (c.how != How::deleteRoom)
+        if (c.how != How::deleteRoom) {
             EXPECT_TRUE(spinUntil([&] { return b.session.currentParticipants().empty(); }, 10'000))
                 << "the other side still sees the one who went";
+        }
         awaitTask(a.session.closeCallSession());
         awaitTask(b.session.closeCallSession());
     }
