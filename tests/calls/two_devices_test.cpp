@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QQmlComponent>
+#include <QQmlContext>
+
+#include "calls/CallsArea.h"
+#include "calls/CallsQml.h"
 #include "calls/FakeSecretaryService.h"
 #include "calls/LiveKitRig.h"
 #include "calls/controller/CallController.h"
@@ -11,14 +16,23 @@
 #include "calls/host/CallHost.h"
 #include "calls/room/LiveKitCallRoom.h"
 #include "calls/room/LoopbackCallRoom.h"
+#include "calls/screen/CallScreenModel.h"
 #include "calls/secretary/LiveSecretaryService.h"
 #include "calls/secretary/SecretaryInbox.h"
 #include "chats/RelayInstallation.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "chats/repository/RepositoryActions.h"
+#include "core/hooks/ShellInputs.h"
+#include "core/host/AppMessenger.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
 #include "data/keys/ConfirmKeyProviders.h"
 #include "data/tls/NetPolicy.h"
 #include "data/transport/EnqueueSignal.h"
+#include "orvel/engine/BinaryMessenger.h"
+#include "shell/routing/RouteTable.h"
+#include "shell/shell/AppShell.h"
+#include "support/SettingsKit.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::calls {
@@ -108,19 +122,22 @@ struct Device : test::RelayInstallation {
             callControllerProvider.overrideWithValue(controller), chats::chatRepositoryProvider.overrideWithValue(repo),
             data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>())};
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
-        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        scope = std::make_unique<ProviderScope>(std::move(overrides));
+        container = &scope->container();
         host = std::make_unique<CallHost>(*container, [this](const QString& location) { opened << location; });
     }
     ~Device() {
         host.reset();
         controller->dispose();
-        container.reset();
+        container = nullptr;
+        scope.reset();
     }
     CallState state() const { return controller->state(); }
 
     std::shared_ptr<CallSession> session;
     std::shared_ptr<CallController> controller;
-    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<ProviderScope> scope;  // also the scope of the device's screens
+    ProviderContainer* container = nullptr;
     std::unique_ptr<CallHost> host;
     QStringList opened;
 };
@@ -286,7 +303,7 @@ TEST_P(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
     };
     const std::shared_ptr<LiveSecretaryService> receptionist = LiveSecretaryService::create(std::move(deps));
     Device alice(backend, time, roomsOf(), QStringLiteral("alice"), receptionist);
-    aliceContainer = alice.container.get();
+    aliceContainer = alice.container;
     auto bobsStore = std::make_shared<test::InMemorySecureStore>();
     auto bobsInbox = std::make_shared<SecretaryInbox>(bobsStore, secretaryInboxKey(QStringLiteral("bob")));
     Device bob(backend, time, roomsOf(), QStringLiteral("bob"), nullptr,
@@ -333,6 +350,175 @@ TEST_P(TwoDevices, AnUnansweredCallIsTakenByTheCallersReceptionistAndTheCardReac
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, TwoDevices, ::testing::Values(Media::loopback, Media::livekit),
+                         [](const ::testing::TestParamInfo<Media>& info) {
+                             return info.param == Media::loopback ? "loopback" : "livekit";
+                         });
+
+// Both devices' call screens side by side in one window, each under its device's provider scope,
+// shown as the router shows a page: the route table's arguments handed to the shell's loader.
+class TwoDeviceScreens : public TwoDevices, public test::QmlHarness {
+protected:
+    static void SetUpTestSuite() {
+        [[maybe_unused]] volatile auto calls = &qml_register_types_Orvel_Calls;
+        [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
+        [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Core;
+        AreaInstall install;
+        installCallsArea(install);
+    }
+    void TearDown() override {
+        close();
+        shell.reset();
+        shellScope.reset();
+        setAppMessenger(nullptr);
+    }
+    // What a device's screens read besides its controller: settings, fake time, the transcript.
+    std::vector<ProviderOverride> screenProviders(std::shared_ptr<SecretaryTranscript> transcript) {
+        return {settings.override(), timersProvider.overrideWithValue(&time),
+                clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
+                secretaryTranscriptProvider.overrideWithValue(std::move(transcript))};
+    }
+    void showWindow() {
+        setAppMessenger(messenger.appSide());
+        shellScope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+            settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
+            localStoreStateProvider.overrideWithValue(LocalStoreState::Ready)});
+        // The screen loader finds the registered screens through the shell.
+        shell = std::make_unique<shell::AppShell>(shellScope->container(), &qml());
+        ASSERT_TRUE(create("import QtQuick\nRow {}\n"));
+        ASSERT_TRUE(show({840, 860}));
+    }
+    // The device's call screen for `location`, in a QML context under the device's scope.
+    CallScreenModel* openScreen(Device& device, const QString& location) {
+        const std::optional<shell::RoutePage> page = shell::RouteTable::application().resolve(location);
+        EXPECT_TRUE(page) << location.toStdString();
+        if (!page) return nullptr;
+        auto* context = new QQmlContext(qml().rootContext(), root);
+        device.scope->attachTo(context);
+        QQmlComponent component(&qml());
+        component.setData("import QtQuick\nimport Orvel.Shell\nScreenLoader { width: 420; height: 860 }\n",
+                          QUrl(QStringLiteral("qrc:/test/Page.qml")));
+        QObject* made = component.createWithInitialProperties(
+            {{QStringLiteral("screen"), page->screen}, {QStringLiteral("screenArguments"), page->screenArguments}},
+            context);
+        auto* loader = qobject_cast<QQuickItem*>(made);
+        EXPECT_TRUE(loader) << component.errorString().toStdString();
+        if (!loader) return nullptr;
+        loader->setParent(root);
+        loader->setParentItem(root);
+        loader->setObjectName(device.userId);
+        settle();
+        QQuickItem* screen = item("callScreen", loader);
+        return screen ? screen->property("model").value<CallScreenModel*>() : nullptr;
+    }
+    QQuickItem* screenOf(const Device& device) { return item("callScreen", item(device.userId.toUtf8().constData())); }
+    QString text(const Device& device, const char* name) {
+        QQuickItem* screen = screenOf(device);
+        QQuickItem* i = screen ? visible(name, screen) : nullptr;
+        return i ? i->property("text").toString() : QStringLiteral("<hidden>");
+    }
+    void tap(const Device& device, const char* name) {
+        QQuickItem* screen = screenOf(device);
+        QQuickItem* i = screen ? visible(name, screen) : nullptr;
+        ASSERT_TRUE(i) << device.userId.toStdString() << ": " << name;
+        click(i);
+    }
+    // Lets the relay, the rooms and the screens catch up until `done`.
+    bool until(const std::function<bool()>& done) {
+        return spinUntil(
+            [&] {
+                settle();
+                return done();
+            },
+            kMediaMs);
+    }
+
+    engine::EngineMessenger messenger;
+    test::SettingsKit settings{QJsonObject{{"language", "ru"}}};
+    std::unique_ptr<ProviderScope> shellScope;
+    std::unique_ptr<shell::AppShell> shell;
+};
+
+// The screens go before the devices whose scopes they live under.
+struct ScreensFirst {
+    test::QmlHarness& harness;
+    ~ScreensFirst() { harness.closeScene(); }
+};
+
+// The road with clicks: alice's chat button opens her screen, which calls; bob's screen opens for the
+// ringing call as his call host asks; his "Принять" makes both active; alice's "Завершить" ends both,
+// and bob's screen tells him so and closes 1.5 s later.
+TEST_P(TwoDeviceScreens, ACallPlacedAndAnsweredOnTheScreensEndsOnBoth) {
+    START_MEDIA();
+    Device alice(backend, time, roomsOf(), QStringLiteral("alice"), nullptr,
+                 screenProviders(std::make_shared<SecretaryTranscript>(&time)));
+    Device bob(backend, time, roomsOf(), QStringLiteral("bob"), nullptr,
+               screenProviders(std::make_shared<SecretaryTranscript>(&time)));
+    ScreensFirst screensFirst{*this};
+    connect(alice, bob);
+    awaitTask(alice.repo->upsertContact(
+        chats::Contact{QStringLiteral("bob"), QStringLiteral("Боб"), std::nullopt, std::nullopt, false, false}));
+    awaitTask(bob.repo->upsertContact(
+        chats::Contact{QStringLiteral("alice"), QStringLiteral("Алиса"), std::nullopt, std::nullopt, false, false}));
+    showWindow();
+
+    CallScreenModel* caller = openScreen(alice, QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob&video=1"));
+    ASSERT_TRUE(caller);
+    ASSERT_TRUE(until([&] { return bob.opened.size() == 1; })) << "bob's phone rings";
+    EXPECT_EQ(text(alice, "call-header"), QStringLiteral("ORVEL · ВИДЕОЗВОНОК"));
+    EXPECT_TRUE(until([&] { return text(alice, "call-status") == QStringLiteral("Вызываю…"); }));
+    EXPECT_EQ(text(alice, "call-title"), QStringLiteral("Боб"));
+    EXPECT_FALSE(visible("accept", screenOf(alice))) << "the caller is never offered to answer";
+
+    CallScreenModel* callee = openScreen(bob, bob.opened[0]);
+    ASSERT_TRUE(callee);
+    EXPECT_EQ(text(bob, "call-header"), QStringLiteral("ORVEL · ВХОДЯЩИЙ ВИДЕОЗВОНОК"));
+    EXPECT_TRUE(until([&] { return text(bob, "call-title") == QStringLiteral("Алиса"); }));
+    tap(bob, "accept");
+    ASSERT_TRUE(until([&] { return alice.state() == CallState::active && bob.state() == CallState::active; }));
+    EXPECT_TRUE(until([&] { return caller->videoLayout() && callee->videoLayout(); }));
+    EXPECT_EQ(text(alice, "call-status"), QStringLiteral("00:00"));
+
+    tap(alice, "hang-up");
+    EXPECT_TRUE(caller->closed());
+    ASSERT_TRUE(until([&] { return bob.state() == CallState::ended; }));
+    EXPECT_EQ(bob.controller->endReason(), CallEndReason::remoteEnded);
+    EXPECT_TRUE(until([&] { return text(bob, "call-status") == QStringLiteral("Собеседник завершил звонок"); }));
+    EXPECT_FALSE(callee->closed());
+    time.advance(CallScreenModel::kCloseDelayMs);
+    settle();
+    EXPECT_TRUE(callee->closed());
+}
+
+// bob's "Отклонить" hands alice to her receptionist: her screen says who answers.
+TEST_P(TwoDeviceScreens, ADeclineOnTheCalleesScreenPutsTheReceptionistOnTheCallersScreen) {
+    START_MEDIA();
+    calls.calleeSecretary = Json::parse(R"({"modes":["no_answer"],"after_sec":30,"owner_name":"Боб"})");
+    auto secretary = std::make_shared<test::FakeSecretaryService>();
+    Device alice(backend, time, roomsOf(), QStringLiteral("alice"), secretary,
+                 screenProviders(std::make_shared<SecretaryTranscript>(&time)));
+    Device bob(backend, time, roomsOf(), QStringLiteral("bob"), nullptr,
+               screenProviders(std::make_shared<SecretaryTranscript>(&time)));
+    ScreensFirst screensFirst{*this};
+    connect(alice, bob);
+    showWindow();
+
+    CallScreenModel* caller = openScreen(alice, QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob"));
+    ASSERT_TRUE(caller);
+    ASSERT_TRUE(until([&] { return bob.opened.size() == 1; }));
+    CallScreenModel* callee = openScreen(bob, bob.opened[0]);
+    ASSERT_TRUE(callee);
+    EXPECT_EQ(text(bob, "call-header"), QStringLiteral("ORVEL · ВХОДЯЩИЙ ЗВОНОК"));
+    tap(bob, "decline");
+    EXPECT_TRUE(callee->closed());
+    ASSERT_TRUE(until([&] { return alice.state() == CallState::secretary; }));
+    EXPECT_TRUE(until([&] { return text(alice, "call-status") == QStringLiteral("Отвечает Орвел — ИИ-секретарь"); }));
+    ASSERT_TRUE(until([&] { return secretary->runs.size() == 1; }));
+    tap(alice, "hang-up");
+    EXPECT_EQ(secretary->stops, 1) << "the hang-up stops the receptionist";
+    EXPECT_TRUE(caller->closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TwoDeviceScreens, ::testing::Values(Media::loopback, Media::livekit),
                          [](const ::testing::TestParamInfo<Media>& info) {
                              return info.param == Media::loopback ? "loopback" : "livekit";
                          });
