@@ -13,6 +13,17 @@ const localSdp = (pc) => {
   return pc.localDescription.sdp.replace(/^m=(audio|video) 0 /gm, 'm=$1 9 ');
 };
 
+// The mids of the description's sections that send media.
+const sendingMids = (sdp) => {
+  const mids = new Set();
+  for (const section of sdp.split(/\r?\nm=/).slice(1)) {
+    const mid = section.match(/^a=mid:(\S+)/m)?.[1];
+    const direction = section.match(/^a=(sendrecv|sendonly|recvonly|inactive)\s*$/m)?.[1] ?? 'sendrecv';
+    if (mid && section.split(' ')[1] !== '0' && (direction === 'sendrecv' || direction === 'sendonly')) mids.add(mid);
+  }
+  return mids;
+};
+
 // The signalling of a participant, serialised: messages are handled one after another.
 class Participant {
   constructor(room, grant, socket, ctx) {
@@ -45,6 +56,7 @@ class Participant {
     const { werift, host } = this.ctx;
     const pc = new werift.RTCPeerConnection({
       iceServers: [],
+      bundlePolicy: 'max-bundle',
       iceUseIpv6: false,
       iceInterfaceAddresses: { udp4: host },
       iceAdditionalHostAddresses: [host],
@@ -150,6 +162,9 @@ class Participant {
 
   async answerPublisher(offer) {
     await this.publisher.setRemoteDescription({ type: 'offer', sdp: offer });
+    // A track whose section no longer sends was unpublished.
+    const sending = sendingMids(offer);
+    for (const [sid, published] of this.tracks) if (published.info.mid && !sending.has(published.info.mid)) this.unpublish(sid);
     await this.flushCandidates(this.ctx.lk.SignalTarget.PUBLISHER);
     const answer = await this.publisher.createAnswer();
     await this.publisher.setLocalDescription(answer);
@@ -204,8 +219,14 @@ class Participant {
     this.send('trackPublished', new lk.TrackPublishedResponse({ cid: request.cid, track: info }));
   }
 
-  onPublishedMedia(track, transceiver) {
+  onPublishedMedia(first, transceiver) {
+    // Of a simulcast track the lowest layer is forwarded: the one the client always sends.
+    const rank = { q: 0, h: 1, f: 2 };
+    const layers = transceiver.receiver.tracks.filter((layer) => layer.rid);
+    const track = layers.length === 0 ? first : layers.reduce((a, b) => ((rank[b.rid] ?? 3) < (rank[a.rid] ?? 3) ? b : a));
     const cid = transceiver.receiver.remoteTrackId;
+    // werift tells of every sending section again at each negotiation.
+    if ([...this.tracks.values()].some((p) => p.transceiver === transceiver && p.cid === cid)) return;
     let info = this.pending.get(cid);
     if (!info) {
       // The track's id may differ from the cid it was announced with; take the oldest of its kind.
@@ -221,11 +242,11 @@ class Participant {
       this.pending.delete(cid);
     }
     info.mid = transceiver.mid ?? '';
-    const published = { info, cid, source: track, receiver: transceiver.receiver };
+    const published = { info, cid, source: track, transceiver, receiver: transceiver.receiver };
     this.tracks.set(info.sid, published);
     this.version += 1;
     // Each packet is copied without its header extensions, whose ids only this connection knows.
-    track.onReceiveRtp.subscribe((rtp) => {
+    published.stop = track.onReceiveRtp.subscribe((rtp) => {
       if (published.ssrc === undefined) published.ssrc = rtp.header.ssrc;
       if (published.ssrc !== rtp.header.ssrc) return;
       const copy = rtp.clone();
@@ -236,11 +257,24 @@ class Participant {
         const down = other.down.get(info.sid);
         if (down && !info.muted) down.local.writeRtp(bytes);
       }
-    });
+    }).unSubscribe;
     this.log(`publishes ${track.kind} track ${info.sid}`);
     this.room.broadcastUpdate(this);
     for (const other of this.room.participants.values()) {
       if (other !== this) other.enqueue(() => other.subscribe(this, published));
+    }
+  }
+
+  unpublish(sid) {
+    const published = this.tracks.get(sid);
+    this.tracks.delete(sid);
+    published.stop();
+    this.version += 1;
+    this.log(`unpublishes track ${sid}`);
+    this.send('trackUnpublished', new this.ctx.lk.TrackUnpublishedResponse({ trackSid: sid }));
+    this.room.broadcastUpdate(this);
+    for (const other of this.room.participants.values()) {
+      if (other !== this) other.enqueue(() => other.unsubscribe(sid));
     }
   }
 
@@ -369,6 +403,11 @@ class Room {
     if (!this.participants.has(participant.sid)) return;
     this.participants.delete(participant.sid);
     participant.close(reason, tellClient);
+    this.rooms.ctx.log(`room=${this.name} identity=${participant.identity}: left (reason ${reason})`);
+    if (this.participants.size === 0) {
+      this.rooms.forget(this);
+      return;
+    }
     const info = participant.info();
     info.disconnectReason = reason;
     const update = new this.rooms.ctx.lk.ParticipantUpdate({ participants: [info] });
@@ -376,8 +415,6 @@ class Room {
       other.send('update', update);
       for (const sid of participant.tracks.keys()) other.enqueue(() => other.unsubscribe(sid));
     }
-    this.rooms.ctx.log(`room=${this.name} identity=${participant.identity}: left (reason ${reason})`);
-    if (this.participants.size === 0) this.rooms.forget(this);
   }
 }
 
@@ -398,13 +435,13 @@ export class Rooms {
 
   join(grant, socket) {
     const { lk } = this.ctx;
+    const previous = this.rooms.get(grant.room)?.byIdentity(grant.identity);
+    if (previous) previous.room.remove(previous, lk.DisconnectReason.DUPLICATE_IDENTITY, true);
     let room = this.rooms.get(grant.room);
     if (!room) {
       room = new Room(grant.room, this);
       this.rooms.set(room.name, room);
     }
-    const previous = room.byIdentity(grant.identity);
-    if (previous) room.remove(previous, lk.DisconnectReason.DUPLICATE_IDENTITY, true);
     const participant = new Participant(room, grant, socket, this.ctx);
     const others = [...room.participants.values()];
     room.participants.set(participant.sid, participant);
@@ -436,8 +473,12 @@ export class Rooms {
   deleteRoom(name) {
     const room = this.rooms.get(name);
     if (!room) return false;
-    for (const participant of [...room.participants.values()]) room.remove(participant, this.ctx.lk.DisconnectReason.ROOM_DELETED, true);
+    // Everyone leaves at once: no one hears of the others leaving first.
     this.rooms.delete(name);
+    const everyone = [...room.participants.values()];
+    room.participants.clear();
+    for (const participant of everyone) participant.close(this.ctx.lk.DisconnectReason.ROOM_DELETED, true);
+    this.ctx.log(`room=${name}: deleted with ${everyone.length} participants`);
     return true;
   }
 

@@ -93,8 +93,7 @@ const roomService = async (method, request, response, claims) => {
   const admin = video.roomAdmin === true && video.room === room;
   if (method === 'DeleteRoom') {
     if (video.roomCreate !== true) return twirpError(response, 401, 'unauthenticated', 'token does not grant roomCreate');
-    const deleted = rooms.deleteRoom(room);
-    log(`room=${room}: ${deleted ? 'deleted' : 'delete asked for a room that does not exist'}`);
+    if (!rooms.deleteRoom(room)) log(`room=${room}: delete asked for a room that does not exist`);
     return reply(response, 200, '{}', 'application/json');
   }
   if (!admin) return twirpError(response, 401, 'unauthenticated', 'token does not grant roomAdmin for the room');
