@@ -25,14 +25,14 @@ namespace {
 
 struct Side {
     explicit Side(QString name) : identity(std::move(name)), session(liveKitCallRoomFactory(devices)) {}
-    CallTicket ticket(const MediaServerRig& server, const QString& room) const {
+    CallTicket ticket(MediaServerRig& server, const QString& room) const {
         CallTicket t;
         t.call.callId = room;
         t.livekitUrl = server.wssUrl();
-        t.token = MediaServerRig::token(room, identity);
+        t.token = server.token(room, identity);
         return t;
     }
-    void join(const MediaServerRig& server, const QString& room) {
+    void join(MediaServerRig& server, const QString& room) {
         test::awaitTask(session.connectCallSession(ticket(server, room), false), 30'000);
     }
     QString identity;
@@ -41,7 +41,14 @@ struct Side {
 };
 
 MediaServerRig& server() {
-    static MediaServerRig* rig = new MediaServerRig;
+    static MediaServerRig* rig = [] {
+        auto* made = new MediaServerRig;
+        if (!made->server().problem().isEmpty()) {
+            std::fprintf(stderr, "calls_room_bench: %s\n", qPrintable(made->server().problem()));
+            std::exit(1);
+        }
+        return made;
+    }();
     return *rig;
 }
 
