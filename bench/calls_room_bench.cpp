@@ -15,6 +15,7 @@
 #include "calls/room/LiveKitCallRoom.h"
 #include "calls/session/CallSession.h"
 #include "support/AwaitTask.h"
+#include "support/CpuTimer.h"
 
 using namespace orvel;
 using namespace orvel::calls;
@@ -142,16 +143,21 @@ void BM_IdleVoiceCallCpu(benchmark::State& state) {
         return;
     }
     test::spinUntil([] { return false; }, 2000);
-    double share = 0;
+    double share = 0, ownShare = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
         const qint64 cpu = processCpuUs();
+        test::ThreadCpuTimer own;
         test::spinUntil([] { return false; }, 10'000);
         // Two sides of the call run in this process.
-        share = double(processCpuUs() - cpu) / double(wall.nsecsElapsed() / 1000) / 2;
+        const double wallUs = double(wall.nsecsElapsed() / 1000);
+        share = double(processCpuUs() - cpu) / wallUs / 2;
+        ownShare = double(own.elapsed()) * 1000 / wallUs / 2;
     }
     state.counters["core_percent_per_side"] = share * 100;
+    // What of it the application's thread spent (room events, frames in and out, the synthesized devices).
+    state.counters["app_thread_percent_per_side"] = ownShare * 100;
     test::awaitTask(a.session.closeCallSession());
     test::awaitTask(b.session.closeCallSession());
 }
