@@ -15,6 +15,7 @@
 #include "calls/room/LiveKitCallRoom.h"
 #include "calls/session/CallSession.h"
 #include "support/AwaitTask.h"
+#include "support/CpuTimer.h"
 
 using namespace orvel;
 using namespace orvel::calls;
@@ -25,14 +26,14 @@ namespace {
 
 struct Side {
     explicit Side(QString name) : identity(std::move(name)), session(liveKitCallRoomFactory(devices)) {}
-    CallTicket ticket(const MediaServerRig& server, const QString& room) const {
+    CallTicket ticket(MediaServerRig& server, const QString& room) const {
         CallTicket t;
         t.call.callId = room;
         t.livekitUrl = server.wssUrl();
-        t.token = MediaServerRig::token(room, identity);
+        t.token = server.token(room, identity);
         return t;
     }
-    void join(const MediaServerRig& server, const QString& room) {
+    void join(MediaServerRig& server, const QString& room) {
         test::awaitTask(session.connectCallSession(ticket(server, room), false), 30'000);
     }
     QString identity;
@@ -41,7 +42,14 @@ struct Side {
 };
 
 MediaServerRig& server() {
-    static MediaServerRig* rig = new MediaServerRig;
+    static MediaServerRig* rig = [] {
+        auto* made = new MediaServerRig;
+        if (!made->server().problem().isEmpty()) {
+            std::fprintf(stderr, "calls_room_bench: %s\n", qPrintable(made->server().problem()));
+            std::exit(1);
+        }
+        return made;
+    }();
     return *rig;
 }
 
@@ -135,16 +143,21 @@ void BM_IdleVoiceCallCpu(benchmark::State& state) {
         return;
     }
     test::spinUntil([] { return false; }, 2000);
-    double share = 0;
+    double share = 0, ownShare = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
         const qint64 cpu = processCpuUs();
+        test::ThreadCpuTimer own;
         test::spinUntil([] { return false; }, 10'000);
         // Two sides of the call run in this process.
-        share = double(processCpuUs() - cpu) / double(wall.nsecsElapsed() / 1000) / 2;
+        const double wallUs = double(wall.nsecsElapsed() / 1000);
+        share = double(processCpuUs() - cpu) / wallUs / 2;
+        ownShare = double(own.elapsed()) * 1000 / wallUs / 2;
     }
     state.counters["core_percent_per_side"] = share * 100;
+    // What of it the application's thread spent (room events, frames in and out, the synthesized devices).
+    state.counters["app_thread_percent_per_side"] = ownShare * 100;
     test::awaitTask(a.session.closeCallSession());
     test::awaitTask(b.session.closeCallSession());
 }

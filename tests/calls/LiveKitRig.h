@@ -1,8 +1,8 @@
 #pragma once
 
-// Two real LiveKit clients and the test media server, in a network namespace of the test's own:
-// the server (Node, tests/support/media_server) listens on 127.0.0.2, which libwebrtc gathers
-// candidates on; a TLS front on 127.0.0.1 under the test root makes its address a wss one. The
+// Two real LiveKit clients and the test media server in a network namespace (netns-run.sh): the
+// server listens on 127.0.0.2, which libwebrtc gathers candidates on; a TLS front on 127.0.0.1
+// under the test root makes its address a wss one. The
 // devices are synthesized: a tone or silence as the microphone, a recorder as the speaker and a
 // plain colour as the camera.
 
@@ -10,15 +10,10 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMessageAuthenticationCode>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QSslServer>
 #include <QSslSocket>
@@ -34,27 +29,31 @@
 #include "calls/room/CallMediaDevices.h"
 #include "support/BuildPaths.h"
 #include "support/FakeTime.h"
+#include "support/MediaServer.h"
 #include "support/TestBackendCerts.h"
 
 namespace orvel::calls::livekit_rig {
 
 inline bool underCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
-inline bool insideOwnNetwork() { return qEnvironmentVariable("ORVEL_CALLS_NETNS") == QLatin1String("1"); }
 
-inline QString mediaServerScript() { return orvel::test::besideTestProgram(ORVEL_MEDIA_SERVER_DIR "/server.mjs"); }
-inline QString namespaceRunner() { return orvel::test::besideTestProgram(ORVEL_MEDIA_SERVER_DIR "/netns-run.sh"); }
-inline QString mediaServerModules() {
-    QString dir = qEnvironmentVariable("ORVEL_MEDIA_SERVER_DIR");
-    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.cache/orvel/media-server-1");
-    return dir + QStringLiteral("/node_modules");
+inline QString namespaceRunner() { return orvel::test::besideTestProgram(ORVEL_NETNS_RUNNER); }
+
+// Whether a device other than loopback carries 127.0.0.2, as in the namespace of netns-run.sh.
+inline bool insideOwnNetwork() {
+    if (qEnvironmentVariable("ORVEL_CALLS_NETNS") == QLatin1String("1")) return true;
+    const QHostAddress host(QStringLiteral("127.0.0.2"));
+    for (const QNetworkInterface& device : QNetworkInterface::allInterfaces()) {
+        if (device.flags().testFlag(QNetworkInterface::IsLoopBack)) continue;
+        for (const QNetworkAddressEntry& entry : device.addressEntries())
+            if (entry.ip() == host) return true;
+    }
+    return false;
 }
 
-// What the room tests need of the machine; empty when all is there.
+// What the room tests need of the machine beyond the media server's own needs; empty when all is there.
 inline QString missingForRooms() {
     if (!QFile::exists(orvel::test::besideTestProgram("liblivekit_ffi.so")))
         return QStringLiteral("the LiveKit library");
-    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()) return QStringLiteral("node");
-    if (!QDir(mediaServerModules()).exists()) return QStringLiteral("the media server's packages (scripts/setup.sh)");
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) return QStringLiteral("unshare");
     return {};
 }
@@ -78,7 +77,7 @@ inline void runInOwnNetwork() {
     EXPECT_EQ(child.exitCode(), 0) << "the test failed in its own network namespace (output above)";
 }
 
-// Outside the namespace: runs the test in one and returns. Missing parts skip it, and fail it under CI.
+// Outside such a namespace: runs the test in one and returns. Missing parts skip it, and fail it under CI.
 #define ORVEL_IN_OWN_NETWORK()                                                            \
     do {                                                                                  \
         if (!::orvel::calls::livekit_rig::insideOwnNetwork()) {                           \
@@ -92,7 +91,8 @@ inline void runInOwnNetwork() {
         }                                                                                 \
     } while (false)
 
-// The test media server, its API key and secret, and the TLS front.
+// The test media server with a TLS front on 127.0.0.1 under the test root, whose address is the
+// wss one a ticket names; LiveKit's library trusts the root through SSL_CERT_FILE.
 class MediaServerRig {
 public:
     MediaServerRig() {
@@ -100,9 +100,9 @@ public:
         pem.open(QIODevice::WriteOnly);
         pem.write(orvel::test::TestCertificates::shared().rootPem.toUtf8());
         pem.close();
-        // The library's TLS trusts what this file holds.
         qputenv("SSL_CERT_FILE", QFile::encodeName(pem.fileName()));
-        start();
+        if (!server_.problem().isEmpty()) return;
+        inner_ = QUrl(server_.url());
         const auto& leaf = orvel::test::TestCertificates::shared().leaf;
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(leaf.certificate);
@@ -112,77 +112,14 @@ public:
         if (!front_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
             throw std::runtime_error("the TLS front did not listen");
     }
-    ~MediaServerRig() { kill(); }
 
-    // Starts the server (again, after a kill) on the same port.
-    void start() {
-        server_ = std::make_unique<QProcess>();
-        server_->setProcessChannelMode(QProcess::SeparateChannels);
-        server_->setReadChannel(QProcess::StandardOutput);
-        QObject::connect(server_.get(), &QProcess::readyReadStandardError, server_.get(),
-                         [p = server_.get()] { std::fputs(p->readAllStandardError().constData(), stderr); });
-        server_->start(QStringLiteral("node"), {mediaServerScript(), QStringLiteral("--modules"), mediaServerModules(),
-                                                QStringLiteral("--port"), QString::number(port_),
-                                                QStringLiteral("--key"), key(), QStringLiteral("--secret"), secret()});
-        QByteArray line;
-        orvel::test::spinUntil(
-            [&] {
-                while (server_->canReadLine()) line = server_->readLine().trimmed();
-                return line.startsWith("ready ") || server_->state() == QProcess::NotRunning;
-            },
-            30'000);
-        if (!line.startsWith("ready ")) throw std::runtime_error("the media server did not start");
-        port_ = QUrl(QString::fromUtf8(line.mid(6))).port();
-    }
-    // The server goes as a crash takes it: its port (and the front's) refuses from then on.
+    orvel::test::MediaServer& server() { return server_; }
+    QString wssUrl() const { return QStringLiteral("wss://127.0.0.1:%1").arg(front_.serverPort()); }
+    QString token(const QString& room, const QString& identity) const { return server_.token(room, identity); }
+    // The server goes as a crash takes it: its port, and the front's, refuse from then on.
     void kill() {
         front_.close();
-        if (!server_) return;
-        server_->kill();
-        server_->waitForFinished(5000);
-        server_.reset();
-    }
-
-    static QString key() { return QStringLiteral("test-key"); }
-    static QString secret() { return QStringLiteral("test-secret-for-the-media-server-only"); }
-    QString wssUrl() const { return QStringLiteral("wss://127.0.0.1:%1").arg(front_.serverPort()); }
-
-    static QString token(const QString& room, const QString& identity, QJsonObject extra = {}) {
-        const auto part = [](const QJsonObject& o) {
-            return QJsonDocument(o)
-                .toJson(QJsonDocument::Compact)
-                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-        };
-        QJsonObject video{{QStringLiteral("room"), room}, {QStringLiteral("roomJoin"), true}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) video.insert(it.key(), it.value());
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const QJsonObject claims{{QStringLiteral("iss"), key()},
-                                 {QStringLiteral("sub"), identity},
-                                 {QStringLiteral("nbf"), now - 10},
-                                 {QStringLiteral("exp"), now + 3600},
-                                 {QStringLiteral("video"), video}};
-        const QByteArray body =
-            part({{QStringLiteral("alg"), QStringLiteral("HS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}}) +
-            '.' + part(claims);
-        const QByteArray mac = QMessageAuthenticationCode::hash(body, secret().toUtf8(), QCryptographicHash::Sha256);
-        return QString::fromLatin1(body + '.' +
-                                   mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    }
-
-    // One call of the server's RoomService; true when it answered 200.
-    bool roomService(const QString& method, const QString& room, QJsonObject args) {
-        args.insert(QStringLiteral("room"), room);
-        QNetworkRequest request(
-            QUrl(QStringLiteral("http://127.0.0.2:%1/twirp/livekit.RoomService/%2").arg(port_).arg(method)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        const QString admin = token(room, QStringLiteral("admin"),
-                                    {{QStringLiteral("roomAdmin"), true}, {QStringLiteral("roomCreate"), true}});
-        request.setRawHeader("Authorization", "Bearer " + admin.toUtf8());
-        QNetworkReply* reply = network_.post(request, QJsonDocument(args).toJson());
-        orvel::test::spinUntil([&] { return reply->isFinished(); }, 10'000);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reply->deleteLater();
-        return status == 200;
+        server_.kill();
     }
 
 private:
@@ -201,15 +138,14 @@ private:
                 inner->abort();
                 plain->deleteLater();
             });
-            inner->connectToHost(QStringLiteral("127.0.0.2"), quint16(port_));
+            inner->connectToHost(inner_.host(), quint16(inner_.port()));
         }
     }
 
     QTemporaryDir certs_;
-    std::unique_ptr<QProcess> server_;
-    int port_ = 0;
+    orvel::test::MediaServer server_;
+    QUrl inner_;
     QSslServer front_;
-    QNetworkAccessManager network_;
 };
 
 // The power of `hz` in the samples relative to their whole power (Goertzel), 0 for silence.

@@ -27,11 +27,11 @@ struct Member {
           session(liveKitCallRoomFactory(devices)),
           sub(session.events().listen([this](const CallSessionEvent& e) { events.push_back(e); })) {}
 
-    CallTicket ticket(const MediaServerRig& server, const QString& room) const {
+    CallTicket ticket(MediaServerRig& server, const QString& room) const {
         CallTicket t;
         t.call.callId = room;
         t.livekitUrl = server.wssUrl();
-        t.token = MediaServerRig::token(room, identity);
+        t.token = server.token(room, identity);
         return t;
     }
     template <class T>
@@ -93,6 +93,7 @@ bool showsColour(CallSession& session, const QString& identity, QColor colour) {
 TEST(LiveKitRoomCall, ToneReachesTheOtherSideWithinTwoSecondsAndMuteStopsIt) {
     ORVEL_IN_OWN_NETWORK();
     MediaServerRig server;
+    ORVEL_REQUIRE_MEDIA_SERVER(server.server());
     Member a(QStringLiteral("alice"), Qt::red), b(QStringLiteral("bob"), Qt::blue);
     QElapsedTimer sinceJoin;
     joinBoth(server, a, b, QStringLiteral("tone"), false);
@@ -112,6 +113,7 @@ TEST(LiveKitRoomCall, ToneReachesTheOtherSideWithinTwoSecondsAndMuteStopsIt) {
 TEST(LiveKitRoomCall, VideoCarriesEachSidesPictureBothWays) {
     ORVEL_IN_OWN_NETWORK();
     MediaServerRig server;
+    ORVEL_REQUIRE_MEDIA_SERVER(server.server());
     Member a(QStringLiteral("alice"), Qt::red), b(QStringLiteral("bob"), Qt::blue);
     joinBoth(server, a, b, QStringLiteral("video"), true);
     EXPECT_TRUE(a.session.cameraLive());
@@ -165,6 +167,7 @@ TEST(LiveKitRoomCall, LeaveRemoveAndADeletedRoomGiveTheirReasons) {
         {How::deleteRoom, RoomDisconnectReason::roomDeleted, false, false},
     };
     MediaServerRig server;
+    ORVEL_REQUIRE_MEDIA_SERVER(server.server());
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
@@ -180,11 +183,10 @@ TEST(LiveKitRoomCall, LeaveRemoveAndADeletedRoomGiveTheirReasons) {
                 awaitTask(a.session.room()->disconnect());
                 break;
             case How::remove:
-                ASSERT_TRUE(server.roomService(QStringLiteral("RemoveParticipant"), room,
-                                               {{QStringLiteral("identity"), a.identity}}));
+                ASSERT_TRUE(server.server().removeParticipant(room, a.identity));
                 break;
             case How::deleteRoom:
-                ASSERT_TRUE(server.roomService(QStringLiteral("DeleteRoom"), room, {}));
+                ASSERT_TRUE(server.server().deleteRoom(room));
                 break;
         }
         ASSERT_TRUE(spinUntil([&] { return a.last<SessionDisconnected>().has_value(); }, 15'000));
@@ -205,6 +207,7 @@ TEST(LiveKitRoomCall, LeaveRemoveAndADeletedRoomGiveTheirReasons) {
 TEST(LiveKitRoomCall, AKilledMediaServerGivesReconnectingThenDisconnected) {
     ORVEL_IN_OWN_NETWORK();
     MediaServerRig server;
+    ORVEL_REQUIRE_MEDIA_SERVER(server.server());
     Member a(QStringLiteral("alice"), Qt::red), b(QStringLiteral("bob"), Qt::blue);
     joinBoth(server, a, b, QStringLiteral("killed"), false);
     server.kill();
@@ -218,9 +221,10 @@ TEST(LiveKitRoomCall, AKilledMediaServerGivesReconnectingThenDisconnected) {
 TEST(LiveKitRoomCall, AnUnreachableServerOrARefusedTokenFailsTheJoin) {
     ORVEL_IN_OWN_NETWORK();
     MediaServerRig server;
+    ORVEL_REQUIRE_MEDIA_SERVER(server.server());
     Member a(QStringLiteral("alice"), Qt::red);
     CallTicket bad = a.ticket(server, QStringLiteral("refused"));
-    bad.token = MediaServerRig::token(QStringLiteral("refused"), a.identity) + QStringLiteral("x");
+    bad.token = server.token(QStringLiteral("refused"), a.identity) + QStringLiteral("x");
     try {
         awaitTask(a.session.connectCallSession(bad, false), 30'000);
         ADD_FAILURE() << "a refused token joined";

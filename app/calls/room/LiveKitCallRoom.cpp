@@ -84,12 +84,23 @@ QCoro::Task<> LiveKitCallRoom::connect(QString url, QString token) {
     room->set_connect_timeout_ms(kConnectTimeoutMs);
     const std::uint64_t id = library_->nextAsyncId();
     connect->set_request_async_id(id);
-    FfiLibrary::Reply reply = library_->expect(id, context_.get());
+    FfiLibrary::Reply reply = library_->expect(id);
     sendAsync(request, id);
     const std::weak_ptr<int> alive = alive_;
+    const std::shared_ptr<FfiLibrary> library = library_;
     const proto::FfiEvent event = co_await reply;
-    if (alive.expired()) co_return;
     const proto::ConnectCallback& done = event.connect();
+    if (alive.expired()) {
+        // The room went while joining: leave what was joined.
+        if (done.has_result()) {
+            proto::FfiRequest leave;
+            leave.mutable_disconnect()->set_room_handle(done.result().room().handle().id());
+            leave.mutable_disconnect()->set_reason(proto::CLIENT_INITIATED);
+            library->request(leave);
+            library->dropHandle(done.result().room().handle().id());
+        }
+        co_return;
+    }
     if (!done.has_result()) {
         qCWarning(lcCalls).noquote() << "the room was not joined:" << str(done.error());
         throw CallRoomError(QStringLiteral("room_connect_failed"), str(done.error()));
@@ -136,7 +147,7 @@ QCoro::Task<> LiveKitCallRoom::disconnect() {
         request.mutable_disconnect()->set_room_handle(room_.id());
         request.mutable_disconnect()->set_request_async_id(id);
         request.mutable_disconnect()->set_reason(proto::CLIENT_INITIATED);
-        FfiLibrary::Reply reply = library_->expect(id, context_.get());
+        FfiLibrary::Reply reply = library_->expect(id);
         if (library_->request(request))
             co_await reply;
         else
@@ -469,7 +480,7 @@ QCoro::Task<> LiveKitCallRoom::publish(LocalTrack& local, bool camera) {
     }
     const std::uint64_t id = library_->nextAsyncId();
     publish->set_request_async_id(id);
-    FfiLibrary::Reply reply = library_->expect(id, context_.get());
+    FfiLibrary::Reply reply = library_->expect(id);
     sendAsync(publishRequest, id);
     const std::weak_ptr<int> alive = alive_;
     const proto::FfiEvent event = co_await reply;

@@ -75,12 +75,8 @@ std::uint64_t callbackId(const proto::FfiEvent& event) {
             return event.connect().async_id();
         case proto::FfiEvent::kDisconnect:
             return event.disconnect().async_id();
-        case proto::FfiEvent::kDispose:
-            return event.dispose().async_id();
         case proto::FfiEvent::kPublishTrack:
             return event.publish_track().async_id();
-        case proto::FfiEvent::kUnpublishTrack:
-            return event.unpublish_track().async_id();
         case proto::FfiEvent::kCaptureAudioFrame:
             return event.capture_audio_frame().async_id();
         default:
@@ -181,9 +177,9 @@ void FfiLibrary::onCallback(std::uint64_t asyncId, QObject* context, std::functi
     pending_[asyncId] = Pending{QPointer<QObject>(context), std::move(done), std::move(keep)};
 }
 
-FfiLibrary::Reply FfiLibrary::expect(std::uint64_t asyncId, QObject* context) {
+FfiLibrary::Reply FfiLibrary::expect(std::uint64_t asyncId) {
     Reply reply;
-    onCallback(asyncId, context, [state = reply.state_](const proto::FfiEvent& event) {
+    onCallback(asyncId, main_, [state = reply.state_](const proto::FfiEvent& event) {
         state->event = event;
         if (std::coroutine_handle<> waiter = std::exchange(state->waiter, {})) waiter.resume();
     });

@@ -42,9 +42,10 @@ public:
     void onCallback(std::uint64_t asyncId, QObject* context, std::function<void(const proto::FfiEvent&)> done,
                     std::shared_ptr<const void> keep = {});
 
-    // The callback of `asyncId` as an awaitable, resumed on the calling thread's event loop.
+    // The callback of `asyncId` as an awaitable, resumed on the application's thread whatever became
+    // of the one that asked (it checks that itself).
     class Reply;
-    Reply expect(std::uint64_t asyncId, QObject* context);
+    Reply expect(std::uint64_t asyncId);
 
     // Forgets a callback whose request never went out.
     void forget(std::uint64_t asyncId);
