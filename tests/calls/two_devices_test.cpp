@@ -42,39 +42,48 @@ using test::awaitTask;
 using test::spinUntil;
 using Json = nlohmann::ordered_json;
 
-// The room a ticket names and the token that lets `user` in.
+// The room a ticket names and the token that lets `user` into `room`.
 struct RoomPass {
     QString url;
     QString token;
 };
-using RoomPasses = std::function<RoomPass(const QString& user)>;
+using RoomPasses = std::function<RoomPass(const QString& room, const QString& user)>;
 
-// The calls service: one call at a time, members from the conversation, tickets for the rooms given.
+// The calls service: every call a new id and room, members from the conversation, tickets for the
+// rooms given; a call stays readable (ended) after its end.
 struct CallsService {
     explicit CallsService(test::TestHttpsServer& http) {
         http.route("POST", "/calls/v1/calls", [this](const test::RecordedRequest& r) {
             const Json body = r.json();
             const QString conversation = QString::fromStdString(body["conversation_id"].get<std::string>());
-            record = {{"call_id", "ca11-0001"},
-                      {"room", "room-1"},
-                      {"kind", body["kind"]},
-                      {"conversation_id", conversation.toStdString()},
-                      {"created_by", userOf(r).toStdString()},
-                      {"members", Json::array()}};
+            ++made;
+            lastId = QStringLiteral("ca11-%1").arg(made, 4, 10, QLatin1Char('0'));
+            Json record = {{"call_id", lastId.toStdString()},
+                           {"room", "room-" + std::to_string(made)},
+                           {"kind", body["kind"]},
+                           {"conversation_id", conversation.toStdString()},
+                           {"created_by", userOf(r).toStdString()},
+                           {"members", Json::array()}};
             for (const QString& id : conversation.mid(3).split(QLatin1Char(':')))
                 record["members"].push_back(id.toStdString());
-            Json ticket = ticketFor(userOf(r));
+            records[lastId] = record;
+            Json ticket = ticketFor(record, userOf(r));
             if (calleeSecretary) ticket["secretary"] = *calleeSecretary;
             return test::TestResponse::json(200, ticket);
         });
-        http.route("GET", "/calls/v1/calls/ca11-0001",
-                   [this](const test::RecordedRequest&) { return test::TestResponse::json(200, record); });
-        http.route("POST", "/calls/v1/calls/ca11-0001/join", [this](const test::RecordedRequest& r) {
-            return test::TestResponse::json(200, ticketFor(userOf(r)));
+        // GET .../<id>, POST .../<id>/join and .../<id>/end
+        http.route("GET", "/calls/v1/calls/*", [this](const test::RecordedRequest& r) {
+            const auto found = records.find(QString::fromUtf8(r.path.split('/').value(4)));
+            if (found == records.end()) return test::TestResponse::json(404, Json{{"error", "not_found"}});
+            return test::TestResponse::json(200, found->second);
         });
-        http.route("POST", "/calls/v1/calls/ca11-0001/end", [this](const test::RecordedRequest& r) {
+        http.route("POST", "/calls/v1/calls/*", [this](const test::RecordedRequest& r) {
+            const QList<QByteArray> parts = r.path.split('/');
+            const auto found = records.find(QString::fromUtf8(parts.value(4)));
+            if (found == records.end()) return test::TestResponse::json(404, Json{{"error", "not_found"}});
+            if (parts.value(5) == "join") return test::TestResponse::json(200, ticketFor(found->second, userOf(r)));
             ++ends;
-            record["ended"] = true;
+            found->second["ended"] = true;
             endedBy << userOf(r);
             return test::TestResponse::json(200, Json::object());
         });
@@ -82,9 +91,8 @@ struct CallsService {
     static QString userOf(const test::RecordedRequest& r) {
         return QString::fromUtf8(r.header("authorization")).remove(QStringLiteral("Bearer tok-"));
     }
-    Json ticketFor(const QString& user) const {
-        Json ticket = record;
-        const RoomPass pass = passes(user);
+    Json ticketFor(Json ticket, const QString& user) const {
+        const RoomPass pass = passes(QString::fromStdString(ticket["room"].get<std::string>()), user);
         ticket["livekit_url"] = pass.url.toStdString();
         ticket["token"] = pass.token.toStdString();
         ticket["identity"] = user.toStdString();
@@ -92,7 +100,9 @@ struct CallsService {
     }
 
     RoomPasses passes;
-    Json record;
+    std::map<QString, Json> records;
+    int made = 0;
+    QString lastId;
     std::optional<Json> calleeSecretary;
     int ends = 0;
     QStringList endedBy;
@@ -151,14 +161,14 @@ protected:
     // The rooms of this run; the real ones start the media server, inside the test's own network.
     void startMedia() {
         if (GetParam() == Media::loopback) {
-            calls.passes = [](const QString& user) {
-                return RoomPass{QStringLiteral("wss://loopback.test/room-1"), QStringLiteral("lk-") + user};
+            calls.passes = [](const QString& room, const QString& user) {
+                return RoomPass{QStringLiteral("wss://loopback.test/") + room, QStringLiteral("lk-") + user};
             };
             return;
         }
         media = std::make_unique<livekit_rig::MediaServerRig>();
-        calls.passes = [this](const QString& user) {
-            return RoomPass{media->wssUrl(), livekit_rig::MediaServerRig::token(QStringLiteral("room-1"), user)};
+        calls.passes = [this](const QString& room, const QString& user) {
+            return RoomPass{media->wssUrl(), media->token(room, user)};
         };
     }
     // Each device its own room client (with synthesized devices for the real one).
@@ -183,6 +193,7 @@ protected:
     do {                                                          \
         if (GetParam() == Media::livekit) ORVEL_IN_OWN_NETWORK(); \
         startMedia();                                             \
+        if (media) ORVEL_REQUIRE_MEDIA_SERVER(media->server());   \
     } while (false)
 
 // A room join on the real media server takes real time; the rest is bound by events.
@@ -271,7 +282,7 @@ TEST_P(TwoDevices, ARefusalOrDoNotDisturbHandsTheCallerToTheReceptionist) {
         }
         ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::secretary; }, kMediaMs));
         ASSERT_TRUE(spinUntil([&] { return secretary->runs.size() == 1; })) << "after the cancel and the end went out";
-        EXPECT_EQ(secretary->runs[0].call.callId, QStringLiteral("ca11-0001"));
+        EXPECT_EQ(secretary->runs[0].call.callId, calls.lastId);
         EXPECT_EQ(secretary->runs[0].settings.ownerName, QStringLiteral("Боб"));
         EXPECT_FALSE(alice.session->hasRoom()) << "the caller left the room";
         secretary->finish();
