@@ -225,8 +225,11 @@ class Participant {
     const layers = transceiver.receiver.tracks.filter((layer) => layer.rid);
     const track = layers.length === 0 ? first : layers.reduce((a, b) => ((rank[b.rid] ?? 3) < (rank[a.rid] ?? 3) ? b : a));
     const cid = transceiver.receiver.remoteTrackId;
-    // werift tells of every sending section again at each negotiation.
-    if ([...this.tracks.values()].some((p) => p.transceiver === transceiver && p.cid === cid)) return;
+    // werift tells of every sending section again at each negotiation; a section that sends another
+    // track now replaced the one it carried.
+    const carried = [...this.tracks.values()].find((p) => p.transceiver === transceiver);
+    if (carried && carried.cid === cid) return;
+    if (carried) this.unpublish(carried.info.sid);
     let info = this.pending.get(cid);
     if (!info) {
       // The track's id may differ from the cid it was announced with; take the oldest of its kind.
