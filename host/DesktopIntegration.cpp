@@ -144,12 +144,17 @@ void DesktopIntegration::pickFiles(const QString& kind, const Answer& answer) {
         return;
     }
     const bool photo = kind == QLatin1String("photo");
-    const QString title = photo ? QStringLiteral("Фото для отправки") : QStringLiteral("Файлы для отправки");
+    const bool model = kind == QLatin1String("model");
+    const QString title = photo   ? QStringLiteral("Фото для отправки")
+                          : model ? QStringLiteral("Файл модели")
+                                  : QStringLiteral("Файлы для отправки");
     const QStringList patterns =
-        photo ? QStringList{QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
-                            QStringLiteral("*.webp"), QStringLiteral("*.gif"),  QStringLiteral("*.heic")}
-              : QStringList{};
-    platform_.picker->pick(title, photo ? QStringLiteral("Фото") : QString(), patterns,
+        photo   ? QStringList{QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+                              QStringLiteral("*.webp"), QStringLiteral("*.gif"),  QStringLiteral("*.heic")}
+        : model ? QStringList{QStringLiteral("*.gguf")}
+                : QStringList{};
+    const QString filter = photo ? QStringLiteral("Фото") : model ? QStringLiteral("Модель GGUF") : QString();
+    platform_.picker->pick(title, filter, patterns,
                            [answer](const QStringList& paths) {
                                EncodableList list;
                                for (const QString& path : paths) {
