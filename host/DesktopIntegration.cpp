@@ -150,19 +150,18 @@ void DesktopIntegration::pickFiles(const QString& kind, const Answer& answer) {
                                   : QStringLiteral("Файлы для отправки");
     const QStringList patterns =
         photo   ? QStringList{QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
-                              QStringLiteral("*.webp"), QStringLiteral("*.gif"),  QStringLiteral("*.heic")}
+                            QStringLiteral("*.webp"), QStringLiteral("*.gif"),  QStringLiteral("*.heic")}
         : model ? QStringList{QStringLiteral("*.gguf")}
                 : QStringList{};
     const QString filter = photo ? QStringLiteral("Фото") : model ? QStringLiteral("Модель GGUF") : QString();
-    platform_.picker->pick(title, filter, patterns,
-                           [answer](const QStringList& paths) {
-                               EncodableList list;
-                               for (const QString& path : paths) {
-                                   if (list.size() == size_t(kMaxPaths)) break;
-                                   if (!path.isEmpty()) list.emplace_back(path);
-                               }
-                               answer->success(list);
-                           });
+    platform_.picker->pick(title, filter, patterns, [answer](const QStringList& paths) {
+        EncodableList list;
+        for (const QString& path : paths) {
+            if (list.size() == size_t(kMaxPaths)) break;
+            if (!path.isEmpty()) list.emplace_back(path);
+        }
+        answer->success(list);
+    });
 }
 
 void DesktopIntegration::filesDropped(const QList<QUrl>& urls) {

@@ -43,12 +43,11 @@ void OnDeviceAiModel::setWakeWordInBackground(bool on) {
 QVariantMap OnDeviceAiModel::texts() const {
     namespace t = tile_text;
     return {
-        {QStringLiteral("title"), uiText(t::onDeviceTitle)},   {QStringLiteral("back"), uiText(t::settingsPlace)},
-        {QStringLiteral("lead"), uiText(t::onDeviceLead)},     {QStringLiteral("model"), uiText(t::modelSwitch)},
-        {QStringLiteral("cloud"), uiText(t::cloudSwitch)},
-        {QStringLiteral("cloudHint"), uiText(t::cloudHint)},   {QStringLiteral("wake"), uiText(t::wakeSwitch)},
-        {QStringLiteral("wakeHint"), uiText(t::wakeHint)},     {QStringLiteral("wakeBg"), uiText(t::wakeBgSwitch)},
-        {QStringLiteral("wakeBgHint"), uiText(t::wakeBgHint)},
+        {QStringLiteral("title"), uiText(t::onDeviceTitle)}, {QStringLiteral("back"), uiText(t::settingsPlace)},
+        {QStringLiteral("lead"), uiText(t::onDeviceLead)},   {QStringLiteral("model"), uiText(t::modelSwitch)},
+        {QStringLiteral("cloud"), uiText(t::cloudSwitch)},   {QStringLiteral("cloudHint"), uiText(t::cloudHint)},
+        {QStringLiteral("wake"), uiText(t::wakeSwitch)},     {QStringLiteral("wakeHint"), uiText(t::wakeHint)},
+        {QStringLiteral("wakeBg"), uiText(t::wakeBgSwitch)}, {QStringLiteral("wakeBgHint"), uiText(t::wakeBgHint)},
     };
 }
 

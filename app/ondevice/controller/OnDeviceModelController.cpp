@@ -81,8 +81,8 @@ QCoro::Task<> OnDeviceModelController::fetchManifest() {
     std::shared_ptr<ApiClient> client = parts_.manifestClient ? parts_.manifestClient() : nullptr;
     const qint64 version = manifest_.version;
     QPointer<OnDeviceModelController> self(this);
-    std::optional<ModelManifest> fetched = co_await orvel::ondevice::fetchModelManifest(
-        std::move(client), version, *parts_.timers, kManifestLimitMs);
+    std::optional<ModelManifest> fetched =
+        co_await orvel::ondevice::fetchModelManifest(std::move(client), version, *parts_.timers, kManifestLimitMs);
     // A manifest older than the one in use is ignored as well.
     if (self && fetched && fetched->version > manifest_.version) manifest_ = std::move(*fetched);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
+#include <cstring>
 
 namespace orvel::ondevice {
 namespace {
@@ -22,7 +23,8 @@ QThreadPool& fileThread() {
 }
 
 bool allZero(const char* bytes, qint64 count) {
-    return std::all_of(bytes, bytes + count, [](char c) { return c == 0; });
+    static const QByteArray zeros(kChunk, '\0');
+    return count <= kChunk && std::memcmp(bytes, zeros.constData(), std::size_t(count)) == 0;
 }
 
 // Reads up to `count` bytes; fewer only at the end of the file or on a read error.
@@ -80,7 +82,8 @@ FileJobResult copyAndHash(const QString& from, const QString& to, qint64 expecte
 FileJobResult hash(const QString& path, qint64 expectedSize, DownloadCancelFlag* cancel,
                    const BytesProgress& progress) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != expectedSize) return FileJobResult{FileJobEnd::sourceLost, {}};
+    if (!file.open(QIODevice::ReadOnly) || file.size() != expectedSize)
+        return FileJobResult{FileJobEnd::sourceLost, {}};
     data::Sha256 digest;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 done = 0;
@@ -106,10 +109,11 @@ void postHome(std::function<void()> callback) {
 QCoro::Task<FileJobResult> copyAndHashFile(QString from, QString to, qint64 expectedSize,
                                            std::shared_ptr<DownloadCancelFlag> cancel, BytesProgress progress) {
     // The awaitable is named (GCC 12: core/async/Spawn.cpp).
-    OnFileThread<FileJobResult> job{
-        [from, to, expectedSize, cancel, progress] { return copyAndHash(from, to, expectedSize, cancel.get(), progress); },
-        {},
-        {}};
+    OnFileThread<FileJobResult> job{[from, to, expectedSize, cancel, progress] {
+                                        return copyAndHash(from, to, expectedSize, cancel.get(), progress);
+                                    },
+                                    {},
+                                    {}};
     FileJobResult result = co_await job;
     co_return result;
 }

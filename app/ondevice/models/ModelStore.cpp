@@ -25,8 +25,9 @@ DownloadError cutShort() {
 DownloadError tooLong() { return DownloadError(QStringLiteral("size"), QStringLiteral("файл больше ожидаемого")); }
 
 DownloadError noSpace(qint64 need, qint64 free) {
-    return DownloadError(QStringLiteral("no_space"),
-                         QStringLiteral("нужно %1 байт, свободно %2").arg(QString::number(need), QString::number(free)));
+    return DownloadError(
+        QStringLiteral("no_space"),
+        QStringLiteral("нужно %1 байт, свободно %2").arg(QString::number(need), QString::number(free)));
 }
 DownloadError writeFailed() { return DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не записан")); }
 

@@ -62,15 +62,16 @@ QString errorText(const ModelFailure& failure) {
             return uiText({u"Файл пропал во время копирования — ничего не сохранено.",
                            u"The file disappeared while copying — nothing was kept."});
         if (code == QLatin1String("size"))
-            return uiText({u"Размер файла не тот — это другая модель.", u"The file's size is wrong — it's another model."});
+            return uiText(
+                {u"Размер файла не тот — это другая модель.", u"The file's size is wrong — it's another model."});
         if (code == QLatin1String("checksum"))
             return uiText({u"Контрольная сумма не совпала — это другая модель. Ничего не сохранено.",
                            u"The checksum doesn't match — it's another model. Nothing was kept."});
         if (code == QLatin1String("not_model"))
             return uiText({u"Этот файл не подошёл: модель не открылась или не ответила. Ничего не сохранено.",
                            u"This file didn't work: the model didn't open or answer. Nothing was kept."});
-        return uiText({u"Не получилось скопировать файл. Попробуйте ещё раз.",
-                       u"Couldn't copy the file. Please try again."});
+        return uiText(
+            {u"Не получилось скопировать файл. Попробуйте ещё раз.", u"Couldn't copy the file. Please try again."});
     }
     if (code == QLatin1String("changed"))
         return uiText({u"Файл модели изменился после установки и удалён. Выберите его снова.",

@@ -45,10 +45,11 @@ LlamaWorkerClient::LlamaWorkerClient(QString libraryDir, WorkerLauncher launcher
 QCoro::Task<json> LlamaWorkerClient::send(std::shared_ptr<WorkerConnection> worker, json request, qint64 limitMs) {
     std::unique_ptr<TimerHandle> limit;
     auto expired = std::make_shared<bool>(false);
-    if (limitMs > 0) limit = timers_.singleShot(limitMs, [worker, expired] {
-        *expired = true;
-        worker->kill();
-    });
+    if (limitMs > 0)
+        limit = timers_.singleShot(limitMs, [worker, expired] {
+            *expired = true;
+            worker->kill();
+        });
     json reply;
     try {
         reply = co_await worker->request(std::move(request));
