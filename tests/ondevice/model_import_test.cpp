@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -9,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "FileSizeLimit.h"
 #include "core/text/AppStrings.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 #include "ondevice/panel/OnDeviceModelPanel.h"
@@ -149,19 +148,6 @@ TEST_F(ModelImport, AFileOfTheRightSizeThatIsNoModelIsRefusedAndNothingIsKept) {
     }
 }
 
-// Keeps the process's file size limit for one scope; writes past it fail with EFBIG.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved); }
-    rlimit saved{};
-};
-
 TEST_F(ModelImport, ACancelAFullDiskOrAVanishingFileLeaveNoCopyAndSaySo) {
     const struct {
         const char* name;
@@ -188,7 +174,7 @@ TEST_F(ModelImport, ACancelAFullDiskOrAVanishingFileLeaveNoCopyAndSaySo) {
                 c.midway(*controller, source);
             });
         {
-            std::optional<FileSizeLimit> limit;
+            std::optional<test::FileSizeLimit> limit;
             if (c.fullDisk) limit.emplace(1048576);
             EXPECT_EQ(importNow(*controller, source), OnDeviceState::needsDownload);
         }

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <cmath>
 
 #include "data/hash/Sha256.h"
 
@@ -116,7 +115,7 @@ QCoro::Task<InstalledModel> ModelStore::downloadModelFiles(ModelSpec spec, std::
     QDir().mkpath(options_.directory);
     const qint64 total = spec.size + spec.loraSize.value_or(0);
     if (const std::optional<qint64> free = freeSpace ? freeSpace(options_.directory) : std::nullopt) {
-        const qint64 need = qint64(std::ceil(double(total) * 1.1));
+        const qint64 need = (total * 11 + 9) / 10;  // the ceiling of total × 1.1
         if (*free < need) throw noSpace(need, *free);
     }
     co_await downloadModelFile(spec.file, spec.size, spec.sha256, 0, total, progress, cancel);
