@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,6 +83,17 @@ TEST_F(ControllerTest, ANewModelIsDownloadedLoadedAndWarmed) {
     test::drainEvents();
     EXPECT_EQ(runtime->warmed, QStringList{QStringLiteral("Разбери просьбу.")});
     EXPECT_EQ(controller->progress()->phase, QStringLiteral("done"));
+}
+
+// A file for an entry with no known digest cannot be judged where no model runs: nothing is kept.
+TEST_F(ControllerTest, AFileWithoutAKnownDigestIsNotKeptWhereNoModelRuns) {
+    spec.sha256.clear();
+    auto controller = make(std::make_shared<UnsupportedRuntime>());
+    awaitTask(controller->refresh());
+    EXPECT_EQ(awaitTask(controller->importModelFile(orvel::test::besideTestProgram(ORVEL_TINY_MODEL))),
+              OnDeviceState::failed);
+    EXPECT_EQ(controller->lastError()->code, QStringLiteral("unsupported"));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/models")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {

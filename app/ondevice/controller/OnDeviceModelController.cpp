@@ -161,17 +161,20 @@ OnDeviceState OnDeviceModelController::becomeReady() {
     return state_;
 }
 
-QCoro::Task<bool> OnDeviceModelController::tryImported(ModelSpec spec, InstalledModel installed) {
+QCoro::Task<std::optional<ModelFailure>> OnDeviceModelController::tryImported(ModelSpec spec,
+                                                                              InstalledModel installed) {
     std::shared_ptr<LlmRuntime> runtime = parts_.runtime;
     bool answered = false;
+    // Where no model runs at all the file cannot be judged.
+    bool unsupported = false;
     try {
         co_await runtime->load(installed.modelPath, spec.format, std::nullopt, LoadOptions{spec.ctx, kBatchSize});
         GenerationRequest request{QStringLiteral("Отвечай коротко."), QStringLiteral("Привет"), std::nullopt, 8};
         QCoro::Task<GenerationResult> asking = runtime->generate(std::move(request));
         const GenerationResult result = co_await std::move(asking);
         answered = !result.text.trimmed().isEmpty();
-    } catch (const OnDeviceError&) {
-        answered = false;
+    } catch (const OnDeviceError& error) {
+        unsupported = error.code() == QLatin1String("unsupported");
     }
     if (!answered) {
         try {
@@ -180,7 +183,9 @@ QCoro::Task<bool> OnDeviceModelController::tryImported(ModelSpec spec, Installed
             // The worker is ended either way.
         }
     }
-    co_return answered;
+    if (answered) co_return std::nullopt;
+    if (unsupported) co_return ModelFailure{ModelFailure::Kind::runtime, QStringLiteral("unsupported"), true};
+    co_return ModelFailure{ModelFailure::Kind::download, QStringLiteral("not_model"), true};
 }
 
 QCoro::Task<OnDeviceState> OnDeviceModelController::download() {
@@ -231,12 +236,13 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::importModelFile(QString path
     }
     if (installed->pendingDigest) {
         setState(OnDeviceState::loading);
-        const bool answered = co_await tryImported(spec, *installed);
+        QCoro::Task<std::optional<ModelFailure>> trying = tryImported(spec, *installed);
+        const std::optional<ModelFailure> refused = co_await std::move(trying);
         if (!self) co_return OnDeviceState::failed;
-        if (!answered) {
+        if (refused) {
             parts_.store->discardImport(spec);
-            fail(ModelFailure{ModelFailure::Kind::download, QStringLiteral("not_model"), true},
-                 OnDeviceState::needsDownload);
+            fail(*refused,
+                 refused->kind == ModelFailure::Kind::runtime ? OnDeviceState::failed : OnDeviceState::needsDownload);
             co_return state_;
         }
         // The model answered and stays loaded.

@@ -67,8 +67,8 @@ signals:
 
 private:
     QCoro::Task<OnDeviceState> loadInstalled(ModelSpec spec, InstalledModel installed);
-    // Loads an imported copy and asks it a short prompt; true when it answered.
-    QCoro::Task<bool> tryImported(ModelSpec spec, InstalledModel installed);
+    // Loads an imported copy and asks it a short prompt: none when it answered (it stays loaded).
+    QCoro::Task<std::optional<ModelFailure>> tryImported(ModelSpec spec, InstalledModel installed);
     // Warms the intent prompt in the background and shows the model ready.
     OnDeviceState becomeReady();
     void fail(ModelFailure failure, OnDeviceState state);
