@@ -158,8 +158,9 @@ void LlamaWorkerClient::workerLost(quint64 generation) {
     ++generation_;
     model_.reset();
     if (std::shared_ptr<WorkerConnection> worker = std::exchange(worker_, nullptr)) worker->kill();
-    reportGiveUp(OnDeviceError(QStringLiteral("crashed"),
-                               QStringLiteral("процесс модели завершился %1 раза подряд").arg(kLossLimit)));
+    reportGiveUp(
+        OnDeviceError(QStringLiteral("crashed"),
+                      QStringLiteral("процесс модели завершился %1 раза за время работы модели").arg(kLossLimit)));
 }
 
 QCoro::Task<> LlamaWorkerClient::warm(QString systemPrompt) {
