@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/hooks/AreaInstall.h"
+#include "core/hooks/ShellHooks.h"
+#include "core/navigation/Navigator.h"
 #include "core/text/AppStrings.h"
 #include "data/net/ApiClient.h"
 #include "data/tls/NetPolicy.h"
+#include "ondevice/OnDeviceArea.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 #include "ondevice/panel/OnDeviceModelPanel.h"
 #include "ondevice/runtime/LlamaWorkerClient.h"
@@ -94,6 +98,37 @@ TEST_F(ControllerTest, AFileWithoutAKnownDigestIsNotKeptWhereNoModelRuns) {
               OnDeviceState::failed);
     EXPECT_EQ(controller->lastError()->code, QStringLiteral("unsupported"));
     EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/models")).entryList(QDir::Files).isEmpty());
+}
+
+// Records where the screens go.
+struct DropNavigator final : Navigator {
+    bool go(const QString&) override { return true; }
+    QCoro::Task<QVariant> push(const QString& location) override {
+        pushed << location;
+        co_return QVariant();
+    }
+    void pushLocation(const QString& location) override { pushed << location; }
+    bool pop(const QVariant&) override { return false; }
+    QString currentLocation() const override { return QStringLiteral("/chats"); }
+    bool hasScreen(const QString&) const override { return true; }
+    QStringList pageNames() const override { return {}; }
+    QStringList pushed;
+};
+
+TEST_F(ControllerTest, ADroppedModelIsImportedAndItsScreenOpens) {
+    auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
+    auto controller = make(runtime);
+    awaitTask(controller->refresh());
+    auto navigator = std::make_shared<DropNavigator>();
+    ProviderContainer container({onDeviceModelProvider.overrideWithValue(controller),
+                                 navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(navigator))});
+    AreaInstall install;
+    installOnDeviceArea(install);
+    for (const auto& step : install.withContainer) step(container);
+    container.read(shellHooksProvider)->importModel(orvel::test::besideTestProgram(ORVEL_TINY_MODEL));
+    EXPECT_EQ(navigator->pushed, QStringList{QStringLiteral("/ondevice")});
+    ASSERT_TRUE(test::spinUntil([&] { return controller->state() == OnDeviceState::ready; }));
+    EXPECT_EQ(runtime->loads.size(), 1);
 }
 
 TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
