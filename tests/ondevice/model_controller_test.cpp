@@ -8,7 +8,6 @@
 
 #include "core/hooks/AreaInstall.h"
 #include "core/hooks/ShellHooks.h"
-#include "core/navigation/Navigator.h"
 #include "core/text/AppStrings.h"
 #include "data/net/ApiClient.h"
 #include "data/tls/NetPolicy.h"
@@ -22,6 +21,7 @@
 #include "support/BuildPaths.h"
 #include "support/FakeLlmRuntime.h"
 #include "support/FakeTime.h"
+#include "support/RecordingNavigator.h"
 #include "support/TestBackend.h"
 
 namespace orvel::ondevice {
@@ -100,26 +100,11 @@ TEST_F(ControllerTest, AFileWithoutAKnownDigestIsNotKeptWhereNoModelRuns) {
     EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/models")).entryList(QDir::Files).isEmpty());
 }
 
-// Records where the screens go.
-struct DropNavigator final : Navigator {
-    bool go(const QString&) override { return true; }
-    QCoro::Task<QVariant> push(const QString& location) override {
-        pushed << location;
-        co_return QVariant();
-    }
-    void pushLocation(const QString& location) override { pushed << location; }
-    bool pop(const QVariant&) override { return false; }
-    QString currentLocation() const override { return QStringLiteral("/chats"); }
-    bool hasScreen(const QString&) const override { return true; }
-    QStringList pageNames() const override { return {}; }
-    QStringList pushed;
-};
-
 TEST_F(ControllerTest, ADroppedModelIsImportedAndItsScreenOpens) {
     auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
     auto controller = make(runtime);
     awaitTask(controller->refresh());
-    auto navigator = std::make_shared<DropNavigator>();
+    auto navigator = std::make_shared<test::RecordingNavigator>();
     ProviderContainer container({onDeviceModelProvider.overrideWithValue(controller),
                                  navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(navigator))});
     AreaInstall install;
