@@ -197,7 +197,7 @@ protected:
     } while (false)
 
 // A room join on the real media server takes real time; the rest is bound by events.
-constexpr int kMediaMs = 20'000;
+constexpr int kMediaMs = 60'000;
 
 // The whole road of a call: the invite goes out after the caller joined its room, the callee rings
 // at once (no timer stands between the signal and the ringing, so the incoming screen opens as soon
@@ -277,7 +277,7 @@ TEST_P(TwoDevices, ARefusalOrDoNotDisturbHandsTheCallerToTheReceptionist) {
         test::Watched<void> placing(alice.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
         if (c.rings) {
             ASSERT_TRUE(spinUntil([&] { return bob.state() == CallState::ringing; }, kMediaMs));
-            awaitTask(bob.controller->declineCall());
+            awaitTask(bob.controller->declineCall(), kMediaMs);
             EXPECT_EQ(bob.controller->endReason(), CallEndReason::declined);
         }
         ASSERT_TRUE(spinUntil([&] { return alice.state() == CallState::secretary; }, kMediaMs));
