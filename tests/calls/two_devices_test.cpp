@@ -2,6 +2,7 @@
 // the calls service is played by the backend, and the media rooms are either the loopback rooms or
 // real LiveKit rooms of the test media server (each such test in a network namespace of its own).
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -128,6 +129,7 @@ struct Device : test::RelayInstallation {
         deps.secretary = std::move(secretary);
         deps.timers = &time;
         controller = CallController::create(std::move(deps));
+        made.push_back(controller);
         std::vector<ProviderOverride> overrides{
             callControllerProvider.overrideWithValue(controller), chats::chatRepositoryProvider.overrideWithValue(repo),
             data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>())};
@@ -144,6 +146,9 @@ struct Device : test::RelayInstallation {
     }
     CallState state() const { return controller->state(); }
 
+    // Every controller made in this test: a call's last steps hold theirs until they are done.
+    static inline std::vector<std::weak_ptr<CallController>> made;
+
     std::shared_ptr<CallSession> session;
     std::shared_ptr<CallController> controller;
     std::unique_ptr<ProviderScope> scope;  // also the scope of the device's screens
@@ -152,12 +157,28 @@ struct Device : test::RelayInstallation {
     QStringList opened;
 };
 
+// A room join on the real media server takes real time; the rest is bound by events.
+constexpr int kMediaMs = 60'000;
+
 // The media the two devices meet in.
 enum class Media { loopback, livekit };
 
 class TwoDevices : public ::testing::TestWithParam<Media> {
 protected:
     TwoDevices() { backend.enableRelay(); }
+    // A device's last steps (leaving the room, ending the call on the server) may still run after the
+    // device went: they finish here, while the backend and the fake time they use are alive.
+    ~TwoDevices() override {
+        EXPECT_TRUE(spinUntil(
+            [] {
+                return std::all_of(Device::made.begin(), Device::made.end(),
+                                   [](const std::weak_ptr<CallController>& c) { return c.expired(); });
+            },
+            kMediaMs))
+            << "a call controller still works after its test";
+        Device::made.clear();
+        test::drainEvents();
+    }
     // The rooms of this run; the real ones start the media server, inside the test's own network.
     void startMedia() {
         if (GetParam() == Media::loopback) {
@@ -181,8 +202,9 @@ protected:
             [&] { return a.tvk->connected() && b.tvk->connected() && a.host->listening() && b.host->listening(); }));
     }
 
-    test::TestBackend backend;
+    // The time first, so it outlives the backend whose last replies may still start a request.
     test::FakeTime time;
+    test::TestBackend backend;
     CallsService calls{backend.http()};
     std::shared_ptr<LoopbackRoomRegistry> loopback = LoopbackRoomRegistry::create();
     std::unique_ptr<livekit_rig::MediaServerRig> media;
@@ -195,9 +217,6 @@ protected:
         startMedia();                                             \
         if (media) ORVEL_REQUIRE_MEDIA_SERVER(media->server());   \
     } while (false)
-
-// A room join on the real media server takes real time; the rest is bound by events.
-constexpr int kMediaMs = 60'000;
 
 // The whole road of a call: the invite goes out after the caller joined its room, the callee rings
 // at once (no timer stands between the signal and the ringing, so the incoming screen opens as soon
