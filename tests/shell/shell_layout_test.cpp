@@ -12,6 +12,7 @@
 #include "core/host/DesktopProviders.h"
 #include "core/locale/AppLocale.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
 #include "core/settings/SettingsNotifiers.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/SettingsTexts.h"
@@ -53,8 +54,10 @@ protected:
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settings.override());
         inputs.addTo(overrides);
-        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        scope = std::make_unique<ProviderScope>(std::move(overrides));
+        container = &scope->container();
         engine.addImportPath(QStringLiteral("qrc:/"));
+        scope->attachTo(engine.rootContext());
         shell = std::make_unique<AppShell>(*container, &engine);
         shell->attachWindow(&window);
         container->notifier(inputs.session).set(AuthState::signedIn());
@@ -63,7 +66,8 @@ protected:
         root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
-        container.reset();
+        container = nullptr;
+        scope.reset();
         setAppMessenger(nullptr);
     }
 
@@ -107,8 +111,9 @@ protected:
     engine::EngineMessenger messenger;
     test::SettingsKit settings{QJsonObject{{"onboarded", true}, {"language", "ru"}}};
     test::ShellTestInputs inputs;
-    std::unique_ptr<ProviderContainer> container;
     QQmlEngine engine;
+    std::unique_ptr<ProviderScope> scope;
+    ProviderContainer* container = nullptr;
     QQuickWindow window;
     std::unique_ptr<AppShell> shell;
     std::unique_ptr<QQuickItem> root;
