@@ -6,11 +6,11 @@
 #include <deque>
 
 #include "AssistantTesting.h"
-#include "support/KeyringDaemon.h"
 #include "assistant/memory/AssistantMemory.h"
 #include "core/storage/SecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/InMemorySecureStore.h"
+#include "support/KeyringDaemon.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::assistant {

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QThread>
 #include <QtQuickTest/quicktest.h>
+#include <optional>
 
-#include "core/async/WorkerThreads.h"
 #include "core/providers/ProviderScope.h"
 #include "orvel/engine/AppEntry.h"
 #include "shell/shell/AppShell.h"
@@ -46,17 +46,6 @@ void linkEveryModule() {
     [[maybe_unused]] volatile auto shell = &qml_register_types_Orvel_Shell;
 }
 
-// Posted events and background workers, until both are quiet (at most 10 s).
-void finishWork() {
-    const QDeadlineTimer deadline(10'000);
-    do {
-        drainEvents();
-        if (workerthreads::running() == 0) break;
-        QThread::msleep(2);
-    } while (!deadline.hasExpired());
-    drainEvents();
-}
-
 }  // namespace
 
 RunningProgram::RunningProgram(QSize size) {
@@ -74,6 +63,8 @@ RunningProgram::RunningProgram(QSize size) {
     desktop_ = std::make_unique<FakeHost>(*engine_->messenger(), QStringLiteral("orvel/desktop"));
     desktop_->on(QStringLiteral("autostart"), FakeHost::Answer::of(false));
     desktop_->on(QStringLiteral("setAutostart"), FakeHost::Answer::of(true));
+    desktop_->on(QStringLiteral("clipboardFiles"), FakeHost::Answer::of(engine::EncodableList{}));
+    desktop_->on(QStringLiteral("clipboardImage"), FakeHost::Answer::clipboardPicture());
     hotkey_ = std::make_unique<FakeHost>(*engine_->messenger(), QStringLiteral("orvel/hotkey"));
     hotkey_->on(QStringLiteral("register"), FakeHost::Answer::of(true));
     OrvelAppContext context{engine_.get(), engine_->qmlEngine(), engine_->messenger()->appSide(), view_.get(), {}};
@@ -93,11 +84,11 @@ RunningProgram::RunningProgram(QSize size) {
 RunningProgram::~RunningProgram() {
     // The window and its QML go first, then the engine, as the host ends.
     view_.reset();
-    finishWork();
+    drainEvents();
     hotkey_.reset();
     desktop_.reset();
     engine_.reset();
-    finishWork();
+    drainEvents();
     qunsetenv("ORVEL_DATA_DIR");
 }
 
@@ -111,8 +102,12 @@ void RunningProgram::resize(QSize size) {
 }
 
 void RunningProgram::run(int ms) {
-    frames.run(ms);
-    finishWork();
+    // A quarter of the animation time passes on the wall clock too, for the workers' answers.
+    for (int done = 0; done < ms; done += 64) {
+        frames.run(std::min(64, ms - done));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16);
+    }
+    drainEvents();
     if (window()->isExposed()) QQuickTest::qWaitForPolish(window(), 2000);
 }
 
@@ -132,14 +127,19 @@ QQuickItem* RunningProgram::visible(const char* name) const {
 }
 
 bool RunningProgram::tap(const char* name) {
-    if (!runUntil([&] { return visible(name) != nullptr; })) return false;
-    QQuickItem* item = visible(name);
-    scrollItemIntoView(item);
-    run(300);
-    item = visible(name);
-    if (!item) return false;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    // Shown, inside the window and no longer moving (a sheet slides in).
+    std::optional<QPointF> last;
+    const bool still = runUntil([&] {
+        QQuickItem* item = visible(name);
+        if (!item) return false;
+        scrollItemIntoView(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const bool settled = last == centre && window()->contentItem()->contains(centre);
+        last = centre;
+        return settled;
+    });
+    if (!still) return false;
+    QTest::mouseClick(window(), Qt::LeftButton, {}, last->toPoint());
     run(100);
     return true;
 }

@@ -22,7 +22,8 @@ namespace orvel::test {
 
 // The application module as the host starts it: an engine, its window, the composition root with every
 // area over a fresh data folder, the demo twins (a build without a server) and a keyring of its own.
-// The host side answers the desktop and hotkey channels as the desktop host does; Qt Quick's
+// The host side answers the desktop and hotkey channels as the desktop host does (its clipboard holds
+// a picture); Qt Quick's
 // animations and the kit's frame tickers move on `frames`.
 class RunningProgram {
 public:
@@ -38,8 +39,8 @@ public:
     ProviderContainer& container() const;
     void resize(QSize size);
 
-    // Lets `ms` of animation time pass, with the event loop running between frames, then lets the
-    // work started meanwhile (database workers, posted events) finish.
+    // Lets `ms` of animation time pass, with the event loop running between frames (and a quarter of
+    // that on the wall clock), then runs what is posted.
     void run(int ms);
     // Runs, animation time and the event loop, until `done`; false when it is not within `wallMs`.
     bool runUntil(const std::function<bool()>& done, int wallMs = 30'000);

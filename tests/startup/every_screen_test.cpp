@@ -2,14 +2,17 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "RunningProgram.h"
+#include "account/session/AuthController.h"
+#include "core/locale/AppLocale.h"
+#include "core/navigation/ScreenFlags.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/screens/ScreenFactory.h"
 #include "core/screens/ScreenRegistry.h"
-#include "core/locale/AppLocale.h"
 #include "core/settings/SettingsNotifiers.h"
 #include "core/text/AppStrings.h"
 #include "design/motion/PageRoute.h"
@@ -27,6 +30,10 @@ using test::RunningProgram;
 
 constexpr QSize kWide{1400, 900};
 constexpr QSize kNarrow{700, 900};
+// In a list of locations: a picture pasted into the chat open before.
+constexpr const char* kPastePicture = "paste a picture";
+// In a list of locations: a registered screen or slot built alone.
+const QString kSlotPrefix = QStringLiteral("slot:");
 
 // Whether `item` is an instance of the QML type `type` (a QML document's type or a C++ one).
 bool isOfType(const QObject* item, const QString& type) {
@@ -39,9 +46,9 @@ bool isOfType(const QObject* item, const QString& type) {
     return false;
 }
 
+// The registered types built under `under`, shown or not.
 void collectTypes(QQuickItem* under, QSet<QString>& seen, const QStringList& types) {
     for (QQuickItem* child : under->childItems()) {
-        if (!child->isVisible()) continue;
         for (const QString& type : types)
             if (isOfType(child, type)) seen.insert(type);
         collectTypes(child, seen, types);
@@ -88,6 +95,48 @@ protected:
         return !route || route->progress() == 1.0;
     }
 
+    QStringList unseen() const {
+        QStringList out;
+        for (auto it = typeOf.cbegin(); it != typeOf.cend(); ++it)
+            if (!seen.contains(it.value())) out << it.key();
+        out.sort();
+        return out;
+    }
+
+    // Builds the registered screen or slot over the root's content, with sample properties.
+    void openSlot(const QString& name) {
+        SCOPED_TRACE(name.toStdString());
+        static const QHash<QString, QVariantMap> samples = {
+            {"PlaceholderPage", {{"screenName", "FeedTab"}}},
+        };
+        QQuickItem* root = program->root();
+        QQmlComponent* component = ScreenFactory::forEngine(qmlEngine(root))->component(name);
+        ASSERT_TRUE(component && component->isReady()) << (component ? component->errorString().toStdString() : "");
+        std::unique_ptr<QObject> made(component->createWithInitialProperties(samples.value(name), qmlContext(root)));
+        auto* item = qobject_cast<QQuickItem*>(made.get());
+        ASSERT_TRUE(item) << component->errorString().toStdString();
+        item->setParentItem(root);
+        item->setSize(root->size());
+        item->setZ(100);
+        program->run(1500);
+        collectTypes(root, seen, typeOf.values());
+        made.reset();
+        program->run(100);
+    }
+
+    // Pastes the host's clipboard picture into the open chat's composer and sends it.
+    void pastePicture() {
+        ASSERT_TRUE(program->runUntil([&] { return program->visible("composer") != nullptr; }));
+        program->visible("composer")->forceActiveFocus();
+        QTest::keySequence(program->window(), QKeySequence::Paste);
+        ASSERT_TRUE(program->tap("send-go")) << "no sheet for the pasted picture";
+        ASSERT_TRUE(program->runUntil([&] {
+            return findOfType(program->root(), typeOf.value("MessageAttachmentView"));
+        })) << "the sent picture is not shown";
+        program->run(1500);
+        collectTypes(program->root(), seen, typeOf.values());
+    }
+
     // Opens `location`, waits until its screen is built and every transition has ended, and lets it
     // run for a while (its loads answer, its animations play).
     void open(const QString& location) {
@@ -110,14 +159,25 @@ protected:
         program->run(300);
     }
 
-    // Each location in both widths and both languages, Russian last.
-    void sweep(const QStringList& locations) {
+    // Each location in both widths and both languages, Russian last; `before` runs before each.
+    void sweep(const QStringList& locations, const std::function<void()>& before = {}) {
         for (AppLanguage language : {AppLanguage::En, AppLanguage::Ru}) {
             selectLanguage(language);
             for (QSize size : {kWide, kNarrow}) {
-                SCOPED_TRACE(QStringLiteral("%1, %2 px").arg(language == AppLanguage::En ? "en" : "ru").arg(size.width()).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1, %2 px")
+                                 .arg(language == AppLanguage::En ? "en" : "ru")
+                                 .arg(size.width())
+                                 .toStdString());
                 program->resize(size);
-                for (const QString& location : locations) open(location);
+                for (const QString& location : locations) {
+                    if (before) before();
+                    if (location == QLatin1String(kPastePicture))
+                        pastePicture();
+                    else if (location.startsWith(kSlotPrefix))
+                        openSlot(location.mid(kSlotPrefix.size()));
+                    else
+                        open(location);
+                }
             }
         }
         program->resize(kWide);
@@ -132,13 +192,13 @@ TEST_F(EveryScreen, EveryRouteAndSlotOpensWithoutAQmlFault) {
     // First start, signed out: onboarding, and the computer link that is always allowed.
     ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/hello"); }))
         << router().currentLocation().toStdString();
-    sweep({"/", "/hello", "/link-pc"});
+    sweep({"/", "/hello"});
     router().go(QStringLiteral("/hello"));
     ASSERT_TRUE(program->tap("skip"));
     ASSERT_TRUE(program->tap("onboarding-next"));
     ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/login"); }))
         << router().currentLocation().toStdString();
-    sweep({"/login", "/link-pc"});
+    sweep({"/login"});
 
     // A new account through the demo twins: phone, code, then the name.
     router().go(QStringLiteral("/login"));
@@ -154,12 +214,15 @@ TEST_F(EveryScreen, EveryRouteAndSlotOpensWithoutAQmlFault) {
     ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/chats"); }))
         << router().currentLocation().toStdString();
 
-    // Signed in: every other route, with the demo's chats and people as arguments.
+    // Signed in: every other route, with the demo's chats and people as arguments; the memory screen
+    // is switched on for it. A picture pasted into a chat shows the picked file and the attachment.
+    memoryScreenEnabled().setValue(true);
     sweep({"/chats",
            "/feed",
            "/orvel",
            "/calls",
            "/chat/dm_lena",
+           kPastePicture,
            "/chat/family",
            "/chat/dm_scam",
            "/chat/bar",
@@ -187,13 +250,25 @@ TEST_F(EveryScreen, EveryRouteAndSlotOpensWithoutAQmlFault) {
            "/call/lena?chat=dm_lena&title=Lena",
            "/call/ira?chat=family&video=1&m=ira,oleg&title=Family",
            "/chats"});
+    memoryScreenEnabled().setValue(false);
 
-    // Every route's screen was shown; the slots no route showed are listed.
-    QStringList unseen;
-    for (const QString& name : typeOf.keys())
-        if (!seen.contains(typeOf.value(name))) unseen << name;
-    unseen.sort();
-    ADD_FAILURE() << "slots not seen: " << unseen.join(", ").toStdString();
+    // The computer link, signed out each time: the demo's link service lets the computer in.
+    sweep({"/link-pc"}, [&] {
+        ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/chats"); }))
+            << "the link signs the computer in, not " << router().currentLocation().toStdString();
+        test::awaitTask(program->container().notifier(account::authControllerProvider).signOut());
+        ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/login"); }))
+            << router().currentLocation().toStdString();
+    });
+    ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/chats"); }))
+        << "the link signs the computer in, not " << router().currentLocation().toStdString();
+
+    // What no route reaches in this state (the placeholder of an unbuilt screen, the page shown while
+    // the session is restored) is built over the pages as its host would build it.
+    QStringList alone;
+    for (const QString& name : unseen()) alone << kSlotPrefix + name;
+    sweep(alone);
+    EXPECT_EQ(unseen(), QStringList()) << "registered, never built";
 }
 
 }  // namespace
