@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/host/AppMessenger.h"
@@ -13,6 +14,7 @@
 #include "core/locale/AppLocale.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderScope.h"
+#include "core/screens/ScreenRegistry.h"
 #include "core/settings/SettingsNotifiers.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/SettingsTexts.h"
@@ -25,6 +27,7 @@
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
 #include "shell/shell/HomeScaffoldModel.h"
+#include "support/AnimationTime.h"
 #include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/QtPrinters.h"
@@ -215,6 +218,106 @@ TEST_F(ShellQml, TheRootAppShowsTheHomeScaffoldAndCtrlDigitsSwitchTabs) {
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(shell->router()->currentLocation(), QStringLiteral("/settings"));
     ASSERT_TRUE(spinUntil([&] { return find("placeholder:SettingsScreen") != nullptr; }));
+}
+
+// The hosts an area provides for the root chain, as the areas' hosts are built: each holds the rest of
+// the chain in its content item, below a strip of its own.
+class ProbeHosts {
+public:
+    explicit ProbeHosts(QQmlEngine& engine) {
+        EXPECT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("ProbeHosts")));
+        write("qmldir", "module ProbeHosts\nProbeHost 1.0 ProbeHost.qml\nProbeStrip 1.0 ProbeStrip.qml\n");
+        write("ProbeHost.qml",
+              "import QtQuick\n"
+              "Item {\n"
+              "  objectName: \"probeHost\"\n"
+              "  anchors.fill: parent\n"
+              "  property alias contentItem: content\n"
+              "  Item { id: content; objectName: \"probeContent\"; anchors.fill: parent; anchors.topMargin: 20 }\n"
+              "}\n");
+        write("ProbeStrip.qml", "import QtQuick\nItem { objectName: \"probeStrip\"; anchors.fill: parent }\n");
+        engine.addImportPath(folder_.path());
+        for (const char* host : {"ApplicationHost", "IncomingCallHost"})
+            ScreenRegistry::instance().registerScreen(QString::fromLatin1(host),
+                                                      {QStringLiteral("ProbeHosts"), QStringLiteral("ProbeHost")});
+        ScreenRegistry::instance().registerScreen(QStringLiteral("VoiceEntryStrip"),
+                                                  {QStringLiteral("ProbeHosts"), QStringLiteral("ProbeStrip")});
+    }
+    ~ProbeHosts() {
+        for (const char* host : {"ApplicationHost", "IncomingCallHost", "VoiceEntryStrip"})
+            ScreenRegistry::instance().removeScreen(QString::fromLatin1(host));
+    }
+
+private:
+    void write(const char* name, const QByteArray& text) {
+        QFile file(folder_.filePath(QStringLiteral("ProbeHosts/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTemporaryDir folder_;
+};
+
+// Each host of the root chain by what it does: the splash covers the pages until it has played, the
+// backdrop follows the live-background setting, the desktop shell takes dropped files and notification
+// taps, and the hosts the areas provide hold the rest of the chain, the voice strip over the pages.
+TEST_F(ShellQml, EachHostOfTheRootChainDoesItsPart) {
+    test::AnimationTime frames;
+    ProbeHosts probes(engine);
+    test::FakeHost desktop(messenger, "orvel/desktop");
+    ASSERT_TRUE(load("AppRoot"));
+    resize(1000);
+    window.show();
+    auto play = [&](int ms) {
+        frames.run(ms);
+        test::drainEvents();
+    };
+    play(100);
+
+    QQuickItem* splash = find("SplashOverlay");
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->property("showing").toBool()) << "the first start plays the splash";
+    play(1000);
+    EXPECT_TRUE(splash->property("showing").toBool()) << "it waits for the user's chat store";
+    container->notifier(inputs.store).set(LocalStoreState::Ready);
+    for (int i = 0; i < 200 && splash->property("showing").toBool(); ++i) play(100);
+    EXPECT_FALSE(splash->property("showing").toBool()) << "the splash gives way once the app is ready";
+    EXPECT_TRUE(settings.store->containsKey(QStringLiteral("splash_seen")));
+
+    QQuickItem* backdrop = find("SceneBackdrop");
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(backdrop->property("live").toBool());
+    test::awaitTask(container->notifier(liveBackgroundProvider).selectLiveBackground(false));
+    play(100);
+    EXPECT_FALSE(backdrop->property("live").toBool()) << "the backdrop stills with the setting";
+
+    desktop.callApp("onDrop", engine::EncodableMap{{"paths", engine::EncodableList{"/d/b.pdf"}}});
+    EXPECT_EQ(container->read(pendingFilesProvider), QStringList{"/d/b.pdf"});
+    shell->router()->go(QStringLiteral("/settings"));
+    desktop.callApp("onNotificationClick", engine::EncodableMap{{"tag", "dm_lena"}});
+    play(100);
+    EXPECT_EQ(shell->router()->currentLocation(), QStringLiteral("/chats"));
+    EXPECT_EQ(container->read(chatToOpenProvider), std::optional<QString>(QStringLiteral("dm_lena")))
+        << "the tapped chat opens in the pane of the wide layout";
+
+    // The application host holds the call host, which holds the pages, each in its content item.
+    const QList<QQuickItem*> hosts = [&] {
+        QList<QQuickItem*> out;
+        for (QQuickItem* item : allIn(root.get()))
+            if (item->objectName() == QLatin1String("probeHost")) out << item;
+        return out;
+    }();
+    ASSERT_EQ(hosts.size(), 2);
+    QQuickItem* outer = hosts[0]->isAncestorOf(hosts[1]) ? hosts[0] : hosts[1];
+    QQuickItem* inner = outer == hosts[0] ? hosts[1] : hosts[0];
+    EXPECT_TRUE(outer->isAncestorOf(inner));
+    QQuickItem* pages = find("rootSnackHost");
+    ASSERT_TRUE(pages);
+    EXPECT_TRUE(findIn(inner, QStringLiteral("probeContent"))->isAncestorOf(pages));
+    EXPECT_EQ(pages->mapToScene(QPointF(0, 0)).y(), 40) << "each host decides where the pages go";
+    QQuickItem* strip = find("probeStrip");
+    ASSERT_TRUE(strip);
+    EXPECT_GT(strip->parentItem()->z(), pages->z()) << "the voice strip lies over the pages";
+    EXPECT_TRUE(strip->isVisible());
 }
 
 TEST_F(ShellQml, ASettingThatCannotBeSavedIsReportedOnceAboveThePages) {
