@@ -263,10 +263,15 @@ TEST_F(EveryScreen, EveryRouteAndSlotOpensWithoutAQmlFault) {
     ASSERT_TRUE(program->runUntil([&] { return router().currentLocation() == QLatin1String("/chats"); }))
         << "the link signs the computer in, not " << router().currentLocation().toStdString();
 
-    // What no route reaches in this state (the placeholder of an unbuilt screen, the page shown while
-    // the session is restored) is built over the pages as its host would build it.
+    // Every slot was built by the screen that hosts it (a host that cannot reach the registry builds
+    // none). Only the placeholder of an unbuilt screen and the page shown while the session is restored
+    // are out of the routes' reach: they are built over the pages alone.
+    const QStringList outOfReach = {"PlaceholderPage", "WelcomeScreen"};
     QStringList alone;
-    for (const QString& name : unseen()) alone << kSlotPrefix + name;
+    for (const QString& name : unseen()) {
+        EXPECT_TRUE(outOfReach.contains(name)) << name.toStdString() << " is registered and no screen built it";
+        alone << kSlotPrefix + name;
+    }
     sweep(alone);
     EXPECT_EQ(unseen(), QStringList()) << "registered, never built";
 }
