@@ -200,6 +200,19 @@ TEST(HostWindow, EngineHookTakesMessagesBeforeTheDesktop) {
     EXPECT_EQ(drops.calls[0].method, "onDrop");
 }
 
+TEST(HostWindow, DpiChangeTakesTheSuggestedRectangleAndTheContentFollows) {
+    test::EngineRecord record;
+    HostWindow window({L"data", {}}, test::childWindowEngineFactory(record), {},
+                      [](HWND) { return Win32DesktopPlatform(); });
+    ASSERT_TRUE(window.CreateMainWindow(L"Orvel", kMainWindowOrigin, kMainWindowSize));
+    const HWND main = window.windowHandle();
+    RECT suggested{40, 30, 840, 630};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_TRUE(sameRect(windowRect(main), suggested));
+    EXPECT_TRUE(sameRect(childRect(main, record.view), clientRect(main)));
+    EXPECT_FALSE(IsWindowVisible(main)) << "a DPI change shows nothing";
+}
+
 TEST(Program, ThisBuildWithoutAnEngineEndsWithOne) {
     const std::wstring program = test::programFolder() + L"orvel.exe";
     STARTUPINFOW startup{};
