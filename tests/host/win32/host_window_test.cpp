@@ -79,6 +79,28 @@ TEST(Win32Window, OriginAndSizeFollowTheMonitorScale) {
     }
 }
 
+TEST(CommandLine, ArgumentsAfterTheProgramPathAsUtf8) {
+    struct Case {
+        const wchar_t* line;
+        std::vector<std::string> arguments;
+    };
+    const std::wstring badItem = std::wstring(L"p.exe ok ") + static_cast<wchar_t>(0xD800);
+    const Case cases[] = {
+        {L"\"C:\\Program Files\\Orvel\\orvel.exe\" --minimized", {"--minimized"}},
+        {L"orvel.exe \"два слова\" a\\\"b", {"два слова", "a\"b"}},
+        {L"orvel.exe", {}},
+        {badItem.c_str(), {"ok", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(commandLineArgumentsUtf8(c.line), c.arguments);
+}
+
+TEST(CommandLine, MinimizedAnywhereKeepsTheWindowHidden) {
+    EXPECT_TRUE(startedMinimized({"--minimized"}));
+    EXPECT_TRUE(startedMinimized({"orvel://chat/1", "--minimized"}));
+    EXPECT_FALSE(startedMinimized({}));
+    EXPECT_FALSE(startedMinimized({"--minimized=1", "-minimized"}));
+}
+
 TEST(RunnerMain, ShowsTheWindowAfterTheFirstFrameAndEndsWithZeroWhenClosed) {
     registeredPlugins.clear();
     test::EngineRecord record;
