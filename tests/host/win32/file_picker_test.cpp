@@ -4,6 +4,7 @@
 
 #include "Win32TestSupport.h"
 #include "platform/win32/Win32FilePicker.h"
+#include "platform/win32/Win32Text.h"
 
 namespace orvel::host::win32 {
 namespace {
@@ -52,6 +53,31 @@ LRESULT CALLBACK cancelTheDialog(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// Types `typed` into the dialog's file name and confirms it, as a user would.
+std::wstring typed;
+int confirmations = 0;
+
+BOOL CALLBACK typeIntoEdit(HWND child, LPARAM) {
+    wchar_t className[16] = {};
+    GetClassNameW(child, className, 16);
+    if (std::wstring(className) != L"Edit") return TRUE;
+    SetWindowTextW(child, typed.c_str());
+    return FALSE;
+}
+
+LRESULT CALLBACK confirmTheDialog(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND dialog = reinterpret_cast<HWND>(wparam);
+        wchar_t className[16] = {};
+        GetClassNameW(dialog, className, 16);
+        if (std::wstring(className) == L"#32770" && confirmations++ == 0) {
+            EnumChildWindows(dialog, &typeIntoEdit, 0);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 class FilePickerTest : public ::testing::Test {
 protected:
     FilePickerTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -83,6 +109,21 @@ TEST_F(FilePickerTest, DialogOpensOwnedByTheWindowWithItsTitleAndCancelGivesNoPa
             if (item.find(L"Фото") != std::wstring::npos) photoFilterShown = true;
         EXPECT_EQ(photoFilterShown, c.photoFilter);
     }
+}
+
+// Wine takes several names also where multiple selection is off, so this shows the way back of
+// the chosen files, not the option.
+TEST_F(FilePickerTest, ConfirmedFilesComeBackInOrderAsUtf8) {
+    test::TempFolder folder;
+    const std::wstring first = folder.file(L"первый.txt");
+    const std::wstring second = folder.file(L"second.txt");
+    typed = L"\"" + first + L"\" \"" + second + L"\"";
+    confirmations = 0;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, &confirmTheDialog, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const PathList paths = Win32FilePicker(owner_.handle()).pick(filePickRequestFor("file"));
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(paths, (PathList{utf8FromUtf16(first), utf8FromUtf16(second)}));
 }
 
 }  // namespace
