@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/win32/RunKeyAutostart.h"
 #include "platform/win32/Win32Text.h"
 
 namespace orvel::host::win32 {
@@ -32,13 +33,21 @@ void createAndAttachConsole(const std::function<void()>& resyncEngineOutput) {
     if (resyncEngineOutput) resyncEngineOutput();
 }
 
+std::wstring programDataFolder() {
+    // Beside the program, whatever folder it was started from (the Run key starts it elsewhere).
+    const std::wstring program = runningProgramPath();
+    const std::size_t slash = program.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return L"data";
+    return program.substr(0, slash + 1) + L"data";
+}
+
 int RunnerMain(const RunnerOptions& options) {
     if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent())
         createAndAttachConsole(options.resyncEngineOutput);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     EngineProject project;
-    project.dataFolder = L"data";
+    project.dataFolder = programDataFolder();
     project.arguments =
         commandLineArgumentsUtf8(options.commandLine.empty() ? GetCommandLineW() : options.commandLine.c_str());
 

@@ -18,6 +18,9 @@ std::vector<std::string> commandLineArgumentsUtf8(const wchar_t* commandLine = G
 // engine pick up the new streams.
 void createAndAttachConsole(const std::function<void()>& resyncEngineOutput = {});
 
+// The engine's assets folder "data" beside the running program.
+std::wstring programDataFolder();
+
 // What the program starts with.
 struct RunnerOptions {
     ViewControllerFactory makeViewController;

@@ -151,7 +151,7 @@ TEST(RunnerMain, ShowsTheWindowAfterTheFirstFrameAndEndsWithZeroWhenClosed) {
     UnhookWindowsHookEx(hook);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(visibleBeforeFrame) << "the window waits for the engine's first frame";
-    EXPECT_EQ(record.project.dataFolder, L"data");
+    EXPECT_EQ(record.project.dataFolder, test::programFolder() + L"data");
     EXPECT_EQ(record.project.arguments, (std::vector<std::string>{"--flag", "два слова"}));
     EXPECT_EQ(registeredPlugins, (std::vector<std::string>{"other", "guard", "other"}));
     EXPECT_FALSE(IsWindow(main));
