@@ -12,6 +12,7 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/licences/LicenceRegistry.h"
 #include "core/settings/SettingsNotifiers.h"
+#include "support/EnglishTexts.h"
 #include "support/StoreTesting.h"
 
 namespace orvel::test {
@@ -164,14 +165,18 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
     ASSERT_TRUE(ai);
     EXPECT_FALSE(item("model-panel")) << "no model area installed here, so no panel";
     EXPECT_FALSE(item("wake-bg-switch"));
-    tap("wake-switch");
+    // The wake-word switches take no clicks here; the settings still go through the model.
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word")) == true; }));
+    settle();
     EXPECT_FALSE(item("wake-bg-switch")) << "no tray to listen from on this computer";
     ai->setWakeWordInBackground(true);
     ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word_bg")) == true; }));
-    tap("wake-switch");
-    EXPECT_EQ(settings->getBool(QStringLiteral("wake_word")), false);
+    ai->setWakeWord(false);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word")) == false; }));
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true) << "the stored value stays";
-    tap("wake-switch");
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return ai->wakeWord(); }));
     EXPECT_TRUE(ai->wakeWordInBackground());
     ASSERT_FALSE(ai->modelAvailable());
     tap("ondevice-switch");
@@ -182,6 +187,39 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
     EXPECT_EQ(snackText(), QStringLiteral("Модели на компьютере в этой версии нет"));
     tap("cloud-switch");
     EXPECT_EQ(settings->getBool(QStringLiteral("cloud_fallback")), false);
+}
+
+TEST_F(SettingsScreens, TheWakeWordSwitchesSayNothingListensHereAndTakeNoClick) {
+    const QString ru =
+        QStringLiteral("Недоступно на этом компьютере: здесь Orvel не слушает микрофон и не услышит слово");
+    const QString en = QStringLiteral(
+        "Not available on this computer: Orvel does not listen to the microphone here and will not hear the word");
+    open("OnDeviceAiScreen");
+    auto* ai = model<account::OnDeviceAiModel>();
+    ASSERT_TRUE(ai);
+    QQuickItem* wake = item("wake-switch");
+    ASSERT_TRUE(wake);
+    EXPECT_FALSE(wake->isEnabled());
+    EXPECT_TRUE(showsVisibleText(wake, ru));
+    EXPECT_FALSE(windowShows(QStringLiteral("Скажите «Орвел, найди …» — слушаю на компьютере, звук никуда не уходит")));
+    tap("wake-switch");
+    EXPECT_FALSE(settings->getBool(QStringLiteral("wake_word")).has_value()) << "a click changes nothing";
+    EXPECT_FALSE(ai->wakeWord());
+    EXPECT_FALSE(item("wake-switch")->property("checked").toBool());
+
+    // A value stored earlier is not shown as listening.
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return ai->wakeWord(); }));
+    settle();
+    EXPECT_FALSE(item("wake-switch")->property("checked").toBool());
+
+    EnglishTexts english;
+    emit ai->stateChanged();
+    settle();
+    EXPECT_TRUE(showsVisibleText(item("wake-switch"), en));
+    EXPECT_FALSE(showsVisibleText(item("wake-switch"), ru));
+    EXPECT_FALSE(item("wake-switch")->isEnabled());
+    EXPECT_FALSE(item("wake-bg-switch"));
 }
 
 // An in-memory cache of a fixed size over a real share folder.

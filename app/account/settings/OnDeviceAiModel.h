@@ -18,6 +18,8 @@ class OnDeviceAiModel : public ScopedViewModel {
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
     // Whether a model can run on this computer; without one the model switch stays off and says why.
     Q_PROPERTY(bool modelAvailable READ modelAvailable CONSTANT)
+    // Whether anything here hears the wake word; without it both wake-word switches are disabled.
+    Q_PROPERTY(bool wakeWordAvailable READ wakeWordAvailable CONSTANT)
 public:
     using ScopedViewModel::ScopedViewModel;
 
@@ -31,6 +33,8 @@ public:
     void setWakeWordInBackground(bool on);
     QVariantMap texts() const;
     bool modelAvailable() const;
+    // This desktop host has no keyword spotter: the wake channel has no native side.
+    static bool wakeWordAvailable() { return false; }
     // A tap on the model switch: flips it, or answers why it cannot ("" when it flipped).
     Q_INVOKABLE QString toggleOnDeviceAi();
 
