@@ -6,11 +6,11 @@
 #include <deque>
 
 #include "AssistantTesting.h"
-#include "KeyringDaemon.h"
 #include "assistant/memory/AssistantMemory.h"
 #include "core/storage/SecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/InMemorySecureStore.h"
+#include "support/KeyringDaemon.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::assistant {
@@ -349,7 +349,7 @@ TEST_F(MemoryStore, ADocumentLargerThanOneEntryIsStoredInPartsAndSurvivesARestar
 }
 
 TEST(MemoryKeyring, ALargeDocumentSurvivesARestartThroughTheSystemKeyring) {
-    static test::KeyringDaemon keyring;
+    static orvel::test::KeyringDaemon keyring;
     if (!keyring.problem().isEmpty()) GTEST_SKIP() << keyring.problem().toStdString();
     qint64 nowMs = 1'760'000'000'000;
     const QString service = QStringLiteral("OrvelTest");

@@ -1,13 +1,23 @@
 #include "support/TestBackend.h"
 
+#include <QSslServer>
+#include <QSslSocket>
+
 namespace orvel::test {
 namespace {
 
-QSslConfiguration serverTls(const TestBackend::Options& options) {
+constexpr qsizetype kMaxOpeningHead = 64 * 1024;
+
+const TestLeaf& leafOf(const TestBackend::Options& options) {
+    if (options.ownLeaf) return *options.ownLeaf;
     const TestCertificates& certs = TestCertificates::shared();
-    const TestLeaf& leaf = options.leaf == TestBackend::Leaf::otherRoot   ? certs.otherRootLeaf
-                           : options.leaf == TestBackend::Leaf::wrongName ? certs.wrongNameLeaf
-                                                                          : certs.leaf;
+    return options.leaf == TestBackend::Leaf::otherRoot   ? certs.otherRootLeaf
+           : options.leaf == TestBackend::Leaf::wrongName ? certs.wrongNameLeaf
+                                                          : certs.leaf;
+}
+
+QSslConfiguration serverTls(const TestBackend::Options& options) {
+    const TestLeaf& leaf = leafOf(options);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(leaf.certificate);
     tls.setPrivateKey(leaf.key);
@@ -24,7 +34,42 @@ TestBackend::TestBackend() : TestBackend(Options{}) {}
 TestBackend::TestBackend(Options options, QObject* parent)
     : QObject(parent),
       http_(new TestHttpsServer(serverTls(options), this)),
-      wss_(new TestWssServer(serverTls(options), this)) {}
+      wss_(new TestWssServer(serverTls(options), this)),
+      tls_(serverTls(options)) {}
+
+bool TestBackend::listenOnOnePort(quint16 port) {
+    if (front_) return false;
+    front_ = new QSslServer(this);
+    front_->setSslConfiguration(tls_);
+    connect(front_, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (auto* socket = qobject_cast<QSslSocket*>(front_->nextPendingConnection())) dispatch(socket);
+    });
+    return front_->listen(QHostAddress::LocalHost, port);
+}
+
+// Waits for the whole opening request, reads it without taking it and hands the connection over.
+void TestBackend::dispatch(QSslSocket* socket) {
+    auto handed = std::make_shared<QMetaObject::Connection>();
+    auto look = [this, socket, handed] {
+        const QByteArray seen = socket->peek(kMaxOpeningHead);
+        const qsizetype end = seen.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (seen.size() >= kMaxOpeningHead) socket->abort();
+            return;
+        }
+        QObject::disconnect(*handed);
+        const RecordedRequest head = TestHttpsServer::parseHead(seen.left(end));
+        if (head.header("upgrade").toLower() == "websocket") {
+            emit upgradeRequested(head);
+            wss_->adopt(socket);
+        } else {
+            http_->adopt(socket);
+        }
+    };
+    *handed = connect(socket, &QSslSocket::readyRead, this, look);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    look();
+}
 
 QUrl TestBackend::httpsOrigin() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(http_->port())); }
 

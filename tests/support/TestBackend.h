@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 #include "support/TestBackendCerts.h"
 #include "support/TestBackendHttp.h"
 #include "support/TestBackendWss.h"
+
+class QSslServer;
+class QSslSocket;
 
 namespace orvel::test {
 
@@ -20,7 +25,8 @@ public:
     enum class Leaf { trusted, otherRoot, wrongName };
     struct Options {
         Leaf leaf = Leaf::trusted;
-        bool tls12Only = false;  // a listener that offers nothing newer than TLS 1.2
+        bool tls12Only = false;           // a listener that offers nothing newer than TLS 1.2
+        std::optional<TestLeaf> ownLeaf;  // served instead of `leaf`
     };
 
     TestBackend();
@@ -42,9 +48,21 @@ public:
     // (GET /id/v1/keys/<user id> → {"devices": [{"device_id": ...}]}) served from its directory.
     void enableRelay();
 
+    // Also serves both halves on one port of 127.0.0.1, as a real server does: a request asking for a
+    // WebSocket upgrade goes to the WSS half, every other to the HTTPS half. False when the port is taken.
+    bool listenOnOnePort(quint16 port);
+
+signals:
+    // The opening request of a WebSocket that came through the shared port.
+    void upgradeRequested(const RecordedRequest& head);
+
 private:
+    void dispatch(QSslSocket* socket);
+
     TestHttpsServer* http_;
     TestWssServer* wss_;
+    QSslConfiguration tls_;
+    QSslServer* front_ = nullptr;
 };
 
 }  // namespace orvel::test
