@@ -282,6 +282,20 @@ endfunction()
 # One static library and one QML module (Orvel.<Area>) per application area.
 # C++ sources are every .cpp/.h under app/<area> outside qml/, except the entry points of an
 # area's own programs (*_main.cpp); QML files are app/<area>/qml/*.qml.
+# Adds to `target` a generated source whose `QString <function>()` in `<namespace>` returns `value`,
+# a build setting. Generated rather than passed as a definition: batched sources compile inside files
+# that do not carry their members' own properties.
+function(orvel_build_setting target header namespace function value)
+  if(value MATCHES "\\)orvelsetting\"")
+    message(FATAL_ERROR "the build setting of ${function} holds text that cannot be embedded")
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT
+"// Generated when the build is configured.\n#include \"${header}\"\n\nnamespace ${namespace} {\n\nQString ${function}() { return QString::fromUtf8(R\"orvelsetting(${value})orvelsetting\"); }\n\n}  // namespace ${namespace}\n"
+    @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
 function(orvel_area area)
   cmake_parse_arguments(A "MANUAL_QML_TYPES" "" "DEPENDS;RESOURCES;ALONE" ${ARGN})
   # An area that registers its QML types by hand defines qml_register_types_Orvel_<Area>() itself.
