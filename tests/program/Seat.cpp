@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
 
@@ -24,7 +25,7 @@ constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t out = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return out;
 }
