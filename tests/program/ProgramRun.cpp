@@ -116,6 +116,18 @@ void ProgramRun::terminate() { process_.terminate(); }
 
 bool ProgramRun::closeWindow() { return seat_.closeWindowOf(process_.processId()); }
 
+QStringList ProgramRun::qmlFaults() {
+    QStringList out;
+    for (const QString& line : log().split(QLatin1Char('\n')))
+        for (const char* marker :
+             {"ReferenceError", "TypeError", "Binding loop", "Unable to assign", "Cannot read property"})
+            if (line.contains(QLatin1String(marker))) {
+                out.append(line);
+                break;
+            }
+    return out;
+}
+
 bool ProgramRun::endedCleanly(std::string* why, int timeoutMs) {
     const bool ended = process_.waitForFinished(timeoutMs);
     log();

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,10 @@ public:
     bool closeWindow();
     // Waits for the end; true for a normal exit with status 0. `why` gets the status and the log.
     bool endedCleanly(std::string* why, int timeoutMs = kStepBoundMs);
+
+    // The lines of its output that report a QML fault (a reference or type error, a binding loop, a failed
+    // assignment or property read).
+    QStringList qmlFaults();
 
 private:
     Seat& seat_;

@@ -37,6 +37,13 @@ double differing(const QImage& a, const QImage& b) {
     return double(differ) / (double(a.width() / 2) * double(a.height() / 2));
 }
 
+// The program ended with status 0 and reported no QML fault.
+void expectCleanEnd(ProgramRun& program, const char* when) {
+    std::string why;
+    EXPECT_TRUE(program.endedCleanly(&why)) << when << ": " << why;
+    EXPECT_EQ(program.qmlFaults(), QStringList()) << when;
+}
+
 // Skips the onboarding (on a first start) and enters the number, up to the code entry.
 void toCodeEntry(ProgramRun& program, Seat& seat, const QString& number, bool firstStart) {
     if (firstStart) {
@@ -108,9 +115,8 @@ TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
 
     ASSERT_TRUE(a.closeWindow());
     ASSERT_TRUE(b.closeWindow());
-    std::string why;
-    EXPECT_TRUE(a.endedCleanly(&why)) << why;
-    EXPECT_TRUE(b.endedCleanly(&why)) << why;
+    expectCleanEnd(a, "Alice's window closed");
+    expectCleanEnd(b, "Bob's window closed");
 
     // Everything went to the origin the build was made with, through its pinned root.
     const QString host = QStringLiteral("host=127.0.0.1:%1 ").arg(build.port);
@@ -165,8 +171,7 @@ TEST(ProgramSplash, TheFirstStartShowsTheFullSplashAndTheNextTheShortOne) {
         EXPECT_GE(moving, 1) << "the splash does not move";
         EXPECT_TRUE(preferences(data).value(QStringLiteral("splash_seen")).toBool());
         run.terminate();
-        std::string why;
-        EXPECT_TRUE(run.endedCleanly(&why)) << why;
+        expectCleanEnd(run, script);
     }
 }
 
@@ -177,20 +182,19 @@ TEST(ProgramQuit, SigtermDuringSignInAChatAndASendEndsCleanly) {
     QTemporaryDir data;
     const QString number = QStringLiteral("9161234567");
     const QString chat = QStringLiteral("Елена Кузнецова");  // a sample chat of the demo
-    std::string why;
     {
         ProgramRun run(seat, demoProgram(), data.path());
         ASSERT_NO_FATAL_FAILURE(toCodeEntry(run, seat, number, true));
         seat.type(QStringLiteral("12"));
         run.terminate();
-        EXPECT_TRUE(run.endedCleanly(&why)) << "during sign-in: " << why;
+        expectCleanEnd(run, "during sign-in");
     }
     {
         ProgramRun run(seat, demoProgram(), data.path());
         ASSERT_NO_FATAL_FAILURE(signIn(run, seat, number, QStringLiteral("1234"), {}, false));
         ASSERT_TRUE(run.clickUntil(chat, QStringLiteral("Отправить"))) << run.log().toStdString();
         run.terminate();
-        EXPECT_TRUE(run.endedCleanly(&why)) << "with a chat open: " << why;
+        expectCleanEnd(run, "with a chat open");
     }
     {
         ProgramRun run(seat, demoProgram(), data.path());
@@ -199,7 +203,7 @@ TEST(ProgramQuit, SigtermDuringSignInAChatAndASendEndsCleanly) {
         seat.type(QStringLiteral("uzhe vyhozhu"));
         seat.key(QStringLiteral("Return"));
         run.terminate();
-        EXPECT_TRUE(run.endedCleanly(&why)) << "right after a send: " << why;
+        expectCleanEnd(run, "right after a send");
     }
 }
 

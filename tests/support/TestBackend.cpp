@@ -9,20 +9,18 @@ namespace {
 constexpr qsizetype kMaxOpeningHead = 64 * 1024;
 
 const TestLeaf& leafOf(const TestBackend::Options& options) {
-    if (options.ownLeaf) return *options.ownLeaf;
     const TestCertificates& certs = TestCertificates::shared();
     return options.leaf == TestBackend::Leaf::otherRoot   ? certs.otherRootLeaf
            : options.leaf == TestBackend::Leaf::wrongName ? certs.wrongNameLeaf
                                                           : certs.leaf;
 }
 
-QSslConfiguration serverTls(const TestBackend::Options& options) {
-    const TestLeaf& leaf = leafOf(options);
+QSslConfiguration serverTls(const TestLeaf& leaf, bool tls12Only) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(leaf.certificate);
     tls.setPrivateKey(leaf.key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    tls.setProtocol(options.tls12Only ? QSsl::TlsV1_2 : QSsl::TlsV1_2OrLater);
+    tls.setProtocol(tls12Only ? QSsl::TlsV1_2 : QSsl::TlsV1_2OrLater);
     tls.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
     return tls;
 }
@@ -33,9 +31,15 @@ TestBackend::TestBackend() : TestBackend(Options{}) {}
 
 TestBackend::TestBackend(Options options, QObject* parent)
     : QObject(parent),
-      http_(new TestHttpsServer(serverTls(options), this)),
-      wss_(new TestWssServer(serverTls(options), this)),
-      tls_(serverTls(options)) {}
+      http_(new TestHttpsServer(serverTls(leafOf(options), options.tls12Only), this)),
+      wss_(new TestWssServer(serverTls(leafOf(options), options.tls12Only), this)),
+      tls_(serverTls(leafOf(options), options.tls12Only)) {}
+
+TestBackend::TestBackend(const TestLeaf& leaf, QObject* parent)
+    : QObject(parent),
+      http_(new TestHttpsServer(serverTls(leaf, false), this)),
+      wss_(new TestWssServer(serverTls(leaf, false), this)),
+      tls_(serverTls(leaf, false)) {}
 
 bool TestBackend::listenOnOnePort(quint16 port) {
     if (front_) return false;

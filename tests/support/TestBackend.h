@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <optional>
 
 #include "support/TestBackendCerts.h"
 #include "support/TestBackendHttp.h"
@@ -25,12 +24,13 @@ public:
     enum class Leaf { trusted, otherRoot, wrongName };
     struct Options {
         Leaf leaf = Leaf::trusted;
-        bool tls12Only = false;           // a listener that offers nothing newer than TLS 1.2
-        std::optional<TestLeaf> ownLeaf;  // served instead of `leaf`
+        bool tls12Only = false;  // a listener that offers nothing newer than TLS 1.2
     };
 
     TestBackend();
     explicit TestBackend(Options options, QObject* parent = nullptr);
+    // Serves a leaf of the caller's own (under a root kept in files).
+    explicit TestBackend(const TestLeaf& leaf, QObject* parent = nullptr);
 
     TestHttpsServer& http() { return *http_; }
     TestWssServer& wss() { return *wss_; }

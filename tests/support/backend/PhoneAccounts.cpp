@@ -48,7 +48,7 @@ TestResponse PhoneAccounts::verify(const RecordedRequest& request) {
     Account& account = accounts_[phone];
     if (isNew) {
         account.phone = phone;
-        account.userId = QStringLiteral("user") + phone.mid(1);
+        account.userId = QStringLiteral("user-%1").arg(accounts_.size());  // no number in ids and logs
     }
     return session(account.userId, isNew);
 }

@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot write ") + logFile.fileName());
 
-    TestBackend::Options options;
+    orvel::test::TestLeaf leaf;
     try {
-        options.ownLeaf = own.issueLeaf(QStringLiteral("127.0.0.1"));
+        leaf = own.issueLeaf(QStringLiteral("127.0.0.1"));
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
-    TestBackend backend(options);
+    TestBackend backend(leaf);
     orvel::test::PhoneAccounts accounts(backend);
     QObject::connect(&backend.http(), &orvel::test::TestHttpsServer::requestReceived,
                      [&](const RecordedRequest& r) { logFile.write(logLine("", r)); });
