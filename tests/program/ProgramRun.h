@@ -60,15 +60,4 @@ private:
     std::unique_ptr<AccessibleTree> tree_;
 };
 
-// Whether the program's machinery is all there. Under CI=true a missing piece fails the test;
-// elsewhere the test is skipped.
-#define ORVEL_REQUIRE(problem)                                                 \
-    do {                                                                       \
-        const QString orvelProblem = (problem);                                \
-        if (!orvelProblem.isEmpty()) {                                         \
-            if (qgetenv("CI") == "true") FAIL() << orvelProblem.toStdString(); \
-            GTEST_SKIP() << orvelProblem.toStdString();                        \
-        }                                                                      \
-    } while (false)
-
 }  // namespace orvel::test

@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "ServerBuild.h"
 #include "support/BuildPaths.h"
+#include "support/Requirement.h"
 
 namespace orvel::test {
 namespace {
@@ -74,11 +75,11 @@ void signIn(ProgramRun& program, Seat& seat, const QString& number, const QStrin
 // server, and are closed by their windows' close buttons.
 TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
     const ServerBuild build = ServerBuild::find();
-    ORVEL_REQUIRE(build.problem);
+    ORVEL_REQUIRE(build.problem.isEmpty(), build.problem.toStdString());
     Seat alice;
-    ORVEL_REQUIRE(alice.problem());
+    ORVEL_REQUIRE(alice.problem().isEmpty(), alice.problem().toStdString());
     Seat bob;
-    ORVEL_REQUIRE(bob.problem());
+    ORVEL_REQUIRE(bob.problem().isEmpty(), bob.problem().toStdString());
     BackendProgram backend(build);
     ASSERT_TRUE(backend.problem().isEmpty()) << backend.problem().toStdString();
     QTemporaryDir aliceData;
@@ -133,7 +134,7 @@ TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
 // it seen; the next start runs the short splash and ends on the same hello screen.
 TEST(ProgramSplash, TheFirstStartShowsTheFullSplashAndTheNextTheShortOne) {
     Seat seat;
-    ORVEL_REQUIRE(seat.problem());
+    ORVEL_REQUIRE(seat.problem().isEmpty(), seat.problem().toStdString());
     QTemporaryDir data;
     QImage hello;
     for (const char* script : {"full", "short"}) {
@@ -178,7 +179,7 @@ TEST(ProgramSplash, TheFirstStartShowsTheFullSplashAndTheNextTheShortOne) {
 // SIGTERM while signing in, with a chat open and right after a send: a clean end every time.
 TEST(ProgramQuit, SigtermDuringSignInAChatAndASendEndsCleanly) {
     Seat seat;
-    ORVEL_REQUIRE(seat.problem());
+    ORVEL_REQUIRE(seat.problem().isEmpty(), seat.problem().toStdString());
     QTemporaryDir data;
     const QString number = QStringLiteral("9161234567");
     const QString chat = QStringLiteral("Елена Кузнецова");  // a sample chat of the demo

@@ -51,7 +51,7 @@ void KeyringDaemon::start(const QString& bus) {
     daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.start(program, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
-    if (!daemon_.waitForStarted(5000)) problem_ = QStringLiteral("gnome-keyring-daemon did not start");
+    if (!daemon_.waitForStarted(30000)) problem_ = QStringLiteral("gnome-keyring-daemon did not start");
 }
 
 KeyringDaemon::~KeyringDaemon() {
