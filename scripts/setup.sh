@@ -47,6 +47,23 @@ if [ ! -f "$llama_dir/.complete" ]; then
   touch "$llama_dir/.complete"
 fi
 
+# LiveKit's client SDK as a C library (with libwebrtc inside): the prebuilt FFI of one pinned npm
+# package; the build links it beside the program, which opens it at the first call.
+livekit_version=0.12.73
+livekit_dir="${ORVEL_LIVEKIT_DIR:-$HOME/.cache/orvel/livekit-ffi-$livekit_version}"
+if [ ! -f "$livekit_dir/.complete" ]; then
+  echo "setup: fetching the LiveKit FFI $livekit_version into $livekit_dir"
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && npm install --no-save --no-audit --no-fund --silent --prefix "$tmp" \
+      "@livekit/rtc-ffi-bindings-linux-x64-gnu@$livekit_version")
+  mkdir -p "$livekit_dir"
+  cp "$tmp/node_modules/@livekit/rtc-ffi-bindings-linux-x64-gnu/rtc-node.linux-x64-gnu.node" \
+    "$livekit_dir/liblivekit_ffi.so"
+  rm -rf "$tmp"
+  nm -D --defined-only "$livekit_dir/liblivekit_ffi.so" | grep -q ' livekit_ffi_request$'
+  touch "$livekit_dir/.complete"
+fi
+
 # The test media server's packages (tests/support/media_server): pinned, fetched with npm; bump the
 # folder's version with any pin.
 media_server_version=1

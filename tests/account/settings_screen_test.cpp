@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "AccountScreens.h"
 #include "account/settings/AssistantSwitches.h"
@@ -11,8 +12,14 @@
 #include "account/settings/SettingsTiles.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/licences/LicenceRegistry.h"
+#include "core/screens/ScreenRegistry.h"
 #include "core/settings/SettingsNotifiers.h"
+#include "ondevice/OnDeviceArea.h"
+#include "ondevice/controller/OnDeviceModelController.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/StoreTesting.h"
+
+void qml_register_types_Orvel_Ondevice();
 
 namespace orvel::test {
 
@@ -173,15 +180,47 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true) << "the stored value stays";
     tap("wake-switch");
     EXPECT_TRUE(ai->wakeWordInBackground());
-    ASSERT_FALSE(ai->modelAvailable());
-    tap("ondevice-switch");
-    EXPECT_FALSE(item("model-panel")) << "switching off always works";
-    tap("ondevice-switch");
-    EXPECT_FALSE(item("model-panel")) << "no model here: it stays off";
-    EXPECT_FALSE(ai->onDeviceAi());
-    EXPECT_EQ(snackText(), QStringLiteral("Модели на компьютере в этой версии нет"));
     tap("cloud-switch");
     EXPECT_EQ(settings->getBool(QStringLiteral("cloud_fallback")), false);
+}
+
+// The model switch over a controller whose model (the 2B entry, with no known digest) is not on
+// this computer: a change calls the on-device setter, the panel shows what follows, and the switch
+// comes back on after it was turned off.
+TEST_F(SettingsScreens, TheModelSwitchTurnsTheModelOffAndOnAgainAndThePanelFollows) {
+    [[maybe_unused]] volatile auto ondeviceTypes = &qml_register_types_Orvel_Ondevice;
+    AreaInstall install;
+    ondevice::installOnDeviceArea(install);
+    const auto unregister =
+        qScopeGuard([] { ScreenRegistry::instance().removeScreen(QStringLiteral("OnDeviceModelPanel")); });
+    auto runtime = std::make_shared<FakeLlmRuntime>(ondevice::GenerationResult{}, true);
+    ondevice::OnDeviceModelController::Parts parts;
+    parts.runtime = runtime;
+    parts.store = std::make_shared<ondevice::ModelStore>(ondevice::ModelStore::Options{
+        dir.filePath(QStringLiteral("models")), QUrl(QStringLiteral("https://127.0.0.1:1/brain/v1/models/files/")),
+        [](const QUrl&) -> std::unique_ptr<data::HttpClient> { return nullptr; }, [] { return false; }});
+    parts.memory = [] { return ondevice::MemoryInfo{6 * 1073741824LL}; };
+    auto controller = std::make_shared<ondevice::OnDeviceModelController>(std::move(parts));
+    awaitTask(controller->refresh());
+    open("OnDeviceAiScreen", {ondevice::onDeviceModelProvider.overrideWithValue(controller)});
+
+    ASSERT_TRUE(item("ondevice-switch"));
+    EXPECT_FALSE(showsVisibleText(item("ondevice-switch"), QStringLiteral("Модели на компьютере в этой версии нет")));
+    ASSERT_TRUE(item("model-panel"));
+    EXPECT_TRUE(showsVisibleText(item("model-panel"), QStringLiteral("не скачан")));
+    EXPECT_TRUE(item("model-choose")) << "a file can be chosen";
+    EXPECT_FALSE(item("model-download")) << "no digest, no download";
+
+    tap("ondevice-switch");
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("ondevice_ai")) == false; }));
+    ASSERT_TRUE(spinUntil([&] { return !runtime->loaded; })) << "turning off frees the model";
+    EXPECT_FALSE(item("model-panel"));
+
+    tap("ondevice-switch");
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("ondevice_ai")) == true; }));
+    EXPECT_TRUE(model<account::OnDeviceAiModel>()->onDeviceAi());
+    ASSERT_TRUE(spinUntil([&] { return item("model-panel") != nullptr; }));
+    EXPECT_TRUE(item("model-choose"));
 }
 
 // An in-memory cache of a fixed size over a real share folder.

@@ -29,12 +29,8 @@ FormPage {
             objectName: "ondevice-switch"
             icon: "mobile"
             title: ai.texts.model
-            subtitle: ai.modelAvailable ? "" : ai.texts.noModel
             checked: ai.onDeviceAi
-            action: () => {
-                const notice = ai.toggleOnDeviceAi()
-                if (notice !== "") Kit.showSnack(screen, notice)
-            }
+            onToggled: (on) => { ai.onDeviceAi = on }
         }
         SwitchRow {
             objectName: "cloud-switch"

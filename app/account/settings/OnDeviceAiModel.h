@@ -16,8 +16,6 @@ class OnDeviceAiModel : public ScopedViewModel {
     Q_PROPERTY(bool wakeWord READ wakeWord WRITE setWakeWord NOTIFY stateChanged)
     Q_PROPERTY(bool wakeWordInBackground READ wakeWordInBackground WRITE setWakeWordInBackground NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
-    // Whether a model can run on this computer; without one the model switch stays off and says why.
-    Q_PROPERTY(bool modelAvailable READ modelAvailable CONSTANT)
 public:
     using ScopedViewModel::ScopedViewModel;
 
@@ -30,9 +28,6 @@ public:
     void setWakeWord(bool on);
     void setWakeWordInBackground(bool on);
     QVariantMap texts() const;
-    bool modelAvailable() const;
-    // A tap on the model switch: flips it, or answers why it cannot ("" when it flipped).
-    Q_INVOKABLE QString toggleOnDeviceAi();
 
 signals:
     void stateChanged();

@@ -11,8 +11,6 @@ inline constexpr TextPair onDeviceLead{
     u"Orvel понимает просьбы прямо на компьютере — быстрее и без интернета. Переписка с компьютера не уходит.",
     u"Orvel understands requests right on your computer — faster and offline. Your messages never leave it."};
 inline constexpr TextPair modelSwitch{u"Модель на компьютере", u"Model on this computer"};
-inline constexpr TextPair noModel{u"Модели на компьютере в этой версии нет",
-                                  u"There is no on-device model in this edition"};
 inline constexpr TextPair cloudSwitch{u"Если не вышло — сервер Orvel", u"If that fails — Orvel server"};
 inline constexpr TextPair cloudHint{u"Иначе ответ «не получилось», без тихого ухода в сеть",
                                     u"Otherwise you'll get “didn't work”, with no silent switch to the network"};
