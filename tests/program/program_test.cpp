@@ -58,10 +58,15 @@ void toCodeEntry(ProgramRun& program, Seat& seat, const QString& number, bool fi
     ASSERT_TRUE(program.waitFor(QStringLiteral("Войти"))) << program.log().toStdString();
 }
 
-// Signs in by phone; a new account gives its name (none: an account that has one).
+// Signs in by phone; a new account gives its name (none: an account that has one). With `server`, the
+// code must have been asked of it.
 void signIn(ProgramRun& program, Seat& seat, const QString& number, const QString& code, const QString& name,
-            bool firstStart = true) {
+            bool firstStart = true, BackendProgram* server = nullptr) {
     ASSERT_NO_FATAL_FAILURE(toCodeEntry(program, seat, number, firstStart));
+    if (server) {
+        ASSERT_TRUE(server->waitForRequest(QStringLiteral("POST /id/v1/auth/phone/start "), kStepBoundMs))
+            << "the program did not ask the server for a code: a build without its origin";
+    }
     seat.type(code);  // the code boxes have the focus; the last digit submits
     if (!name.isEmpty()) {
         ASSERT_TRUE(program.waitFor(QStringLiteral("Дальше"))) << "the name screen of a new account";
@@ -89,12 +94,12 @@ TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
     ASSERT_TRUE(a.started() && b.started());
 
     // The server's code is the number's last four digits.
-    ASSERT_NO_FATAL_FAILURE(
-        signIn(a, alice, QStringLiteral("9161234567"), QStringLiteral("4567"), QStringLiteral("Alisa")));
+    ASSERT_NO_FATAL_FAILURE(signIn(a, alice, QStringLiteral("9161234567"), QStringLiteral("4567"),
+                                   QStringLiteral("Alisa"), true, &backend));
     ASSERT_TRUE(backend.waitForRequest(QStringLiteral("POST /id/v1/auth/phone/verify"), kStepBoundMs))
         << "the program did not sign in through the server";
     ASSERT_NO_FATAL_FAILURE(
-        signIn(b, bob, QStringLiteral("9161234568"), QStringLiteral("4568"), QStringLiteral("Boris")));
+        signIn(b, bob, QStringLiteral("9161234568"), QStringLiteral("4568"), QStringLiteral("Boris"), true, &backend));
 
     // Alice finds Bob by his number and writes to him.
     ASSERT_TRUE(a.click(QStringLiteral("Новый чат")));
