@@ -22,7 +22,13 @@ public:
     virtual QCoro::Task<> remove(QString key) = 0;
 };
 
-// The platform's secure store through QtKeychain, under the service name "Orvel".
+// The keychain service of the data folder in use: "Orvel" for the standard folder, and one of its own
+// for a folder moved by ORVEL_DATA_DIR, so two data folders never share their tokens and keys.
+QString keychainServiceFor(const QString& dataFolder, const QString& standardFolder);
+QString keychainServiceOfThisProcess();
+
+// The platform's secure store through QtKeychain, under the given service name.
+
 class KeychainSecureStore : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service = QStringLiteral("Orvel"));

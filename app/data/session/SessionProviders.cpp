@@ -7,7 +7,8 @@ namespace orvel::data {
 
 const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(QStringLiteral("secureStoreProvider"),
                                                                  [](Ref&) -> std::shared_ptr<SecureStore> {
-                                                                     return std::make_shared<KeychainSecureStore>();
+                                                                     return std::make_shared<KeychainSecureStore>(
+                                                                         keychainServiceOfThisProcess());
                                                                  });
 
 namespace {
