@@ -2,12 +2,13 @@ import QtQuick
 import Orvel.Design
 
 // One route of a page stack: a page that slides in and can be swiped back, a bottom sheet over a
-// barrier, or a dialog over a barrier.
+// barrier, a dialog over a barrier, or an overlay that fades in over the page below.
 Item {
     id: frame
     property PageRoute pageRoute
     readonly property bool isPage: pageRoute && pageRoute.kind === PageRoute.Page
     readonly property bool isSheet: pageRoute && pageRoute.kind === PageRoute.Sheet
+    readonly property bool isOverlay: pageRoute && pageRoute.kind === PageRoute.Overlay
     property color surfaceColor: Theme.scheme.surface
     property color barrierColor: "#8A000000"
 
@@ -40,7 +41,7 @@ Item {
     // ---- sheets and dialogs
     Rectangle {
         id: barrier
-        visible: frame.pageRoute && !frame.isPage
+        visible: frame.pageRoute && !frame.isPage && !frame.isOverlay
         anchors.fill: parent
         color: frame.barrierColor
         opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
@@ -108,5 +109,23 @@ Item {
         opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
         scale: 0.9 + 0.1 * opacity
         Component.onCompleted: if (frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog) frame.build(dialog)
+    }
+
+    // ---- overlays
+    Item {
+        id: overlay
+        visible: frame.isOverlay
+        enabled: frame.pageRoute ? frame.pageRoute.interactive : false
+        width: frame.width
+        height: frame.height
+        opacity: frame.isOverlay ? 1 - frame.pageRoute.incomingOffset : 1
+        Component.onCompleted: if (frame.isOverlay) {
+            const content = frame.build(overlay)
+            if (content) {
+                content.width = Qt.binding(() => overlay.width)
+                content.height = Qt.binding(() => overlay.height)
+                content.forceActiveFocus()
+            }
+        }
     }
 }

@@ -17,6 +17,10 @@ namespace orvel {
 class ProviderContainer;
 }
 
+namespace orvel::design {
+class PageRoute;
+}
+
 namespace orvel::media {
 
 class AttachmentDownloadState;
@@ -70,13 +74,17 @@ public:
     Q_INVOKABLE void setCurrent(int index);
     Q_INVOKABLE void toggleChrome();
     Q_INVOKABLE void setZoomed(bool zoomed);
-    // Cancels and drops every download; the viewer item goes.
+    // Pops the viewer's route; every download is cancelled and dropped once it is popped. Nothing
+    // happens while something stands over the viewer.
     Q_INVOKABLE void closeMediaViewer();
     Q_INVOKABLE void save();
     Q_INVOKABLE void forward();
     Q_INVOKABLE void openElsewhere();
 
-    void setViewer(QQuickItem* viewer) { viewer_ = viewer; }
+    // The viewer item, for the sheets and snacks of its actions.
+    Q_INVOKABLE void setViewer(QQuickItem* viewer) { viewer_ = viewer; }
+    // The route the viewer is shown in; its pop closes the viewer.
+    void setRoute(design::PageRoute* route);
 
 signals:
     void changed();
@@ -87,6 +95,7 @@ signals:
 private:
     struct Context;
     Context context() const;
+    void finishClosing();
 
     std::vector<ViewerItem> items_;
     Services services_;
@@ -97,9 +106,10 @@ private:
     QHash<QString, std::shared_ptr<AttachmentDownloadState>> downloads_;
     QHash<int, ViewerPageModel*> pages_;
     QPointer<QQuickItem> viewer_;
+    QPointer<design::PageRoute> route_;
 };
 
-// Opens the viewer over the window of `from`.
+// Opens the viewer over the root navigator around `from`, unless a viewer is already the current route.
 void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gallery);
 
 }  // namespace orvel::media
