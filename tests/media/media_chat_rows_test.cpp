@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "ChatsBackendKit.h"
+#include "DesktopFilesKit.h"
 #include "RepositoryKit.h"
 #include "TestImages.h"
 #include "chats/conversation/MessageListModel.h"
@@ -19,6 +20,7 @@
 #include "design/theme/OrvelTheme.h"
 #include "media/MediaArea.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/private/ScreenGuard.h"
 #include "media/viewer/MediaViewerModel.h"
 #include "media/voice/MediaPlayerBackend.h"
@@ -111,11 +113,15 @@ protected:
         o.push_back(screenGuardProvider.overrideWithValue(std::shared_ptr<ScreenGuard>(guard)));
         o.push_back(chats::chatRepositoryProvider.overrideWithValue(repo.repo));
         o.push_back(settings.override());
+        o.push_back(ownFilesProvider.overrideWithValue(ownFiles));
+        o.push_back(chats::attachmentSourceProvider.overrideWithValue(files.files));
         scope = std::make_unique<ProviderScope>(std::move(o));
         test::signIn(scope->container(), "me");
         cache->store(QStringLiteral("0000a001"), test::pngOf(16, 9));
         cache->store(QStringLiteral("0000c003"), QByteArray("AAAA"));
-        cache->store(QStringLiteral("0000e005"), test::pngOf(9, 16));
+        // The user's own photo and text file are on this computer only, as after a restart.
+        ownFiles->keep(QStringLiteral("0000e005"), test::pngOf(9, 16));
+        ownFiles->keep(QStringLiteral("0000f006"), QByteArray("\xC0\xE1\xE2"));
         media.addFile(QStringLiteral("0000d004"), test::pngOf(8, 6));
 
         std::vector<ChatMessage> messages;
@@ -129,6 +135,7 @@ protected:
                                    4));
         messages.push_back(
             message("m5", "me", attachment("0000e005", "mine.png", 70, "photo", std::nullopt, rowPreviewOf(9, 16)), 5));
+        messages.push_back(message("m6", "me", attachment("0000f006", "notes.txt", 3, "file"), 6));
         model.setNow(QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
         model.setMessages(std::make_shared<const std::vector<ChatMessage>>(std::move(messages)),
                           chats::MessageRows::Inputs{QStringLiteral("me"), 0, false, {}});
@@ -196,6 +203,8 @@ protected:
 
     test::ChatsBackendKit kit;
     test::RepositoryKit repo;
+    test::DesktopFilesKit files;
+    std::shared_ptr<OwnFiles> ownFiles = std::make_shared<OwnFiles>(files.temp.filePath(QStringLiteral("own-files")));
     test::SettingsKit settings;
     ProviderSubscription chatList;
     std::unique_ptr<shell::AppShortcuts> shortcuts;
@@ -294,6 +303,25 @@ TEST_F(ChatRowsQml, ForwardOpensTheSheetOfChatsAndSendsTheSameFile) {
     ASSERT_TRUE(spinUntil(
         [&] { return test::showsVisibleText(overlay("media-viewer"), QStringLiteral("Переслано в «Борис»")); }));
     EXPECT_TRUE(overlay("media-viewer")) << "the viewer stays after forwarding";
+}
+
+// A file the user sent opens from this computer, without the server: its preview shows, and Save
+// writes it into Downloads.
+TEST_F(ChatRowsQml, TheUsersOwnFileOpensAndSavesFromThisComputer) {
+    media.addFile(QStringLiteral("0000f006"), QByteArray("not these bytes"));
+    click(inRow("row-m6", "download-0000f006"));
+    ASSERT_TRUE(spinUntil([&] { return overlay("viewer-text-preview") != nullptr; }));
+    EXPECT_EQ(overlay("viewer-text-preview")->property("text").toString(), QStringLiteral("Абв"));
+    EXPECT_FALSE(overlay("viewer-error"));
+    EXPECT_FALSE(overlay("viewer-ring")) << "nothing is downloading";
+    EXPECT_EQ(media.downloads(QStringLiteral("0000f006")), 0);
+
+    click(overlay("viewer-save"));
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QDir(files.downloadsFolder).filePath("notes.txt")); }));
+    QFile saved(QDir(files.downloadsFolder).filePath("notes.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("\xC0\xE1\xE2"));
+    EXPECT_EQ(QDir(files.downloadsFolder).entryList(QDir::Files).size(), 1) << "one click, one file";
 }
 
 TEST_F(ChatRowsQml, TheFileTilesButtonOpensItsPage) {

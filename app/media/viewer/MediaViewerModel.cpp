@@ -16,6 +16,7 @@
 #include "media/MediaTexts.h"
 #include "media/api/MediaProviders.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/download/AttachmentDownloadState.h"
 #include "media/download/ViewerActions.h"
 #include "media/viewer/ViewerPageModel.h"
@@ -66,6 +67,8 @@ std::shared_ptr<AttachmentDownloadState> MediaViewerModel::downloadStateFor(cons
     if (it != downloads_.constEnd()) return *it;
     auto state = std::make_shared<AttachmentDownloadState>(item.attachment, services_.api, services_.cache);
     if (services_.cache) state->adoptCached(services_.cache->lookup(item.attachment.id));
+    if (services_.ownFiles && state->phase() != LoadPhase::done)
+        state->adoptCached(services_.ownFiles->read(item.attachment.id));
     downloads_.insert(item.attachment.id, state);
     std::weak_ptr<AttachmentDownloadState> weak = state;
     QMetaObject::invokeMethod(
@@ -190,6 +193,7 @@ void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gal
     MediaViewerModel::Services services;
     services.api = container.read(mediaApiProvider);
     services.cache = container.read(mediaBytesCacheProvider);
+    services.ownFiles = container.read(ownFilesProvider);
     services.container = &container;
     services.now = container.read(clockProvider);
     services.themeKind = static_cast<int>(design::OrvelTheme::instance()->kind());

@@ -26,6 +26,7 @@ namespace orvel::media {
 class AttachmentDownloadState;
 class MediaApi;
 class MediaBytesCache;
+class OwnFiles;
 
 // The full-screen media viewer: its pages, the current one, the bars, and one download per
 // attachment for as long as it is open.
@@ -46,6 +47,7 @@ public:
     struct Services {
         std::shared_ptr<MediaApi> api;
         std::shared_ptr<MediaBytesCache> cache;
+        std::shared_ptr<OwnFiles> ownFiles;      // what the user sent from here; may be none
         ProviderContainer* container = nullptr;  // for the bottom bar's actions
         // The container's clock: the day in the time line. Required.
         std::function<QDateTime()> now;
