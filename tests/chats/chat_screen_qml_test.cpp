@@ -10,10 +10,13 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/hooks/ShellHooks.h"
 #include "core/hooks/ShellInputs.h"
+#include "core/locale/AppLocale.h"
+#include "core/locale/LanguageChanges.h"
 #include "core/providers/ProviderScope.h"
 #include "core/screens/ScreenRegistry.h"
 #include "shell/routing/RouterProvider.h"
 #include "support/QtPrinters.h"
+#include "support/QuickFinders.h"
 #include "support/SettingsKit.h"
 
 namespace orvel::chats {
@@ -77,6 +80,40 @@ TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
     EXPECT_EQ(visible("chat-title")->property("text").toString(), QStringLiteral("Анна"));
     EXPECT_TRUE(visible("chat-back"));
     EXPECT_FALSE(visible("chat-search"));
+}
+
+// A language chosen while a chat is open reaches every text of it at once: the header, the days,
+// the unread divider and the composer.
+TEST_F(ChatScreenQml, ALanguageSwitchRetranslatesTheOpenChatAtOnce) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 1);
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
+                   localMs(1, 10, 0));
+    kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                   data::MessageStatus::delivered, localMs(2, 10, 0));
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    ASSERT_TRUE(spinUntil([&] { return visible("unread-divider") != nullptr; }));
+    // The texts the day dividers show, top to bottom.
+    auto days = [&] {
+        QStringList out;
+        for (QQuickItem* divider : allVisible(root, QStringLiteral("day-divider")))
+            out << divider->property("text").toString();
+        return out;
+    };
+    const QStringList daysBefore = days();
+    ASSERT_FALSE(daysBefore.isEmpty());
+    for (const char* text : {"Непрочитанные", "Сообщение", "был(а) недавно"})
+        EXPECT_TRUE(test::showsVisibleText(root, QString::fromUtf8(text))) << text;
+
+    applyAppLocale(QStringLiteral("en"));
+    LanguageChanges::instance().announce();
+    settle();
+    for (const char* text : {"Unread", "Message", "last seen recently"})
+        EXPECT_TRUE(test::showsVisibleText(root, QString::fromUtf8(text))) << text;
+    for (const char* text : {"Непрочитанные", "Сообщение", "был(а) недавно"})
+        EXPECT_FALSE(test::showsVisibleText(root, QString::fromUtf8(text))) << text;
+    EXPECT_NE(days(), daysBefore);
+    applyAppLocale(QStringLiteral("ru"));
+    LanguageChanges::instance().announce();
 }
 
 TEST_F(ChatScreenQml, TheComposerRefusesThe4097thCharacterAndSendsWithTheButton) {

@@ -61,6 +61,10 @@ void MessageListModel::setNow(const QDateTime& now) {
     if (dayChanged && count() > 0) emit dataChanged(index(0), index(count() - 1), {DayHeaderRole});
 }
 
+void MessageListModel::retranslate() {
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1));
+}
+
 void MessageListModel::setScamCheck(bool on) {
     if (on == scamCheck_) return;
     scamCheck_ = on;
