@@ -69,12 +69,17 @@ qint64 localMs(int day, int hour, int minute) {
     return QDateTime(QDate(2025, 3, day), QTime(hour, minute)).toMSecsSinceEpoch();
 }
 
-TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
+// Anna's chat: a read message at `first` and an unread one at `second`.
+void addTwoMessages(test::RepositoryKit& kit, qint64 first, qint64 second) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 1);
     kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
-                   localMs(1, 23, 59));
+                   first);
     kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
-                   data::MessageStatus::delivered, localMs(2, 0, 0));
+                   data::MessageStatus::delivered, second);
+}
+
+TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
+    addTwoMessages(kit, localMs(1, 23, 59), localMs(2, 0, 0));
     show(QStringLiteral("dm:ann:me"));
     ASSERT_TRUE(spinUntil([&] { return allVisible(root, QStringLiteral("day-divider")).size() == 2; }));
     EXPECT_EQ(visible("chat-title")->property("text").toString(), QStringLiteral("Анна"));
@@ -85,11 +90,7 @@ TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
 // A language chosen while a chat is open reaches every text of it at once: the header, the days,
 // the unread divider and the composer.
 TEST_F(ChatScreenQml, ALanguageSwitchRetranslatesTheOpenChatAtOnce) {
-    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 1);
-    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
-                   localMs(1, 10, 0));
-    kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
-                   data::MessageStatus::delivered, localMs(2, 10, 0));
+    addTwoMessages(kit, localMs(1, 10, 0), localMs(2, 10, 0));
     show(QStringLiteral("dm:ann:me"), true, 900);
     ASSERT_TRUE(spinUntil([&] { return visible("unread-divider") != nullptr; }));
     // The texts the day dividers show, top to bottom.
