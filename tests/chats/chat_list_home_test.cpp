@@ -48,7 +48,7 @@ protected:
         chats::registerConversationScreens();
         setAppMessenger(messenger.appSide());
         world = std::make_unique<ChatListWorld>(
-            QJsonObject{{"onboarded", true}, {"language", "ru"}}, false, nullptr,
+            QJsonObject{{"onboarded", true}, {"language", "ru"}, {"live_background", false}}, false, nullptr,
             std::vector<ProviderOverride>{sessionStateProvider.overrideWithValue(AuthState::signedIn()),
                                           localStoreStateProvider.overrideWithValue(LocalStoreState::Ready),
                                           profileNameProvider.overrideWithValue(QStringLiteral("Мария Иванова"))});
@@ -66,7 +66,7 @@ protected:
         window->requestActivate();
         ASSERT_TRUE(spinUntil([&] {
             settle();
-            return visible("tile-c5") != nullptr;
+            return visible("tile-c5") != nullptr && orvel::test::splashGone(root);
         }));
     }
     void resize(int width) {
