@@ -12,6 +12,37 @@ Item {
     property color surfaceColor: Theme.scheme.surface
     property color barrierColor: "#8A000000"
 
+    // Only the current route takes keys and the Tab chain: a covered page and the page under a
+    // sheet, dialog or overlay are disabled, and a page fully covered by another is hidden. The
+    // item that had the keys gets them back when its route is current again.
+    property bool active: true
+    property Item keptFocus: null
+    enabled: active
+    visible: !frame.isPage || frame.pageRoute.current || page.opacity > 0
+    function holds(item) {
+        for (let it = item; it; it = it.parent)
+            if (it === frame) return true
+        return false
+    }
+    function syncCurrent() {
+        if (!pageRoute) return
+        const current = pageRoute.current || pageRoute.popped
+        if (!current && active) {
+            const focused = Window.activeFocusItem
+            keptFocus = focused && holds(focused) ? focused : null
+            active = false
+        } else if (current && !active) {
+            active = true
+            if (keptFocus && !pageRoute.popped) keptFocus.forceActiveFocus()
+            keptFocus = null
+        }
+    }
+    Connections {
+        target: frame.pageRoute
+        function onStateChanged() { frame.syncCurrent() }
+    }
+    Component.onCompleted: syncCurrent()
+
     function build(parentItem) {
         if (!pageRoute || !pageRoute.component) return null
         const content = pageRoute.component.createObject(parentItem, pageRoute.properties)
