@@ -116,8 +116,20 @@ TEST_F(OrganiserPages, HealthShowsOnlyTheConsentCardUntilTheUserAgrees) {
     tap("add-weight");
     refusedInDialog({QStringLiteral("500")}, QStringLiteral("Вес должен быть от 20 до 400 кг."));
     tap("cancel");
+    // Deleting the diary asks first: "Оставить" keeps every record, "Удалить" deletes them.
     tap("revoke");
-    EXPECT_TRUE(item("consent"));
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-question") != nullptr; }));
+    EXPECT_EQ(item("confirm-question")->property("text").toString(),
+              QStringLiteral("Удалить дневник здоровья? Лекарства, приёмы, еда и вес удалятся без возврата."));
+    tap("confirm-no");
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-question") == nullptr; }));
+    flushWrites();
+    EXPECT_FALSE(item("consent"));
+    EXPECT_EQ(storedDocument().weights.size(), 1) << "kept after the no";
+    tap("revoke");
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-yes") != nullptr; }));
+    tap("confirm-yes");
+    ASSERT_TRUE(spinUntil([&] { return item("consent") != nullptr; }));
     flushWrites();
     EXPECT_TRUE(storedDocument().weights.isEmpty());
 }
