@@ -175,6 +175,9 @@ protected:
     }
     void TearDown() override {
         if (window) window->removeEventFilter(shortcuts.get());
+        // A viewer left open stops its downloads before the backend goes.
+        if (QQuickItem* viewer = window ? item("media-viewer", window->contentItem()) : nullptr)
+            if (auto* model = viewer->property("viewer").value<MediaViewerModel*>()) model->closeMediaViewer();
         close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         scope.reset();
@@ -303,6 +306,9 @@ TEST_F(ChatRowsQml, ForwardOpensTheSheetOfChatsAndSendsTheSameFile) {
     ASSERT_TRUE(spinUntil(
         [&] { return test::showsVisibleText(overlay("media-viewer"), QStringLiteral("Переслано в «Борис»")); }));
     EXPECT_TRUE(overlay("media-viewer")) << "the viewer stays after forwarding";
+    QQuickItem* snack = overlay("snackNotice");
+    ASSERT_TRUE(snack);
+    EXPECT_FALSE(sceneRect(snack).intersects(sceneRect(overlay("viewer-forward")))) << "the snack covers Forward";
 }
 
 // A file the user sent opens from this computer, without the server: its preview shows, and Save

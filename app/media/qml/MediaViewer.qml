@@ -194,5 +194,11 @@ FocusScope {
         onActivated: root.viewer.stepViewer(1)
     }
 
-    SnackHost { id: snacks; anchors.fill: parent }
+    // Snacks stand above the bottom bar, never over its buttons.
+    SnackHost {
+        id: snacks
+        objectName: "viewer-snacks"
+        anchors.fill: parent
+        anchors.bottomMargin: bottomBar.shown ? bottomBar.height : 0
+    }
 }
