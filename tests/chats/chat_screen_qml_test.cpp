@@ -190,6 +190,36 @@ TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys
     EXPECT_EQ(withRows, withoutRows) << "nothing of the list is painted above its top edge";
 }
 
+// A message the user sends while scrolled up is brought into view: the list goes to the newest.
+TEST_F(ChatScreenQml, AMessageSentWhileScrolledUpIsBroughtIntoView) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    for (int i = 0; i < 60; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
+                       QStringLiteral("ann"), data::MessageStatus::read,
+                       kit.time.now().toMSecsSinceEpoch() - (60 - i) * 60'000);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* list = item("message-list");
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return list->property("contentHeight").toDouble() > 3 * list->height();
+    }));
+    list->setProperty("contentY", list->property("contentY").toDouble() - 2 * list->height());
+    settle();
+    ASSERT_GT(list->property("distanceFromLatest").toDouble(), list->height());
+    QQuickItem* field = visible("composer");
+    field->forceActiveFocus();
+    for (const char c : std::string("hi")) QTest::keyClick(window.get(), c);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return kit.messages(QStringLiteral("dm:ann:me")).size() == 61; }));
+    ASSERT_TRUE(spinUntil([&] { return model()->messages()->count() == 61; }));
+    settle();
+    // The list stands at its newest row again (within less than a line of it).
+    EXPECT_TRUE(spinUntil([&] {
+        settle();
+        return list->property("distanceFromLatest").toDouble() < 16;
+    })) << list->property("distanceFromLatest").toDouble();
+}
+
 TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
     kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read);

@@ -49,6 +49,12 @@ void MessageListModel::setMessages(std::shared_ptr<const std::vector<data::ChatM
         touch(rows_.unreadRow());
     }
     if (added != 0) emit countChanged();
+    // The user's own new message is brought into view wherever the list stood.
+    for (int i = before; i < after; ++i)
+        if ((*messages)[size_t(i)].authorId == rows_.inputs().ownUserId) {
+            emit ownMessageAdded();
+            break;
+        }
 }
 
 void MessageListModel::touch(int row) {

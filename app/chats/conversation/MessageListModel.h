@@ -72,6 +72,8 @@ public:
 
 signals:
     void countChanged();
+    // A message of the user's own was appended.
+    void ownMessageAdded();
 
 private:
     void touch(int row);
