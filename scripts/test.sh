@@ -69,8 +69,12 @@ finish() {
 trap finish EXIT
 start_sound_server
 
+# The tests run in a network namespace of their own, where the test media server and its clients
+# meet on 127.0.0.2 (tests/support/media_server/netns-run.sh).
+netns="$root/tests/support/media_server/netns-run.sh"
+
 "$root/scripts/build.sh"
-(cd "$build" && GTEST_OUTPUT="xml:$results_dir/plain/" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
+(cd "$build" && GTEST_OUTPUT="xml:$results_dir/plain/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 300)
 # The Win32 layer, cross-compiled with mingw-w64 and run under wine.
 "$root/scripts/test-win32.sh"
 
@@ -80,4 +84,4 @@ ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/
   -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF
 # The fuzzers already run sanitized in the main build and are not built here.
 (source "$root/scripts/sanitizer-env.sh" && cd "$sanitize_build" &&
-  GTEST_OUTPUT="xml:$results_dir/sanitized/" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE fuzz)
+  GTEST_OUTPUT="xml:$results_dir/sanitized/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE fuzz)
