@@ -33,17 +33,28 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
                     ->property("text")
                     .toString()
                     .startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20, студия.")));
-    // A wrong time is refused with the notice.
+    // A wrong time is refused in the dialog, which stays open with what was typed, in either language.
     tap("add-plan");
-    fillDialog({QStringLiteral("Бег"), QStringLiteral("7:00")});
-    EXPECT_EQ(snackText(), QStringLiteral("Invalid argument(s): нужны название и время ЧЧ:ММ"));
+    refusedInDialog({QStringLiteral("Бег"), QStringLiteral("7:00")},
+                    QStringLiteral("Нужны название и время в виде ЧЧ:ММ, например 09:00."));
+    AppStrings::setCurrent(AppStrings::english());
+    tap("save");
+    AppStrings::setCurrent(AppStrings::russian());
+    EXPECT_EQ(item("fields-error")->property("text").toString(),
+              QStringLiteral("Enter a title and a time as HH:MM, for example 09:00."));
+    item("field-1")->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->setProperty("text", QString());
+    type("field-1", QStringLiteral("07:00"));
+    tap("save");
+    ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; })) << "the mended entry is taken";
+    flushWrites();
+    EXPECT_EQ(storedDocument().plan.size(), 2);
     // Cancelling adds nothing.
     tap("add-plan");
     ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
     type("field-0", QStringLiteral("Сон"));
     tap("cancel");
     flushWrites();
-    EXPECT_EQ(storedDocument().plan.size(), 1);
+    EXPECT_EQ(storedDocument().plan.size(), 2);
 }
 
 TEST_F(OrganiserPages, ADoseIsMarkedTakenOnTheDayPageForThatDayOnly) {
@@ -103,10 +114,22 @@ TEST_F(OrganiserPages, HealthShowsOnlyTheConsentCardUntilTheUserAgrees) {
     fillDialog({QStringLiteral("72,5")});
     EXPECT_EQ(item("weight-figure")->property("text").toString(), QStringLiteral("72,5 кг"));
     tap("add-weight");
-    fillDialog({QStringLiteral("500")});
-    EXPECT_EQ(snackText(), QStringLiteral("Invalid argument(s): вес вне пределов"));
+    refusedInDialog({QStringLiteral("500")}, QStringLiteral("Вес должен быть от 20 до 400 кг."));
+    tap("cancel");
+    // Deleting the diary asks first: "Оставить" keeps every record, "Удалить" deletes them.
     tap("revoke");
-    EXPECT_TRUE(item("consent"));
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-question") != nullptr; }));
+    EXPECT_EQ(item("confirm-question")->property("text").toString(),
+              QStringLiteral("Удалить дневник здоровья? Лекарства, приёмы, еда и вес удалятся без возврата."));
+    tap("confirm-no");
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-question") == nullptr; }));
+    flushWrites();
+    EXPECT_FALSE(item("consent"));
+    EXPECT_EQ(storedDocument().weights.size(), 1) << "kept after the no";
+    tap("revoke");
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-yes") != nullptr; }));
+    tap("confirm-yes");
+    ASSERT_TRUE(spinUntil([&] { return item("consent") != nullptr; }));
     flushWrites();
     EXPECT_TRUE(storedDocument().weights.isEmpty());
 }
@@ -157,8 +180,8 @@ TEST_F(OrganiserPages, MoneyTakesExpensesAndBudgetFromItsDialogs) {
     EXPECT_EQ(item("month-spent")->property("text").toString(), QStringLiteral("1 501 ₽"));
     EXPECT_TRUE(windowShows(QStringLiteral("Кафе и доставка — 1 501 ₽")));
     tap("add-expense");
-    fillDialog({QStringLiteral("такси"), QStringLiteral("0")});
-    EXPECT_EQ(snackText(), QStringLiteral("Invalid argument(s): сумма вне пределов"));
+    refusedInDialog({QStringLiteral("такси"), QStringLiteral("0")},
+                    QStringLiteral("Такая сумма не подходит: проверьте число."));
 }
 
 TEST_F(OrganiserPages, NotesSearchAsYouType) {

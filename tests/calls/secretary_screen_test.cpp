@@ -15,6 +15,7 @@
 #include "core/providers/ProviderScope.h"
 #include "data/tls/NetPolicy.h"
 #include "design/DesignQmlTypes.h"
+#include "design/motion/PageStack.h"
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"
 #include "support/InMemorySecureStore.h"
@@ -36,7 +37,8 @@ protected:
         if (controller) controller->dispose();
     }
     // With a backend, the calls client of a controller reaches its calls service.
-    void open(test::TestBackend* backend) {
+    // `pushed`: the screen as a page pushed over another, as the program shows it.
+    void open(test::TestBackend* backend, bool pushed = false) {
         if (backend) {
             CallController::Deps deps;
             deps.api = std::make_shared<CallsApi>(
@@ -54,12 +56,30 @@ protected:
             account::selfSummaryProvider.overrideWithValue(
                 account::SelfSummary{{}, QStringLiteral("bob"), QStringLiteral("Боб"), {}})});
         scope->attachTo(qml().rootContext());
-        ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nSecretaryScreen {}\n"));
-        ASSERT_TRUE(show({420, 2400}));
+        if (pushed) {
+            ASSERT_TRUE(
+                create("import QtQuick\nimport Orvel.Design\nimport Orvel.Calls\n"
+                       "PageStackView { initialPage: Component { Item {} }\n"
+                       "  property Component page: Component { SecretaryScreen { objectName: \"secretary\" } } }\n"));
+            ASSERT_TRUE(show({420, 2400}));
+            root->property("stack").value<design::PageStack*>()->pushPage(
+                root->property("page").value<QQmlComponent*>());
+            ASSERT_TRUE(spinUntil([&] {
+                settle();
+                QQuickItem* page = item("secretary");
+                return page && page->parentItem() && page->parentItem()->x() == 0;
+            }));
+        } else {
+            ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nSecretaryScreen {}\n"));
+            ASSERT_TRUE(show({420, 2400}));
+        }
         ASSERT_TRUE(spinUntil([&] { return model()->loaded(); }));
         settle();
     }
-    SecretaryScreenModel* model() { return root->property("model").value<SecretaryScreenModel*>(); }
+    SecretaryScreenModel* model() {
+        QQuickItem* screen = item("secretary") ? item("secretary") : root;
+        return screen->property("model").value<SecretaryScreenModel*>();
+    }
     void tap(const QString& name) {
         QQuickItem* i = visible(name);
         ASSERT_TRUE(i) << name.toStdString();
@@ -120,6 +140,22 @@ TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWit
     settle();
     EXPECT_TRUE(visible("sec-delay"));
     EXPECT_EQ(text("sec-note"), QStringLiteral("Сохранено"));
+}
+
+// On a pushed page a mouse drag on the delay slider moves the slider, never the page: a long drag
+// to the right does not swipe the page back.
+TEST_F(SecretaryScreenQml, TheDelaySliderDragsOnAPushedPageWithoutSwipingItBack) {
+    open(nullptr, true);
+    tap(QStringLiteral("sec-no-answer"));
+    QQuickItem* slider = visible("sec-delay");
+    ASSERT_TRUE(slider);
+    const QRectF at = sceneRect(slider);
+    QQuickItem* frame = item("secretary")->parentItem();
+    pointer->drag(QPointF(at.left() + 20, at.center().y()), QPointF(at.right() - 70, at.center().y()), 600);
+    settle();
+    EXPECT_EQ(model()->afterSec(), 45);
+    EXPECT_EQ(frame->x(), 0) << "the page moved with the slider";
+    EXPECT_EQ(root->property("stack").value<design::PageStack*>()->rowCount(), 2) << "the page was swiped back";
 }
 
 TEST_F(SecretaryScreenQml, TheDemonstrationMovesTheSwitchButSaysNothingIsSaved) {

@@ -63,12 +63,12 @@ protected:
         });
     }
     // `properties` are QML property lines of the screen, such as its route arguments.
-    void showScreen(const QByteArray& type, const QByteArray& properties = {}) {
+    void showScreen(const QByteArray& type, const QByteArray& properties = {}, QSize size = QSize(420, 1800)) {
         scope->attachTo(qml.qml().rootContext());
         root = qml.create("import QtQuick\nimport Orvel.Design\nimport Orvel.Social\nSnackScope {\n" + type +
                           " {\nobjectName: \"screen\"\nanchors.fill: parent\n" + properties + "\n}\n}\n");
         ASSERT_TRUE(root);
-        ASSERT_TRUE(qml.show(QSize(420, 1800)));
+        ASSERT_TRUE(qml.show(size));
     }
     QString snackText() {
         auto* snacks = qobject_cast<design::SnackScope*>(root);

@@ -210,5 +210,19 @@ TEST_F(CatalogScreenTest, DemoCatalogFiltersItsSamplesBySectorInEitherLanguage) 
     EXPECT_EQ(textOf("catalog-empty"), QStringLiteral("Пока никого рядом. Попробуйте «Онлайн»."));
 }
 
+// The catalog's cards, the checked badge among them, stay inside the column on a wide and a narrow
+// window.
+TEST_F(CatalogScreenTest, TheCardsStayInsideTheColumnWideAndNarrow) {
+    for (const QSize size : {QSize(1400, 900), QSize(700, 900)}) {
+        SCOPED_TRACE(size.width());
+        qml.close();
+        scope.reset();
+        start(Mode::demo);
+        showScreen("CatalogScreen", {}, size);
+        ASSERT_TRUE(waitFor("biz-a"));
+        EXPECT_EQ(pastTheColumn(), QStringList());
+    }
+}
+
 }  // namespace
 }  // namespace orvel::social

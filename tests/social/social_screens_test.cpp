@@ -33,6 +33,26 @@ TEST_F(SocialScreens, DemoCardsShowPointsWithTheirWordAndTheCardToJoin) {
     EXPECT_TRUE(item("cards-hint"));
 }
 
+// The cards of each page stay inside its column, on a wide and on a narrow window.
+TEST_F(SocialScreens, CardsStayInsideTheirColumnWideAndNarrow) {
+    struct Case {
+        const char* screen;
+        const char* shown;  // an item that shows once the page has its rows
+    };
+    for (const Case& c : {Case{"LoyaltyCardsScreen", "card-points-word"}, Case{"BookingsScreen", "b1"}}) {
+        for (const QSize size : {QSize(1400, 900), QSize(700, 900)}) {
+            SCOPED_TRACE(testing::Message() << c.screen << " " << size.width());
+            qml.close();
+            scope.reset();
+            start(Mode::demo);
+            show(c.screen, size);
+            ASSERT_TRUE(orvel::test::spinUntil([&] { return item(QString::fromLatin1(c.shown)) != nullptr; }));
+            qml.settle();
+            EXPECT_EQ(pastTheColumn(), QStringList());
+        }
+    }
+}
+
 TEST_F(SocialScreens, WithAServerTheCardsScreenShowsOnlyTheHintAndSendsNothing) {
     start(Mode::server);
     show("LoyaltyCardsScreen");

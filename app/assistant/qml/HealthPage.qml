@@ -100,8 +100,18 @@ MyDaySection {
                 x: 16
                 secondary: true
                 label: health.texts.revoke
-                action: () => health.deleteDiary()
+                // The whole diary goes: only after a yes.
+                action: () => {
+                    const route = Kit.showDialog(screen, eraseQuestion, {
+                        question: health.texts.revokeQuestion, noLabel: health.texts.revokeKeep,
+                        yesLabel: health.texts.revokeYes })
+                    if (route) route.finished.connect((answer) => { if (answer === true && health) health.deleteDiary() })
+                }
             }
         }
+    }
+    Component {
+        id: eraseQuestion
+        ConfirmQuestionDialog {}
     }
 }

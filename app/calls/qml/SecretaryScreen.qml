@@ -126,6 +126,8 @@ Item {
                     anchors.fill: track
                     anchors.margins: -16
                     enabled: !secretary.saving
+                    // The drag is the slider's: the page does not swipe back under it.
+                    preventStealing: true
                     // Steps of 5 seconds from 10 to 45.
                     function secondsAt(x) { return 10 + Math.round(Math.max(0, Math.min(1, (x - 16) / track.width)) * 7) * 5 }
                     onPressed: function(mouse) { secretary.dragAfterSec(secondsAt(mouse.x)) }

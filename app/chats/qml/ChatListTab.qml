@@ -11,7 +11,6 @@ Item {
     property var screenArguments: ({})
     readonly property alias model: chats
     readonly property alias listView: list
-    readonly property var shell: { try { return Shell } catch (e) { return null } }
 
     ChatListModel {
         id: chats
@@ -98,7 +97,6 @@ Item {
             Keys.onEnterPressed: tab.openCurrent()
             header: ChatListHeader {
                 model: chats
-                shell: tab.shell
                 width: list.width
                 onEnterList: tab.stepRow(1)
             }

@@ -59,7 +59,7 @@ FormPage {
         InfoCard {
             required property var modelData
             objectName: modelData.id
-            width: screen.width
+            width: parent.width
             heading: modelData.title
             highlight: modelData.confirmed
             Text {

@@ -72,7 +72,7 @@ FormPage {
         CatalogEntryCard {
             required property var modelData
             objectName: modelData.key
-            width: screen.width
+            width: parent.width
             entry: modelData
             bookLabel: catalog.texts.book
             messageLabel: catalog.texts.message
