@@ -6,8 +6,11 @@
 namespace orvel::data {
 
 const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(QStringLiteral("secureStoreProvider"),
-                                                                 [](Ref&) -> std::shared_ptr<SecureStore> {
-                                                                     return std::make_shared<KeychainSecureStore>();
+                                                                 [](Ref& ref) -> std::shared_ptr<SecureStore> {
+                                                                     return std::make_shared<LockAwareSecureStore>(
+                                                                         std::make_shared<KeychainSecureStore>(),
+                                                                         &secretServiceLock,
+                                                                         ref.read(keyringStatusProvider));
                                                                  });
 
 namespace {
