@@ -33,12 +33,17 @@ if(ORVEL_TOOL_CACHE AND ORVEL_PYTHON3)
   set(ORVEL_CACHE_PYTHON ${ORVEL_PYTHON3})
 endif()
 
+# The cached tools key their results on the Qt version too, and tally hits and misses in the build
+# folder (scripts/build.sh prints the tally).
+set(_orvel_tool_cache_env ORVEL_QT_VERSION=${Qt6_VERSION} ORVEL_TOOL_CACHE_STATS=${PROJECT_BINARY_DIR}/tool-cache-stats)
+
 # qmlcachegen through cmake/qmlcachegen-sorted.sh, so the same QML compiles to the same C++.
 if(TARGET Qt6::qmlcachegen)
   get_target_property(_orvel_real_qmlcachegen Qt6::qmlcachegen LOCATION)
   set(ORVEL_QMLCACHEGEN ${CMAKE_BINARY_DIR}/qmlcachegen-sorted)
   if(ORVEL_CACHE_PYTHON)
-    _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${ORVEL_CACHE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-cached.py
+    _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} env ${_orvel_tool_cache_env} ${ORVEL_CACHE_PYTHON} -B
+                        ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-cached.py
                         ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_qmlcachegen})
   else()
     _orvel_tool_wrapper(${ORVEL_QMLCACHEGEN} ${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh ${_orvel_real_qmlcachegen})
@@ -48,7 +53,8 @@ endif()
 if(ORVEL_CACHE_PYTHON AND TARGET Qt6::moc)
   get_target_property(_orvel_real_moc Qt6::moc LOCATION)
   set(ORVEL_MOC ${CMAKE_BINARY_DIR}/moc-cached)
-  _orvel_tool_wrapper(${ORVEL_MOC} ${ORVEL_CACHE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
+  _orvel_tool_wrapper(${ORVEL_MOC} env ${_orvel_tool_cache_env} ${ORVEL_CACHE_PYTHON} -B
+                      ${PROJECT_SOURCE_DIR}/cmake/moc-cached.py
                       ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${_orvel_real_moc})
 endif()
 
@@ -282,6 +288,20 @@ endfunction()
 # One static library and one QML module (Orvel.<Area>) per application area.
 # C++ sources are every .cpp/.h under app/<area> outside qml/, except the entry points of an
 # area's own programs (*_main.cpp); QML files are app/<area>/qml/*.qml.
+# Adds to `target` a generated source whose `QString <function>()` in `<namespace>` returns `value`,
+# a build setting. Generated rather than passed as a definition: batched sources compile inside files
+# that do not carry their members' own properties.
+function(orvel_build_setting target header namespace function value)
+  if(value MATCHES "\\)orvelsetting\"")
+    message(FATAL_ERROR "the build setting of ${function} holds text that cannot be embedded")
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT
+"// Generated when the build is configured.\n#include \"${header}\"\n\nnamespace ${namespace} {\n\nQString ${function}() { return QString::fromUtf8(R\"orvelsetting(${value})orvelsetting\"); }\n\n}  // namespace ${namespace}\n"
+    @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
 function(orvel_area area)
   cmake_parse_arguments(A "MANUAL_QML_TYPES" "" "DEPENDS;RESOURCES;ALONE" ${ARGN})
   # An area that registers its QML types by hand defines qml_register_types_Orvel_<Area>() itself.

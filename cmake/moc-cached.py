@@ -28,14 +28,33 @@ def parse_dep_file(text):
     return [p.replace("\0", " ") for p in body[1].replace("\\ ", "\0").split()]
 
 
+def shadowing_places(path, include_dirs):
+    """Where a file found in one include folder would be found first: the same name in every folder
+    before that one."""
+    path = os.path.abspath(path)
+    dirs = [os.path.abspath(d) for d in include_dirs]
+    for index, folder in enumerate(dirs):
+        if path.startswith(folder + os.sep):
+            name = os.path.relpath(path, folder)
+            return [os.path.join(d, name) for d in dirs[:index]]
+    return []
+
+
 def main():
     source, build, moc, args = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     cache = tool_cache.folder("moc")
     out = None
     predefs = None
     positional = []
+    include_dirs = []
     i = 0
     while i < len(args):
+        if args[i] == "-I" and i + 1 < len(args):
+            include_dirs.append(args[i + 1])
+            i += 2
+            continue
+        if args[i].startswith("-I") and len(args[i]) > 2:
+            include_dirs.append(args[i][2:])
         if args[i] in ("-o", "--include") and i + 1 < len(args):
             if args[i] == "-o":
                 out = args[i + 1]
@@ -67,6 +86,7 @@ def main():
         return all(tool_cache.file_digest(roots.back(path)) == d for path, d in inputs)
 
     result = store.find(inputs_hold)
+    tool_cache.count("moc", "hit" if result is not None else "miss")
     if result is not None:
         tool_cache.write_atomic(out, result["cpp"].encode("utf-8"))
         if json_out is not None:
@@ -101,6 +121,12 @@ def main():
         if d is None:
             return 0
         inputs.append([roots.out(path), d])
+        # A file of the same name put earlier on the include path would be read instead: each such
+        # place must stay empty for the result to hold.
+        for shadow in shadowing_places(path, include_dirs):
+            if os.path.exists(shadow):
+                return 0
+            inputs.append([roots.out(shadow), None])
     store.put(inputs, {"cpp": cpp, "json": js, "dep": roots.out(dep)})
     return 0
 

@@ -101,6 +101,7 @@ def main():
                           roots.out("\0".join(args))] + ["%s=%s" % p for p in parts])
     store = tool_cache.Store(cache, tool_cache.digest(key_text.encode("utf-8")))
     result = store.find(lambda inputs: True)
+    tool_cache.count("qmlcachegen", "hit" if result is not None else "miss")
     if result is not None:
         tool_cache.write_atomic(out, roots.back(result["cpp"]).encode("utf-8"))
         return 0

@@ -128,6 +128,21 @@ class Store:
 
 
 def tool_identity(path):
-    """What tells one build of a tool from another without running it."""
-    st = os.stat(path)
-    return "%s\0%d\0%d" % (path, st.st_size, st.st_mtime_ns)
+    """What tells one build of a tool from another without running it: its bytes and the Qt version
+    the build found (ORVEL_QT_VERSION, set by the build's wrapper)."""
+    return "%s\0%s" % (file_digest(path) or path, os.environ.get("ORVEL_QT_VERSION", ""))
+
+
+def count(tool, outcome):
+    """Adds one line ("moc hit", "qmlcachegen miss") to the build's tally (ORVEL_TOOL_CACHE_STATS)."""
+    path = os.environ.get("ORVEL_TOOL_CACHE_STATS")
+    if not path:
+        return
+    try:
+        fd = os.open(path, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
+        try:
+            os.write(fd, ("%s %s\n" % (tool, outcome)).encode("ascii"))
+        finally:
+            os.close(fd)
+    except OSError:
+        pass

@@ -27,12 +27,12 @@ double speedArgument(const EncodableValue& arguments) {
 
 }  // namespace
 
-VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QString moduleFolder, QObject* parent)
+VoicePlayer::VoicePlayer(engine::BinaryMessenger* messenger, QString moduleFolder, int startTimeoutMs, QObject* parent)
     : QObject(parent),
       moduleFolder_(std::move(moduleFolder)),
       channel_(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(kChannel))) {
     startTimeout_.setSingleShot(true);
-    startTimeout_.setInterval(kStartTimeoutMs);
+    startTimeout_.setInterval(startTimeoutMs);
     connect(&startTimeout_, &QTimer::timeout, this, [this] {
         qCWarning(lcHost) << "voice playback did not start in time";
         output_->stop();

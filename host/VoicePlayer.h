@@ -22,7 +22,8 @@ public:
     static constexpr const char* kUnavailable = "voice_unavailable";
     static constexpr int kStartTimeoutMs = 10000;
 
-    VoicePlayer(engine::BinaryMessenger* messenger, QString moduleFolder, QObject* parent = nullptr);
+    VoicePlayer(engine::BinaryMessenger* messenger, QString moduleFolder, int startTimeoutMs = kStartTimeoutMs,
+                QObject* parent = nullptr);
     ~VoicePlayer() override;
 
 private:

@@ -37,23 +37,30 @@ int main(int argc, char** argv) {
     if (!instance.claim()) return instance.handOver(arguments) ? 0 : 1;
 
     renderer.apply();
-    orvel::host::HostWindow window(arguments);
+    int status = 0;
+    {
+        orvel::host::HostWindow window(arguments);
 
-    // A termination request closes the window the same way its close button does, from the first
-    // moment the window can be seen.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window]() {
-            char byte;
-            [[maybe_unused]] auto n = ::read(signalPipe[0], &byte, 1);
-            window.Close();
-            QCoreApplication::quit();
-        });
-        std::signal(SIGTERM, onTerminate);
-        std::signal(SIGINT, onTerminate);
+        // A termination request closes the window the same way its close button does, from the first
+        // moment the window can be seen.
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+            auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+            QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window]() {
+                char byte;
+                [[maybe_unused]] auto n = ::read(signalPipe[0], &byte, 1);
+                window.Close();
+                QCoreApplication::quit();
+            });
+            std::signal(SIGTERM, onTerminate);
+            std::signal(SIGINT, onTerminate);
+        }
+        if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
+        QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
+                         &orvel::host::HostWindow::handOver);
+        status = app.exec();
     }
-    if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
-    QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
-                     &orvel::host::HostWindow::handOver);
-    return app.exec();
+    // Views release their delegates with a deferred delete, parented to the application object when
+    // they have no parent; they go now, while the application can still serve fonts and windows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

@@ -46,3 +46,33 @@ if [ ! -f "$llama_dir/.complete" ]; then
   ls "$llama_dir"/libllama.v*.so "$llama_dir"/libggml.v*.so "$llama_dir"/libggml-base.so >/dev/null
   touch "$llama_dir/.complete"
 fi
+
+# LiveKit's client SDK as a C library (with libwebrtc inside): the prebuilt FFI of one pinned npm
+# package; the build links it beside the program, which opens it at the first call.
+livekit_version=0.12.73
+livekit_dir="${ORVEL_LIVEKIT_DIR:-$HOME/.cache/orvel/livekit-ffi-$livekit_version}"
+if [ ! -f "$livekit_dir/.complete" ]; then
+  echo "setup: fetching the LiveKit FFI $livekit_version into $livekit_dir"
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && npm install --no-save --no-audit --no-fund --silent --prefix "$tmp" \
+      "@livekit/rtc-ffi-bindings-linux-x64-gnu@$livekit_version")
+  mkdir -p "$livekit_dir"
+  cp "$tmp/node_modules/@livekit/rtc-ffi-bindings-linux-x64-gnu/rtc-node.linux-x64-gnu.node" \
+    "$livekit_dir/liblivekit_ffi.so"
+  rm -rf "$tmp"
+  nm -D --defined-only "$livekit_dir/liblivekit_ffi.so" | grep -q ' livekit_ffi_request$'
+  touch "$livekit_dir/.complete"
+
+# The test media server's packages (tests/support/media_server): pinned, fetched with npm; bump the
+# folder's version with any pin.
+media_server_version=1
+media_server_dir="${ORVEL_MEDIA_SERVER_DIR:-$HOME/.cache/orvel/media-server-$media_server_version}"
+if [ ! -f "$media_server_dir/.complete" ]; then
+  echo "setup: fetching the media server's packages into $media_server_dir"
+  rm -rf "$media_server_dir"
+  mkdir -p "$media_server_dir"
+  (cd "$media_server_dir" && npm install --no-save --no-audit --no-fund --silent --prefix "$media_server_dir" \
+      werift@0.24.4 @livekit/protocol@1.54.1 ws@8.18.3)
+  NODE_PATH="$media_server_dir/node_modules" node -e 'for (const p of ["werift", "@livekit/protocol", "ws"]) require(p)'
+  touch "$media_server_dir/.complete"
+fi

@@ -49,15 +49,32 @@ stop_sound_server() {
   if [ -n "$sound_pid" ]; then kill "$sound_pid" 2>/dev/null || true; wait "$sound_pid" 2>/dev/null || true; fi
   rm -rf "$sound_dir"
 }
+# Each test process writes its cases' results here; the run ends with how many were skipped (a skip
+# fails under CI=true, so in CI this is 0).
+results_dir="$(mktemp -d)"
+skip_report() {
+  local skipped
+  skipped=$(cat "$results_dir"/*/*.xml 2>/dev/null | grep -o 'result="skipped"' | wc -l || true)
+  echo "test cases skipped: ${skipped:-0}"
+  if [ "${skipped:-0}" -gt 0 ]; then
+    grep -h -B0 'result="skipped"' "$results_dir"/*/*.xml | sed -n 's/.*testcase name="\([^"]*\)".*classname="\([^"]*\)".*/  \2.\1/p' | sort -u
+  fi
+  rm -rf "$results_dir"
+}
 finish() {
   stop_sound_server
+  skip_report
   cache_report
 }
 trap finish EXIT
 start_sound_server
 
+# The tests run in a network namespace of their own, where the test media server and its clients
+# meet on 127.0.0.2 (tests/support/media_server/netns-run.sh).
+netns="$root/tests/support/media_server/netns-run.sh"
+
 "$root/scripts/build.sh"
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
+(cd "$build" && GTEST_OUTPUT="xml:$results_dir/plain/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 300)
 # The Win32 layer, cross-compiled with mingw-w64 and run under wine.
 "$root/scripts/test-win32.sh"
 
@@ -67,4 +84,4 @@ ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/
   -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF
 # The fuzzers already run sanitized in the main build and are not built here.
 (source "$root/scripts/sanitizer-env.sh" && cd "$sanitize_build" &&
-  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE fuzz)
+  GTEST_OUTPUT="xml:$results_dir/sanitized/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE fuzz)

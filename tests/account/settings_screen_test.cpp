@@ -162,7 +162,7 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
     open("OnDeviceAiScreen");
     auto* ai = model<account::OnDeviceAiModel>();
     ASSERT_TRUE(ai);
-    EXPECT_TRUE(item("model-panel"));
+    EXPECT_FALSE(item("model-panel")) << "no model area installed here, so no panel";
     EXPECT_FALSE(item("wake-bg-switch"));
     tap("wake-switch");
     EXPECT_FALSE(item("wake-bg-switch")) << "no tray to listen from on this computer";

@@ -44,7 +44,7 @@ KeyringDaemon::KeyringDaemon() {
     daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.start(program, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
-    if (!daemon_.waitForStarted(5000)) {
+    if (!daemon_.waitForStarted(30000)) {
         problem_ = QStringLiteral("gnome-keyring-daemon did not start");
         return;
     }

@@ -12,6 +12,7 @@
 #include "support/AwaitTask.h"
 #include "support/InMemorySecureStore.h"
 #include "support/QtPrinters.h"
+#include "support/Requirement.h"
 
 namespace orvel::assistant {
 namespace {
@@ -350,7 +351,7 @@ TEST_F(MemoryStore, ADocumentLargerThanOneEntryIsStoredInPartsAndSurvivesARestar
 
 TEST(MemoryKeyring, ALargeDocumentSurvivesARestartThroughTheSystemKeyring) {
     static test::KeyringDaemon keyring;
-    if (!keyring.problem().isEmpty()) GTEST_SKIP() << keyring.problem().toStdString();
+    ORVEL_REQUIRE(keyring.problem().isEmpty(), keyring.problem().toStdString());
     qint64 nowMs = 1'760'000'000'000;
     const QString service = QStringLiteral("OrvelTest");
     const QString key = QStringLiteral("ov.assistant.memory.v1.keyring-test");

@@ -19,6 +19,7 @@
 #include "shell/routing/RouterProvider.h"
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
+#include "support/QuickFinders.h"
 
 void qml_register_types_Orvel_Shell();
 
@@ -47,7 +48,7 @@ protected:
         chats::registerConversationScreens();
         setAppMessenger(messenger.appSide());
         world = std::make_unique<ChatListWorld>(
-            QJsonObject{{"onboarded", true}, {"language", "ru"}}, false, nullptr,
+            QJsonObject{{"onboarded", true}, {"language", "ru"}, {"live_background", false}}, false, nullptr,
             std::vector<ProviderOverride>{sessionStateProvider.overrideWithValue(AuthState::signedIn()),
                                           localStoreStateProvider.overrideWithValue(LocalStoreState::Ready)});
         std::vector<ChatListWorld::Seed> chats;
@@ -64,7 +65,7 @@ protected:
         window->requestActivate();
         ASSERT_TRUE(spinUntil([&] {
             settle();
-            return visible("tile-c5") != nullptr;
+            return visible("tile-c5") != nullptr && orvel::test::splashGone(root);
         }));
     }
     void resize(int width) {

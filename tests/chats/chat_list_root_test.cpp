@@ -41,7 +41,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         QQuickItem* bar = item("offline-banner-bar");
         ASSERT_TRUE(bar);
         ASSERT_TRUE(spinUntil([&] { return item("homeScaffold") != nullptr; }));
-        ASSERT_TRUE(spinUntil([&] { return bar->height() > 20; }, 2000));
+        ASSERT_TRUE(spinUntil([&] { return bar->height() > 20; }));
         // The router's pages and the call and voice hosts are inside the banner, below its bar.
         QQuickItem* holder = bar->parentItem()->childItems().back();
         EXPECT_TRUE(item("IncomingCallHost", holder));
@@ -49,7 +49,7 @@ TEST_F(ChatListScene, TheRootAppShowsTheOfflineBannerAboveEveryScreen) {
         EXPECT_DOUBLE_EQ(holder->mapToScene({0, 0}).y(), bar->height());
 
         scope.container().notifier(data::onlineStatusProvider).setState(true);
-        EXPECT_TRUE(spinUntil([&] { return bar->height() == 0; }, 2000));
+        EXPECT_TRUE(spinUntil([&] { return bar->height() == 0; }));
         closeScene();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -172,7 +172,7 @@ TEST_F(ChatTileScene, OfflineBannerStandsAboveTheContentWhileOffline) {
     EXPECT_DOUBLE_EQ(root->property("contentTopInset").toDouble(), 10);
 
     scope.container().notifier(data::onlineStatusProvider).setState(false);
-    ASSERT_TRUE(spinUntil([&] { return bar->height() > 30 && !bar->property("running").toBool(); }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return bar->height() > 30 && !bar->property("running").toBool(); }));
     ASSERT_TRUE(spinUntil([&] { return sceneRect(item("content")).top() == bar->height(); }));
     EXPECT_EQ(item("offline-banner")->property("text").toString(),
               QStringLiteral("Нет сети. Сообщения уйдут, когда связь вернётся."));

@@ -94,7 +94,7 @@ TEST_F(MessageListQml, TheJumpButtonShowsWhenScrolledUpAndBringsTheNewestBack) {
     pointer->click(jump->mapToScene(QPointF(24, 24)));
     QCoreApplication::processEvents();
     EXPECT_LE(distanceFromLatest(), 2.05 * height) << "first a jump to two viewport heights";
-    ASSERT_TRUE(spinUntil([&] { return distanceFromLatest() < 1.0; }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return distanceFromLatest() < 1.0; }));
     settle();
     EXPECT_FALSE(visible(QStringLiteral("scroll-down")));
     EXPECT_TRUE(visible(QStringLiteral("row-m599")));

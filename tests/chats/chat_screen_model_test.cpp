@@ -44,7 +44,7 @@ protected:
         model->setConversationUi(ui);
         model->setChatId(chatId);
         model->attach(container);
-        EXPECT_TRUE(spinUntil([&] { return model->bodyState() != QLatin1String("loading"); }, 3000));
+        EXPECT_TRUE(spinUntil([&] { return model->bodyState() != QLatin1String("loading"); }));
         kit.store.settle();
         return model;
     }

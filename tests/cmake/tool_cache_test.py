@@ -78,7 +78,7 @@ class MocCacheTest(CachedToolTest):
     def run_moc(self, source, env_cache=None, header="Thing.h"):
         build = os.path.join(source, "build")
         out = os.path.join(build, "gen", "moc_Thing.cpp")
-        args = ["-I" + os.path.join(source, "src")] + QT_INCLUDES + [
+        args = ["-I" + os.path.join(source, d) for d in ("early", "src", "late")] + QT_INCLUDES + [
             "--output-json", "--output-dep-file", "-o", out, os.path.join(source, "src", header)]
         done = self.run_wrapper("moc-cached.py", source, args, env_cache)
         outputs = {}
@@ -125,6 +125,32 @@ class MocCacheTest(CachedToolTest):
                 done, again = self.run_moc(source)
                 self.assertEqual(self.tool_runs(), runs + 1)
                 self.assertEqual(again[""], before[""])
+
+    def test_a_header_added_earlier_on_the_include_path_runs_moc_again(self):
+        # extra.h is found in the last folder, after the header's own (which is searched first).
+        source = self.clone("shadowed")
+        os.makedirs(os.path.join(source, "late"))
+        os.rename(os.path.join(source, "src", "extra.h"), os.path.join(source, "late", "extra.h"))
+        done, before = self.run_moc(source)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        runs = self.tool_runs()
+        self.write(os.path.join(source, "early", "extra.h"), "#define EXTRA_METHOD Q_INVOKABLE void early();\n")
+        done, after = self.run_moc(source)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.tool_runs(), runs + 1)
+        self.assertNotIn("early", before[""])
+        self.assertIn("early", after[""])
+        self.assertIn(os.path.join(source, "early", "extra.h"), after[".d"])
+
+    def test_another_build_of_the_tool_runs_it_again(self):
+        source = self.clone("rebuilt-tool")
+        self.run_moc(source)
+        runs = self.tool_runs()
+        with open(self.tool, "a") as f:
+            f.write("# another build\n")
+        done, _ = self.run_moc(source)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.tool_runs(), runs + 1)
 
     def test_a_failing_moc_fails_and_stores_nothing(self):
         source = self.clone("broken")

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 
 #include "CrashFixture.h"
 #include "core/async/Spawn.h"
@@ -167,7 +168,11 @@ struct CapturedMessages {
         QMutexLocker lock(&mutex);
         return seen.count(message);
     }
-    static bool contains(const QString& message) { return count(message) > 0; }
+    // Whether a message holding `part` was seen.
+    static bool contains(const QString& part) {
+        QMutexLocker lock(&mutex);
+        return std::any_of(seen.cbegin(), seen.cend(), [&](const QString& m) { return m.contains(part); });
+    }
     static void clear() {
         QMutexLocker lock(&mutex);
         seen.clear();
@@ -196,9 +201,11 @@ protected:
     std::unique_ptr<ErrorHooks> hooks_;
 };
 
-TEST_F(CrashHooksTest, ToolkitWarningsBecomeNonFatalRecordsAndReachThePreviousHandler) {
+TEST_F(CrashHooksTest, ScriptErrorsAndCriticalsBecomeNonFatalRecordsOtherWarningsOnlyReachThePreviousHandler) {
     hooks_ = installErrorHooks(reporter_);
-    qWarning("QML Item: binding loop for code 654321");
+    qWarning("qrc:/Orvel/Chats/ChatScreen.qml:40: ReferenceError: Slots is not defined (code 654321)");
+    qWarning("qrc:/Orvel/Design/ListRow.qml:97:13: QML Loader: Binding loop detected for property \"width\"");
+    qWarning("QFont::setPointSizeF: Point size <= 0 (0.000000), must be greater than 0");
     qCritical("toolkit failure");
     qDebug("debug output");
     QLoggingCategory own("orvel.test");
@@ -208,21 +215,22 @@ TEST_F(CrashHooksTest, ToolkitWarningsBecomeNonFatalRecordsAndReachThePreviousHa
     EXPECT_EQ(recs[0]["source"], "qt");
     EXPECT_EQ(recs[0]["fatal"], false);
     EXPECT_EQ(recs[0]["type"], "QtWarningMsg");
-    EXPECT_EQ(recs[0]["message"], "QML Item: binding loop for code <число>");
+    EXPECT_EQ(recs[0]["message"],
+              "qrc:/Orvel/Chats/ChatScreen.qml:40: ReferenceError: Slots is not defined (code <число>)");
     EXPECT_EQ(recs[1]["type"], "QtCriticalMsg");
-    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("QML Item: binding loop for code 654321")));
-    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("toolkit failure")));
-    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("our own log")));
+    for (const char* text : {"ReferenceError: Slots is not defined", "Binding loop detected", "Point size <= 0",
+                             "toolkit failure", "our own log"})
+        EXPECT_TRUE(CapturedMessages::contains(QString::fromLatin1(text))) << text;
 }
 
 TEST_F(CrashHooksTest, WarningsOfOtherThreadsAreRecordedOnTheReporterThread) {
     hooks_ = installErrorHooks(reporter_);
-    QThread* worker = QThread::create([] { qWarning("from a worker"); });
+    QThread* worker = QThread::create([] { qWarning("file.qml:3: TypeError: from a worker"); });
     worker->start();
     worker->wait();
     delete worker;
     ASSERT_TRUE(orvel::test::spinUntil([this] { return storedLog().size() == 1; }));
-    EXPECT_EQ(records()[0]["message"], "from a worker");
+    EXPECT_EQ(records()[0]["message"], "file.qml:3: TypeError: from a worker");
 }
 
 TEST_F(CrashHooksTest, FailuresEscapingSpawnBecomeFatalZoneRecords) {
@@ -242,14 +250,14 @@ TEST_F(CrashHooksTest, FailuresEscapingSpawnBecomeFatalZoneRecords) {
 TEST_F(CrashHooksTest, FailingStorageDoesNotLoop) {
     reopen(unwritablePath());
     hooks_ = installErrorHooks(reporter_);
-    qWarning("first");
+    qWarning("file.qml:1: TypeError: first");
     // The record is written after the warning's event reaches the reporter; its failure is logged once.
     ASSERT_TRUE(
         orvel::test::spinUntil([] { return CapturedMessages::contains(QStringLiteral("crash record not stored")); }));
     settle();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     settle();
-    EXPECT_EQ(CapturedMessages::count(QStringLiteral("first")), 1);
+    EXPECT_EQ(CapturedMessages::count(QStringLiteral("file.qml:1: TypeError: first")), 1);
     EXPECT_EQ(CapturedMessages::count(QStringLiteral("crash record not stored")), 1);
 }
 
@@ -257,7 +265,7 @@ TEST_F(CrashHooksTest, RemovingTheHooksRestoresHandlers) {
     hooks_ = installErrorHooks(reporter_);
     EXPECT_THROW(installErrorHooks(reporter_), std::logic_error);
     hooks_.reset();
-    qWarning("after removal");
+    qWarning("file.qml:2: TypeError: after removal");
     spawn([]() -> QCoro::Task<> {
         throw std::runtime_error("unrecorded");
         co_return;

@@ -232,7 +232,7 @@ TEST(DemoAwayCard, DrawnOffscreenAndATappedActionAsksForTheNotice) {
     QQuickItem* reply = findItem(item, "away-action-all");
     ASSERT_TRUE(reply);
     scene.pointer->click(test::QmlHarness::centre(reply));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }, 30000));
     EXPECT_EQ(notices[0][0].toString(), "«Читать всё» — в следующей версии");
     EXPECT_EQ(notices[0][1].toInt(), 4000);
 

@@ -291,13 +291,13 @@ TEST(FrameTicker, DeliversGrowingElapsedTimeAndRestartsFromZero) {
     auto ticker = frameTickers()([&](qint64 e) { ticks.push_back(e); });
     ticker->start();
     EXPECT_TRUE(ticker->isActive());
-    ASSERT_TRUE(orvel::test::spinUntil([&] { return ticks.size() >= 3 && ticks.back() > 0; }, 3000));
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return ticks.size() >= 3 && ticks.back() > 0; }));
     EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
     ticker->stop();
     EXPECT_FALSE(ticker->isActive());
     ticks.clear();
     ticker->start();
-    ASSERT_TRUE(orvel::test::spinUntil([&] { return !ticks.empty(); }, 3000));
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return !ticks.empty(); }));
     EXPECT_LT(ticks.front(), 1'000'000) << "a restart counts from 0 again";
 }
 

@@ -159,7 +159,7 @@ TEST_F(Forms, PasteOverrideFallsBackToTheOrdinaryPaste) {
         QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(calls, 1);
         gate.start(0);
-        EXPECT_TRUE(orvel::test::spinUntil([&] { return calls == 2; }, 500));
+        EXPECT_TRUE(orvel::test::spinUntil([&] { return calls == 2; }));
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(field->property("text").toString(), c.text);
         delete root;

@@ -13,6 +13,7 @@
 #include "support/BuildPaths.h"
 #include "support/FakeTime.h"
 #include "support/PrivateBus.h"
+#include "support/Requirement.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -211,7 +212,7 @@ public slots:
 };
 
 TEST(HostProgram, StartedMinimizedItWaitsInTheTrayUntilTheIconIsClicked) {
-    if (!orvel::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    ORVEL_REQUIRE(orvel::test::XvfbServer::installed(), "Xvfb is not installed (package xvfb)");
     orvel::test::XvfbServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start on any display from :90 to :99";
     const QString address = orvel::test::sharedPrivateBus().address();

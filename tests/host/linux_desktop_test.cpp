@@ -21,6 +21,7 @@
 #include "support/ChannelCall.h"
 #include "support/FakeTime.h"
 #include "support/PrivateBus.h"
+#include "support/Requirement.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -313,7 +314,7 @@ constexpr uint32_t kAltL = 0xffe9;
 class HotkeyOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!orvel::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+        ORVEL_REQUIRE(orvel::test::XvfbServer::installed(), "Xvfb is not installed (package xvfb)");
         server_ = std::make_unique<orvel::test::XvfbServer>();
         ASSERT_FALSE(server_->display().isEmpty()) << "Xvfb did not start on any display from :90 to :99";
         client_ = std::make_unique<XClient>(server_->display());

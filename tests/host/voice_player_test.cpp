@@ -20,6 +20,10 @@ namespace {
 
 using namespace orvel::engine;
 using orvel::host::VoicePlayer;
+
+// Loading Qt Multimedia and reaching the sound server can take long on a loaded machine; these tests
+// are about playback, not the player's own start bound, so they give it a minute.
+constexpr int kGenerousStartMs = 60000;
 using orvel::test::callChannel;
 
 // A mono 16-bit PCM WAV file of a 440 Hz tone.
@@ -73,7 +77,7 @@ protected:
     QTemporaryDir folder;
     EngineMessenger messenger;
     std::unique_ptr<VoicePlayer> player =
-        std::make_unique<VoicePlayer>(messenger.hostSide(), QCoreApplication::applicationDirPath());
+        std::make_unique<VoicePlayer>(messenger.hostSide(), QCoreApplication::applicationDirPath(), kGenerousStartMs);
     MethodChannel app{messenger.appSide(), QString::fromLatin1(VoicePlayer::kChannel)};
     int playDone = 0;
 };
@@ -88,7 +92,7 @@ TEST_F(VoicePlayerTest, PlaysAOneSecondFileToItsEndAndSaysSo) {
     ASSERT_NE(position.value.find("playing"), nullptr);
     EXPECT_EQ(*position.value.find("playing"), EncodableValue(true));
 
-    ASSERT_TRUE(orvel::test::spinUntil([this] { return playDone > 0; }, 15000));
+    ASSERT_TRUE(orvel::test::spinUntil([this] { return playDone > 0; }, 60000));
     EXPECT_EQ(playDone, 1);
     const auto after = callChannel(app, QStringLiteral("position"));
     EXPECT_EQ(*after.value.find("playing"), EncodableValue(false));

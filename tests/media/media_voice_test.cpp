@@ -298,10 +298,14 @@ TEST_F(PlatformPlayerTest, WritesTheFileOnceAndAsksTheHostToPlayIt) {
     EXPECT_EQ(file.readAll(), QByteArray("AAAA"));
     EXPECT_EQ(QFileInfo(share).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
-    // Same length: the file stays as it is; another length replaces it.
+    // The same bytes leave the file untouched; other bytes, of the same length or not, replace it.
+    const QDateTime written = QFileInfo(path).lastModified();
+    awaitTask(player.play(QStringLiteral("0000aaaa"), QByteArray("AAAA"), 0, 1.0));
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
     awaitTask(player.play(QStringLiteral("0000aaaa"), QByteArray("XXXX"), 0, 1.0));
-    file.seek(0);
-    EXPECT_EQ(file.readAll(), QByteArray("AAAA"));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("XXXX"));
     awaitTask(player.play(QStringLiteral("0000aaaa"), QByteArray("XXXXX"), 0, 1.0));
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

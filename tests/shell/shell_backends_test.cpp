@@ -9,6 +9,7 @@
 #include "OnboardingQmlSupport.h"
 #include "design/motion/MotionPolicy.h"
 #include "design/theme/OrvelTheme.h"
+#include "support/Requirement.h"
 #include "support/XvfbServer.h"
 
 namespace orvel::shell {
@@ -30,13 +31,14 @@ const GrabbedScreen kScreens[] = {
 constexpr QSize kWindow(360, 640);
 const char* const kGrabFolder = "ORVEL_GRAB_FOLDER";
 
-// Run only as the child of the comparison below: grabs each screen under the scene graph that
+// Not a test of its own (disabled, so no run lists it): the child that the comparison below starts
+// with --gtest_also_run_disabled_tests. Grabs each screen under the scene graph that
 // QT_QUICK_BACKEND or QSG_RHI_BACKEND names into the folder ORVEL_GRAB_FOLDER names.
 class ScreenGrab : public test::ShellScreen {};
 
-TEST_F(ScreenGrab, WritesTheMainScreens) {
+TEST_F(ScreenGrab, DISABLED_WritesTheMainScreens) {
     const QString folder = qEnvironmentVariable(kGrabFolder);
-    if (folder.isEmpty()) GTEST_SKIP() << "run by SceneGraphs.MainScreensLookTheSame";
+    ASSERT_FALSE(folder.isEmpty()) << "started without " << kGrabFolder;
     // Every screen at its resting picture at once: no appearing motion is caught halfway.
     design::MotionPolicy::instance().setReduced(true);
     for (const GrabbedScreen& screen : kScreens) {
@@ -83,7 +85,7 @@ std::vector<double> blockDifferences(const QImage& a, const QImage& b) {
 }
 
 TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
-    if (!test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    ORVEL_REQUIRE(test::XvfbServer::installed(), "Xvfb is not installed (package xvfb)");
     test::XvfbServer x;
     ASSERT_FALSE(x.display().isEmpty());
     QTemporaryDir folder;
@@ -103,7 +105,8 @@ TEST(SceneGraphs, MainScreensLookTheSameInSoftwareAndOpenGl) {
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ScreenGrab.*")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ScreenGrab.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString log = QString::fromUtf8(child.readAll());
         ASSERT_EQ(child.exitCode(), 0) << backend << ":\n" << log.toStdString();

@@ -19,7 +19,7 @@ class SocialScreens : public test::BookingWorld {};
 TEST_F(SocialScreens, DemoCardsShowPointsWithTheirWordAndTheCardToJoin) {
     start(Mode::demo);
     show("LoyaltyCardsScreen");
-    ASSERT_TRUE(orvel::test::spinUntil([&] { return item("card-fasol") != nullptr; }, 5000));
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return item("card-fasol") != nullptr; }));
     QQuickItem* fasol = item("card-fasol");
     EXPECT_EQ(textOf("card-points", fasol), QStringLiteral("870"));
     EXPECT_EQ(textOf("card-points-word", fasol), QStringLiteral("бонусов"));

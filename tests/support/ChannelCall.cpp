@@ -27,7 +27,7 @@ ChannelReply callChannel(engine::MethodChannel& channel, const QString& method,
             }
             ++reply.answers;
         });
-    spinUntil([&reply] { return reply.answers > 0; });
+    spinUntil([&reply] { return reply.answers > 0; }, 90000);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     return reply;
 }

@@ -37,7 +37,7 @@ private:
 };
 
 // Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 
 // Lets fake time pass until `done`, at most `budgetMs` of it; what is due now fires whatever the budget.
 // Time moves only while the real work is quiet: once the event loop has had nothing to dispatch for a

@@ -29,7 +29,7 @@ PrivateBus::PrivateBus() {
     daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!daemon_.waitForStarted(5000)) return;
+    if (!daemon_.waitForStarted(30000)) return;
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {}
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
 }

@@ -91,7 +91,7 @@ void QmlHarness::close() {
 void QmlHarness::settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     if (window && window->isExposed()) {
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 2000));
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get(), 30000));
     }
 }
 

@@ -25,6 +25,13 @@ inline QQuickItem* findVisibleItem(QQuickItem* under, const QString& name) {
     return nullptr;
 }
 
+// Whether the root app's splash has given way to the pages under it (or there is none). With reduced
+// motion (setting live_background false) it fades 0.3 s after the app is ready.
+inline bool splashGone(QQuickItem* root) {
+    QQuickItem* overlay = root ? root->findChild<QQuickItem*>(QStringLiteral("SplashOverlay")) : nullptr;
+    return !overlay || !overlay->property("showing").toBool();
+}
+
 // Whether a visible item under `under` shows exactly that text.
 inline bool showsVisibleText(QQuickItem* under, const QString& text) {
     if (!under) return false;

@@ -6,9 +6,7 @@
 
 namespace orvel::account {
 
-QString linkUrlOf(const LinkTicket& ticket) {
-    return QLatin1String(kMakersWebOrigin) + QStringLiteral("/link#") + ticket.linkToken;
-}
+QString linkUrlOf(const LinkTicket& ticket) { return makersWebOrigin() + QStringLiteral("/link#") + ticket.linkToken; }
 
 std::optional<QString> encodableLinkUrl(const LinkTicket& ticket) {
     const QString url = linkUrlOf(ticket);

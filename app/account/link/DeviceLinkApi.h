@@ -9,11 +9,9 @@
 
 namespace orvel::account {
 
-// The web origin whose "/link" page hands a link token to the app's route "/link".
-#ifndef ORVEL_WEB_ORIGIN
-#define ORVEL_WEB_ORIGIN "https://orvel.app"
-#endif
-inline constexpr const char* kMakersWebOrigin = ORVEL_WEB_ORIGIN;
+// The web origin whose "/link" page hands a link token to the app's route "/link"; set when the
+// program is built (ORVEL_WEB_ORIGIN).
+QString makersWebOrigin();
 
 // A pending link that the computer shows as a QR code and an 8-digit code.
 struct LinkTicket {

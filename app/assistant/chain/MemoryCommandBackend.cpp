@@ -1,7 +1,11 @@
 #include "assistant/chain/MemoryCommandBackend.h"
 
+#include <stdexcept>
+
+#include "assistant/AssistantLog.h"
 #include "assistant/chain/MemoryCommands.h"
 #include "assistant/chain/MemoryTexts.h"
+#include "core/async/Spawn.h"
 #include "core/storage/SecureStore.h"
 #include "core/text/AppStrings.h"
 
@@ -46,7 +50,13 @@ QCoro::Task<AssistantReply> MemoryCommandBackend::answer(QString text, ReplyProg
         try {
             QCoro::Task<bool> noting = memory->rememberImplicit(fact->text, fact->negated);
             co_await std::move(noting);
-        } catch (...) {}
+        } catch (const std::runtime_error&) {
+            // The memory could not be read or written.
+        } catch (...) {
+            QString type;
+            describeError(std::current_exception(), &type);
+            qCWarning(lcAssistant).noquote() << "noting a fact failed unexpectedly:" << type;
+        }
         QCoro::Task<AssistantReply> handed = handOn(std::move(text), std::move(progress));
         co_return co_await std::move(handed);
     }

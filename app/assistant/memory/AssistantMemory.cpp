@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "assistant/AssistantLog.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/storage/SecureStore.h"
@@ -335,7 +336,13 @@ const Provider<std::shared_ptr<AssistantMemory>> assistantMemoryProvider(
                 try {
                     QCoro::Task<> loading = m->ensureLoaded();
                     co_await std::move(loading);
-                } catch (...) {}
+                } catch (const std::runtime_error&) {
+                    // The memory stays unavailable; its screen says so.
+                } catch (...) {
+                    QString type;
+                    describeError(std::current_exception(), &type);
+                    qCWarning(lcAssistant).noquote() << "the memory failed to load unexpectedly:" << type;
+                }
             }(memory),
             QStringLiteral("assistant memory"));
         return memory;

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
+#include "assistant/AssistantLog.h"
 #include "assistant/organiser/MyDayErrors.h"
 #include "assistant/organiser/MyDayJson.h"
-#include "assistant/organiser/OrganiserLog.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/text/AppStrings.h"
@@ -60,7 +60,7 @@ QCoro::Task<> MyDayStore::load() {
     } catch (...) {
         QString type;
         describeError(std::current_exception(), &type);
-        qCWarning(lcOrganiser).noquote() << "the organiser's records did not load:" << type;
+        qCWarning(lcAssistant).noquote() << "the organiser's records did not load:" << type;
     }
     if (!self || generation != loadGeneration_) co_return;
     if (loaded) {

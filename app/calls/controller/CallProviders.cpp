@@ -1,6 +1,6 @@
 #include "calls/controller/CallProviders.h"
 
-#include "calls/room/UnavailableCallRoom.h"
+#include "calls/room/LiveKitCallRoom.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/async/Spawn.h"
 #include "core/host/AppMessenger.h"
@@ -47,7 +47,7 @@ QCoro::Task<> disposeSession(std::shared_ptr<CallSession> session) { co_await se
 }  // namespace
 
 const Provider<CallRoomFactory> callRoomFactoryProvider(QStringLiteral("callRoomFactoryProvider"),
-                                                        [](Ref&) { return unavailableCallRoomFactory(); });
+                                                        [](Ref&) { return liveKitCallRoomFactory(); });
 
 const Provider<std::shared_ptr<CallSession>> callSessionProvider(QStringLiteral("callSessionProvider"), [](Ref& ref) {
     auto session = std::make_shared<CallSession>(ref.watch(callRoomFactoryProvider));

@@ -1,8 +1,10 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Calls
 
-// The video layout of an active call. No media is drawn in this edition, so each side is an avatar
-// tile on the dark stage, with the title and the status over it.
+// The video layout of an active call: the first remote camera over the whole stage (the title's
+// avatar while there is none), the local camera's preview in the corner while it is published, and
+// the title and the status over them.
 Rectangle {
     id: stage
     property string title
@@ -11,7 +13,14 @@ Rectangle {
     property bool statusIsError: false
     color: "#101418"
 
+    CallVideoFrame {
+        id: remoteVideo
+        objectName: "remote-video"
+        anchors.fill: parent
+        visible: hasFrame
+    }
     Avatar {
+        visible: !remoteVideo.hasFrame
         anchors.centerIn: parent
         size: 128
         width: 128
@@ -28,7 +37,16 @@ Rectangle {
         height: 128
         radius: 12
         color: Qt.rgba(1, 1, 1, 0.12)
+        clip: true
+        CallVideoFrame {
+            id: ownVideo
+            objectName: "own-video"
+            anchors.fill: parent
+            local: true
+            visible: hasFrame
+        }
         GlyphIcon {
+            visible: !ownVideo.hasFrame
             anchors.centerIn: parent
             name: "profile"
             size: 32

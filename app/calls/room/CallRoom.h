@@ -12,6 +12,8 @@
 
 namespace orvel::calls {
 
+class RoomVideoFrames;
+
 // What every room is created with: camera 640 x 360 at 20 fps and 450 kbit/s (capture capped at 15 fps,
 // front camera); screen share 1920 x 1080 at 15 fps and 2.5 Mbit/s; the client's standard audio
 // processing without the high-pass filter; VP8 at 15 fps and 500 kbit/s with one simulcast layer of
@@ -95,6 +97,8 @@ public:
     virtual bool microphoneLive() const = 0;
     virtual bool cameraLive() const = 0;
     virtual std::vector<RoomParticipant> remoteParticipants() const = 0;
+    // The room's video, for a room that carries media; none otherwise.
+    virtual RoomVideoFrames* videoFrames() { return nullptr; }
 
     chats::EventStream<RoomEvent>& events() { return events_; }
 

@@ -4,7 +4,7 @@
 
 namespace orvel::calls {
 
-// The room of a build without a media server client: joining fails with "room_unavailable" and a
+// The room where LiveKit's client library is missing: joining fails with "room_unavailable" and a
 // text the user is shown; nothing else ever happens.
 class UnavailableCallRoom final : public CallRoom {
 public:

@@ -40,6 +40,8 @@ public:
     bool roomConnected() const { return room_ && room_->connected(); }
     bool microphoneLive() const { return room_ && room_->microphoneLive(); }
     bool cameraLive() const { return room_ && room_->cameraLive(); }
+    // The room held, for its media (the video view); none without a room.
+    CallRoom* room() const { return room_; }
 
     // Closes the room and ends the event stream.
     QCoro::Task<> dispose();

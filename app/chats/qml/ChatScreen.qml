@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Core
 import Orvel.Design
 import Orvel.Chats
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/async/Spawn.h"
+#include "core/crash/AppVersion.h"
 #include "core/crash/CrashLogStore.h"
 #include "core/crash/Redaction.h"
 #include "core/text/PlatformName.h"
@@ -79,7 +80,7 @@ QString CrashReporter::buildRecord(const QDateTime& at, const CrashError& error,
         record["type"] = utf8(cutText(error.type, 200));
         record["message"] = utf8(cutText(redactLogText(error.message), 300));
         record["stack"] = utf8(cutText(redactLogText(cleanStack(stack)), 2000));
-        record["app"] = "1.0.0+1";
+        record["app"] = utf8(buildAppVersion());
         record["platform"] = utf8(platformId());
         record["release"] = true;
         // Invalid UTF-8 is replaced rather than thrown about: this runs inside the error hooks.

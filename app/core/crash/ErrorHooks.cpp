@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <cstdlib>
@@ -59,6 +60,29 @@ const char* messageTypeName(QtMsgType type) {
 
 bool isOwnCategory(const char* category) { return category && std::strncmp(category, "orvel.", 6) == 0; }
 
+// A warning is an error of the program only when the script engine reports an exception that a
+// binding or handler raised; the toolkit's other warnings (binding loops, layout notes) are logged,
+// not recorded.
+bool isScriptError(const QString& message) {
+    static const QRegularExpression error(
+        QStringLiteral("\\b(ReferenceError|TypeError|RangeError|SyntaxError|URIError|EvalError|Error):"));
+    return error.match(message).hasMatch();
+}
+
+bool isRecorded(QtMsgType type, const QString& message) {
+    switch (type) {
+        case QtCriticalMsg:
+        case QtFatalMsg:
+            return true;
+        case QtWarningMsg:
+            return isScriptError(message);
+        case QtDebugMsg:
+        case QtInfoMsg:
+            break;
+    }
+    return false;
+}
+
 std::optional<QString> contextStack(const QMessageLogContext& context) {
     if (!context.file) return std::nullopt;
     QString line = QString::fromUtf8(context.file) + QLatin1Char(':') + QString::number(context.line);
@@ -85,8 +109,7 @@ void recordOnHome(const std::shared_ptr<HookState>& state, CrashError error, std
 
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const auto state = currentState();
-    const bool record =
-        state && type != QtDebugMsg && type != QtInfoMsg && !recording && !isOwnCategory(context.category);
+    const bool record = state && !recording && !isOwnCategory(context.category) && isRecorded(type, message);
     if (record) {
         try {
             CrashError error{QString::fromLatin1(messageTypeName(type)), message};

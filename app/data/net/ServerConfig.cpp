@@ -2,13 +2,7 @@
 
 #include <stdexcept>
 
-#ifndef ORVEL_API_ORIGIN
-#define ORVEL_API_ORIGIN ""
-#endif
-
 namespace orvel::data {
-
-QString buildServerOrigin() { return QString::fromUtf8(ORVEL_API_ORIGIN).trimmed(); }
 
 ServerConfig ServerConfig::fromOrigin(const QString& origin) {
     ServerConfig config;

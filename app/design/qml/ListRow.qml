@@ -93,8 +93,9 @@ Item {
         Loader {
             id: trailingLoader
             anchors.verticalCenter: parent.verticalCenter
+            // Sized by its item (a Loader without a size of its own takes the item's), so a
+            // trailing item whose implicit width follows its width makes no loop.
             sourceComponent: root.trailing
-            width: item ? item.implicitWidth : 0
         }
         Item {
             id: chevronBox

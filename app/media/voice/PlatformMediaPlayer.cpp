@@ -1,6 +1,7 @@
 #include "media/voice/PlatformMediaPlayer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -18,8 +19,9 @@ using engine::EncodableValue;
 namespace {
 
 bool writeIfChanged(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == bytes.size()) return true;
+    QFile existing(path);
+    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return true;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(bytes);

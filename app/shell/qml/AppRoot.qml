@@ -14,8 +14,13 @@ Item {
         value: Shell.themeKind
     }
 
-    AppHost {
+    // The splash covers everything below it until the app is ready and its animation has run.
+    SplashOverlay {
         objectName: "SplashOverlay"
+        anchors.fill: parent
+        ready: Shell.splash.ready
+        onFinished: Shell.splash.cancelTimer()
+        Component.onDestruction: Shell.splash.cancelTimer()
         SceneBackdrop {
             objectName: "SceneBackdrop"
             anchors.fill: parent

@@ -24,7 +24,7 @@ public:
     // Runs the evaluation with the current inputs; `ready` never turns false again.
     void update(const AuthState& session, LocalStoreState store);
     // Stops the readiness timer (the splash finished or went away).
-    void cancelTimer() { timer_.reset(); }
+    Q_INVOKABLE void cancelTimer() { timer_.reset(); }
     bool timerRunning() const { return timer_ && timer_->isActive(); }
 
 signals:
