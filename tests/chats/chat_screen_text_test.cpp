@@ -68,6 +68,16 @@ TEST(ChatScreenLinkifiedText, MarkupInTheMessageIsShownNotInterpreted) {
     EXPECT_EQ(shownText(html), body);
 }
 
+TEST(ChatScreenLinkifiedText, DirectionControlsInsideALinkAreShownByTheirCode) {
+    const QString link = QStringLiteral("https://bank.ru/") + QChar(0x202E) + QStringLiteral("fdp.exe");
+    const QString body = QStringLiteral("see ") + link;
+    const std::vector<MessageEntity> one{{MessageEntityKind::url, 4, int(body.size()), link, QUrl(link), {}}};
+    const QString shown = shownText(linkifiedHtml(body, one, Qt::blue));
+    EXPECT_FALSE(shown.contains(QChar(0x202E))) << "nothing reorders the address";
+    EXPECT_TRUE(shown.contains(QStringLiteral("https://bank.ru/") + QChar(0x27E8) + QStringLiteral("U+202E") +
+                               QChar(0x27E9) + QStringLiteral("fdp.exe")));
+}
+
 TEST(ChatScreenLinkifiedText, EntitiesBecomeLinksAndTheRestStaysText) {
     const QString body = QStringLiteral("go https://a.ru now");
     const std::vector<MessageEntity> one{

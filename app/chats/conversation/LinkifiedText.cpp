@@ -19,6 +19,21 @@ QString escapedRun(QStringView run) {
 
 constexpr TextPair kShowMore{u"Показать ещё", u"Show more"};
 
+// A link's text with each direction control shown as its code ("<U+202E>"), so it reorders nothing.
+QString visibleLinkText(QStringView run) {
+    QString out;
+    for (const QChar ch : run) {
+        const char16_t c = ch.unicode();
+        const bool control =
+            c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+        if (control)
+            out += QStringLiteral("\u27e8U+%1\u27e9").arg(int(c), 4, 16, QChar(u'0')).toUpper();
+        else
+            out += ch;
+    }
+    return out;
+}
+
 // A cut at or before `at` that does not split a surrogate pair.
 qsizetype safeCut(const QString& text, qsizetype at) {
     at = std::clamp<qsizetype>(at, 0, text.size());
@@ -40,7 +55,7 @@ QString linkifiedHtml(const QString& text, const std::vector<MessageEntity>& ent
         if (start < cursor || end == start) continue;  // overlapping or empty spans are shown as text
         if (cursor < start) out += escapedRun(QStringView(text).mid(cursor, start - cursor));
         out += QStringLiteral("<a href=\"entity:%1\" style=\"%2\">").arg(i).arg(linkStyle);
-        out += escapedRun(QStringView(text).mid(start, end - start));
+        out += escapedRun(visibleLinkText(QStringView(text).mid(start, end - start)));
         out += QLatin1String("</a>");
         cursor = end;
     }
