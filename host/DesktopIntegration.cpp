@@ -144,20 +144,24 @@ void DesktopIntegration::pickFiles(const QString& kind, const Answer& answer) {
         return;
     }
     const bool photo = kind == QLatin1String("photo");
-    const QString title = photo ? QStringLiteral("Фото для отправки") : QStringLiteral("Файлы для отправки");
+    const bool model = kind == QLatin1String("model");
+    const QString title = photo   ? QStringLiteral("Фото для отправки")
+                          : model ? QStringLiteral("Файл модели")
+                                  : QStringLiteral("Файлы для отправки");
     const QStringList patterns =
-        photo ? QStringList{QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+        photo   ? QStringList{QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
                             QStringLiteral("*.webp"), QStringLiteral("*.gif"),  QStringLiteral("*.heic")}
-              : QStringList{};
-    platform_.picker->pick(title, photo ? QStringLiteral("Фото") : QString(), patterns,
-                           [answer](const QStringList& paths) {
-                               EncodableList list;
-                               for (const QString& path : paths) {
-                                   if (list.size() == size_t(kMaxPaths)) break;
-                                   if (!path.isEmpty()) list.emplace_back(path);
-                               }
-                               answer->success(list);
-                           });
+        : model ? QStringList{QStringLiteral("*.gguf")}
+                : QStringList{};
+    const QString filter = photo ? QStringLiteral("Фото") : model ? QStringLiteral("Модель GGUF") : QString();
+    platform_.picker->pick(title, filter, patterns, [answer](const QStringList& paths) {
+        EncodableList list;
+        for (const QString& path : paths) {
+            if (list.size() == size_t(kMaxPaths)) break;
+            if (!path.isEmpty()) list.emplace_back(path);
+        }
+        answer->success(list);
+    });
 }
 
 void DesktopIntegration::filesDropped(const QList<QUrl>& urls) {

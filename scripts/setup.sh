@@ -62,6 +62,7 @@ if [ ! -f "$livekit_dir/.complete" ]; then
   rm -rf "$tmp"
   nm -D --defined-only "$livekit_dir/liblivekit_ffi.so" | grep -q ' livekit_ffi_request$'
   touch "$livekit_dir/.complete"
+fi
 
 # The test media server's packages (tests/support/media_server): pinned, fetched with npm; bump the
 # folder's version with any pin.

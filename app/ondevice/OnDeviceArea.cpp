@@ -2,6 +2,7 @@
 
 #include "core/async/Spawn.h"
 #include "core/hooks/ShellHooks.h"
+#include "core/navigation/Navigator.h"
 #include "core/screens/ScreenRegistry.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 
@@ -18,6 +19,10 @@ void installOnDeviceArea(AreaInstall& install) {
                     co_await c->importModelFile(std::move(p));
                 }(std::move(controller), path),
                 QStringLiteral("ondevice.import"));
+            // The model's screen shows the copy and what follows.
+            if (std::shared_ptr<Navigator> navigator = container.read(navigatorProvider);
+                navigator && navigator->currentLocation() != QLatin1String("/ondevice"))
+                navigator->pushLocation(QStringLiteral("/ondevice"));
         };
     });
 }

@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "AccountScreens.h"
 #include "account/settings/AssistantSwitches.h"
@@ -11,8 +12,15 @@
 #include "account/settings/SettingsTiles.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/licences/LicenceRegistry.h"
+#include "core/screens/ScreenRegistry.h"
 #include "core/settings/SettingsNotifiers.h"
+#include "ondevice/OnDeviceArea.h"
+#include "ondevice/controller/OnDeviceModelController.h"
+#include "support/EnglishTexts.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/StoreTesting.h"
+
+void qml_register_types_Orvel_Ondevice();
 
 namespace orvel::test {
 
@@ -164,24 +172,93 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
     ASSERT_TRUE(ai);
     EXPECT_FALSE(item("model-panel")) << "no model area installed here, so no panel";
     EXPECT_FALSE(item("wake-bg-switch"));
-    tap("wake-switch");
+    // The wake-word switches take no clicks here; the settings still go through the model.
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word")) == true; }));
+    settle();
     EXPECT_FALSE(item("wake-bg-switch")) << "no tray to listen from on this computer";
     ai->setWakeWordInBackground(true);
     ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word_bg")) == true; }));
-    tap("wake-switch");
-    EXPECT_EQ(settings->getBool(QStringLiteral("wake_word")), false);
+    ai->setWakeWord(false);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word")) == false; }));
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true) << "the stored value stays";
-    tap("wake-switch");
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return ai->wakeWord(); }));
     EXPECT_TRUE(ai->wakeWordInBackground());
-    ASSERT_FALSE(ai->modelAvailable());
-    tap("ondevice-switch");
-    EXPECT_FALSE(item("model-panel")) << "switching off always works";
-    tap("ondevice-switch");
-    EXPECT_FALSE(item("model-panel")) << "no model here: it stays off";
-    EXPECT_FALSE(ai->onDeviceAi());
-    EXPECT_EQ(snackText(), QStringLiteral("Модели на компьютере в этой версии нет"));
     tap("cloud-switch");
     EXPECT_EQ(settings->getBool(QStringLiteral("cloud_fallback")), false);
+}
+
+// The model switch over a controller whose model (the 2B entry, with no known digest) is not on
+// this computer: a change calls the on-device setter, the panel shows what follows, and the switch
+// comes back on after it was turned off.
+TEST_F(SettingsScreens, TheModelSwitchTurnsTheModelOffAndOnAgainAndThePanelFollows) {
+    [[maybe_unused]] volatile auto ondeviceTypes = &qml_register_types_Orvel_Ondevice;
+    AreaInstall install;
+    ondevice::installOnDeviceArea(install);
+    const auto unregister =
+        qScopeGuard([] { ScreenRegistry::instance().removeScreen(QStringLiteral("OnDeviceModelPanel")); });
+    auto runtime = std::make_shared<FakeLlmRuntime>(ondevice::GenerationResult{}, true);
+    ondevice::OnDeviceModelController::Parts parts;
+    parts.runtime = runtime;
+    parts.store = std::make_shared<ondevice::ModelStore>(ondevice::ModelStore::Options{
+        dir.filePath(QStringLiteral("models")), QUrl(QStringLiteral("https://127.0.0.1:1/brain/v1/models/files/")),
+        [](const QUrl&) -> std::unique_ptr<data::HttpClient> { return nullptr; }, [] { return false; }});
+    parts.memory = [] { return ondevice::MemoryInfo{6 * 1073741824LL}; };
+    auto controller = std::make_shared<ondevice::OnDeviceModelController>(std::move(parts));
+    awaitTask(controller->refresh());
+    open("OnDeviceAiScreen", {ondevice::onDeviceModelProvider.overrideWithValue(controller)});
+
+    ASSERT_TRUE(item("ondevice-switch"));
+    EXPECT_FALSE(showsVisibleText(item("ondevice-switch"), QStringLiteral("Модели на компьютере в этой версии нет")));
+    ASSERT_TRUE(item("model-panel"));
+    EXPECT_TRUE(showsVisibleText(item("model-panel"), QStringLiteral("не скачан")));
+    EXPECT_TRUE(item("model-choose")) << "a file can be chosen";
+    EXPECT_FALSE(item("model-download")) << "no digest, no download";
+
+    tap("ondevice-switch");
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("ondevice_ai")) == false; }));
+    ASSERT_TRUE(spinUntil([&] { return !runtime->loaded; })) << "turning off frees the model";
+    EXPECT_FALSE(item("model-panel"));
+
+    tap("ondevice-switch");
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("ondevice_ai")) == true; }));
+    EXPECT_TRUE(model<account::OnDeviceAiModel>()->onDeviceAi());
+    ASSERT_TRUE(spinUntil([&] { return item("model-panel") != nullptr; }));
+    EXPECT_TRUE(item("model-choose"));
+}
+
+TEST_F(SettingsScreens, TheWakeWordSwitchesSayNothingListensHereAndTakeNoClick) {
+    const QString ru =
+        QStringLiteral("Недоступно на этом компьютере: здесь Orvel не слушает микрофон и не услышит слово");
+    const QString en = QStringLiteral(
+        "Not available on this computer: Orvel does not listen to the microphone here and will not hear the word");
+    open("OnDeviceAiScreen");
+    auto* ai = model<account::OnDeviceAiModel>();
+    ASSERT_TRUE(ai);
+    QQuickItem* wake = item("wake-switch");
+    ASSERT_TRUE(wake);
+    EXPECT_FALSE(wake->isEnabled());
+    EXPECT_TRUE(showsVisibleText(wake, ru));
+    EXPECT_FALSE(windowShows(QStringLiteral("Скажите «Орвел, найди …» — слушаю на компьютере, звук никуда не уходит")));
+    tap("wake-switch");
+    EXPECT_FALSE(settings->getBool(QStringLiteral("wake_word")).has_value()) << "a click changes nothing";
+    EXPECT_FALSE(ai->wakeWord());
+    EXPECT_FALSE(item("wake-switch")->property("checked").toBool());
+
+    // A value stored earlier is not shown as listening.
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return ai->wakeWord(); }));
+    settle();
+    EXPECT_FALSE(item("wake-switch")->property("checked").toBool());
+
+    EnglishTexts english;
+    emit ai->stateChanged();
+    settle();
+    EXPECT_TRUE(showsVisibleText(item("wake-switch"), en));
+    EXPECT_FALSE(showsVisibleText(item("wake-switch"), ru));
+    EXPECT_FALSE(item("wake-switch")->isEnabled());
+    EXPECT_FALSE(item("wake-bg-switch"));
 }
 
 // An in-memory cache of a fixed size over a real share folder.

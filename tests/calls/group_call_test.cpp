@@ -17,6 +17,7 @@
 #include "core/text/AppStrings.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingNavigator.h"
 #include "support/SettingsKit.h"
 #include "support/TestBackend.h"
 
@@ -222,25 +223,6 @@ TEST_F(GroupCallPolling, WithoutAControllerTheEmptyStateComesOnceAndNothingIsFet
     EXPECT_TRUE(backend.http().requests().isEmpty());
 }
 
-// Records where the screens go.
-struct RecordingNavigator final : Navigator {
-    bool go(const QString& location) override {
-        gone << location;
-        return true;
-    }
-    QCoro::Task<QVariant> push(const QString& location) override {
-        pushed << location;
-        co_return QVariant();
-    }
-    void pushLocation(const QString& location) override { pushed << location; }
-    bool pop(const QVariant&) override { return false; }
-    QString currentLocation() const override { return QStringLiteral("/chat/g1"); }
-    bool hasScreen(const QString&) const override { return true; }
-    QStringList pageNames() const override { return {}; }
-    QStringList pushed;
-    QStringList gone;
-};
-
 class GroupCallBarQml : public test::CallsQml {
 protected:
     void open(const Json& reply) {
@@ -274,7 +256,8 @@ protected:
     test::TestBackend backend;
     test::FakeTime time;
     test::BackendController calls{backend, time};
-    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<test::RecordingNavigator> navigator =
+        std::make_shared<test::RecordingNavigator>(QStringLiteral("/chat/g1"));
 };
 
 TEST_F(GroupCallBarQml, AClickOnTheBarJoinsACallWithRoom) {

@@ -12,6 +12,7 @@
 #include "ondevice/runtime/WorkerConnection.h"
 #include "support/AwaitTask.h"
 #include "support/BuildPaths.h"
+#include "support/FakeTime.h"
 
 namespace orvel::ondevice {
 using orvel::test::awaitTask;
@@ -205,6 +206,76 @@ TEST_F(RealWorker, AWorkerKilledMidRequestIsLostAndStartedAgain) {
     EXPECT_TRUE(client.isLoaded());
     EXPECT_EQ(awaitTask(client.generate(chat(8)), 20000).text, QStringLiteral("OK"));
     EXPECT_NE(client.workerProcessId(), pid);
+    awaitTask(client.free(), 20000);
+}
+
+// A worker that never answers a generation is ended at the request's bound; a free behind such a
+// request returns within its own limit.
+TEST_F(RealWorker, AHungGenerationIsEndedAtItsBoundAndFreeNeverWaitsLongerThanItsLimit) {
+    orvel::test::FakeTime time;
+    int launches = 0;
+    const WorkerLauncher hanging = [&] {
+        ++launches;
+        return workerProcessLauncher(programDir(), {QStringLiteral("--test-mode=hang")})();
+    };
+    LlamaWorkerClient client(programDir(), hanging, time);
+    awaitTask(client.load(model, PromptFormat::chatmlNoThink, std::nullopt, {256, 64}), 20000);
+    const qint64 first = client.workerProcessId();
+    orvel::test::Watched<GenerationResult> hung(client.generate(chat(8)));
+    orvel::test::drainEvents();
+    time.advance(LlamaWorkerClient::kRequestLimitMs - 1);
+    orvel::test::drainEvents();
+    EXPECT_FALSE(hung.done());
+    time.advance(1);
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return hung.done(); }, 20000));
+    try {
+        hung.get();
+        ADD_FAILURE() << "a hung generation answered";
+    } catch (const OnDeviceError& error) {
+        EXPECT_EQ(error.code(), QStringLiteral("timeout"));
+    }
+    EXPECT_EQ(client.workerProcessId(), 0) << "the hung worker is ended";
+    EXPECT_TRUE(client.isLoaded()) << "one loss keeps the model";
+
+    // The next request starts the worker again; a free behind it ends it at the free's own limit.
+    orvel::test::Watched<GenerationResult> second(client.generate(chat(8)));
+    ASSERT_TRUE(orvel::test::spinUntil(
+        [&] { return client.workerProcessId() != 0 && client.workerProcessId() != first; }, 20000));
+    orvel::test::Watched<void> freeing(client.free());
+    orvel::test::drainEvents();
+    time.advance(LlamaWorkerClient::kFreeLimitMs - 1);
+    orvel::test::drainEvents();
+    EXPECT_FALSE(freeing.done());
+    time.advance(1);
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return freeing.done() && second.done(); }, 20000));
+    EXPECT_TRUE(second.failed());
+    EXPECT_FALSE(client.isLoaded());
+    EXPECT_EQ(client.workerProcessId(), 0);
+    EXPECT_EQ(launches, 2);
+}
+
+// Three workers lost in one model's life give the model up: no fourth start until the next load.
+TEST_F(RealWorker, ThreeCrashesGiveTheModelUpUntilTheNextLoad) {
+    int launches = 0;
+    const WorkerLauncher crashing = [&] {
+        ++launches;
+        return workerProcessLauncher(programDir(), {QStringLiteral("--test-mode=crash")})();
+    };
+    LlamaWorkerClient client(programDir(), crashing);
+    std::vector<QString> gaveUp;
+    client.setGiveUpHandler([&](const OnDeviceError& error) { gaveUp.push_back(error.code()); });
+    awaitTask(client.load(model, PromptFormat::chatmlNoThink, std::nullopt, {256, 64}), 20000);
+    for (int i = 0; i < LlamaWorkerClient::kLossLimit; ++i) {
+        EXPECT_EQ(failureOf(client.generate(chat(8))).code(), QStringLiteral("worker_lost")) << i;
+        EXPECT_EQ(client.isLoaded(), i + 1 < LlamaWorkerClient::kLossLimit) << i;
+    }
+    EXPECT_EQ(gaveUp, std::vector{QStringLiteral("crashed")});
+    EXPECT_EQ(failureOf(client.generate(chat(8))).code(), QStringLiteral("not_loaded"));
+    EXPECT_EQ(launches, 3);
+    awaitTask(client.load(model, PromptFormat::chatmlNoThink, std::nullopt, {256, 64}), 20000);
+    EXPECT_TRUE(client.isLoaded()) << "the user's next load starts afresh";
+    EXPECT_EQ(failureOf(client.generate(chat(8))).code(), QStringLiteral("worker_lost"));
+    EXPECT_TRUE(client.isLoaded());
     awaitTask(client.free(), 20000);
 }
 

@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/hooks/AreaInstall.h"
+#include "core/hooks/ShellHooks.h"
 #include "core/text/AppStrings.h"
+#include "data/net/ApiClient.h"
 #include "data/tls/NetPolicy.h"
+#include "ondevice/OnDeviceArea.h"
 #include "ondevice/controller/OnDeviceModelController.h"
 #include "ondevice/panel/OnDeviceModelPanel.h"
 #include "ondevice/runtime/LlamaWorkerClient.h"
@@ -15,6 +20,8 @@
 #include "support/BackendPins.h"
 #include "support/BuildPaths.h"
 #include "support/FakeLlmRuntime.h"
+#include "support/FakeTime.h"
+#include "support/RecordingNavigator.h"
 #include "support/TestBackend.h"
 
 namespace orvel::ondevice {
@@ -82,6 +89,33 @@ TEST_F(ControllerTest, ANewModelIsDownloadedLoadedAndWarmed) {
     EXPECT_EQ(controller->progress()->phase, QStringLiteral("done"));
 }
 
+// A file for an entry with no known digest cannot be judged where no model runs: nothing is kept.
+TEST_F(ControllerTest, AFileWithoutAKnownDigestIsNotKeptWhereNoModelRuns) {
+    spec.sha256.clear();
+    auto controller = make(std::make_shared<UnsupportedRuntime>());
+    awaitTask(controller->refresh());
+    EXPECT_EQ(awaitTask(controller->importModelFile(orvel::test::besideTestProgram(ORVEL_TINY_MODEL))),
+              OnDeviceState::failed);
+    EXPECT_EQ(controller->lastError()->code, QStringLiteral("unsupported"));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/models")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ControllerTest, ADroppedModelIsImportedAndItsScreenOpens) {
+    auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
+    auto controller = make(runtime);
+    awaitTask(controller->refresh());
+    auto navigator = std::make_shared<test::RecordingNavigator>();
+    ProviderContainer container({onDeviceModelProvider.overrideWithValue(controller),
+                                 navigatorProvider.overrideWithValue(std::shared_ptr<Navigator>(navigator))});
+    AreaInstall install;
+    installOnDeviceArea(install);
+    for (const auto& step : install.withContainer) step(container);
+    container.read(shellHooksProvider)->importModel(orvel::test::besideTestProgram(ORVEL_TINY_MODEL));
+    EXPECT_EQ(navigator->pushed, QStringList{QStringLiteral("/ondevice")});
+    ASSERT_TRUE(test::spinUntil([&] { return controller->state() == OnDeviceState::ready; }));
+    EXPECT_EQ(runtime->loads.size(), 1);
+}
+
 TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
     backend.http().route("GET", "/brain/v1/models/files/orvel-tiny.gguf",
                          [](const test::RecordedRequest&) { return TestResponse::text(503, "busy"); });
@@ -111,6 +145,60 @@ TEST_F(ControllerTest, FailuresLandInTheirStatesWithTheErrorKept) {
         EXPECT_EQ(awaitTask(small->importModelFile(orvel::test::besideTestProgram(ORVEL_TINY_MODEL))),
                   OnDeviceState::serverOnly);
     }
+}
+
+// A client of the test backend over the pinned TLS policy.
+std::shared_ptr<data::ApiClient> backendClient(test::TestBackend& backend) {
+    data::ApiClient::Options options;
+    options.baseUrl = backend.httpsOrigin();
+    options.readAccessToken = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    options.httpClient = data::httpClientForPolicy(test::backendPins(), backend.httpsOrigin());
+    return std::make_shared<data::ApiClient>(std::move(options));
+}
+
+TEST_F(ControllerTest, TheManifestFetchGivesUpAfterFiveSecondsAndAnAnswerInTimeReplacesTheBuiltInOne) {
+    const test::TestJson published = {{"version", 3},
+                                      {"models",
+                                       {{{"id", "served-1b"},
+                                         {"file", "served.gguf"},
+                                         {"size", 10},
+                                         {"sha256", std::string(64, 'b')},
+                                         {"min_ram_gb", 1},
+                                         {"rank", 1}}}}};
+    bool hold = true;
+    backend.http().route("GET", "/brain/v1/models/manifest", [&](const test::RecordedRequest&) {
+        TestResponse response = TestResponse::json(200, published);
+        response.holdHead = hold;
+        return response;
+    });
+    test::FakeTime time;
+    const auto make = [&] {
+        ModelStore::Options options{dir.path(), modelFilesBaseUrl(backend.httpsOrigin()),
+                                    data::httpClientFactory(test::backendPins()), [] { return true; }};
+        OnDeviceModelController::Parts parts;
+        parts.runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
+        parts.store = std::make_shared<ModelStore>(std::move(options));
+        auto client = backendClient(backend);
+        parts.manifestClient = [client] { return client; };
+        parts.timers = &time;
+        return std::make_shared<OnDeviceModelController>(std::move(parts));
+    };
+    auto controller = make();
+    test::Watched<void> fetching(controller->fetchManifest());
+    ASSERT_TRUE(test::spinUntil([&] { return backend.http().requests().size() == 1; }));
+    time.advance(OnDeviceModelController::kManifestLimitMs - 1);
+    test::drainEvents();
+    EXPECT_FALSE(fetching.done());
+    time.advance(1);
+    ASSERT_TRUE(test::spinUntil([&] { return fetching.done(); }));
+    EXPECT_EQ(controller->manifest().version, 0) << "the built-in manifest stays";
+    backend.http().releaseHeld();
+
+    hold = false;
+    auto answered = make();
+    awaitTask(answered->fetchManifest());
+    EXPECT_EQ(answered->manifest().version, 3);
+    EXPECT_EQ(answered->manifest().models.at(0).id, QStringLiteral("served-1b"));
 }
 
 TEST_F(ControllerTest, ADroppedModelRunsOnTheRealLibraryAndTranslates) {

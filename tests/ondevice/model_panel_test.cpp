@@ -72,8 +72,11 @@ TEST(ModelPanelTexts, SizesNamesStatesAndProgressInBothLanguages) {
 
 class PanelTest : public ::testing::Test {
 protected:
-    std::shared_ptr<OnDeviceModelController> controller(qint64 memory) {
+    // The built-in manifest; with `digests` as a server would publish it, each entry with a digest.
+    std::shared_ptr<OnDeviceModelController> controller(qint64 memory, bool digests = true) {
         OnDeviceModelController::Parts parts;
+        if (digests)
+            for (ModelSpec& spec : parts.manifest.models) spec.sha256 = QString(64, QLatin1Char('a'));
         auto runtime = std::make_shared<test::FakeLlmRuntime>(GenerationResult{}, false);
         runtime->loadFailure = OnDeviceError(QStringLiteral("load_failed"));  // never loads
         parts.runtime = runtime;
@@ -90,36 +93,42 @@ TEST_F(PanelTest, EachStateSaysPlainlyWhereTheAssistantRuns) {
     struct Case {
         bool english;
         qint64 memory;
+        bool digests;
         bool download;  // press download once (no Wi-Fi here)
         const char* note;
         const char* button;
     } cases[] = {
-        {false, 6 * kPanelGiB, false, "Модель не установлена — помощник работает через сервер Orvel.",
+        {false, 6 * kPanelGiB, true, false, "Модель не установлена — помощник работает через сервер Orvel.",
          "Скачать (1,2 ГБ, по Wi\u2011Fi)"},
-        {true, 6 * kPanelGiB, false, "No model is installed — the assistant works through the Orvel server.",
+        {true, 6 * kPanelGiB, true, false, "No model is installed — the assistant works through the Orvel server.",
          "Download (1,2 GB, over Wi\u2011Fi)"},
-        {false, 6 * kPanelGiB, true, "Нужен Wi\u2011Fi. По мобильному интернету модель не качаем.",
+        {false, 6 * kPanelGiB, true, true, "Нужен Wi\u2011Fi. По мобильному интернету модель не качаем.",
          "Скачать (1,2 ГБ, по Wi\u2011Fi)"},
-        {false, 2 * kPanelGiB, false, "Памяти этого компьютера мало для модели — помощник работает через сервер Orvel.",
+        {false, 6 * kPanelGiB, false, false,
+         "Сервер Orvel пока не назвал контрольную сумму этой модели, поэтому скачать её нельзя. Выберите файл "
+         "Qwen3.5-2B-Q4_K_M.gguf (1,2 ГБ) на этом компьютере или перетащите его в окно Orvel.",
          nullptr},
-        {true, 2 * kPanelGiB, false,
+        {false, 2 * kPanelGiB, true, false,
+         "Памяти этого компьютера мало для модели — помощник работает через сервер Orvel.", nullptr},
+        {true, 2 * kPanelGiB, true, false,
          "Not enough memory on this computer for the model — the assistant works through the Orvel server.", nullptr},
     };
     for (const Case& c : cases) {
         const Language language(c.english);
-        auto model = controller(c.memory);
+        auto model = controller(c.memory, c.digests);
         test::awaitTask(model->refresh());
         if (c.download) test::awaitTask(model->download());
         OnDeviceModelPanel panel;
         panel.setController(model);
         EXPECT_EQ(panel.note(), QString::fromUtf8(c.note)) << c.note;
         EXPECT_EQ(panel.showDownload(), c.button != nullptr) << c.note;
+        EXPECT_EQ(panel.showChoose(), panel.hasModel()) << c.note;
         if (c.button) {
             EXPECT_EQ(panel.downloadLabel(), QString::fromUtf8(c.button));
             EXPECT_EQ(panel.title(), QStringLiteral("Orvel 2B"));
             EXPECT_EQ(panel.noteStyle(), c.download ? QStringLiteral("error") : QStringLiteral("plain"));
         } else {
-            EXPECT_FALSE(panel.hasModel());
+            EXPECT_EQ(panel.hasModel(), !c.digests) << "only a missing digest hides the button of a chosen model";
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "data/tls/NetPolicy.h"
 #include "ondevice/models/ModelStore.h"
 #include "support/AwaitTask.h"
@@ -145,6 +146,31 @@ TEST_F(ModelStoreTest, CancelKeepsTheBytesForTheNextResume) {
     awaitTask(s.downloadModelFiles(spec, std::make_shared<DownloadCancelFlag>(), {}));
     EXPECT_EQ(gets().last().header("range"), "bytes=" + QByteArray::number(kept) + "-");
     EXPECT_TRUE(s.findInstalledModel(spec));
+}
+
+TEST_F(ModelStoreTest, NoRoomNoDigestOrAWriteThatFailsKeepsNoPartFile) {
+    serve([this](const test::RecordedRequest& r) {
+        TestResponse response = TestResponse::rangedFile(r, data);
+        response.chunkSize = 8192;
+        return response;
+    });
+    ModelStore& s = store();
+    s.freeSpace = [](const QString&) { return std::optional<qint64>(1000); };
+    EXPECT_EQ(failureOf(s.downloadModelFiles(spec, std::make_shared<DownloadCancelFlag>(), {})),
+              QStringLiteral("DownloadError(no_space: нужно 110000 байт, свободно 1000)"));
+    s.freeSpace = {};
+    ModelSpec unknown = spec;
+    unknown.sha256.clear();
+    EXPECT_EQ(failureOf(s.downloadModelFiles(unknown, std::make_shared<DownloadCancelFlag>(), {})),
+              QStringLiteral("DownloadError(no_digest: сумма sha256 модели неизвестна)"));
+    EXPECT_EQ(backend.http().connectionCount(), 0);
+    {
+        const test::FileSizeLimit full(16384);
+        EXPECT_EQ(failureOf(s.downloadModelFiles(spec, std::make_shared<DownloadCancelFlag>(), {})),
+                  QStringLiteral("DownloadError(no_space: файл не записан)"));
+    }
+    EXPECT_EQ(partSize(), -1);
+    EXPECT_FALSE(s.findInstalledModel(spec));
 }
 
 TEST_F(ModelStoreTest, ACompletePartAnswered416IsVerifiedAndInstalled) {

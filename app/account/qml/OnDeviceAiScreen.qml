@@ -29,12 +29,8 @@ FormPage {
             objectName: "ondevice-switch"
             icon: "mobile"
             title: ai.texts.model
-            subtitle: ai.modelAvailable ? "" : ai.texts.noModel
             checked: ai.onDeviceAi
-            action: () => {
-                const notice = ai.toggleOnDeviceAi()
-                if (notice !== "") Kit.showSnack(screen, notice)
-            }
+            onToggled: (on) => { ai.onDeviceAi = on }
         }
         SwitchRow {
             objectName: "cloud-switch"
@@ -58,16 +54,19 @@ FormPage {
         width: parent.width
         SwitchRow {
             objectName: "wake-switch"
+            enabled: ai.wakeWordAvailable
+            opacity: enabled ? 1 : 0.5
             icon: "mic"
             title: ai.texts.wake
             subtitle: ai.texts.wakeHint
-            checked: ai.wakeWord
+            checked: ai.wakeWordAvailable && ai.wakeWord
             onToggled: (on) => { ai.wakeWord = on }
         }
         // Listening while minimized needs a tray icon, which this edition's host does not have.
         SwitchRow {
             objectName: "wake-bg-switch"
             visible: false
+            enabled: ai.wakeWordAvailable
             icon: "bell"
             title: ai.texts.wakeBg
             subtitle: ai.texts.wakeBgHint

@@ -3,7 +3,6 @@
 #include "account/settings/TileTexts.h"
 #include "core/async/Spawn.h"
 #include "core/text/AppStrings.h"
-#include "ondevice/runtime/LlmRuntime.h"
 
 namespace orvel::account {
 namespace {
@@ -28,18 +27,6 @@ void OnDeviceAiModel::setOnDeviceAi(bool on) {
     if (auto* s = switches(); s && on != state_.onDeviceAi) spawn(s->setOnDeviceAi(on), kOnDeviceSource);
 }
 
-bool OnDeviceAiModel::modelAvailable() const {
-    if (!container()) return false;
-    const std::shared_ptr<ondevice::LlmRuntime> runtime = container()->read(ondevice::llmRuntimeProvider);
-    return runtime && runtime->isLoaded();
-}
-
-QString OnDeviceAiModel::toggleOnDeviceAi() {
-    if (!modelAvailable() && !state_.onDeviceAi) return uiText(tile_text::noModel);
-    setOnDeviceAi(!state_.onDeviceAi);
-    return {};
-}
-
 void OnDeviceAiModel::setCloudFallback(bool on) {
     if (auto* s = switches(); s && on != state_.cloudFallback) spawn(s->setCloudFallback(on), kOnDeviceSource);
 }
@@ -55,14 +42,15 @@ void OnDeviceAiModel::setWakeWordInBackground(bool on) {
 
 QVariantMap OnDeviceAiModel::texts() const {
     namespace t = tile_text;
-    return {
-        {QStringLiteral("title"), uiText(t::onDeviceTitle)},   {QStringLiteral("back"), uiText(t::settingsPlace)},
-        {QStringLiteral("lead"), uiText(t::onDeviceLead)},     {QStringLiteral("model"), uiText(t::modelSwitch)},
-        {QStringLiteral("noModel"), uiText(t::noModel)},       {QStringLiteral("cloud"), uiText(t::cloudSwitch)},
-        {QStringLiteral("cloudHint"), uiText(t::cloudHint)},   {QStringLiteral("wake"), uiText(t::wakeSwitch)},
-        {QStringLiteral("wakeHint"), uiText(t::wakeHint)},     {QStringLiteral("wakeBg"), uiText(t::wakeBgSwitch)},
-        {QStringLiteral("wakeBgHint"), uiText(t::wakeBgHint)},
+    QVariantMap out{
+        {QStringLiteral("title"), uiText(t::onDeviceTitle)}, {QStringLiteral("back"), uiText(t::settingsPlace)},
+        {QStringLiteral("lead"), uiText(t::onDeviceLead)},   {QStringLiteral("model"), uiText(t::modelSwitch)},
+        {QStringLiteral("cloud"), uiText(t::cloudSwitch)},   {QStringLiteral("cloudHint"), uiText(t::cloudHint)},
+        {QStringLiteral("wake"), uiText(t::wakeSwitch)},     {QStringLiteral("wakeHint"), uiText(t::wakeHint)},
+        {QStringLiteral("wakeBg"), uiText(t::wakeBgSwitch)}, {QStringLiteral("wakeBgHint"), uiText(t::wakeBgHint)},
     };
+    if (!wakeWordAvailable()) out[QStringLiteral("wakeHint")] = uiText(t::wakeUnavailable);
+    return out;
 }
 
 }  // namespace orvel::account

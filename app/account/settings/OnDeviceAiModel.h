@@ -16,8 +16,8 @@ class OnDeviceAiModel : public ScopedViewModel {
     Q_PROPERTY(bool wakeWord READ wakeWord WRITE setWakeWord NOTIFY stateChanged)
     Q_PROPERTY(bool wakeWordInBackground READ wakeWordInBackground WRITE setWakeWordInBackground NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
-    // Whether a model can run on this computer; without one the model switch stays off and says why.
-    Q_PROPERTY(bool modelAvailable READ modelAvailable CONSTANT)
+    // Whether anything here hears the wake word; without it both wake-word switches are disabled.
+    Q_PROPERTY(bool wakeWordAvailable READ wakeWordAvailable CONSTANT)
 public:
     using ScopedViewModel::ScopedViewModel;
 
@@ -30,9 +30,8 @@ public:
     void setWakeWord(bool on);
     void setWakeWordInBackground(bool on);
     QVariantMap texts() const;
-    bool modelAvailable() const;
-    // A tap on the model switch: flips it, or answers why it cannot ("" when it flipped).
-    Q_INVOKABLE QString toggleOnDeviceAi();
+    // This desktop host has no keyword spotter: the wake channel has no native side.
+    static bool wakeWordAvailable() { return false; }
 
 signals:
     void stateChanged();

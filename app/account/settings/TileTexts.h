@@ -11,14 +11,15 @@ inline constexpr TextPair onDeviceLead{
     u"Orvel понимает просьбы прямо на компьютере — быстрее и без интернета. Переписка с компьютера не уходит.",
     u"Orvel understands requests right on your computer — faster and offline. Your messages never leave it."};
 inline constexpr TextPair modelSwitch{u"Модель на компьютере", u"Model on this computer"};
-inline constexpr TextPair noModel{u"Модели на компьютере в этой версии нет",
-                                  u"There is no on-device model in this edition"};
 inline constexpr TextPair cloudSwitch{u"Если не вышло — сервер Orvel", u"If that fails — Orvel server"};
 inline constexpr TextPair cloudHint{u"Иначе ответ «не получилось», без тихого ухода в сеть",
                                     u"Otherwise you'll get “didn't work”, with no silent switch to the network"};
 inline constexpr TextPair wakeSwitch{u"Слово «Орвел»", u"The word “Orvel”"};
 inline constexpr TextPair wakeHint{u"Скажите «Орвел, найди …» — слушаю на компьютере, звук никуда не уходит",
                                    u"Say “Orvel, find …” — I listen on this computer, audio never leaves it"};
+inline constexpr TextPair wakeUnavailable{
+    u"Недоступно на этом компьютере: здесь Orvel не слушает микрофон и не услышит слово",
+    u"Not available on this computer: Orvel does not listen to the microphone here and will not hear the word"};
 inline constexpr TextPair wakeBgSwitch{u"И когда Orvel свёрнут", u"Also when Orvel is minimized"};
 inline constexpr TextPair wakeBgHint{u"Orvel слушает из трея", u"Orvel listens from the tray"};
 

@@ -19,8 +19,8 @@ data::BrainRequestResult parseBrainRequestResult(const Json& reply) {
 bool needsStrongAuth(const data::BrainRequestResult& result) {
     if (result.status == QLatin1String("needs_strong_auth")) return true;
     const auto strong = result.data.find("strong_auth");
-    if (strong == result.data.end() || strong->is_null()) return false;
-    return !(strong->is_boolean() && !strong->get<bool>());
+    // Any value but null demands it, false included.
+    return strong != result.data.end() && !strong->is_null();
 }
 
 std::optional<QString> confirmIdOf(const data::BrainRequestResult& result) {

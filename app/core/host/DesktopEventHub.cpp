@@ -69,9 +69,9 @@ QCoro::Task<bool> DesktopEventHub::notify(QString title, QString body, QString t
     co_return reply && reply->asBool().value_or(false);
 }
 
-QCoro::Task<std::optional<QStringList>> DesktopEventHub::pickFiles() {
+QCoro::Task<std::optional<QStringList>> DesktopEventHub::pickFiles(QString kind) {
     if (!channel_) co_return std::nullopt;
-    EncodableValue arguments = mapOf("kind", EncodableValue(QStringLiteral("file")));
+    EncodableValue arguments = mapOf("kind", EncodableValue(kind));
     const HostReply reply = co_await callHost(*channel_, QStringLiteral("pickFiles"), std::move(arguments));
     if (reply.kind == HostReply::Kind::Missing) co_return std::nullopt;
     const std::optional<EncodableValue> value = reply.valueOrNone();

@@ -26,8 +26,9 @@ public:
                                                                      engine::EncodableValue arguments = {});
 
     QCoro::Task<bool> notify(QString title, QString body, QString tag);
-    // The picked files (none picked: empty), or none when the host has no file picker.
-    QCoro::Task<std::optional<QStringList>> pickFiles();
+    // The picked files (none picked: empty), or none when the host has no file picker. `kind` is
+    // "file", "photo" or "model" (a model file).
+    QCoro::Task<std::optional<QStringList>> pickFiles(QString kind = QStringLiteral("file"));
     QCoro::Task<bool> autostart();
     QCoro::Task<bool> setAutostart(bool enabled);
 

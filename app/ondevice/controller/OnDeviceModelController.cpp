@@ -38,7 +38,14 @@ bool onWifiOrEthernet(const std::shared_ptr<ConnectivitySource>& source) {
 }  // namespace
 
 OnDeviceModelController::OnDeviceModelController(Parts parts, QObject* parent)
-    : QObject(parent), parts_(std::move(parts)), manifest_(parts_.manifest) {}
+    : QObject(parent), parts_(std::move(parts)), manifest_(parts_.manifest) {
+    QPointer<OnDeviceModelController> self(this);
+    // A worker that keeps failing gives the model up; it stays failed until the user asks again.
+    if (parts_.runtime)
+        parts_.runtime->setGiveUpHandler([self](const OnDeviceError& error) {
+            if (self) self->fail(ModelFailure{ModelFailure::Kind::runtime, error.code()}, OnDeviceState::failed);
+        });
+}
 
 void OnDeviceModelController::setState(OnDeviceState state) {
     if (state == state_) return;
@@ -52,11 +59,30 @@ void OnDeviceModelController::setProgress(std::optional<DownloadProgress> progre
     emit progressChanged();
 }
 
+void OnDeviceModelController::fail(ModelFailure failure, OnDeviceState state) {
+    lastError_ = std::move(failure);
+    // The panel words the error when the state changes; a same-state failure still tells it.
+    if (state == state_) emit stateChanged();
+    setState(state);
+}
+
+ProgressCallback OnDeviceModelController::progressSink() {
+    QPointer<OnDeviceModelController> self(this);
+    return [self](const DownloadProgress& p) {
+        if (self) self->setProgress(p);
+    };
+}
+
+bool OnDeviceModelController::canDownload() const {
+    return lastChoice_ && lastChoice_->spec && !lastChoice_->spec->sha256.isEmpty();
+}
+
 QCoro::Task<> OnDeviceModelController::fetchManifest() {
     std::shared_ptr<ApiClient> client = parts_.manifestClient ? parts_.manifestClient() : nullptr;
     const qint64 version = manifest_.version;
     QPointer<OnDeviceModelController> self(this);
-    std::optional<ModelManifest> fetched = co_await orvel::ondevice::fetchModelManifest(std::move(client), version);
+    std::optional<ModelManifest> fetched =
+        co_await orvel::ondevice::fetchModelManifest(std::move(client), version, *parts_.timers, kManifestLimitMs);
     // A manifest older than the one in use is ignored as well.
     if (self && fetched && fetched->version > manifest_.version) manifest_ = std::move(*fetched);
 }
@@ -72,6 +98,26 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::refresh() {
     if (!installed) {
         setState(OnDeviceState::needsDownload);
         co_return state_;
+    }
+    if (installed->recordedDigest) {
+        // A file kept without a published digest is hashed again before each use.
+        QPointer<OnDeviceModelController> self(this);
+        setProgress(std::nullopt);
+        setState(OnDeviceState::downloading);
+        cancel_ = std::make_shared<DownloadCancelFlag>();
+        std::optional<DownloadError> failure;
+        try {
+            const ProgressCallback sink = progressSink();
+            QCoro::Task<> checking = parts_.store->checkRecordedDigest(spec, *installed, cancel_, sink);
+            co_await std::move(checking);
+        } catch (const DownloadError& error) {
+            failure = error;
+        }
+        if (!self) co_return OnDeviceState::failed;
+        if (failure) {
+            fail(ModelFailure{ModelFailure::Kind::download, failure->code()}, OnDeviceState::needsDownload);
+            co_return state_;
+        }
     }
     co_return co_await loadInstalled(spec, *installed);
 }
@@ -91,10 +137,14 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::loadInstalled(ModelSpec spec
     }
     if (!self) co_return OnDeviceState::failed;
     if (failure) {
-        lastError_ = failure;
-        setState(OnDeviceState::failed);
+        fail(*failure, OnDeviceState::failed);
         co_return state_;
     }
+    co_return becomeReady();
+}
+
+OnDeviceState OnDeviceModelController::becomeReady() {
+    std::shared_ptr<LlmRuntime> runtime = parts_.runtime;
     const QString prompt = parts_.warmUpPrompt ? parts_.warmUpPrompt() : QString();
     if (!prompt.isEmpty()) {
         spawn(
@@ -108,29 +158,58 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::loadInstalled(ModelSpec spec
             QStringLiteral("ondevice.warm"));
     }
     setState(OnDeviceState::ready);
-    co_return state_;
+    return state_;
+}
+
+QCoro::Task<std::optional<ModelFailure>> OnDeviceModelController::tryImported(ModelSpec spec,
+                                                                              InstalledModel installed) {
+    std::shared_ptr<LlmRuntime> runtime = parts_.runtime;
+    bool answered = false;
+    // Where no model runs at all the file cannot be judged.
+    bool unsupported = false;
+    try {
+        co_await runtime->load(installed.modelPath, spec.format, std::nullopt, LoadOptions{spec.ctx, kBatchSize});
+        GenerationRequest request{QStringLiteral("Отвечай коротко."), QStringLiteral("Привет"), std::nullopt, 8};
+        QCoro::Task<GenerationResult> asking = runtime->generate(std::move(request));
+        const GenerationResult result = co_await std::move(asking);
+        answered = !result.text.trimmed().isEmpty();
+    } catch (const OnDeviceError& error) {
+        unsupported = error.code() == QLatin1String("unsupported");
+    }
+    if (!answered) {
+        try {
+            co_await runtime->free();
+        } catch (const OnDeviceError&) {
+            // The worker is ended either way.
+        }
+    }
+    if (answered) co_return std::nullopt;
+    if (unsupported) co_return ModelFailure{ModelFailure::Kind::runtime, QStringLiteral("unsupported"), true};
+    co_return ModelFailure{ModelFailure::Kind::download, QStringLiteral("not_model"), true};
 }
 
 QCoro::Task<OnDeviceState> OnDeviceModelController::download() {
     if (!lastChoice_ || !lastChoice_->spec) co_return state_;
     const ModelSpec spec = *lastChoice_->spec;
     QPointer<OnDeviceModelController> self(this);
-    setState(OnDeviceState::downloading);
     setProgress(std::nullopt);
+    setState(OnDeviceState::downloading);
     cancel_ = std::make_shared<DownloadCancelFlag>();
     std::optional<InstalledModel> installed;
-    const ProgressCallback progress = [self](const DownloadProgress& p) {
-        if (self) self->setProgress(p);
-    };
+    std::optional<DownloadError> failure;
     try {
-        installed = co_await parts_.store->downloadModelFiles(spec, cancel_, progress);
+        const ProgressCallback sink = progressSink();
+        QCoro::Task<InstalledModel> downloading = parts_.store->downloadModelFiles(spec, cancel_, sink);
+        installed = co_await std::move(downloading);
     } catch (const DownloadError& error) {
-        if (!self) co_return OnDeviceState::failed;
-        lastError_ = ModelFailure{ModelFailure::Kind::download, error.code()};
-        setState(isRetryableDownloadError(error.code()) ? OnDeviceState::needsDownload : OnDeviceState::failed);
-        co_return state_;
+        failure = error;
     }
     if (!self) co_return OnDeviceState::failed;
+    if (failure) {
+        fail(ModelFailure{ModelFailure::Kind::download, failure->code()},
+             isRetryableDownloadError(failure->code()) ? OnDeviceState::needsDownload : OnDeviceState::failed);
+        co_return state_;
+    }
     co_return co_await loadInstalled(spec, *installed);
 }
 
@@ -138,21 +217,44 @@ QCoro::Task<OnDeviceState> OnDeviceModelController::importModelFile(QString path
     if (!lastChoice_ || !lastChoice_->spec) co_return state_;
     const ModelSpec spec = *lastChoice_->spec;
     QPointer<OnDeviceModelController> self(this);
-    setState(OnDeviceState::downloading);
     setProgress(std::nullopt);
+    setState(OnDeviceState::downloading);
+    cancel_ = std::make_shared<DownloadCancelFlag>();
     std::optional<InstalledModel> installed;
-    const ProgressCallback progress = [self](const DownloadProgress& p) {
-        if (self) self->setProgress(p);
-    };
+    std::optional<DownloadError> failure;
     try {
-        installed = co_await parts_.store->importModelFile(spec, path, progress);
+        const ProgressCallback sink = progressSink();
+        QCoro::Task<InstalledModel> importing = parts_.store->importModelFile(spec, path, sink, cancel_);
+        installed = co_await std::move(importing);
     } catch (const DownloadError& error) {
-        if (!self) co_return OnDeviceState::failed;
-        lastError_ = ModelFailure{ModelFailure::Kind::download, error.code()};
-        setState(OnDeviceState::needsDownload);
-        co_return state_;
+        failure = error;
     }
     if (!self) co_return OnDeviceState::failed;
+    if (failure) {
+        fail(ModelFailure{ModelFailure::Kind::download, failure->code(), true}, OnDeviceState::needsDownload);
+        co_return state_;
+    }
+    if (installed->pendingDigest) {
+        setState(OnDeviceState::loading);
+        QCoro::Task<std::optional<ModelFailure>> trying = tryImported(spec, *installed);
+        const std::optional<ModelFailure> refused = co_await std::move(trying);
+        if (!self) co_return OnDeviceState::failed;
+        if (refused) {
+            parts_.store->discardImport(spec);
+            fail(*refused,
+                 refused->kind == ModelFailure::Kind::runtime ? OnDeviceState::failed : OnDeviceState::needsDownload);
+            co_return state_;
+        }
+        // The model answered and stays loaded.
+        try {
+            parts_.store->acceptImport(spec, *installed->pendingDigest);
+        } catch (const DownloadError& error) {
+            parts_.store->discardImport(spec);
+            fail(ModelFailure{ModelFailure::Kind::download, error.code(), true}, OnDeviceState::needsDownload);
+            co_return state_;
+        }
+        co_return becomeReady();
+    }
     co_return co_await loadInstalled(spec, *installed);
 }
 
@@ -167,7 +269,11 @@ QCoro::Task<> switchOnDeviceModel(std::shared_ptr<OnDeviceModelController> contr
         co_await controller->refresh();
     } else {
         controller->cancelDownload();
-        co_await controller->runtime()->free();
+        try {
+            co_await controller->runtime()->free();
+        } catch (const OnDeviceError&) {
+            // A worker that did not free in time has been ended.
+        }
     }
 }
 
@@ -195,9 +301,15 @@ const Provider<std::shared_ptr<OnDeviceModelController>> onDeviceModelProvider(
         ref.onDispose([weak] {
             if (auto c = weak.lock()) {
                 c->cancelDownload();
-                spawn([](std::shared_ptr<LlmRuntime> runtime) -> QCoro::Task<> { co_await runtime->free(); }(
-                                                                  c->runtime()),
-                      QStringLiteral("ondevice.free"));
+                spawn(
+                    [](std::shared_ptr<LlmRuntime> runtime) -> QCoro::Task<> {
+                        try {
+                            co_await runtime->free();
+                        } catch (const OnDeviceError&) {
+                            // Ended at its limit.
+                        }
+                    }(c->runtime()),
+                    QStringLiteral("ondevice.free"));
             }
         });
         if (settings->onDeviceAiEnabled())

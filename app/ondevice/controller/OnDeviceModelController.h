@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/async/Clock.h"
 #include "core/providers/Providers.h"
 #include "ondevice/models/ModelManifest.h"
 #include "ondevice/models/ModelStore.h"
@@ -19,6 +20,7 @@ struct ModelFailure {
     enum class Kind { download, runtime, other };
     Kind kind = Kind::other;
     QString code;
+    bool fromImport = false;  // a file the user chose or dropped
 };
 
 // Decides whether the model runs on this computer and in which state it is: chooses it by memory,
@@ -34,6 +36,7 @@ public:
         std::function<QString()> warmUpPrompt;                             // empty: no warm-up
         ModelManifest manifest = builtInModelManifest();
         bool enabled = true;
+        TimerFactory* timers = &systemTimers();
     };
     explicit OnDeviceModelController(Parts parts, QObject* parent = nullptr);
 
@@ -45,11 +48,18 @@ public:
     bool enabled() const { return parts_.enabled; }
     const std::shared_ptr<LlmRuntime>& runtime() const { return parts_.runtime; }
 
+    // Whether the chosen model's digest is known, so it can be downloaded.
+    bool canDownload() const;
+
     QCoro::Task<> fetchManifest();
     QCoro::Task<OnDeviceState> refresh();
     QCoro::Task<OnDeviceState> download();
+    // With no known digest the copy is loaded and asked a short prompt before its digest is kept.
     QCoro::Task<OnDeviceState> importModelFile(QString path);
+    // Stops a download, an import or the check of a kept file.
     void cancelDownload();
+
+    static constexpr qint64 kManifestLimitMs = 5000;
 
 signals:
     void stateChanged();
@@ -57,6 +67,12 @@ signals:
 
 private:
     QCoro::Task<OnDeviceState> loadInstalled(ModelSpec spec, InstalledModel installed);
+    // Loads an imported copy and asks it a short prompt: none when it answered (it stays loaded).
+    QCoro::Task<std::optional<ModelFailure>> tryImported(ModelSpec spec, InstalledModel installed);
+    // Warms the intent prompt in the background and shows the model ready.
+    OnDeviceState becomeReady();
+    void fail(ModelFailure failure, OnDeviceState state);
+    ProgressCallback progressSink();
     void setState(OnDeviceState state);
     void setProgress(std::optional<DownloadProgress> progress);
 

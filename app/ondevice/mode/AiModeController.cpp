@@ -11,8 +11,12 @@ const NotifierProvider<AiModeController> aiModeProvider(QStringLiteral("aiModePr
 const Provider<std::function<QCoro::Task<>(bool)>> onDeviceModelSwitchProvider(
     QStringLiteral("onDeviceModelSwitchProvider"), [](Ref& ref) {
         ProviderContainer* container = &ref.container();
-        return std::function<QCoro::Task<>(bool)>(
-            [container](bool on) { return switchOnDeviceModel(container->read(onDeviceModelProvider), on); });
+        // A switch whose setting was stored after the container went does nothing.
+        auto alive = std::make_shared<bool>(true);
+        ref.onDispose([alive] { *alive = false; });
+        return std::function<QCoro::Task<>(bool)>([container, alive](bool on) {
+            return switchOnDeviceModel(*alive ? container->read(onDeviceModelProvider) : nullptr, on);
+        });
     });
 
 AiModeState AiModeController::build(Ref& ref) {

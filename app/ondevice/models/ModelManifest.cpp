@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/async/Spawn.h"
 #include "data/net/ApiClient.h"
+#include "data/realtime/Completer.h"
 
 namespace orvel::ondevice {
 namespace {
@@ -118,18 +120,36 @@ const ModelManifest& builtInModelManifest() {
     return manifest;
 }
 
-QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
-                                                             qint64 currentVersion) {
-    if (!client) co_return std::nullopt;
+namespace {
+
+QCoro::Task<> fetchInto(data::Completer<std::optional<ModelManifest>> answer, std::shared_ptr<data::ApiClient> client,
+                        qint64 currentVersion) {
     try {
         const QString path = QStringLiteral("/brain/v1/models/manifest");
         const json body = co_await client->apiGet(path);
         ModelManifest manifest = parseModelManifest(body);
-        if (manifest.models.isEmpty() || manifest.version == currentVersion) co_return std::nullopt;
-        co_return manifest;
+        if (manifest.models.isEmpty() || manifest.version == currentVersion)
+            answer.complete(std::nullopt);
+        else
+            answer.complete(std::move(manifest));
     } catch (const std::exception&) {
-        co_return std::nullopt;
+        answer.complete(std::nullopt);
     }
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
+                                                             qint64 currentVersion, TimerFactory& timers,
+                                                             qint64 limitMs) {
+    if (!client) co_return std::nullopt;
+    // The first of the answer and the time-out settles it; a late answer is dropped.
+    data::Completer<std::optional<ModelManifest>> answer;
+    const std::unique_ptr<TimerHandle> deadline =
+        timers.singleShot(limitMs, [answer]() mutable { answer.complete(std::nullopt); });
+    spawn(fetchInto(answer, std::move(client), currentVersion), QStringLiteral("ondevice.manifest"));
+    QCoro::Task<std::optional<ModelManifest>> waiting = answer.future();
+    co_return co_await std::move(waiting);
 }
 
 MemoryInfo readMemoryInfo(const QString& meminfoPath) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/async/Clock.h"
 #include "ondevice/runtime/LlmRuntime.h"
 
 namespace orvel::data {
@@ -53,10 +54,11 @@ ModelManifest parseModelManifest(const nlohmann::json& object);
 
 const ModelManifest& builtInModelManifest();
 
-// GET /brain/v1/models/manifest within 5 s: the fetched manifest when it has models and another
-// version than `current`'s, else none; every failure gives none.
+// GET /brain/v1/models/manifest within `limitMs`: the fetched manifest when it has models and another
+// version than `current`'s, else none; every failure and the time-out give none.
 QCoro::Task<std::optional<ModelManifest>> fetchModelManifest(std::shared_ptr<data::ApiClient> client,
-                                                             qint64 currentVersion);
+                                                             qint64 currentVersion, TimerFactory& timers,
+                                                             qint64 limitMs = 5000);
 
 struct MemoryInfo {
     qint64 totalBytes = 0;  // 0 when unknown

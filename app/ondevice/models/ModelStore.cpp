@@ -5,16 +5,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include "data/hash/Sha256.h"
 
 namespace orvel::ondevice {
 
-using data::addFileInSlices;
 using data::HttpError;
 using data::HttpExchange;
 using data::HttpRequest;
-using data::Sha256;
 
 namespace {
 
@@ -23,6 +22,25 @@ DownloadError cutShort() {
     return DownloadError(QStringLiteral("http"), QStringLiteral("связь оборвалась — докачаем позже"));
 }
 DownloadError tooLong() { return DownloadError(QStringLiteral("size"), QStringLiteral("файл больше ожидаемого")); }
+
+DownloadError noSpace(qint64 need, qint64 free) {
+    return DownloadError(
+        QStringLiteral("no_space"),
+        QStringLiteral("нужно %1 байт, свободно %2").arg(QString::number(need), QString::number(free)));
+}
+DownloadError writeFailed() { return DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не записан")); }
+
+// GGUF files begin with these four bytes.
+bool looksLikeGguf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("GGUF");
+}
+
+std::optional<qint64> systemFreeSpace(const QString& directory) {
+    const QStorageInfo storage(directory);
+    if (!storage.isValid() || !storage.isReady()) return std::nullopt;
+    return storage.bytesAvailable();
+}
 
 // The first byte of "Content-Range: bytes <first>-<last>/<total>", or -1.
 qint64 rangeStart(const QByteArray& header) {
@@ -42,7 +60,7 @@ QUrl modelFilesBaseUrl(const QUrl& serviceBase) {
     return serviceBase.resolved(QUrl(QStringLiteral("brain/v1/models/files/")));
 }
 
-ModelStore::ModelStore(Options options) : options_(std::move(options)) {
+ModelStore::ModelStore(Options options) : freeSpace(systemFreeSpace), options_(std::move(options)) {
     http_ = options_.httpClientFor(options_.filesBaseUrl);
 }
 
@@ -56,8 +74,17 @@ bool ModelStore::verifyModelFile(const QString& fileName, qint64 expectedSize, c
 }
 
 std::optional<InstalledModel> ModelStore::findInstalledModel(const ModelSpec& spec) const {
+    if (spec.sha256.isEmpty()) {
+        const QFileInfo model(pathOf(spec.file));
+        QFile side(pathOf(spec.file) + QStringLiteral(".sha256"));
+        if (spec.loraFile || !model.isFile() || model.size() != spec.size || !side.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QString recorded = QString::fromUtf8(side.read(256)).trimmed();
+        if (!isSha256Hex(recorded)) return std::nullopt;
+        return InstalledModel{pathOf(spec.file), std::nullopt, recorded, std::nullopt};
+    }
     if (!verifyModelFile(spec.file, spec.size, spec.sha256)) return std::nullopt;
-    InstalledModel installed{pathOf(spec.file), std::nullopt};
+    InstalledModel installed{pathOf(spec.file), std::nullopt, std::nullopt, std::nullopt};
     if (spec.loraFile) {
         if (!verifyModelFile(*spec.loraFile, spec.loraSize.value_or(-1), spec.loraSha256.value_or(QString())))
             return std::nullopt;
@@ -83,8 +110,14 @@ void ModelStore::installPart(const QString& fileName, const QString& digest) con
 
 QCoro::Task<InstalledModel> ModelStore::downloadModelFiles(ModelSpec spec, std::shared_ptr<DownloadCancelFlag> cancel,
                                                            ProgressCallback progress) {
+    if (spec.sha256.isEmpty() || (spec.loraFile && spec.loraSha256.value_or(QString()).isEmpty()))
+        throw DownloadError(QStringLiteral("no_digest"), QStringLiteral("сумма sha256 модели неизвестна"));
     QDir().mkpath(options_.directory);
     const qint64 total = spec.size + spec.loraSize.value_or(0);
+    if (const std::optional<qint64> free = freeSpace ? freeSpace(options_.directory) : std::nullopt) {
+        const qint64 need = (total * 11 + 9) / 10;  // the ceiling of total × 1.1
+        if (*free < need) throw noSpace(need, *free);
+    }
     co_await downloadModelFile(spec.file, spec.size, spec.sha256, 0, total, progress, cancel);
     if (spec.loraFile) {
         const QString loraFile = *spec.loraFile;
@@ -92,7 +125,7 @@ QCoro::Task<InstalledModel> ModelStore::downloadModelFiles(ModelSpec spec, std::
         co_await downloadModelFile(loraFile, spec.loraSize.value_or(0), loraSha, spec.size, total, progress, cancel);
     }
     if (progress) progress({total, total, QStringLiteral("done")});
-    InstalledModel installed{pathOf(spec.file), std::nullopt};
+    InstalledModel installed{pathOf(spec.file), std::nullopt, std::nullopt, std::nullopt};
     if (spec.loraFile) installed.adapterPath = pathOf(*spec.loraFile);
     co_return installed;
 }
@@ -138,16 +171,11 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
         throw DownloadError(QStringLiteral("http"), QStringLiteral("код ") + QString::number(status));
     }
 
-    Sha256 digest;
-    QFile part(partPath);
-    if (have > 0) {
-        if (progress) progress({before, total, QStringLiteral("verify")});
-        if (!part.open(QIODevice::ReadOnly) || !co_await addFileInSlices(digest, part)) throw cutShort();
-        part.close();
-    }
-    if (!part.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не открылся для записи"));
+    // The bytes are written and hashed on the file thread; a partial file is hashed there first.
+    if (have > 0 && progress) progress({before, total, QStringLiteral("verify")});
+    auto writer = std::make_unique<ChunkWriter>(partPath, have > 0);
     qint64 sinceCheck = 0;
+    std::optional<DownloadError> failure;
     try {
         while (!complete) {
             bool idle = false;
@@ -164,12 +192,12 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
             }
             if (!chunk) break;
             if (cancel && cancel->cancelled) throw cancelled();
+            if (writer->failed()) throw writeFailed();
             have += chunk->size();
             if (have > expectedSize) throw tooLong();
-            digest.add(*chunk);
-            if (part.write(*chunk) != chunk->size() || !part.flush())
-                throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не записан"));
-            sinceCheck += chunk->size();
+            const qint64 length = chunk->size();
+            writer->add(std::move(*chunk));
+            sinceCheck += length;
             if (sinceCheck >= options_.wifiRecheckBytes) {
                 if (!options_.isOnWifi())
                     throw DownloadError(QStringLiteral("wifi_lost"), QStringLiteral("Wi-Fi пропал — докачаем позже"));
@@ -179,56 +207,104 @@ QCoro::Task<> ModelStore::downloadModelFile(QString fileName, qint64 expectedSiz
         }
     } catch (const DownloadError& error) {
         raw->abort();
-        part.close();
-        if (error.code() == QLatin1String("size")) QFile::remove(partPath);
-        throw;
+        failure = error;
     }
-    part.close();
+    // What was queued is written before the part file is judged.
+    const std::optional<QString> digest = co_await writer->finish();
+    writer.reset();
+    // A full disk keeps no part file: it could not grow anyway.
+    if (!digest) {
+        QFile::remove(partPath);
+        throw writeFailed();
+    }
+    if (failure) {
+        if (failure->code() == QLatin1String("size")) QFile::remove(partPath);
+        throw *failure;
+    }
     if (have < expectedSize) throw cutShort();
-    if (digest.hexDigest() != expectedDigest) {
+    if (*digest != expectedDigest) {
         QFile::remove(partPath);
         throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — файл удалён"));
     }
     installPart(fileName, expectedDigest);
 }
 
-QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString droppedPath,
-                                                        ProgressCallback progress) {
-    const qint64 length = QFileInfo(droppedPath).size();
-    if (!QFileInfo(droppedPath).isFile() || length != spec.size)
+QCoro::Task<InstalledModel> ModelStore::importModelFile(ModelSpec spec, QString droppedPath, ProgressCallback progress,
+                                                        std::shared_ptr<DownloadCancelFlag> cancel) {
+    const QFileInfo dropped(droppedPath);
+    if (!dropped.isFile() || dropped.size() != spec.size)
         throw DownloadError(QStringLiteral("size"), QStringLiteral("размер файла не совпадает с моделью ") + spec.id);
-    // The copy goes to a file of its own, so a download's part file is never touched; the copy is
-    // what is hashed, once, before it becomes the model.
+    const bool digestKnown = !spec.sha256.isEmpty();
+    if (!digestKnown && !looksLikeGguf(droppedPath))
+        throw DownloadError(QStringLiteral("not_model"), QStringLiteral("это не файл модели GGUF"));
     QDir().mkpath(options_.directory);
+    if (const std::optional<qint64> free = freeSpace ? freeSpace(options_.directory) : std::nullopt;
+        free && *free < spec.size)
+        throw noSpace(spec.size, *free);
+    // The copy goes to a file of its own, so a download's part file is never touched; it is hashed
+    // as it is written.
     const QString importPath = pathOf(spec.file) + QStringLiteral(".import");
-    QFile::remove(importPath);
-    if (!QFile::copy(droppedPath, importPath))
-        throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл не скопирован"));
-    QFile copy(importPath);
-    Sha256 digest;
-    const bool read = copy.open(QIODevice::ReadOnly) && co_await addFileInSlices(digest, copy, [&](qint64 done) {
-                          if (progress) progress({done, length, QStringLiteral("verify")});
-                      });
-    copy.close();
-    if (!read || copy.size() != spec.size) {
-        QFile::remove(importPath);
-        throw DownloadError(QStringLiteral("size"), QStringLiteral("файл не прочитан"));
+    const qint64 length = spec.size;
+    if (progress) progress({0, length, QStringLiteral("verify")});
+    const BytesProgress copying = [progress, length](qint64 done) {
+        if (progress) progress({done, length, QStringLiteral("verify")});
+    };
+    // Awaited in a statement of its own (GCC 12: core/async/Spawn.cpp).
+    QCoro::Task<FileJobResult> copy = copyAndHashFile(droppedPath, importPath, length, cancel, copying);
+    const FileJobResult copied = co_await std::move(copy);
+    switch (copied.end) {
+        case FileJobEnd::done:
+            break;
+        case FileJobEnd::cancelled:
+            throw cancelled();
+        case FileJobEnd::sourceLost:
+            throw DownloadError(QStringLiteral("source_lost"), QStringLiteral("файл пропал во время копирования"));
+        case FileJobEnd::writeFailed:
+            throw writeFailed();
     }
-    if (digest.hexDigest() != spec.sha256) {
+    if (digestKnown && copied.digest != spec.sha256) {
         QFile::remove(importPath);
         throw DownloadError(QStringLiteral("checksum"), QStringLiteral("сумма sha256 не совпала — это не та модель"));
     }
     const QString path = pathOf(spec.file);
     QFile::remove(path + QStringLiteral(".sha256"));
     QFile::remove(path);
-    if (!QFile::rename(importPath, path))
+    if (!QFile::rename(importPath, path)) {
+        QFile::remove(importPath);
         throw DownloadError(QStringLiteral("no_space"), QStringLiteral("файл модели не переименован"));
+    }
+    if (!digestKnown) co_return InstalledModel{path, std::nullopt, std::nullopt, copied.digest};
     writeSideFile(spec.file, spec.sha256);
     if (progress) progress({length, length, QStringLiteral("done")});
     std::optional<InstalledModel> installed = findInstalledModel(spec);
     if (!installed)
         throw DownloadError(QStringLiteral("size"), QStringLiteral("файл модели не прошёл проверку после копирования"));
     co_return *installed;
+}
+
+void ModelStore::acceptImport(const ModelSpec& spec, const QString& digest) const { writeSideFile(spec.file, digest); }
+
+void ModelStore::discardImport(const ModelSpec& spec) const {
+    QFile::remove(pathOf(spec.file) + QStringLiteral(".sha256"));
+    QFile::remove(pathOf(spec.file));
+}
+
+QCoro::Task<> ModelStore::checkRecordedDigest(ModelSpec spec, InstalledModel installed,
+                                              std::shared_ptr<DownloadCancelFlag> cancel, ProgressCallback progress) {
+    if (!installed.recordedDigest) co_return;
+    const qint64 length = spec.size;
+    if (progress) progress({0, length, QStringLiteral("verify")});
+    const BytesProgress hashing = [progress, length](qint64 done) {
+        if (progress) progress({done, length, QStringLiteral("verify")});
+    };
+    QCoro::Task<FileJobResult> hash = hashModelFile(installed.modelPath, length, cancel, hashing);
+    const FileJobResult hashed = co_await std::move(hash);
+    if (hashed.end == FileJobEnd::cancelled) throw cancelled();
+    if (hashed.end != FileJobEnd::done || hashed.digest != *installed.recordedDigest) {
+        discardImport(spec);
+        throw DownloadError(QStringLiteral("changed"), QStringLiteral("файл модели изменился — удалён"));
+    }
+    if (progress) progress({length, length, QStringLiteral("done")});
 }
 
 }  // namespace orvel::ondevice

@@ -11,6 +11,7 @@
 #include "core/async/Clock.h"
 #include "core/errors/CodedError.h"
 #include "data/net/HttpClient.h"
+#include "ondevice/models/ModelFiles.h"
 #include "ondevice/models/ModelManifest.h"
 
 namespace orvel::ondevice {
@@ -25,6 +26,11 @@ public:
 struct InstalledModel {
     QString modelPath;
     std::optional<QString> adapterPath;
+    // For an entry with no known digest: the digest recorded at import, which the file must still
+    // have (checkRecordedDigest) before it is used.
+    std::optional<QString> recordedDigest;
+    // An import of such an entry: the file's digest, recorded once the model has answered.
+    std::optional<QString> pendingDigest;
 };
 
 struct DownloadProgress {
@@ -32,10 +38,6 @@ struct DownloadProgress {
     qint64 total = 0;
     QString phase;  // "verify", "download" or "done"
     bool operator==(const DownloadProgress&) const = default;
-};
-
-struct DownloadCancelFlag {
-    bool cancelled = false;
 };
 
 using ProgressCallback = std::function<void(const DownloadProgress&)>;
@@ -60,12 +62,26 @@ public:
 
     // The file and its side file exist, the length matches and the side file holds the digest.
     bool verifyModelFile(const QString& fileName, qint64 expectedSize, const QString& expectedDigest) const;
+    // An entry with no known digest counts as installed with the digest its side file records.
     std::optional<InstalledModel> findInstalledModel(const ModelSpec& spec) const;
 
-    // Fail with DownloadError.
+    // Fail with DownloadError. An entry with no known digest is never downloaded ("no_digest").
     QCoro::Task<InstalledModel> downloadModelFiles(ModelSpec spec, std::shared_ptr<DownloadCancelFlag> cancel,
                                                    ProgressCallback progress);
-    QCoro::Task<InstalledModel> importModelFile(ModelSpec spec, QString droppedPath, ProgressCallback progress);
+    // Copies and hashes the file on the file thread. With a known digest the copy is installed once
+    // it matches; without one the copy is put in place with no side file and `pendingDigest` set,
+    // for acceptImport or discardImport once the model has been tried. A failure or a cancel leaves
+    // no copy behind.
+    QCoro::Task<InstalledModel> importModelFile(ModelSpec spec, QString droppedPath, ProgressCallback progress,
+                                                std::shared_ptr<DownloadCancelFlag> cancel = {});
+    void acceptImport(const ModelSpec& spec, const QString& digest) const;
+    void discardImport(const ModelSpec& spec) const;
+    // Hashes an installed file against its recorded digest; a changed file is deleted and fails
+    // with "changed".
+    QCoro::Task<> checkRecordedDigest(ModelSpec spec, InstalledModel installed,
+                                      std::shared_ptr<DownloadCancelFlag> cancel, ProgressCallback progress);
+    // Bytes free in the models folder, or none when unknown. Tests replace it.
+    std::function<std::optional<qint64>(const QString& directory)> freeSpace;
 
 private:
     QCoro::Task<> downloadModelFile(QString fileName, qint64 expectedSize, QString expectedDigest, qint64 before,

@@ -41,13 +41,44 @@ QString stateWord(OnDeviceState state) {
 }
 
 QString errorText(const ModelFailure& failure) {
-    if (failure.kind == ModelFailure::Kind::runtime)
+    const QString& code = failure.code;
+    if (failure.kind == ModelFailure::Kind::runtime) {
+        if (code == QLatin1String("crashed"))
+            return uiText({u"Модель несколько раз остановилась с ошибкой. Помощник работает через сервер.",
+                           u"The model stopped with an error several times. The assistant works through the server."});
         return uiText({u"Модель не запустилась на этом компьютере. Помощник работает через сервер.",
                        u"The model didn't start on this computer. The assistant works through the server."});
+    }
     if (failure.kind == ModelFailure::Kind::other)
         return uiText({u"Не получилось. Помощник работает через сервер.",
                        u"Didn't work. The assistant works through the server."});
-    const QString& code = failure.code;
+    if (failure.fromImport) {
+        if (code == QLatin1String("cancelled"))
+            return uiText({u"Копирование остановлено — ничего не сохранено.", u"Copying stopped — nothing was kept."});
+        if (code == QLatin1String("no_space"))
+            return uiText({u"Мало места на этом компьютере — ничего не сохранено.",
+                           u"Not enough space on this computer — nothing was kept."});
+        if (code == QLatin1String("source_lost"))
+            return uiText({u"Файл пропал во время копирования — ничего не сохранено.",
+                           u"The file disappeared while copying — nothing was kept."});
+        if (code == QLatin1String("size"))
+            return uiText(
+                {u"Размер файла не тот — это другая модель.", u"The file's size is wrong — it's another model."});
+        if (code == QLatin1String("checksum"))
+            return uiText({u"Контрольная сумма не совпала — это другая модель. Ничего не сохранено.",
+                           u"The checksum doesn't match — it's another model. Nothing was kept."});
+        if (code == QLatin1String("not_model"))
+            return uiText({u"Этот файл не подошёл: модель не открылась или не ответила. Ничего не сохранено.",
+                           u"This file didn't work: the model didn't open or answer. Nothing was kept."});
+        return uiText(
+            {u"Не получилось скопировать файл. Попробуйте ещё раз.", u"Couldn't copy the file. Please try again."});
+    }
+    if (code == QLatin1String("changed"))
+        return uiText({u"Файл модели изменился после установки и удалён. Выберите его снова.",
+                       u"The model file changed after it was installed and was deleted. Choose it again."});
+    if (code == QLatin1String("no_digest"))
+        return uiText({u"Сервер Orvel пока не назвал контрольную сумму модели — скачать её нельзя.",
+                       u"The Orvel server hasn't named the model's checksum yet — it can't be downloaded."});
     if (code == QLatin1String("wifi_required"))
         return uiText({u"Нужен Wi\u2011Fi. По мобильному интернету модель не качаем.",
                        u"Wi\u2011Fi is required. We don't download the model over mobile data."});
@@ -64,6 +95,14 @@ QString errorText(const ModelFailure& failure) {
                        u"The model server isn't ready yet. The assistant works through the server."});
     if (code == QLatin1String("cancelled")) return uiText({u"Загрузка остановлена.", u"Download stopped."});
     return uiText({u"Не получилось скачать. Попробуйте позже.", u"Couldn't download. Please try again later."});
+}
+
+QString noDigestNote(const ModelSpec& spec) {
+    return uiText({u"Сервер Orvel пока не назвал контрольную сумму этой модели, поэтому скачать её нельзя. Выберите "
+                   u"файл %1 (%2) на этом компьютере или перетащите его в окно Orvel.",
+                   u"The Orvel server hasn't named this model's checksum yet, so it can't be downloaded. Choose the "
+                   u"file %1 (%2) on this computer or drop it onto the Orvel window."})
+        .arg(spec.file, sizeText(spec.size));
 }
 
 QString progressText(const std::optional<DownloadProgress>& progress) {

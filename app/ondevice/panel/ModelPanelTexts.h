@@ -15,6 +15,8 @@ QString sizeNumber(qint64 bytes);
 QString displayName(const ModelSpec& spec);
 QString stateWord(OnDeviceState state);
 QString errorText(const ModelFailure& failure);
+// Why a model whose digest is not known is not downloaded, and what to do instead.
+QString noDigestNote(const ModelSpec& spec);
 // The line under the progress bar.
 QString progressText(const std::optional<DownloadProgress>& progress);
 

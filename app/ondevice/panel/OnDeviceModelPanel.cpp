@@ -1,6 +1,10 @@
 #include "ondevice/panel/OnDeviceModelPanel.h"
 
+#include <QPointer>
+
 #include "core/async/Spawn.h"
+#include "core/host/DesktopEventHub.h"
+#include "core/host/DesktopProviders.h"
 #include "core/text/AppStrings.h"
 #include "ondevice/panel/ModelPanelTexts.h"
 
@@ -14,7 +18,10 @@ void OnDeviceModelPanel::setController(std::shared_ptr<OnDeviceModelController> 
     if (controller_) disconnect(controller_.get(), nullptr, this, nullptr);
     controller_ = std::move(controller);
     if (controller_) {
-        connect(controller_.get(), &OnDeviceModelController::stateChanged, this, &OnDeviceModelPanel::changed);
+        connect(controller_.get(), &OnDeviceModelController::stateChanged, this, [this] {
+            pickerNote_.clear();
+            emit changed();
+        });
         connect(controller_.get(), &OnDeviceModelController::progressChanged, this, &OnDeviceModelPanel::changed);
     }
     emit changed();
@@ -47,7 +54,9 @@ QString OnDeviceModelPanel::note() const {
                            u"server."});
         case OnDeviceState::needsDownload:
         case OnDeviceState::failed:
+            if (!pickerNote_.isEmpty()) return pickerNote_;
             if (controller_->lastError()) return text::errorText(*controller_->lastError());
+            if (spec() && !controller_->canDownload()) return text::noDigestNote(*spec());
             return uiText({u"Модель не установлена — помощник работает через сервер Orvel.",
                            u"No model is installed — the assistant works through the Orvel server."});
         case OnDeviceState::loading:
@@ -64,14 +73,28 @@ QString OnDeviceModelPanel::note() const {
 QString OnDeviceModelPanel::noteStyle() const {
     const OnDeviceState s = state();
     if (s == OnDeviceState::ready) return QStringLiteral("success");
-    if ((s == OnDeviceState::needsDownload || s == OnDeviceState::failed) && controller_->lastError())
+    if ((s == OnDeviceState::needsDownload || s == OnDeviceState::failed) &&
+        (controller_->lastError() || !pickerNote_.isEmpty()))
         return QStringLiteral("error");
     return QStringLiteral("plain");
 }
 
 bool OnDeviceModelPanel::showDownload() const {
-    return state() == OnDeviceState::needsDownload || state() == OnDeviceState::failed;
+    return (state() == OnDeviceState::needsDownload || state() == OnDeviceState::failed) && controller_->canDownload();
 }
+
+bool OnDeviceModelPanel::showChoose() const {
+    return (state() == OnDeviceState::needsDownload || state() == OnDeviceState::failed) && hasModel();
+}
+
+QString OnDeviceModelPanel::chooseLabel() const { return uiText({u"Выбрать файл модели…", u"Choose the model file…"}); }
+
+bool OnDeviceModelPanel::showRetry() const {
+    return state() == OnDeviceState::failed && controller_->lastError() &&
+           controller_->lastError()->kind == ModelFailure::Kind::runtime;
+}
+
+QString OnDeviceModelPanel::retryLabel() const { return uiText({u"Запустить модель снова", u"Start the model again"}); }
 
 QString OnDeviceModelPanel::downloadLabel() const {
     return uiText({u"Скачать (%1, по Wi\u2011Fi)", u"Download (%1, over Wi\u2011Fi)"}).arg(sizeText());
@@ -100,6 +123,40 @@ void OnDeviceModelPanel::download() {
 
 void OnDeviceModelPanel::stop() {
     if (controller_) controller_->cancelDownload();
+}
+
+void OnDeviceModelPanel::retry() {
+    if (!controller_ || !showRetry()) return;
+    spawn([](std::shared_ptr<OnDeviceModelController> c) -> QCoro::Task<> { co_await c->refresh(); }(controller_),
+          QStringLiteral("ondevice.retry"));
+}
+
+void OnDeviceModelPanel::chooseFile() {
+    if (!controller_ || !showChoose()) return;
+    std::shared_ptr<DesktopEventHub> hub = container() ? container()->read(desktopEventHubProvider) : nullptr;
+    QPointer<OnDeviceModelPanel> self(this);
+    spawn(
+        [](QPointer<OnDeviceModelPanel> self, std::shared_ptr<DesktopEventHub> hub,
+           std::shared_ptr<OnDeviceModelController> controller) -> QCoro::Task<> {
+            std::optional<QStringList> paths;
+            if (hub) {
+                // Awaited in a statement of its own (GCC 12: core/async/Spawn.cpp).
+                QCoro::Task<std::optional<QStringList>> picking = hub->pickFiles(QStringLiteral("model"));
+                paths = co_await std::move(picking);
+            }
+            if (!paths) {
+                if (self) {
+                    self->pickerNote_ = uiText({u"Окна выбора файла здесь нет — перетащите файл модели в окно Orvel.",
+                                                u"There's no file picker here — drop the model file onto the Orvel "
+                                                u"window."});
+                    emit self->changed();
+                }
+                co_return;
+            }
+            if (paths->isEmpty()) co_return;
+            co_await controller->importModelFile(paths->first());
+        }(self, std::move(hub), controller_),
+        QStringLiteral("ondevice.choose"));
 }
 
 }  // namespace orvel::ondevice

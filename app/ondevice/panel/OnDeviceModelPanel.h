@@ -28,6 +28,10 @@ class OnDeviceModelPanel : public ScopedViewModel {
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(QString stopLabel READ stopLabel NOTIFY changed)
+    Q_PROPERTY(bool showChoose READ showChoose NOTIFY changed)
+    Q_PROPERTY(QString chooseLabel READ chooseLabel NOTIFY changed)
+    Q_PROPERTY(bool showRetry READ showRetry NOTIFY changed)
+    Q_PROPERTY(QString retryLabel READ retryLabel NOTIFY changed)
 public:
     using ScopedViewModel::ScopedViewModel;
     // For tests and hosts that hold the controller already.
@@ -46,9 +50,17 @@ public:
     double fraction() const;  // -1 while unknown
     QString progressText() const;
     QString stopLabel() const;
+    bool showChoose() const;
+    QString chooseLabel() const;
+    bool showRetry() const;
+    QString retryLabel() const;
 
     Q_INVOKABLE void download();
     Q_INVOKABLE void stop();
+    // Opens the host's file picker for the model file and imports the file picked.
+    Q_INVOKABLE void chooseFile();
+    // Starts the model again after it failed.
+    Q_INVOKABLE void retry();
 
 signals:
     void changed();
@@ -62,6 +74,8 @@ private:
     OnDeviceState state() const;
 
     std::shared_ptr<OnDeviceModelController> controller_;
+    // Said once the host turned out to have no file picker, until the state changes.
+    QString pickerNote_;
 };
 
 }  // namespace orvel::ondevice

@@ -45,6 +45,23 @@ Column {
         label: panel.downloadLabel
         action: () => panel.download()
     }
+    Item { width: 1; height: 8; visible: panel.showDownload && panel.showChoose }
+    PrimaryButton {
+        objectName: "model-retry"
+        x: 20
+        width: parent.width - 40
+        visible: panel.showRetry
+        label: panel.retryLabel
+        action: () => panel.retry()
+    }
+    Item { width: 1; height: 8; visible: panel.showRetry && panel.showChoose }
+    LinkButton {
+        objectName: "model-choose"
+        x: 20
+        visible: panel.showChoose
+        label: panel.chooseLabel
+        action: () => panel.chooseFile()
+    }
     Column {
         x: 20
         width: parent.width - 40

@@ -44,14 +44,31 @@ LlamaWorkerClient::LlamaWorkerClient(QString libraryDir, WorkerLauncher launcher
 
 QCoro::Task<json> LlamaWorkerClient::send(std::shared_ptr<WorkerConnection> worker, json request, qint64 limitMs) {
     std::unique_ptr<TimerHandle> limit;
-    if (limitMs > 0) limit = timers_.singleShot(limitMs, [worker] { worker->kill(); });
-    json reply = co_await worker->request(std::move(request));
+    auto expired = std::make_shared<bool>(false);
+    if (limitMs > 0)
+        limit = timers_.singleShot(limitMs, [worker, expired] {
+            *expired = true;
+            worker->kill();
+        });
+    json reply;
+    try {
+        reply = co_await worker->request(std::move(request));
+    } catch (const OnDeviceError& error) {
+        if (*expired && error.code() == QLatin1String("worker_lost"))
+            throw OnDeviceError(QStringLiteral("timeout"),
+                                QStringLiteral("модель не ответила за %1 с").arg(limitMs / 1000));
+        throw;
+    }
     if (reply.contains("error") && !reply["error"].is_null()) throw replyError(reply);
     co_return reply;
 }
 
 QCoro::Task<std::shared_ptr<WorkerConnection>> LlamaWorkerClient::startWorker(Model model) {
     std::shared_ptr<WorkerConnection> worker = launcher_();
+    starting_ = worker;
+    const auto clearStarting = qScopeGuard([this, worker] {
+        if (starting_ == worker) starting_.reset();
+    });
     json request = {{"op", "load"},
                     {"lib", libraryDir_.toStdString()},
                     {"model", model.path.toStdString()},
@@ -62,7 +79,7 @@ QCoro::Task<std::shared_ptr<WorkerConnection>> LlamaWorkerClient::startWorker(Mo
         co_await send(worker, std::move(request), kLoadLimitMs);
     } catch (const OnDeviceError& error) {
         worker->kill();
-        if (error.code() == QLatin1String("worker_lost"))
+        if (error.code() == QLatin1String("worker_lost") || error.code() == QLatin1String("timeout"))
             throw OnDeviceError(QStringLiteral("load_failed"),
                                 QStringLiteral("процесс модели завершился при загрузке"));
         throw;
@@ -94,6 +111,7 @@ QCoro::Task<> LlamaWorkerClient::load(QString modelPath, PromptFormat format, st
     }
     worker_ = std::move(worker);
     model_ = model;
+    losses_ = 0;
 }
 
 QCoro::Task<json> LlamaWorkerClient::queued(json request) {
@@ -107,10 +125,42 @@ QCoro::Task<json> LlamaWorkerClient::queued(json request) {
     if (!worker || !worker->alive()) {
         // The worker died under an earlier request: start it again with the same model.
         if (generation != generation_ || !model_) throw OnDeviceError(QStringLiteral("not_loaded"));
-        if (worker_ == worker || !worker_ || !worker_->alive()) worker_ = co_await startWorker(*model_);
+        if (worker_ == worker || !worker_ || !worker_->alive()) {
+            std::shared_ptr<WorkerConnection> restarted;
+            try {
+                restarted = co_await startWorker(*model_);
+            } catch (const OnDeviceError&) {
+                workerLost(generation);
+                throw;
+            }
+            if (generation != generation_) {
+                restarted->kill();
+                throw OnDeviceError(QStringLiteral("not_loaded"));
+            }
+            worker_ = std::move(restarted);
+        }
         worker = worker_;
     }
-    co_return co_await send(worker, std::move(request));
+    try {
+        co_return co_await send(worker, std::move(request), kRequestLimitMs);
+    } catch (const OnDeviceError& error) {
+        if (error.code() == QLatin1String("worker_lost") || error.code() == QLatin1String("timeout")) {
+            worker->kill();
+            workerLost(generation);
+        }
+        throw;
+    }
+}
+
+void LlamaWorkerClient::workerLost(quint64 generation) {
+    if (generation != generation_ || !model_) return;
+    if (++losses_ < kLossLimit) return;
+    ++generation_;
+    model_.reset();
+    if (std::shared_ptr<WorkerConnection> worker = std::exchange(worker_, nullptr)) worker->kill();
+    reportGiveUp(
+        OnDeviceError(QStringLiteral("crashed"),
+                      QStringLiteral("процесс модели завершился %1 раза за время работы модели").arg(kLossLimit)));
 }
 
 QCoro::Task<> LlamaWorkerClient::warm(QString systemPrompt) {
@@ -141,15 +191,31 @@ QCoro::Task<> LlamaWorkerClient::free() {
     ++generation_;
     std::shared_ptr<WorkerConnection> worker = std::exchange(worker_, nullptr);
     model_.reset();
+    // Whatever still runs when the limit passes (a load, a request, the free itself) ends with its worker.
+    auto expired = std::make_shared<bool>(false);
+    std::weak_ptr<WorkerConnection> starting = starting_;
+    const std::unique_ptr<TimerHandle> deadline = timers_.singleShot(kFreeLimitMs, [expired, worker, starting] {
+        *expired = true;
+        if (worker) worker->kill();
+        if (auto s = starting.lock()) s->kill();
+    });
     QFuture<void> loading = loading_;
     co_await loading;
     if (!worker) co_return;
     QFuture<void> tail = queueTail_;
     co_await tail;
+    if (*expired) {
+        worker->kill();
+        throw OnDeviceError(QStringLiteral("timeout"), QStringLiteral("модель не освободилась за 5 с"));
+    }
     if (!worker->alive()) co_return;
     json message = {{"op", "free"}};
     try {
-        co_await send(worker, std::move(message), kFreeLimitMs);
+        co_await send(worker, std::move(message));
+    } catch (const OnDeviceError& error) {
+        worker->kill();
+        if (*expired) throw OnDeviceError(QStringLiteral("timeout"), QStringLiteral("модель не освободилась за 5 с"));
+        throw;
     } catch (...) {
         worker->kill();
         throw;

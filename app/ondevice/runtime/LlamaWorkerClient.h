@@ -12,8 +12,9 @@
 namespace orvel::ondevice {
 
 // The runtime over a model worker process. Requests are queued and reach the worker one at a time in
-// call order; load and free take no place in the queue, free waits for it. A worker that dies is
-// started again, with the same model, by the next request.
+// call order; load and free take no place in the queue, free waits for it at most its own limit. A
+// request that runs past its limit ends the worker. A worker that dies is started again, with the
+// same model, by the next request; after three losses in one model's life the model is given up.
 class LlamaWorkerClient : public LlmRuntime {
 public:
     LlamaWorkerClient(QString libraryDir, WorkerLauncher launcher, TimerFactory& timers = systemTimers());
@@ -31,6 +32,8 @@ public:
 
     static constexpr qint64 kLoadLimitMs = 120'000;
     static constexpr qint64 kFreeLimitMs = 5'000;
+    static constexpr qint64 kRequestLimitMs = 60'000;
+    static constexpr int kLossLimit = 3;
 
 private:
     struct Model {
@@ -41,6 +44,8 @@ private:
     QCoro::Task<nlohmann::json> send(std::shared_ptr<WorkerConnection> worker, nlohmann::json request,
                                      qint64 limitMs = 0);
     QCoro::Task<nlohmann::json> queued(nlohmann::json request);
+    // A request of this model's life ended with its worker: counts it, gives the model up at the limit.
+    void workerLost(quint64 generation);
 
     QString libraryDir_;
     WorkerLauncher launcher_;
@@ -49,6 +54,8 @@ private:
     int threads_ = 0;
     std::optional<Model> model_;
     std::shared_ptr<WorkerConnection> worker_;
+    std::shared_ptr<WorkerConnection> starting_;
+    int losses_ = 0;
     QFuture<void> queueTail_;
     QFuture<void> loading_;
     quint64 generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +53,18 @@ public:
     virtual QCoro::Task<GenerationResult> generate(GenerationRequest request) = 0;
     // Completes when everything is released.
     virtual QCoro::Task<> free() = 0;
+
+    // Told when the runtime gives its model up by itself (a worker that keeps failing); the model
+    // stays unloaded until the next load.
+    void setGiveUpHandler(std::function<void(const OnDeviceError&)> handler) { giveUp_ = std::move(handler); }
+
+protected:
+    void reportGiveUp(const OnDeviceError& error) {
+        if (giveUp_) giveUp_(error);
+    }
+
+private:
+    std::function<void(const OnDeviceError&)> giveUp_;
 };
 
 // The runtime where no model can run: never loaded, every generation fails with "unsupported".

@@ -7,8 +7,9 @@
 
 namespace orvel::ondevice {
 
-WorkerProcess::WorkerProcess(const QString& program) {
+WorkerProcess::WorkerProcess(const QString& program, const QStringList& arguments) {
     process_.setProgram(program);
+    process_.setArguments(arguments);
     process_.setStandardErrorFile(QProcess::nullDevice());
     connect(&process_, &QProcess::readyReadStandardOutput, this, &WorkerProcess::readReplies);
     connect(&process_, &QProcess::finished, this, &WorkerProcess::lose);
@@ -72,9 +73,11 @@ void WorkerProcess::lose() {
     }
 }
 
-WorkerLauncher workerProcessLauncher(const QString& programDir) {
+WorkerLauncher workerProcessLauncher(const QString& programDir, const QStringList& arguments) {
     const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("orvel-llm-worker"));
-    return [program]() -> std::shared_ptr<WorkerConnection> { return std::make_shared<WorkerProcess>(program); };
+    return [program, arguments]() -> std::shared_ptr<WorkerConnection> {
+        return std::make_shared<WorkerProcess>(program, arguments);
+    };
 }
 
 }  // namespace orvel::ondevice

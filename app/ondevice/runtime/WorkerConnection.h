@@ -31,7 +31,7 @@ using WorkerLauncher = std::function<std::shared_ptr<WorkerConnection>()>;
 class WorkerProcess : public QObject, public WorkerConnection {
     Q_OBJECT
 public:
-    explicit WorkerProcess(const QString& program);
+    explicit WorkerProcess(const QString& program, const QStringList& arguments = {});
     ~WorkerProcess() override;
 
     QCoro::Task<nlohmann::json> request(nlohmann::json message) override;
@@ -54,7 +54,8 @@ private:
     bool alive_ = true;
 };
 
-// Starts `orvel-llm-worker` from the given folder.
-WorkerLauncher workerProcessLauncher(const QString& programDir);
+// Starts `orvel-llm-worker` from the given folder, with `arguments` (tests: "--test-mode=hang" or
+// "--test-mode=crash").
+WorkerLauncher workerProcessLauncher(const QString& programDir, const QStringList& arguments = {});
 
 }  // namespace orvel::ondevice

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ondevice/runtime/LlamaWorker.h"
@@ -21,9 +23,21 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Test modes: "--test-mode=hang" never answers a generation, "--test-mode=crash" dies at one.
+enum class TestMode { none, hang, crash };
+
+TestMode testModeOf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--test-mode=hang") == 0) return TestMode::hang;
+        if (std::strcmp(argv[i], "--test-mode=crash") == 0) return TestMode::crash;
+    }
+    return TestMode::none;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const TestMode mode = testModeOf(argc, argv);
     // The replies keep a descriptor of their own; whatever the library prints goes to standard error.
     const int replies = ::dup(STDOUT_FILENO);
     if (replies < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 2;
@@ -34,6 +48,10 @@ int main() {
     for (;;) {
         while (reader.hasMessage()) {
             const nlohmann::json request = reader.takeMessage();
+            if (mode != TestMode::none && request.value("op", nlohmann::json()) == "gen") {
+                if (mode == TestMode::crash) std::abort();
+                for (;;) ::pause();
+            }
             const nlohmann::json reply = worker.handle(request);
             if (!writeAll(replies, orvel::ondevice::encodeWorkerFrame(reply))) return 1;
             if (request.value("op", nlohmann::json()) == "free") return 0;

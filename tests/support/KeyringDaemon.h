@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace orvel::assistant::test {
+namespace orvel::test {
 
 // A real Secret Service for this test program: gnome-keyring-daemon on a private message bus, over a
 // login keyring of its own stored without a password (so storing asks nothing and the user's own
@@ -26,4 +26,4 @@ private:
     QString problem_;
 };
 
-}  // namespace orvel::assistant::test
+}  // namespace orvel::test

@@ -1,4 +1,4 @@
-#include "KeyringDaemon.h"
+#include "support/KeyringDaemon.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 #include "support/PrivateBus.h"
 
-namespace orvel::assistant::test {
+namespace orvel::test {
 
 KeyringDaemon::KeyringDaemon() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
@@ -16,7 +16,7 @@ KeyringDaemon::KeyringDaemon() {
         problem_ = QStringLiteral("gnome-keyring-daemon is not installed");
         return;
     }
-    const QString bus = orvel::test::sharedPrivateBus().address();
+    const QString bus = sharedPrivateBus().address();
     if (bus.isEmpty()) {
         problem_ = QStringLiteral("no private message bus");
         return;
@@ -58,4 +58,4 @@ KeyringDaemon::~KeyringDaemon() {
     daemon_.waitForFinished(1000);
 }
 
-}  // namespace orvel::assistant::test
+}  // namespace orvel::test
