@@ -40,8 +40,9 @@ TEST(ChatListStoreFailure, EachCauseIsNamedAndTheFileIsLeftAsItWas) {
     const QByteArray before = test::fileBytes(path);
 
     InMemorySecureStore empty;
-    // A password store whose unlock prompt was cancelled: it answers "not found" and stays locked.
+    // A password store whose unlock was refused: it fails and stays locked.
     auto lockedInner = std::make_shared<InMemorySecureStore>();
+    lockedInner->failAll = true;
     LockAwareSecureStore locked(
         lockedInner, []() -> QCoro::Task<KeyringLock> { co_return KeyringLock::locked; },
         std::make_shared<KeyringStatus>());

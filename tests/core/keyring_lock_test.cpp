@@ -66,7 +66,8 @@ TEST(KeyringLock, EachWayAnUnlockEndsIsToldTruly) {
         {"no Secret Service to ask", {KeyringLock::unknown}, false, false, "absent"},
         {"unlocked in the prompt", {KeyringLock::locked, KeyringLock::unlocked}, true, false, "value"},
         {"unlocked in the prompt, entry absent", {KeyringLock::locked, KeyringLock::unlocked}, false, false, "absent"},
-        {"the prompt cancelled: not found", {KeyringLock::locked, KeyringLock::locked}, false, false, "locked"},
+        // A keyring kept without encryption reports itself locked and still serves: not found stays absent.
+        {"locked throughout, not found", {KeyringLock::locked, KeyringLock::locked}, false, false, "absent"},
         {"the prompt cancelled: a failure", {KeyringLock::locked, KeyringLock::locked}, false, true, "locked"},
         {"a failure of an unlocked store", {KeyringLock::unlocked}, false, true, "failed"},
     };
@@ -100,7 +101,9 @@ TEST(KeyringLock, AfterARefusalNoSecondPromptOpensUntilTheUserTriesAgain) {
     ScriptedLock lock{{KeyringLock::locked}};
     auto status = std::make_shared<KeyringStatus>();
     LockAwareSecureStore store(inner, lock.probe(), status);
+    inner->failAll = true;  // the unlock was refused
     EXPECT_THROW(awaitTask(store.read(QStringLiteral("a"))), SecureStoreLockedError);
+    inner->failAll = false;
     EXPECT_THROW(awaitTask(store.read(QStringLiteral("b"))), SecureStoreLockedError);
     EXPECT_THROW(awaitTask(store.write(QStringLiteral("b"), QStringLiteral("new key"))), SecureStoreLockedError);
     EXPECT_EQ(inner->reads, 1) << "the refused store is not asked again at once";

@@ -62,11 +62,11 @@ QCoro::Task<KeyringLock> LockAwareSecureStore::begin() {
     co_return before;
 }
 
-QCoro::Task<bool> LockAwareSecureStore::stayedLocked(KeyringLock before) {
+QCoro::Task<bool> LockAwareSecureStore::stayedLocked(KeyringLock before, bool failed) {
     if (before != KeyringLock::locked) co_return false;
     const KeyringLock after = probe_ ? co_await probe_() : KeyringLock::unknown;
     status_->setWaitingForUnlock(false);
-    if (after != KeyringLock::locked) co_return false;
+    if (after != KeyringLock::locked || !failed) co_return false;
     qCWarning(lcCore) << "the password store stayed locked";
     status_->setRefused(true);
     co_return true;
@@ -95,8 +95,9 @@ QCoro::Task<std::optional<QString>> LockAwareSecureStore::guarded(Op op, QString
     } catch (const SecureStoreError&) {
         failure = std::current_exception();
     }
-    // "Not found" or a failure from a store that stayed locked is no answer.
-    if (co_await stayedLocked(before) && (failure || !answer)) throw stayedLockedError();
+    // A failure from a store that stayed locked is a refused unlock. "Not found" stays an answer:
+    // a keyring kept without encryption reports itself locked and still serves.
+    if (co_await stayedLocked(before, failure != nullptr) && failure) throw stayedLockedError();
     if (failure) std::rethrow_exception(failure);
     co_return answer;
 }

@@ -43,10 +43,9 @@ signals:
 };
 
 // A secure store that knows the platform's store can be locked: requests go one at a time (one
-// unlock prompt, never a second at once), `status` says while a prompt is open, and an answer from
-// a store that stayed locked ("not found" after a cancelled prompt, or a failure) is
-// SecureStoreLockedError, never "absent". After a refusal every request fails at once until the
-// status's `tryAgain`.
+// unlock prompt, never a second at once), `status` says while a prompt is open, and a failure of a
+// store that stayed locked is SecureStoreLockedError. After a refusal every request fails at once
+// until the status's `tryAgain`.
 class LockAwareSecureStore : public SecureStore {
 public:
     LockAwareSecureStore(std::shared_ptr<SecureStore> inner, KeyringLockProbe probe,
@@ -65,8 +64,8 @@ private:
     void releaseTurn();
     // Before a request: refused stays refused; a locked store shows the prompt's notice.
     QCoro::Task<KeyringLock> begin();
-    // After it: true when the store is still locked (the notice goes either way).
-    QCoro::Task<bool> stayedLocked(KeyringLock before);
+    // After it: true when the request failed and the store is still locked (the notice goes either way).
+    QCoro::Task<bool> stayedLocked(KeyringLock before, bool failed);
 
     std::shared_ptr<SecureStore> inner_;
     KeyringLockProbe probe_;
