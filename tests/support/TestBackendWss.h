@@ -113,6 +113,8 @@ public:
     void releaseSendAcks();
     int heldSendAcks() const { return int(heldAcks_.size()); }
     int ackedSeq(const QString& deviceId) const;
+    // How long the backend took to write the device's backlog at its last hello, in ms.
+    double backlogWriteMs(const QString& deviceId) const;
 
 signals:
     void frameReceived(int index, const WsJson& frame);
@@ -126,6 +128,7 @@ private:
         QSet<QString> messageIds;
         int acked = 0;
         int connection = -1;  // the live connection of this device, if any
+        double replayMs = 0;  // how long its last hello's backlog took to write
     };
     void onFrame(int index, const QString& text);
     void advance(int index);

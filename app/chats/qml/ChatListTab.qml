@@ -102,7 +102,10 @@ Item {
             }
             footer: Item {
                 width: list.width
-                height: chats.loading ? 80 : chats.failed ? failedHint.implicitHeight + retryOpen.height + 16 : 0
+                height: chats.loading ? 80
+                      : chats.failed ? failedHint.implicitHeight + retryOpen.height + 16
+                                       + (chats.canSetAside ? setAside.height + 8 : 0)
+                      : 0
                 BusyRing {
                     visible: chats.loading
                     anchors.centerIn: parent
@@ -124,6 +127,15 @@ Item {
                     y: failedHint.implicitHeight
                     label: chats.texts.retry
                     action: () => chats.retryOpen()
+                }
+                LinkButton {
+                    id: setAside
+                    objectName: "store-set-aside"
+                    visible: chats.canSetAside
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: retryOpen.y + retryOpen.height + 8
+                    label: chats.texts.setAside
+                    action: () => chats.askSetAside(tab)
                 }
             }
             delegate: Loader {

@@ -13,6 +13,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The platform's store stayed locked: its unlock was cancelled or refused. Not "absent" either, and
+// never a reason to make a new key.
+class SecureStoreLockedError : public SecureStoreError {
+public:
+    using SecureStoreError::SecureStoreError;
+};
+
 // The platform's secure key-value store (tokens, keys). Reads answer none only when the key is absent.
 class SecureStore {
 public:
