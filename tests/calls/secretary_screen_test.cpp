@@ -97,6 +97,9 @@ TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWit
     EXPECT_FALSE(switchOn("sec-busy"));
     EXPECT_FALSE(visible("sec-delay")) << "the delay shows only with the no-answer mode";
     EXPECT_EQ(text("sec-greeting"), QStringLiteral("Я на встрече"));
+    EXPECT_EQ(
+        orvel::test::noteCardLookFault(visible("sec-preview-card"), QStringLiteral("Так услышит звонящий"), false),
+        QString());
     EXPECT_EQ(text("sec-preview"),
               QStringLiteral("Здравствуйте! Это Орвел, ИИ-ассистент. Я на встрече Я передам ваше сообщение текстом, "
                              "голос не записывается. Скажите, по какому вопросу вы звоните?"));
