@@ -28,4 +28,4 @@ timeout 180 wineboot --init >/dev/null 2>&1
 timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # The driver is read when the prefix's desktop starts: end the one wineboot started.
 wineserver -k >/dev/null 2>&1 || true
-timeout 300 wine "$build/tests/win32_tests.exe" --gtest_brief=1 "$@"
+timeout 300 wine "$build/bin/win32_tests.exe" --gtest_brief=1 "$@"

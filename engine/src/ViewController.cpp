@@ -1,5 +1,6 @@
 #include "orvel/engine/ViewController.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +21,9 @@ ViewController::ViewController(Engine* engine, QSize logicalSize, QObject* paren
 
 ViewController::~ViewController() {
     if (root_) delete root_.data();
+    // Views inside the root release their delegates with deferred deletes; they go now, while the
+    // services the view owns (its children) are still there for their bindings.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (engine_ && engine_->view() == this) engine_->setView(nullptr);
 }
 

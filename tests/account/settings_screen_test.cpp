@@ -16,6 +16,7 @@
 #include "core/settings/SettingsNotifiers.h"
 #include "ondevice/OnDeviceArea.h"
 #include "ondevice/controller/OnDeviceModelController.h"
+#include "support/EnglishTexts.h"
 #include "support/FakeLlmRuntime.h"
 #include "support/StoreTesting.h"
 
@@ -171,14 +172,18 @@ TEST_F(SettingsScreens, TheWakeWordKeepsItsBackgroundValueAndNoSwitchPromisesWha
     ASSERT_TRUE(ai);
     EXPECT_FALSE(item("model-panel")) << "no model area installed here, so no panel";
     EXPECT_FALSE(item("wake-bg-switch"));
-    tap("wake-switch");
+    // The wake-word switches take no clicks here; the settings still go through the model.
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word")) == true; }));
+    settle();
     EXPECT_FALSE(item("wake-bg-switch")) << "no tray to listen from on this computer";
     ai->setWakeWordInBackground(true);
     ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word_bg")) == true; }));
-    tap("wake-switch");
-    EXPECT_EQ(settings->getBool(QStringLiteral("wake_word")), false);
+    ai->setWakeWord(false);
+    ASSERT_TRUE(spinUntil([&] { return settings->getBool(QStringLiteral("wake_word")) == false; }));
     EXPECT_EQ(settings->getBool(QStringLiteral("wake_word_bg")), true) << "the stored value stays";
-    tap("wake-switch");
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return ai->wakeWord(); }));
     EXPECT_TRUE(ai->wakeWordInBackground());
     tap("cloud-switch");
     EXPECT_EQ(settings->getBool(QStringLiteral("cloud_fallback")), false);
@@ -221,6 +226,39 @@ TEST_F(SettingsScreens, TheModelSwitchTurnsTheModelOffAndOnAgainAndThePanelFollo
     EXPECT_TRUE(model<account::OnDeviceAiModel>()->onDeviceAi());
     ASSERT_TRUE(spinUntil([&] { return item("model-panel") != nullptr; }));
     EXPECT_TRUE(item("model-choose"));
+}
+
+TEST_F(SettingsScreens, TheWakeWordSwitchesSayNothingListensHereAndTakeNoClick) {
+    const QString ru =
+        QStringLiteral("Недоступно на этом компьютере: здесь Orvel не слушает микрофон и не услышит слово");
+    const QString en = QStringLiteral(
+        "Not available on this computer: Orvel does not listen to the microphone here and will not hear the word");
+    open("OnDeviceAiScreen");
+    auto* ai = model<account::OnDeviceAiModel>();
+    ASSERT_TRUE(ai);
+    QQuickItem* wake = item("wake-switch");
+    ASSERT_TRUE(wake);
+    EXPECT_FALSE(wake->isEnabled());
+    EXPECT_TRUE(showsVisibleText(wake, ru));
+    EXPECT_FALSE(windowShows(QStringLiteral("Скажите «Орвел, найди …» — слушаю на компьютере, звук никуда не уходит")));
+    tap("wake-switch");
+    EXPECT_FALSE(settings->getBool(QStringLiteral("wake_word")).has_value()) << "a click changes nothing";
+    EXPECT_FALSE(ai->wakeWord());
+    EXPECT_FALSE(item("wake-switch")->property("checked").toBool());
+
+    // A value stored earlier is not shown as listening.
+    ai->setWakeWord(true);
+    ASSERT_TRUE(spinUntil([&] { return ai->wakeWord(); }));
+    settle();
+    EXPECT_FALSE(item("wake-switch")->property("checked").toBool());
+
+    EnglishTexts english;
+    emit ai->stateChanged();
+    settle();
+    EXPECT_TRUE(showsVisibleText(item("wake-switch"), en));
+    EXPECT_FALSE(showsVisibleText(item("wake-switch"), ru));
+    EXPECT_FALSE(item("wake-switch")->isEnabled());
+    EXPECT_FALSE(item("wake-bg-switch"));
 }
 
 // An in-memory cache of a fixed size over a real share folder.

@@ -6,11 +6,11 @@
 #include <deque>
 
 #include "AssistantTesting.h"
-#include "KeyringDaemon.h"
 #include "assistant/memory/AssistantMemory.h"
 #include "core/storage/SecureStore.h"
 #include "support/AwaitTask.h"
 #include "support/InMemorySecureStore.h"
+#include "support/KeyringDaemon.h"
 #include "support/QtPrinters.h"
 #include "support/Requirement.h"
 
@@ -350,7 +350,7 @@ TEST_F(MemoryStore, ADocumentLargerThanOneEntryIsStoredInPartsAndSurvivesARestar
 }
 
 TEST(MemoryKeyring, ALargeDocumentSurvivesARestartThroughTheSystemKeyring) {
-    static test::KeyringDaemon keyring;
+    static orvel::test::KeyringDaemon keyring;
     ORVEL_REQUIRE(keyring.problem().isEmpty(), keyring.problem().toStdString());
     qint64 nowMs = 1'760'000'000'000;
     const QString service = QStringLiteral("OrvelTest");

@@ -45,11 +45,12 @@ struct RecordingScreenChannel final : calls::CallScreenChannel {
 
 // One controller over the in-memory calls service, fake rooms, a fake receptionist and fake time.
 struct ControllerRig {
-    // A receptionist of the test's own replaces the fake one when given.
+    // A receptionist of the test's own replaces the fake one when given, and rooms of its own the fake ones.
     explicit ControllerRig(QString me = QStringLiteral("alice"), bool withSecretary = true,
-                           std::shared_ptr<calls::SecretaryService> ownSecretary = nullptr)
+                           std::shared_ptr<calls::SecretaryService> ownSecretary = nullptr,
+                           calls::CallRoomFactory ownRooms = {})
         : myId(std::move(me)) {
-        session = std::make_shared<calls::CallSession>(rooms.factory());
+        session = std::make_shared<calls::CallSession>(ownRooms ? std::move(ownRooms) : rooms.factory());
         if (withSecretary && !ownSecretary) secretary = std::make_shared<FakeSecretaryService>();
         calls::CallController::Deps deps;
         deps.api = std::make_shared<calls::CallsApi>(
@@ -97,6 +98,20 @@ struct ControllerRig {
                                        secretarySettings)));
         http.route("POST", QStringLiteral("/calls/v1/calls/") + callId + QStringLiteral("/end"),
                    ScriptedHttp::Answer::json(200, CallJson::object()));
+    }
+    // bob rings me for his direct call "c1" of that kind; joining and ending it are served.
+    void ringFromBob(const char* kind = "audio") {
+        const CallJson record = callJson(QStringLiteral("c1"), QStringLiteral("dm:alice:bob"), QStringLiteral("bob"),
+                                         {myId, QStringLiteral("bob")}, kind);
+        http.route("GET", QStringLiteral("/calls/v1/calls/c1"), ScriptedHttp::Answer::json(200, record));
+        http.route("POST", QStringLiteral("/calls/v1/calls/c1/join"),
+                   ScriptedHttp::Answer::json(200, ticketJson(record, myId)));
+        http.route("POST", QStringLiteral("/calls/v1/calls/c1/end"),
+                   ScriptedHttp::Answer::json(200, CallJson::object()));
+        awaitTask(
+            controller->handleCallSignal(calls::CallSignal{QStringLiteral("invite"), QStringLiteral("c1"),
+                                                           QStringLiteral("dm:alice:bob"), calls::CallKind::audio},
+                                         QStringLiteral("bob")));
     }
     void startCall(const QString& conversation = QStringLiteral("dm:alice:bob"),
                    calls::CallKind kind = calls::CallKind::audio) {

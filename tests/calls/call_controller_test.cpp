@@ -455,13 +455,29 @@ TEST(CallControllerCallee, ACancelWhileJoiningLeavesTheRoomUnjoined) {
     EXPECT_EQ(rig.serverEnds(QStringLiteral("c1")), 2) << "the hang-up and the late join are both ended";
 }
 
-TEST(CallControllerLifetime, AScreenOfAnotherCallNeverEndsTheCurrentOne) {
+TEST(CallControllerLifetime, AHangUpOfAnotherCallNeverEndsTheCurrentOne) {
     ControllerRig rig;
-    rig.serveCreate(QStringLiteral("c2"));
+    rig.serveCreate(QStringLiteral("c1"));
     rig.startCall();
-    test::awaitTask(rig.controller->hangUpCall(QStringLiteral("c1")));
-    EXPECT_EQ(rig.controller->state(), CallState::ringing);
-    test::awaitTask(rig.controller->hangUpCall(QStringLiteral("c2")));
+    const CallController::CallAttempt first = rig.controller->attempt();
+    test::awaitTask(rig.controller->hangUpCall(first));
+    ASSERT_EQ(rig.controller->state(), CallState::ended);
+
+    rig.serveCreate(QStringLiteral("c2"));
+    const CallController::CallAttempt before = rig.controller->attempt();
+    test::Watched<void> second(rig.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
+    const CallController::CallAttempt placed = rig.controller->attempt();
+    EXPECT_NE(placed, before) << "the attempt is known before the first wait";
+    rig.settle();
+    ASSERT_EQ(rig.controller->state(), CallState::ringing);
+    test::awaitTask(rig.controller->hangUpCall(first));
+    EXPECT_EQ(rig.controller->state(), CallState::ringing) << "the first call's hang-up is stale";
+
+    test::Watched<void> refused(rig.controller->startCall(QStringLiteral("dm:alice:bob"), CallKind::audio));
+    EXPECT_EQ(rig.controller->attempt(), placed) << "a refused start takes no attempt";
+    rig.settle();
+    EXPECT_TRUE(refused.failed());
+    test::awaitTask(rig.controller->hangUpCall(placed));
     EXPECT_EQ(rig.controller->state(), CallState::ended);
 }
 

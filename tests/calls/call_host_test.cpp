@@ -16,7 +16,7 @@ using test::CallJson;
 using test::ScriptedHttp;
 
 struct HostRig {
-    HostRig()
+    explicit HostRig(const char* kind = "audio")
         : container({callControllerProvider.overrideWithValue(rig.controller),
                      chats::chatRepositoryProvider.overrideWithValue(std::shared_ptr<chats::ChatRepository>()),
                      data::confirmKeyProvider.overrideWithValue(std::optional<data::ConfirmKey>()),
@@ -26,8 +26,9 @@ struct HostRig {
                              return true;
                          })}),
           host(container, [this](const QString& location) { opened << location; }) {
-        const CallJson record = test::callJson(QStringLiteral("c1"), QStringLiteral("dm:alice:bob"),
-                                               QStringLiteral("bob"), {QStringLiteral("alice"), QStringLiteral("bob")});
+        const CallJson record =
+            test::callJson(QStringLiteral("c1"), QStringLiteral("dm:alice:bob"), QStringLiteral("bob"),
+                           {QStringLiteral("alice"), QStringLiteral("bob")}, kind);
         rig.http.route("GET", QStringLiteral("/calls/v1/calls/c1"), ScriptedHttp::Answer::json(200, record));
     }
     void arrive(const char* conversation, CallJson payload, const char* sender = "bob") {
@@ -47,13 +48,20 @@ CallJson invite(const char* conversation = "dm:alice:bob") {
         {QStringLiteral("invite"), QStringLiteral("c1"), QString::fromLatin1(conversation), CallKind::audio});
 }
 
-TEST(CallHostRouting, AnInviteRingsAndOpensTheCallScreenOnce) {
-    HostRig h;
-    EXPECT_EQ(h.host.controller(), h.rig.controller);
-    h.arrive("dm:alice:bob", invite());
-    EXPECT_EQ(h.rig.controller->state(), CallState::ringing);
-    h.arrive("dm:alice:bob", invite());
-    EXPECT_EQ(h.opened, QStringList{QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob&in=1")});
+TEST(CallHostRouting, AnInviteRingsAndOpensTheCallScreenOnceWithTheCallsKind) {
+    struct Case {
+        const char* kind;
+        QString route;
+    };
+    for (const Case& c : {Case{"audio", QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob&in=1")},
+                          Case{"video", QStringLiteral("/call/bob?chat=dm%3Aalice%3Abob&video=1&in=1")}}) {
+        HostRig h(c.kind);
+        EXPECT_EQ(h.host.controller(), h.rig.controller);
+        h.arrive("dm:alice:bob", invite());
+        EXPECT_EQ(h.rig.controller->state(), CallState::ringing) << c.kind;
+        h.arrive("dm:alice:bob", invite());
+        EXPECT_EQ(h.opened, QStringList{c.route});
+    }
 }
 
 TEST(CallHostRouting, ASignalNamingAnotherConversationIsDropped) {

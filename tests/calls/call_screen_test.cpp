@@ -80,19 +80,6 @@ protected:
     std::shared_ptr<SecretaryTranscript> transcript = std::make_shared<SecretaryTranscript>(&replyTime);
 };
 
-void ringScreenFromBob(ControllerRig& rig, const char* kind) {
-    const CallJson record = test::callJson(QStringLiteral("c1"), kScreenDirect, QStringLiteral("bob"),
-                                           {QStringLiteral("alice"), QStringLiteral("bob")}, kind);
-    rig.http.route("GET", QStringLiteral("/calls/v1/calls/c1"), ScriptedHttp::Answer::json(200, record));
-    rig.http.route("POST", QStringLiteral("/calls/v1/calls/c1/join"),
-                   ScriptedHttp::Answer::json(200, test::ticketJson(record, QStringLiteral("alice"))));
-    rig.http.route("POST", QStringLiteral("/calls/v1/calls/c1/end"),
-                   ScriptedHttp::Answer::json(200, CallJson::object()));
-    test::awaitTask(rig.controller->handleCallSignal(
-        CallSignal{QStringLiteral("invite"), QStringLiteral("c1"), kScreenDirect, CallKind::video},
-        QStringLiteral("bob")));
-}
-
 QVariantMap route(bool incoming, bool video, std::optional<QString> chat = kScreenDirect) {
     return {{QStringLiteral("peer"), QStringLiteral("bob")},
             {QStringLiteral("chat"), chat ? QVariant(*chat) : QVariant()},
@@ -103,7 +90,7 @@ QVariantMap route(bool incoming, bool video, std::optional<QString> chat = kScre
 
 TEST_F(CallScreenQml, ARingingVideoCallIsAnsweredTimedMutedAndHungUp) {
     ControllerRig rig;
-    ringScreenFromBob(rig, "video");
+    rig.ringFromBob("video");
     ASSERT_EQ(rig.controller->state(), CallState::ringing);
     open(route(true, true), rig.controller, rig.time);
 

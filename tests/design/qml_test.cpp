@@ -11,6 +11,7 @@
 #include "design/theme/OrvelTheme.h"
 #include "support/FakeTime.h"
 #include "support/QmlHarness.h"
+#include "support/QmlWarningCheck.h"
 
 using namespace orvel::design;
 
@@ -33,6 +34,34 @@ protected:
 };
 
 }  // namespace
+
+// The check every test program runs: each kind of QML fault, made by real QML, is caught; other
+// messages that merely name an error type are not.
+TEST_F(KitQml, EveryKindOfQmlFaultIsCaughtByTheTestsCheck) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"ReferenceError", "Item { property int n: missingName + 1 }"},
+        {"TypeError", "Item { property int n: { let o = null; return o.x } }"},
+        {"Cannot read property", "Item { property var o; property int n: o.x }"},
+        {"Binding loop", "Item { width: height + 1; height: width + 1 }"},
+        {"Unable to assign", "Item { property var v; property int n: v }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvel::test::ExpectedQmlFaults faults;
+        ASSERT_TRUE(load(c.body));
+        closeScene();
+        const QStringList messages = faults.messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QLatin1String(c.what)))
+            << messages.join(';').toStdString();
+    }
+    for (const char* other : {"the call signal failed: CallTypeError", "no provider scope above it"})
+        EXPECT_FALSE(orvel::test::isQmlFault(QString::fromLatin1(other))) << other;
+}
 
 TEST_F(KitQml, ScreensBindToThemeRolesThatFollowTheKind) {
     load(R"(

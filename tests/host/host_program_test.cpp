@@ -13,6 +13,7 @@
 #include "support/BuildPaths.h"
 #include "support/FakeTime.h"
 #include "support/PrivateBus.h"
+#include "support/QmlWarningCheck.h"
 #include "support/Requirement.h"
 #include "support/XvfbServer.h"
 
@@ -58,10 +59,18 @@ bool serveUntilLine(ProgramRun& run, const QString& needle, int timeoutMs) {
            run.log.contains(needle);
 }
 
+// The program's own output names no QML fault, as every test program's check does for its own.
+void expectNoQmlFault(ProgramRun& run) {
+    run.log += QString::fromUtf8(run.process.readAll());
+    for (const QString& line : run.log.split(QLatin1Char('\n')))
+        EXPECT_FALSE(orvel::test::isQmlFault(line)) << line.toStdString();
+}
+
 void stop(ProgramRun& run) {
     run.process.terminate();
     ASSERT_TRUE(run.process.waitForFinished(10000));
     EXPECT_EQ(run.process.exitCode(), 0) << run.log.toStdString();
+    expectNoQmlFault(run);
 }
 
 TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
@@ -75,6 +84,7 @@ TEST(HostProgram, ShowsTheWindowAndExitsCleanlyWhenClosed) {
     ASSERT_TRUE(run.process.waitForFinished(10000));
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process.exitCode(), 0) << run.log.toStdString();
+    expectNoQmlFault(run);
 }
 
 TEST(HostProgram, DrawsItsFirstWindowWithoutTheMediaFramework) {

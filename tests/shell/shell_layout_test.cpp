@@ -6,12 +6,15 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/host/AppMessenger.h"
 #include "core/host/DesktopProviders.h"
 #include "core/locale/AppLocale.h"
 #include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "core/screens/ScreenRegistry.h"
 #include "core/settings/SettingsNotifiers.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/SettingsTexts.h"
@@ -24,6 +27,7 @@
 #include "shell/shell/AppRootEntry.h"
 #include "shell/shell/AppShell.h"
 #include "shell/shell/HomeScaffoldModel.h"
+#include "support/AnimationTime.h"
 #include "support/AwaitTask.h"
 #include "support/FakeHost.h"
 #include "support/QtPrinters.h"
@@ -53,8 +57,10 @@ protected:
         std::vector<ProviderOverride> overrides;
         overrides.push_back(settings.override());
         inputs.addTo(overrides);
-        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        scope = std::make_unique<ProviderScope>(std::move(overrides));
+        container = &scope->container();
         engine.addImportPath(QStringLiteral("qrc:/"));
+        scope->attachTo(engine.rootContext());
         shell = std::make_unique<AppShell>(*container, &engine);
         shell->attachWindow(&window);
         container->notifier(inputs.session).set(AuthState::signedIn());
@@ -63,7 +69,8 @@ protected:
         root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
-        container.reset();
+        container = nullptr;
+        scope.reset();
         setAppMessenger(nullptr);
     }
 
@@ -107,8 +114,9 @@ protected:
     engine::EngineMessenger messenger;
     test::SettingsKit settings{QJsonObject{{"onboarded", true}, {"language", "ru"}}};
     test::ShellTestInputs inputs;
-    std::unique_ptr<ProviderContainer> container;
     QQmlEngine engine;
+    std::unique_ptr<ProviderScope> scope;
+    ProviderContainer* container = nullptr;
     QQuickWindow window;
     std::unique_ptr<AppShell> shell;
     std::unique_ptr<QQuickItem> root;
@@ -210,6 +218,106 @@ TEST_F(ShellQml, TheRootAppShowsTheHomeScaffoldAndCtrlDigitsSwitchTabs) {
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(shell->router()->currentLocation(), QStringLiteral("/settings"));
     ASSERT_TRUE(spinUntil([&] { return find("placeholder:SettingsScreen") != nullptr; }));
+}
+
+// The hosts an area provides for the root chain, as the areas' hosts are built: each holds the rest of
+// the chain in its content item, below a strip of its own.
+class ProbeHosts {
+public:
+    explicit ProbeHosts(QQmlEngine& engine) {
+        EXPECT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("ProbeHosts")));
+        write("qmldir", "module ProbeHosts\nProbeHost 1.0 ProbeHost.qml\nProbeStrip 1.0 ProbeStrip.qml\n");
+        write("ProbeHost.qml",
+              "import QtQuick\n"
+              "Item {\n"
+              "  objectName: \"probeHost\"\n"
+              "  anchors.fill: parent\n"
+              "  property alias contentItem: content\n"
+              "  Item { id: content; objectName: \"probeContent\"; anchors.fill: parent; anchors.topMargin: 20 }\n"
+              "}\n");
+        write("ProbeStrip.qml", "import QtQuick\nItem { objectName: \"probeStrip\"; anchors.fill: parent }\n");
+        engine.addImportPath(folder_.path());
+        for (const char* host : {"ApplicationHost", "IncomingCallHost"})
+            ScreenRegistry::instance().registerScreen(QString::fromLatin1(host),
+                                                      {QStringLiteral("ProbeHosts"), QStringLiteral("ProbeHost")});
+        ScreenRegistry::instance().registerScreen(QStringLiteral("VoiceEntryStrip"),
+                                                  {QStringLiteral("ProbeHosts"), QStringLiteral("ProbeStrip")});
+    }
+    ~ProbeHosts() {
+        for (const char* host : {"ApplicationHost", "IncomingCallHost", "VoiceEntryStrip"})
+            ScreenRegistry::instance().removeScreen(QString::fromLatin1(host));
+    }
+
+private:
+    void write(const char* name, const QByteArray& text) {
+        QFile file(folder_.filePath(QStringLiteral("ProbeHosts/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTemporaryDir folder_;
+};
+
+// Each host of the root chain by what it does: the splash covers the pages until it has played, the
+// backdrop follows the live-background setting, the desktop shell takes dropped files and notification
+// taps, and the hosts the areas provide hold the rest of the chain, the voice strip over the pages.
+TEST_F(ShellQml, EachHostOfTheRootChainDoesItsPart) {
+    test::AnimationTime frames;
+    ProbeHosts probes(engine);
+    test::FakeHost desktop(messenger, "orvel/desktop");
+    ASSERT_TRUE(load("AppRoot"));
+    resize(1000);
+    window.show();
+    auto play = [&](int ms) {
+        frames.run(ms);
+        test::drainEvents();
+    };
+    play(100);
+
+    QQuickItem* splash = find("SplashOverlay");
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->property("showing").toBool()) << "the first start plays the splash";
+    play(1000);
+    EXPECT_TRUE(splash->property("showing").toBool()) << "it waits for the user's chat store";
+    container->notifier(inputs.store).set(LocalStoreState::Ready);
+    for (int i = 0; i < 200 && splash->property("showing").toBool(); ++i) play(100);
+    EXPECT_FALSE(splash->property("showing").toBool()) << "the splash gives way once the app is ready";
+    EXPECT_TRUE(settings.store->containsKey(QStringLiteral("splash_seen")));
+
+    QQuickItem* backdrop = find("SceneBackdrop");
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(backdrop->property("live").toBool());
+    test::awaitTask(container->notifier(liveBackgroundProvider).selectLiveBackground(false));
+    play(100);
+    EXPECT_FALSE(backdrop->property("live").toBool()) << "the backdrop stills with the setting";
+
+    desktop.callApp("onDrop", engine::EncodableMap{{"paths", engine::EncodableList{"/d/b.pdf"}}});
+    EXPECT_EQ(container->read(pendingFilesProvider), QStringList{"/d/b.pdf"});
+    shell->router()->go(QStringLiteral("/settings"));
+    desktop.callApp("onNotificationClick", engine::EncodableMap{{"tag", "dm_lena"}});
+    play(100);
+    EXPECT_EQ(shell->router()->currentLocation(), QStringLiteral("/chats"));
+    EXPECT_EQ(container->read(chatToOpenProvider), std::optional<QString>(QStringLiteral("dm_lena")))
+        << "the tapped chat opens in the pane of the wide layout";
+
+    // The application host holds the call host, which holds the pages, each in its content item.
+    const QList<QQuickItem*> hosts = [&] {
+        QList<QQuickItem*> out;
+        for (QQuickItem* item : allIn(root.get()))
+            if (item->objectName() == QLatin1String("probeHost")) out << item;
+        return out;
+    }();
+    ASSERT_EQ(hosts.size(), 2);
+    QQuickItem* outer = hosts[0]->isAncestorOf(hosts[1]) ? hosts[0] : hosts[1];
+    QQuickItem* inner = outer == hosts[0] ? hosts[1] : hosts[0];
+    EXPECT_TRUE(outer->isAncestorOf(inner));
+    QQuickItem* pages = find("rootSnackHost");
+    ASSERT_TRUE(pages);
+    EXPECT_TRUE(findIn(inner, QStringLiteral("probeContent"))->isAncestorOf(pages));
+    EXPECT_EQ(pages->mapToScene(QPointF(0, 0)).y(), 40) << "each host decides where the pages go";
+    QQuickItem* strip = find("probeStrip");
+    ASSERT_TRUE(strip);
+    EXPECT_GT(strip->parentItem()->z(), pages->z()) << "the voice strip lies over the pages";
+    EXPECT_TRUE(strip->isVisible());
 }
 
 TEST_F(ShellQml, ASettingThatCannotBeSavedIsReportedOnceAboveThePages) {

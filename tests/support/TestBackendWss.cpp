@@ -167,6 +167,12 @@ TestWssServer::~TestWssServer() = default;
 
 quint16 TestWssServer::port() const { return listener_->serverPort(); }
 
+void TestWssServer::adopt(QSslSocket* socket) {
+    socket->setParent(listener_);
+    tlsByPort_.insert(socket->peerPort(), socket);
+    server_->handleConnection(socket);
+}
+
 void TestWssServer::pushScript(QList<WsStep> steps) { scripts_.append(std::move(steps)); }
 
 void TestWssServer::releaseHeld() {

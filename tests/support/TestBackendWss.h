@@ -76,6 +76,8 @@ public:
     ~TestWssServer() override;
 
     quint16 port() const;
+    // Serves a connection accepted elsewhere, its TLS handshake done and its opening request unread.
+    void adopt(QSslSocket* socket);
 
     // The script of the next connection that opens (scripts are used in the order they were pushed).
     void pushScript(QList<WsStep> steps);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/async/WorkerThreads.h"
+#include "support/QmlWarningCheck.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    orvel::test::installQmlWarningCheck();
     ::testing::UnitTest::GetInstance()->listeners().Append(new WorkerSettle);
     return RUN_ALL_TESTS();
 }

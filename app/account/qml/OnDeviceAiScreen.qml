@@ -54,16 +54,19 @@ FormPage {
         width: parent.width
         SwitchRow {
             objectName: "wake-switch"
+            enabled: ai.wakeWordAvailable
+            opacity: enabled ? 1 : 0.5
             icon: "mic"
             title: ai.texts.wake
             subtitle: ai.texts.wakeHint
-            checked: ai.wakeWord
+            checked: ai.wakeWordAvailable && ai.wakeWord
             onToggled: (on) => { ai.wakeWord = on }
         }
         // Listening while minimized needs a tray icon, which this edition's host does not have.
         SwitchRow {
             objectName: "wake-bg-switch"
             visible: false
+            enabled: ai.wakeWordAvailable
             icon: "bell"
             title: ai.texts.wakeBg
             subtitle: ai.texts.wakeBgHint

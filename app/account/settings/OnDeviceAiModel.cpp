@@ -42,13 +42,15 @@ void OnDeviceAiModel::setWakeWordInBackground(bool on) {
 
 QVariantMap OnDeviceAiModel::texts() const {
     namespace t = tile_text;
-    return {
+    QVariantMap out{
         {QStringLiteral("title"), uiText(t::onDeviceTitle)}, {QStringLiteral("back"), uiText(t::settingsPlace)},
         {QStringLiteral("lead"), uiText(t::onDeviceLead)},   {QStringLiteral("model"), uiText(t::modelSwitch)},
         {QStringLiteral("cloud"), uiText(t::cloudSwitch)},   {QStringLiteral("cloudHint"), uiText(t::cloudHint)},
         {QStringLiteral("wake"), uiText(t::wakeSwitch)},     {QStringLiteral("wakeHint"), uiText(t::wakeHint)},
         {QStringLiteral("wakeBg"), uiText(t::wakeBgSwitch)}, {QStringLiteral("wakeBgHint"), uiText(t::wakeBgHint)},
     };
+    if (!wakeWordAvailable()) out[QStringLiteral("wakeHint")] = uiText(t::wakeUnavailable);
+    return out;
 }
 
 }  // namespace orvel::account

@@ -16,6 +16,8 @@ class OnDeviceAiModel : public ScopedViewModel {
     Q_PROPERTY(bool wakeWord READ wakeWord WRITE setWakeWord NOTIFY stateChanged)
     Q_PROPERTY(bool wakeWordInBackground READ wakeWordInBackground WRITE setWakeWordInBackground NOTIFY stateChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY stateChanged)
+    // Whether anything here hears the wake word; without it both wake-word switches are disabled.
+    Q_PROPERTY(bool wakeWordAvailable READ wakeWordAvailable CONSTANT)
 public:
     using ScopedViewModel::ScopedViewModel;
 
@@ -28,6 +30,8 @@ public:
     void setWakeWord(bool on);
     void setWakeWordInBackground(bool on);
     QVariantMap texts() const;
+    // This desktop host has no keyword spotter: the wake channel has no native side.
+    static bool wakeWordAvailable() { return false; }
 
 signals:
     void stateChanged();

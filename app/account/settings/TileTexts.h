@@ -17,6 +17,9 @@ inline constexpr TextPair cloudHint{u"Иначе ответ «не получи�
 inline constexpr TextPair wakeSwitch{u"Слово «Орвел»", u"The word “Orvel”"};
 inline constexpr TextPair wakeHint{u"Скажите «Орвел, найди …» — слушаю на компьютере, звук никуда не уходит",
                                    u"Say “Orvel, find …” — I listen on this computer, audio never leaves it"};
+inline constexpr TextPair wakeUnavailable{
+    u"Недоступно на этом компьютере: здесь Orvel не слушает микрофон и не услышит слово",
+    u"Not available on this computer: Orvel does not listen to the microphone here and will not hear the word"};
 inline constexpr TextPair wakeBgSwitch{u"И когда Orvel свёрнут", u"Also when Orvel is minimized"};
 inline constexpr TextPair wakeBgHint{u"Orvel слушает из трея", u"Orvel listens from the tray"};
 

@@ -264,8 +264,8 @@ QCoro::Task<> CallController::handOverToSecretary() {
     co_await sendQuietly(signalOf(QStringLiteral("secretary"), invite.callId, invite.conversationId), only(creator));
 }
 
-QCoro::Task<> CallController::hangUpCall(std::optional<QString> callId) {
-    if (callId && (!currentCall_ || currentCall_->callId != *callId)) co_return;
+QCoro::Task<> CallController::hangUpCall(std::optional<CallAttempt> attempt) {
+    if (attempt && *attempt != attempt_) co_return;
     if (state_ == CallState::secretary) {
         if (deps_.secretary) deps_.secretary->stopReceptionist();
         co_return;

@@ -32,6 +32,8 @@ public:
 // follow its three streams. After every wait it checks that the call it started is still current.
 class CallController : public std::enable_shared_from_this<CallController> {
 public:
+    // Names one call of this device: every call placed, answered or rung for gets a new one.
+    using CallAttempt = quint64;
     // Posts the signal into its conversation; the recipients name who acts on it.
     using SignalSender = std::function<QCoro::Task<>(CallSignal signal, QStringList recipients)>;
 
@@ -52,15 +54,16 @@ public:
     CallController& operator=(const CallController&) = delete;
 
     // Fails with CallStateError "already in a call" unless idle or ended; any other failure ends the
-    // call as failed and is passed on.
+    // call as failed and is passed on. The new call's attempt is taken before the first wait, so
+    // `attempt()` names it as soon as the task is returned; a refused start leaves it unchanged.
     QCoro::Task<> startCall(QString conversationId, CallKind kind, std::optional<QStringList> members = std::nullopt);
     QCoro::Task<> joinDropIn(CallTicket ticket, bool camera);
     QCoro::Task<> acceptCall();
     QCoro::Task<> declineCall();
     QCoro::Task<> handOverToSecretary();
-    // The user's end button. With a call id, only that call is ended: a screen of an earlier call
+    // The user's end button. With an attempt, only that call is ended: a screen of another call
     // never ends the current one.
-    QCoro::Task<> hangUpCall(std::optional<QString> callId = std::nullopt);
+    QCoro::Task<> hangUpCall(std::optional<CallAttempt> attempt = std::nullopt);
     QCoro::Task<> hangUpAndEnd();
     QCoro::Task<> endCall(CallEndReason reason, bool sendCancel = false);
     QCoro::Task<> setMicrophone(bool on);
@@ -73,6 +76,7 @@ public:
     void dispose();
 
     CallState state() const { return state_; }
+    CallAttempt attempt() const { return attempt_; }
     const std::optional<CallRecord>& currentCall() const { return currentCall_; }
     const std::optional<CallSignal>& pendingInvite() const { return pendingInvite_; }
     std::optional<CallEndReason> endReason() const { return endReason_; }
@@ -121,7 +125,7 @@ private:
     std::unique_ptr<TimerHandle> ringTimer_;
     std::optional<SecretarySettings> secretarySettings_;
     std::optional<CallEndReason> endReason_;
-    quint64 attempt_ = 0;  // a new one for every call this device places, answers or rings for
+    CallAttempt attempt_ = 0;
     bool disposed_ = false;
     chats::EventStream<CallState> states_;
     chats::EventStream<std::vector<CallParticipant>> participants_;

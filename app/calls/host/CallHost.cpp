@@ -110,6 +110,7 @@ void CallHost::onStateChanged(const std::optional<CallState>& previous, CallStat
     CallRoute route;
     route.peer = call->createdBy;
     route.chat = invite->conversationId;
+    route.video = call->kind == CallKind::video;
     route.incoming = true;
     openRoute_(callRoute(route));
 }

@@ -44,9 +44,9 @@ CallScreenModel::~CallScreenModel() {
     noticeTimer_.reset();
     states_.cancel();
     notices_.cancel();
-    if (controller_) {
+    if (current()) {
         const CallState s = controller_->state();
-        if (s != CallState::idle && s != CallState::ended) startQuietly(controller_->hangUpCall(callId_));
+        if (s != CallState::idle && s != CallState::ended) startQuietly(controller_->hangUpCall(attempt_));
     }
 }
 
@@ -67,6 +67,7 @@ void CallScreenModel::setArguments(const QVariantMap& arguments) {
                     ? std::optional<QString>(title.toString())
                     : std::nullopt;
     emit changed();
+    if (container() && arguments_.contains(QStringLiteral("peer"))) start();
 }
 
 void CallScreenModel::setWindowWidth(qreal width) {
@@ -80,12 +81,28 @@ void CallScreenModel::startQuietly(QCoro::Task<> task) {
 }
 
 void CallScreenModel::attached() {
+    if (arguments_.contains(QStringLiteral("peer"))) return start();
+    // The screen loader hands the route's arguments over just after the screen is completed.
+    QMetaObject::invokeMethod(
+        this, [this] { start(); }, Qt::QueuedConnection);
+}
+
+void CallScreenModel::start() {
+    if (started_ || !container()) return;
     started_ = true;
     ProviderContainer* scope = container();
     timers_ = scope->read(timersProvider);
     now_ = scope->read(clockProvider);
-    cameraOn_ = speakerOn_ = video_;
     if (chat_) controller_ = scope->read(callControllerProvider);
+    if (controller_ && incoming_) {
+        // The incoming call this screen was opened for; it may be gone already.
+        const std::optional<CallRecord>& call = controller_->currentCall();
+        if (controller_->pendingInvite() && call && !controller_->outgoing() && call->conversationId == *chat_) {
+            attempt_ = controller_->attempt();
+            if (call->kind == CallKind::video) video_ = true;
+        }
+    }
+    cameraOn_ = speakerOn_ = video_;
 
     watches_.push_back(scope->listen(
         chats::chatContactsProvider,
@@ -116,42 +133,58 @@ void CallScreenModel::attached() {
         true));
 
     if (!controller_) {
-        if (!incoming_ && members_ && !members_->isEmpty()) demoJoined_ = true;
+        // An outgoing demonstration call counts as answered: only an incoming one offers the answer row.
+        demoJoined_ = !incoming_;
         emit changed();
         return;
     }
     const std::weak_ptr<const bool> alive = this->alive();
     states_ = controller_->states().listen([this, alive](const CallState& s) {
-        if (!alive.expired()) onState(s);
+        if (!alive.expired() && current()) onState(s);
     });
     notices_ = controller_->notices().listen([this, alive](const CallNotice&) {
-        if (alive.expired()) return;
+        if (alive.expired() || !current()) return;
         microphoneOn_ = false;
         showNotice(uiText(t::adminMuted));
     });
-    if (controller_->currentCall()) callId_ = controller_->currentCall()->callId;
-    if (!incoming_) spawn(place(), QStringLiteral("call_screen"));
-    onState(controller_->state());
+    if (!incoming_) {
+        spawn(place(), QStringLiteral("call_screen"));
+    } else if (!attempt_) {
+        // Opened for a call that stopped ringing before the screen was built.
+        close();
+        return;
+    } else {
+        onState(controller_->state());
+    }
+    emit changed();
 }
 
 QCoro::Task<> CallScreenModel::place() {
     const std::weak_ptr<const bool> alive = this->alive();
     const std::shared_ptr<CallController> controller = controller_;
+    const CallController::CallAttempt before = controller->attempt();
+    QCoro::Task<> placing = controller->startCall(*chat_, video_ ? CallKind::video : CallKind::audio, members_);
+    // A start that was not refused at once has taken a new attempt: that call is this screen's.
+    if (controller->attempt() != before) {
+        attempt_ = controller->attempt();
+        onState(controller->state());
+    }
     try {
-        co_await controller->startCall(*chat_, video_ ? CallKind::video : CallKind::audio, members_);
+        co_await std::move(placing);
     } catch (...) {
         if (alive.expired()) co_return;
         errorText_ = startCallErrorText(std::current_exception());
         emit changed();
         co_return;
     }
-    if (alive.expired()) co_return;
-    if (controller->currentCall()) callId_ = controller->currentCall()->callId;
-    emit changed();
+    if (!alive.expired()) emit changed();
 }
 
+bool CallScreenModel::current() const { return controller_ && attempt_ && *attempt_ == controller_->attempt(); }
+
 void CallScreenModel::onState(CallState s) {
-    if (controller_ && controller_->currentCall() && !callId_) callId_ = controller_->currentCall()->callId;
+    lastState_ = s;
+    if (s == CallState::ended) lastEndReason_ = controller_->endReason();
     if (s == CallState::active && !activeSince_) {
         activeSince_ = now_();
         tickLater();
@@ -190,8 +223,12 @@ void CallScreenModel::close() {
 }
 
 std::optional<CallState> CallScreenModel::state() const {
-    if (!controller_) return std::nullopt;
-    return controller_->state();
+    if (!attempt_) return std::nullopt;
+    return current() ? std::optional<CallState>(controller_->state()) : lastState_;
+}
+
+std::optional<CallEndReason> CallScreenModel::endReason() const {
+    return current() ? controller_->endReason() : lastEndReason_;
 }
 
 bool CallScreenModel::group() const {
@@ -201,7 +238,7 @@ bool CallScreenModel::group() const {
 }
 
 bool CallScreenModel::dropIn() const {
-    return controller_ && controller_->currentCall() && controller_->currentCall()->isDropIn();
+    return current() && controller_->currentCall() && controller_->currentCall()->isDropIn();
 }
 
 std::optional<chats::Contact> CallScreenModel::contactOf(const QString& id) const {
@@ -246,17 +283,16 @@ QString CallScreenModel::status() const {
         in.elapsed = elapsedText(activeSince_->msecsTo(now_()));
     else
         in.elapsed = elapsedText(0);
-    if (controller_) in.outcome = callOutcomeText(controller_->endReason(), !incoming_);
+    if (controller_) in.outcome = callOutcomeText(endReason(), !incoming_);
     return callStatusLine(in);
 }
 
 QString CallScreenModel::headerLabel() const { return callHeaderLabel(group(), video_, answering()); }
 
 bool CallScreenModel::showReplyPanel() const {
-    if (!controller_) return false;
-    const CallState s = controller_->state();
+    const std::optional<CallState> s = state();
     return s == CallState::secretary ||
-           (s == CallState::ended && controller_->endReason() == CallEndReason::secretary && !incoming_);
+           (s == CallState::ended && endReason() == CallEndReason::secretary && !incoming_);
 }
 
 QStringList CallScreenModel::memberNames() const {
@@ -290,12 +326,12 @@ QVariantMap CallScreenModel::texts() const {
 }
 
 void CallScreenModel::decline() {
-    if (controller_) startQuietly(controller_->declineCall());
+    if (current()) startQuietly(controller_->declineCall());
     close();
 }
 
 void CallScreenModel::toSecretary() {
-    if (controller_) startQuietly(controller_->handOverToSecretary());
+    if (current()) startQuietly(controller_->handOverToSecretary());
 }
 
 QCoro::Task<> CallScreenModel::acceptLive() {
@@ -305,7 +341,7 @@ QCoro::Task<> CallScreenModel::acceptLive() {
         co_await controller->acceptCall();
     } catch (...) {
         if (alive.expired()) co_return;
-        errorText_ = uiText(t::couldNotConnect);
+        errorText_ = acceptCallErrorText(std::current_exception());
         emit changed();
     }
 }
@@ -316,16 +352,16 @@ void CallScreenModel::accept() {
         emit changed();
         return;
     }
-    spawn(acceptLive(), QStringLiteral("call_screen"));
+    if (current()) spawn(acceptLive(), QStringLiteral("call_screen"));
 }
 
 void CallScreenModel::press(const QString& key) {
     if (key == QLatin1String("mic")) {
         microphoneOn_ = !microphoneOn_;
-        if (controller_) startQuietly(controller_->setMicrophone(microphoneOn_));
+        if (current()) startQuietly(controller_->setMicrophone(microphoneOn_));
     } else if (key == QLatin1String("video")) {
         cameraOn_ = !cameraOn_;
-        if (controller_) startQuietly(controller_->setCamera(cameraOn_));
+        if (current()) startQuietly(controller_->setCamera(cameraOn_));
     } else if (key == QLatin1String("vol")) {
         // Only mobile platforms route audio to the loudspeaker; here only the button changes.
         speakerOn_ = !speakerOn_;
@@ -333,7 +369,7 @@ void CallScreenModel::press(const QString& key) {
         if (dropIn()) spawn(openParticipants(), QStringLiteral("call_screen"));
         return;
     } else if (key == QLatin1String("hang-up")) {
-        if (controller_ && controller_->state() != CallState::ended) startQuietly(controller_->hangUpCall(callId_));
+        if (current() && controller_->state() != CallState::ended) startQuietly(controller_->hangUpCall(attempt_));
         close();
         return;
     }
@@ -342,7 +378,7 @@ void CallScreenModel::press(const QString& key) {
 
 QCoro::Task<> CallScreenModel::openParticipants() {
     const std::shared_ptr<CallController> controller = controller_;
-    if (!controller || !controller->currentCall()) co_return;
+    if (!current() || !controller->currentCall()) co_return;
     const std::weak_ptr<const bool> alive = this->alive();
     const std::shared_ptr<CallsApi> api = controller->callsApi();
     GroupCallState state;
@@ -391,7 +427,7 @@ void CallScreenModel::runModeration(QCoro::Task<> action, const TextPair& succes
 }
 
 void CallScreenModel::moderate(const QString& choice, const QString& userId) {
-    if (!controller_ || !controller_->currentCall()) return;
+    if (!current() || !controller_->currentCall()) return;
     const std::shared_ptr<CallsApi> api = controller_->callsApi();
     const QString callId = controller_->currentCall()->callId;
     if (choice == QLatin1String("mute"))
@@ -401,12 +437,12 @@ void CallScreenModel::moderate(const QString& choice, const QString& userId) {
 }
 
 void CallScreenModel::endForEveryone() {
-    if (!controller_ || !controller_->currentCall()) return;
+    if (!current() || !controller_->currentCall()) return;
     runModeration(controller_->hangUpAndEnd(), g::endedForAll);
 }
 
 void CallScreenModel::setOnlyAdminsStart(bool on) {
-    if (!controller_ || !controller_->currentCall()) return;
+    if (!current() || !controller_->currentCall()) return;
     const std::shared_ptr<CallsApi> api = controller_->callsApi();
     runModeration(withApi(api, api->setGroupCallPolicy(controller_->currentCall()->conversationId,
                                                        on ? QStringLiteral("admins") : QStringLiteral("all"))),

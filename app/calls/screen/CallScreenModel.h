@@ -24,7 +24,9 @@ namespace orvel::calls {
 
 // The call screen of one route: places the outgoing call, follows the controller's state, offers
 // the answer or in-call controls and closes 1.5 s after the end. Without a controller or a
-// conversation it runs the offline demonstration. Leaving the screen ends a call still running.
+// conversation it runs the offline demonstration. It starts once it has both its container and its
+// route's arguments, and acts only on its own call (the one it placed, or the incoming one it was
+// opened for): leaving the screen ends that call when it still runs, never another one.
 class CallScreenModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -78,6 +80,8 @@ public:
     QVariantMap texts() const;
     bool closed() const { return closed_; }
     bool live() const { return controller_ != nullptr; }
+    // Whether the screen shows a call of its own (placed here, or the incoming one it opened for).
+    bool ownsCall() const { return attempt_.has_value(); }
 
     Q_INVOKABLE void decline();
     Q_INVOKABLE void toSecretary();
@@ -100,7 +104,11 @@ protected:
     void retranslate() override { emit changed(); }
 
 private:
+    void start();
     std::optional<CallState> state() const;
+    std::optional<CallEndReason> endReason() const;
+    // The controller's current call is the one this screen shows.
+    bool current() const;
     bool dropIn() const;
     std::optional<chats::Contact> contactOf(const QString& id) const;
     void onState(CallState state);
@@ -134,7 +142,9 @@ private:
     bool started_ = false;
 
     std::shared_ptr<CallController> controller_;
-    std::optional<QString> callId_;  // the call this screen shows, once known
+    std::optional<CallController::CallAttempt> attempt_;  // the call this screen shows
+    std::optional<CallState> lastState_;                  // its state as last seen
+    std::optional<CallEndReason> lastEndReason_;
     TimerFactory* timers_ = nullptr;
     std::function<QDateTime()> now_;
     std::unique_ptr<TimerHandle> tick_;

@@ -2,6 +2,7 @@
 
 #include "calls/CallsTexts.h"
 #include "calls/api/CallsApiException.h"
+#include "calls/room/CallRoom.h"
 #include "core/text/AppStrings.h"
 
 namespace orvel::calls {
@@ -71,7 +72,23 @@ QString callHeaderLabel(bool group, bool video, bool answering) {
     return uiText(answering ? t::headerIncoming : t::headerCall);
 }
 
+namespace {
+
+// A room that cannot be joined on this machine at all (its library is missing).
+bool isRoomUnavailable(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CallRoomError& e) {
+        return e.code() == QLatin1String("unavailable") || e.code() == QLatin1String("room_unavailable");
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
 QString startCallErrorText(std::exception_ptr failure) {
+    if (isRoomUnavailable(failure)) return uiText(call_texts::roomUnavailable);
     try {
         std::rethrow_exception(failure);
     } catch (const CallsApiException& e) {
@@ -83,6 +100,10 @@ QString startCallErrorText(std::exception_ptr failure) {
     } catch (...) {
         return uiText(t::couldNotCall);
     }
+}
+
+QString acceptCallErrorText(std::exception_ptr failure) {
+    return uiText(isRoomUnavailable(failure) ? call_texts::roomUnavailable : t::couldNotConnect);
 }
 
 }  // namespace orvel::calls

@@ -32,5 +32,7 @@ QString elapsedText(qint64 ms);
 QString callHeaderLabel(bool group, bool video, bool answering);
 // The text a failed start leaves on the screen.
 QString startCallErrorText(std::exception_ptr failure);
+// The text a failed answer leaves on the screen.
+QString acceptCallErrorText(std::exception_ptr failure);
 
 }  // namespace orvel::calls

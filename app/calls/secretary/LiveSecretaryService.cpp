@@ -13,13 +13,17 @@ QCoro::Task<> LiveSecretaryService::runReceptionist(SecretaryRequest request) {
     const std::shared_ptr<SecretaryTranscript> transcript = deps_.transcript;
     transcript->resetTranscript();
     const QString callerName = deps_.myName ? deps_.myName() : QString();
-    auto run = std::make_shared<Run>(Run{SecretaryDialog(request.settings, callerName)});
-    // No speech recognition exists on this device: the caller types.
-    transcript->setTypedMode(true);
-    if (current_) current_->stopped = true;
+    auto run = std::make_shared<Run>(Run{SecretaryDialog(request.settings, callerName), nullptr});
+    if (current_) stop(*current_);
+    // Current while its speech is built, so a hang-up in the voice check stops it too.
     current_ = run;
     std::exception_ptr failure;
     try {
+        if (deps_.buildSpeech) {
+            QCoro::Task<std::shared_ptr<SecretarySpeech>> build = deps_.buildSpeech();
+            run->speech = co_await std::move(build);
+        }
+        if (!run->speech) run->speech = co_await buildSecretarySpeech(transcript, nullptr, nullptr, nullptr);
         co_await loop(run);
     } catch (...) {
         failure = std::current_exception();
@@ -32,27 +36,24 @@ QCoro::Task<> LiveSecretaryService::runReceptionist(SecretaryRequest request) {
 }
 
 QCoro::Task<> LiveSecretaryService::loop(std::shared_ptr<Run> run) {
-    const std::shared_ptr<SecretaryTranscript> transcript = deps_.transcript;
-    transcript->addTranscriptLine(true, run->dialog.greeting());
+    const std::shared_ptr<SecretarySpeech> speech = run->speech;
+    if (run->stopped) co_return;
+    co_await speech->speakReply(run->dialog.greeting());
     while (!run->stopped && run->dialog.step() != SecretaryDialog::Step::done) {
-        const QString text = co_await listenForReply();
+        const QString text = co_await speech->listenForReply(kListenWindowMs);
         if (run->stopped) break;
         const SecretaryReply reply = text.trimmed().isEmpty() ? run->dialog.onSilence() : run->dialog.onUtterance(text);
-        if (!reply.text.isEmpty() && !run->stopped) transcript->addTranscriptLine(true, reply.text);
+        if (!reply.text.isEmpty() && !run->stopped) co_await speech->speakReply(reply.text);
     }
 }
 
-QCoro::Task<QString> LiveSecretaryService::listenForReply() {
-    const std::shared_ptr<SecretaryTranscript> transcript = deps_.transcript;
-    const QString text = co_await transcript->waitForTypedReply(kTypedReplyMs);
-    transcript->addTranscriptLine(false, text);
-    co_return text;
+void LiveSecretaryService::stop(Run& run) {
+    run.stopped = true;
+    if (run.speech) run.speech->stop();
 }
 
 void LiveSecretaryService::stopReceptionist() {
-    if (!current_) return;
-    current_->stopped = true;
-    deps_.transcript->cancelTypedReply();
+    if (current_) stop(*current_);
 }
 
 }  // namespace orvel::calls

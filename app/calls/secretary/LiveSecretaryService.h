@@ -6,14 +6,15 @@
 
 #include "calls/secretary/SecretaryCard.h"
 #include "calls/secretary/SecretaryService.h"
+#include "calls/secretary/SecretarySpeech.h"
 #include "calls/secretary/SecretaryTranscript.h"
-#include "calls/secretary/SecretaryTts.h"
 
 namespace orvel::calls {
 
-// The receptionist on the caller's device: the script speaks through the shared transcript and,
-// with no speech recognition on this device, the caller types the answers. The card goes to the
-// callee when the script ends or the run is stopped.
+// The receptionist on the caller's device: the script talks with the caller aloud where the device
+// has speech synthesis and recognition, and otherwise in writing (the caller types the answers);
+// every line goes to the shared transcript. The card goes to the callee when the script ends or the
+// run is stopped.
 class LiveSecretaryService final : public SecretaryService, public std::enable_shared_from_this<LiveSecretaryService> {
 public:
     static constexpr qint64 kListenWindowMs = 8000;
@@ -25,6 +26,8 @@ public:
         // The signed-in user's display name, empty for a nameless profile.
         std::function<QString()> myName;
         std::function<QCoro::Task<>(SecretaryCard)> sendCard;
+        // The speech of one run (`buildSecretarySpeech`); without it the caller types.
+        std::function<QCoro::Task<std::shared_ptr<SecretarySpeech>>()> buildSpeech;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     };
 
@@ -37,12 +40,13 @@ public:
 private:
     struct Run {
         SecretaryDialog dialog;
+        std::shared_ptr<SecretarySpeech> speech;  // once built
         bool stopped = false;
     };
 
     explicit LiveSecretaryService(Deps deps) : deps_(std::move(deps)) {}
     QCoro::Task<> loop(std::shared_ptr<Run> run);
-    QCoro::Task<QString> listenForReply();
+    static void stop(Run& run);
 
     Deps deps_;
     std::shared_ptr<Run> current_;

@@ -2,6 +2,7 @@
 
 #include "account/session/ProfileProviders.h"
 #include "account/session/SessionTexts.h"
+#include "assistant/voice/VoiceProviders.h"
 #include "calls/controller/CallProviders.h"
 #include "calls/host/CallHost.h"
 #include "calls/secretary/LiveSecretaryService.h"
@@ -9,7 +10,9 @@
 #include "calls/wire/CallWireErrors.h"
 #include "chats/repository/RepositoryActions.h"
 #include "core/async/Spawn.h"
+#include "core/host/AppMessenger.h"
 #include "core/providers/AppProviders.h"
+#include "core/settings/SettingsStore.h"
 #include "core/text/AppStrings.h"
 #include "data/session/SessionProviders.h"
 
@@ -49,6 +52,13 @@ const Provider<std::shared_ptr<SecretaryService>> secretaryServiceProvider(
         deps.sendCard = [container](SecretaryCard card) {
             return chats::deliverSecretaryCard(*container, card.conversationId, secretaryCardText(card),
                                                secretaryCardToJson(card));
+        };
+        deps.buildSpeech = [container, transcript = deps.transcript] {
+            const QString voice = secretaryVoiceOf(
+                container->read(settingsStoreProvider)->getString(QString::fromLatin1(settings_keys::assistantVoice)));
+            return buildSecretarySpeech(transcript, std::make_shared<SecretaryTts>(appMessenger(), voice),
+                                        container->read(assistant::speechEngineProvider),
+                                        container->read(timersProvider));
         };
         std::shared_ptr<LiveSecretaryService> service = LiveSecretaryService::create(std::move(deps));
         ref.onDispose([service] { service->stopReceptionist(); });

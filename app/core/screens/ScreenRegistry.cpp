@@ -30,6 +30,12 @@ void ScreenRegistry::registerScreen(const QString& screen, ScreenSource source) 
 
 ScreenSource ScreenRegistry::sourceFor(const QString& screen) const { return sources_.value(screen, placeholder()); }
 
+QStringList ScreenRegistry::names() const {
+    QStringList out = sources_.keys();
+    out.sort();
+    return out;
+}
+
 QByteArray ScreenRegistry::componentData(const ScreenSource& source) {
     return QStringLiteral("import %1\n%2 {}\n").arg(source.module, source.type).toUtf8();
 }

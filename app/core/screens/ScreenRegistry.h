@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace orvel {
 
@@ -25,6 +26,8 @@ public:
     // Shows `screen` by the placeholder again (an area that goes away, tests).
     void removeScreen(const QString& screen) { sources_.remove(screen); }
     ScreenSource sourceFor(const QString& screen) const;
+    // Every registered screen and slot, sorted.
+    QStringList names() const;
     // QML text for QQmlComponent::setData that creates the screen's type.
     QByteArray componentData(const QString& screen) const { return componentData(sourceFor(screen)); }
     static QByteArray componentData(const ScreenSource& source);

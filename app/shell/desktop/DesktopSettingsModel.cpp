@@ -2,6 +2,8 @@
 
 #include "core/async/Spawn.h"
 #include "core/host/DesktopEventHub.h"
+#include "core/host/DesktopProviders.h"
+#include "core/providers/ProviderContainer.h"
 #include "core/text/AppStrings.h"
 
 namespace orvel::shell {
@@ -29,7 +31,17 @@ constexpr ShortcutLine kLines[] = {
 
 }  // namespace
 
-DesktopSettingsModel::DesktopSettingsModel(DesktopEventHub* hub, QObject* parent) : QObject(parent), hub_(hub) {}
+DesktopSettingsModel::DesktopSettingsModel(QObject* parent) : ScopedViewModel(parent) {}
+
+DesktopSettingsModel::DesktopSettingsModel(DesktopEventHub* hub, QObject* parent)
+    : ScopedViewModel(parent), hub_(hub) {}
+
+void DesktopSettingsModel::attached() {
+    if (hub_) return;
+    ownHub_ = container()->read(desktopEventHubProvider);
+    hub_ = ownHub_.get();
+    load();
+}
 
 void DesktopSettingsModel::load() {
     if (!hub_) return;

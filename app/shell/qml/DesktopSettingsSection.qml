@@ -7,7 +7,7 @@ GroupedCard {
     id: section
     objectName: "desktopSettings"
     // Asks the host for the current state each time the section is created.
-    property var model: Shell.newDesktopSettings()
+    property DesktopSettingsModel model: DesktopSettingsModel {}
 
     ListRow {
         objectName: "autostartRow"

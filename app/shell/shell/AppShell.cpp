@@ -22,7 +22,6 @@
 #include "core/text/AppStrings.h"
 #include "design/motion/PageStack.h"
 #include "shell/desktop/AppShortcuts.h"
-#include "shell/desktop/DesktopSettingsModel.h"
 #include "shell/desktop/DesktopShell.h"
 #include "shell/desktop/VoiceEntryHost.h"
 #include "shell/notifications/NotificationRouter.h"
@@ -311,13 +310,6 @@ void AppShell::attachWindow(QQuickWindow* window) {
     if (window_) window_->removeEventFilter(shortcuts_);
     window_ = window;
     if (window_) window_->installEventFilter(shortcuts_);
-}
-
-DesktopSettingsModel* AppShell::newDesktopSettings() {
-    auto* model = new DesktopSettingsModel(hub_.get());
-    connect(this, &AppShell::languageChanged, model, &DesktopSettingsModel::changed);
-    model->load();
-    return model;
 }
 
 }  // namespace orvel::shell

@@ -28,7 +28,6 @@ class PageStack;
 namespace orvel::shell {
 
 class AppShortcuts;
-class DesktopSettingsModel;
 class DesktopShell;
 class HomeScaffoldModel;
 class NotificationRouter;
@@ -50,7 +49,6 @@ class AppShell : public QObject {
     Q_MOC_INCLUDE("core/screens/ScreenFactory.h")
     Q_MOC_INCLUDE("shell/shell/HomeScaffoldModel.h")
     Q_MOC_INCLUDE("shell/shell/SplashGate.h")
-    Q_MOC_INCLUDE("shell/desktop/DesktopSettingsModel.h")
     Q_MOC_INCLUDE("design/motion/PageStack.h")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(orvel::shell::Router* router READ router CONSTANT)
@@ -98,9 +96,6 @@ public:
 
     // Installs the in-window shortcuts on the window that shows the root.
     void attachWindow(QQuickWindow* window);
-
-    // A desktop settings section that asks the host for the autostart state; owned by the caller.
-    Q_INVOKABLE orvel::shell::DesktopSettingsModel* newDesktopSettings();
 
     // Texts of the new language are shown from the end of the frame in which it was applied on.
     bool retranslatePending() const { return retranslatePending_; }

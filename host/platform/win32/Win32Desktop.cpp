@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Desktop.h"
 
+#include "platform/win32/PackagedAutostart.h"
+#include "platform/win32/RunKeyAutostart.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32ScreenGuard.h"
 #include "platform/win32/Win32Shell.h"
@@ -35,6 +37,8 @@ Win32DesktopPlatform systemDesktopPlatform(HWND window) {
     platform.hotkey = std::make_unique<Win32Hotkey>(window);
     platform.drops = std::make_unique<Win32DropTarget>(window);
     platform.screenGuard = std::make_unique<Win32ScreenGuard>(window);
+    platform.autostart = std::make_unique<Win32Autostart>(std::make_unique<RunKeyAutostart>());
+    platform.picker = std::make_unique<Win32FilePicker>(window);
     return platform;
 }
 

@@ -4,8 +4,10 @@
 
 #include <memory>
 
+#include "platform/Autostart.h"
 #include "platform/win32/Interfaces.h"
 #include "platform/win32/Win32DropTarget.h"
+#include "platform/win32/Win32FilePicker.h"
 #include "platform/win32/Win32Hotkey.h"
 #include "platform/win32/Win32Tray.h"
 
@@ -25,6 +27,8 @@ struct Win32DesktopPlatform {
     std::unique_ptr<Win32Hotkey> hotkey;
     std::unique_ptr<Win32DropTarget> drops;
     std::unique_ptr<CaptureGuard> screenGuard;
+    std::unique_ptr<Autostart> autostart;
+    std::unique_ptr<Win32FilePicker> picker;
 
     // Gives the window's message to the hotkey, the tray icon and the drop target in turn: the
     // result of the one that took it, or none. The hotkey shows the window before onPressed runs.

@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace orvel::host::win32 {
 
 std::string utf8FromUtf16(std::wstring_view text) {
-    if (text.empty() || text.size() > kMaxConvertedText) return {};
-    const int units = static_cast<int>(text.size());
+    if (text.empty()) return {};
+    // Only the first kMaxConvertedText units of a longer text are read, never half a pair.
+    std::size_t read = std::min(text.size(), kMaxConvertedText);
+    if (read < text.size() && IS_HIGH_SURROGATE(text[read - 1])) --read;
+    const int units = static_cast<int>(read);
     const int bytes =
         WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), units, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return {};

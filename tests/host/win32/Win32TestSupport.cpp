@@ -89,3 +89,51 @@ std::wstring TempFolder::file(const std::wstring& name) const {
 }
 
 }  // namespace orvel::host::win32::test
+
+namespace orvel::host::win32::test {
+
+bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+CallAnswer callMethod(BinaryMessenger& messenger, const std::string& channel, const std::string& method,
+                      const EncodableValue& arguments) {
+    auto answer = std::make_shared<CallAnswer>();
+    messenger.send(channel, StandardMethodCodec::encodeMethodCall({method, arguments}), [answer](const Bytes& reply) {
+        answer->answered = true;
+        if (!reply.empty()) answer->envelope = StandardMethodCodec::decodeEnvelope(reply);
+    });
+    pumpUntil([&] { return answer->answered; });
+    return *answer;
+}
+
+CallRecorder::CallRecorder(BinaryMessenger& messenger, const std::string& channel)
+    : messenger(messenger), channel(channel) {
+    messenger.setMessageHandler(channel, [this](const Bytes& message, BinaryReply reply) {
+        if (std::optional<MethodCall> call = StandardMethodCodec::decodeMethodCall(message))
+            calls.push_back(std::move(*call));
+        reply(StandardMethodCodec::encodeSuccessEnvelope({}));
+    });
+}
+
+CallRecorder::~CallRecorder() { messenger.setMessageHandler(channel, {}); }
+
+std::wstring programFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring program(path, length);
+    return program.substr(0, program.find_last_of(L'\\') + 1);
+}
+
+}  // namespace orvel::host::win32::test

@@ -45,3 +45,35 @@ private:
 };
 
 }  // namespace orvel::host::win32::test
+
+#include "platform/win32/MethodChannel.h"
+
+namespace orvel::host::win32::test {
+
+// Runs the thread's messages until `done` holds or `timeoutMs` passed; whether it holds.
+bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
+
+// The answer to one method call.
+struct CallAnswer {
+    bool answered = false;
+    // None for the not-implemented answer.
+    std::optional<MethodEnvelope> envelope;
+};
+
+// Calls `method` on `channel` from `messenger` and waits for its answer.
+CallAnswer callMethod(BinaryMessenger& messenger, const std::string& channel, const std::string& method,
+                      const EncodableValue& arguments = {});
+
+// The calls that arrive on `channel` at `messenger`, each answered with success.
+struct CallRecorder {
+    CallRecorder(BinaryMessenger& messenger, const std::string& channel);
+    ~CallRecorder();
+    BinaryMessenger& messenger;
+    std::string channel;
+    std::vector<MethodCall> calls;
+};
+
+// The folder of the running test program, ended by a backslash.
+std::wstring programFolder();
+
+}  // namespace orvel::host::win32::test

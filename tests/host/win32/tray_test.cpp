@@ -66,7 +66,13 @@ TEST(Win32Text, ConversionsRefuseInvalidText) {
     EXPECT_EQ(utf16FromUtf8("Орвел"), L"Орвел");
     EXPECT_EQ(utf8FromUtf16(std::wstring(1, static_cast<wchar_t>(0xD800))), "");
     EXPECT_EQ(utf16FromUtf8("\xff\xfe"), L"");
-    EXPECT_EQ(utf8FromUtf16(std::wstring(kMaxConvertedText + 1, L'a')), "");
+}
+
+TEST(Win32Text, LongTextIsReadUpToItsLimit) {
+    EXPECT_EQ(utf8FromUtf16(std::wstring(kMaxConvertedText + 1, L'a')), std::string(kMaxConvertedText, 'a'));
+    // The pair across the limit is left out whole rather than read as half a character.
+    const std::wstring pairAtLimit = std::wstring(kMaxConvertedText - 1, L'a') + L"😀";
+    EXPECT_EQ(utf8FromUtf16(pairAtLimit), std::string(kMaxConvertedText - 1, 'a'));
 }
 
 }  // namespace
