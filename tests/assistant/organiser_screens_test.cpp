@@ -3,6 +3,7 @@
 #include "assistant/organiser/MyDayChanges.h"
 #include "assistant/organiser/OrganiserScreens.h"
 #include "core/screens/ScreenRegistry.h"
+#include "support/NoteCardLook.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
@@ -16,7 +17,8 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
     show("DayPage");
     EXPECT_TRUE(item("tl-meal-08:00-"));
     EXPECT_EQ(item("day-summary")->property("text").toString(), QStringLiteral("Сегодня дел нет."));
-    EXPECT_EQ(item("brief")->property("heading").toString(), QStringLiteral("Вт, 21 апреля"));
+    EXPECT_EQ(item("brief")->property("title").toString(), QStringLiteral("Вт, 21 апреля"));
+    EXPECT_EQ(noteCardLookFault(item("brief"), QStringLiteral("Вт, 21 апреля"), false), QString());
     tap("add-plan");
     ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
     QQuickItem* first = item("field-0")->findChild<QQuickItem*>(QStringLiteral("fieldInput"));
@@ -136,10 +138,10 @@ TEST_F(OrganiserPages, HealthShowsOnlyTheConsentCardUntilTheUserAgrees) {
 
 TEST_F(OrganiserPages, TasksAreTickedOffWithOneTap) {
     show("TasksPage");
-    EXPECT_EQ(item("todos")->property("note").toString(), QStringLiteral("0"));
+    EXPECT_EQ(item("todos")->property("metaText").toString(), QStringLiteral("0"));
     tap("add-todo");
     fillDialog({QStringLiteral("Справка"), QStringLiteral("21.04")});
-    EXPECT_EQ(item("todos")->property("note").toString(), QStringLiteral("1"));
+    EXPECT_EQ(item("todos")->property("metaText").toString(), QStringLiteral("1"));
     ASSERT_TRUE(item("alerts"));
     EXPECT_TRUE(windowShows(QStringLiteral("Справка — сегодня")));
     QQuickItem* line = itemStartingWith(QStringLiteral("todo-t"));
@@ -147,7 +149,7 @@ TEST_F(OrganiserPages, TasksAreTickedOffWithOneTap) {
     EXPECT_EQ(line->property("text").toString(), QStringLiteral("○  Справка · до 21.04"));
     tapItem(line, "todo");
     EXPECT_FALSE(itemStartingWith(QStringLiteral("todo-t")));
-    EXPECT_EQ(item("todos")->property("note").toString(), QStringLiteral("0"));
+    EXPECT_EQ(item("todos")->property("metaText").toString(), QStringLiteral("0"));
     EXPECT_FALSE(item("alerts")) << "the alert of that task goes too";
     tap("add-deadline");
     fillDialog({QStringLiteral("ОСАГО"), QStringLiteral("15.05.2026")});
@@ -157,11 +159,13 @@ TEST_F(OrganiserPages, TasksAreTickedOffWithOneTap) {
 
 TEST_F(OrganiserPages, HabitButtonsLogAndHighlightAtTheGoal) {
     show("HabitsPage");
-    EXPECT_FALSE(item("habit-вода")->property("highlight").toBool());
+    EXPECT_FALSE(item("habit-вода")->property("highlighted").toBool());
+    EXPECT_EQ(noteCardLookFault(item("habit-вода"), QStringLiteral("Вода"), false), QString());
     for (int i = 0; i < 8; ++i) tap("log-вода");
     QQuickItem* water = item("habit-вода");
-    EXPECT_TRUE(water->property("highlight").toBool());
-    EXPECT_EQ(water->property("note").toString(), QStringLiteral("1 дн. подряд"));
+    EXPECT_TRUE(water->property("highlighted").toBool());
+    EXPECT_EQ(water->property("metaText").toString(), QStringLiteral("1 дн. подряд"));
+    EXPECT_EQ(noteCardLookFault(water, QStringLiteral("Вода"), true), QString());
     EXPECT_EQ(findVisible(water, QStringLiteral("habit-total"))->property("text").toString(), QStringLiteral("2 000"));
     tap("log-сон");
     tap("log-сон");
@@ -171,12 +175,12 @@ TEST_F(OrganiserPages, HabitButtonsLogAndHighlightAtTheGoal) {
 
 TEST_F(OrganiserPages, MoneyTakesExpensesAndBudgetFromItsDialogs) {
     show("MoneyPage");
-    EXPECT_EQ(item("expenses")->property("note").toString(), QString());
+    EXPECT_EQ(item("expenses")->property("metaText").toString(), QString());
     tap("add-expense");
     fillDialog({QStringLiteral("обед в кафе"), QStringLiteral("1 500,50")});
     tap("set-budget");
     fillDialog({QStringLiteral("30 000")});
-    EXPECT_EQ(item("expenses")->property("note").toString(), QStringLiteral("бюджет 30 000 ₽"));
+    EXPECT_EQ(item("expenses")->property("metaText").toString(), QStringLiteral("бюджет 30 000 ₽"));
     EXPECT_EQ(item("month-spent")->property("text").toString(), QStringLiteral("1 501 ₽"));
     EXPECT_TRUE(windowShows(QStringLiteral("Кафе и доставка — 1 501 ₽")));
     tap("add-expense");

@@ -19,6 +19,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"
 #include "support/InMemorySecureStore.h"
+#include "support/NoteCardLook.h"
 #include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
@@ -116,6 +117,9 @@ TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWit
     EXPECT_FALSE(switchOn("sec-busy"));
     EXPECT_FALSE(visible("sec-delay")) << "the delay shows only with the no-answer mode";
     EXPECT_EQ(text("sec-greeting"), QStringLiteral("Я на встрече"));
+    EXPECT_EQ(
+        orvel::test::noteCardLookFault(visible("sec-preview-card"), QStringLiteral("Так услышит звонящий"), false),
+        QString());
     EXPECT_EQ(text("sec-preview"),
               QStringLiteral("Здравствуйте! Это Орвел, ИИ-ассистент. Я на встрече Я передам ваше сообщение текстом, "
                              "голос не записывается. Скажите, по какому вопросу вы звоните?"));
@@ -181,17 +185,20 @@ TEST_F(SecretaryScreenQml, CardsShowWhoCalledAndTapsMarkThemLaterAndDone) {
     EXPECT_FALSE(visible("sec-empty"));
     QQuickItem* tile = visible("sec-card-c-1");
     ASSERT_TRUE(tile);
-    EXPECT_EQ(tile->property("heading").toString(), QStringLiteral("Звонил(а) Вера"));
-    EXPECT_EQ(tile->property("note").toString(), QStringLiteral("09:05"));
+    EXPECT_EQ(tile->property("title").toString(), QStringLiteral("Звонил(а) Вера"));
+    EXPECT_EQ(tile->property("metaText").toString(), QStringLiteral("09:05"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(tile, QStringLiteral("Звонил(а) Вера"), false), QString());
     tap(QStringLiteral("sec-later-c-1"));
     ASSERT_TRUE(spinUntil([&] { return inbox->items()[0].state == SecretaryCardState::later; }));
     settle();
-    EXPECT_EQ(visible("sec-card-c-1")->property("note").toString(), QStringLiteral("09:05 · позже"));
+    EXPECT_EQ(visible("sec-card-c-1")->property("metaText").toString(), QStringLiteral("09:05 · позже"));
     tap(QStringLiteral("sec-call-c-1"));
     ASSERT_TRUE(spinUntil([&] { return inbox->items()[0].state == SecretaryCardState::done; }));
     settle();
-    EXPECT_EQ(visible("sec-card-c-1")->property("note").toString(), QStringLiteral("09:05 · готово"));
-    EXPECT_TRUE(visible("sec-card-c-1")->property("highlight").toBool());
+    EXPECT_EQ(visible("sec-card-c-1")->property("metaText").toString(), QStringLiteral("09:05 · готово"));
+    EXPECT_TRUE(visible("sec-card-c-1")->property("highlighted").toBool());
+    EXPECT_EQ(orvel::test::noteCardLookFault(visible("sec-card-c-1"), QStringLiteral("Звонил(а) Вера"), true),
+              QString());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/TestBookingService.h"
 
 void qml_register_types_Orvel_Social();
+void qml_register_types_Orvel_Chats();
 void qml_register_types_Orvel_Account();
 void qml_register_types_Orvel_Core();
 
@@ -35,6 +36,7 @@ protected:
     void SetUp() override {
         [[maybe_unused]] volatile auto social = &qml_register_types_Orvel_Social;
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
+        [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
         [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
     }

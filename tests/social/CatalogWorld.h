@@ -85,14 +85,14 @@ protected:
         qml.settle();
         BookingWorld::tap(name, under);
     }
-    // The heading of the card of that name.
-    QString headingOf(const QString& name) {
+    // The heading of the card of that name (a kit card's heading or a swan note card's title).
+    QString headingOf(const QString& name) { return cardText(name, "heading", "title"); }
+    QString noteOf(const QString& name) { return cardText(name, "note", "metaText"); }
+    QString cardText(const QString& name, const char* kitField, const char* noteField) {
         QQuickItem* card = item(name);
-        return card ? card->property("heading").toString() : QStringLiteral("<none>");
-    }
-    QString noteOf(const QString& name) {
-        QQuickItem* card = item(name);
-        return card ? card->property("note").toString() : QStringLiteral("<none>");
+        if (!card) return QStringLiteral("<none>");
+        const QVariant note = card->property(noteField);
+        return (note.isValid() ? note : card->property(kitField)).toString();
     }
 
     std::shared_ptr<CountingCatalogApi> catalog;  // made by countingCatalog()

@@ -5,6 +5,7 @@
 #include "CatalogWorld.h"
 #include "core/text/AppStrings.h"
 #include "social/catalog/CatalogScreenModel.h"
+#include "support/NoteCardLook.h"
 
 namespace orvel::social {
 namespace {
@@ -112,6 +113,7 @@ TEST_F(CatalogScreenTest, CardsShowTheirBadgeRatingPlacePriceAndSlot) {
     awaitSearch(1);
     ASSERT_TRUE(waitFor("biz-s1-ad"));
     EXPECT_EQ(headingOf("biz-s1-ad"), QStringLiteral("Студия «Лак»"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(item("biz-a"), QStringLiteral("Алина"), false), QString());
     EXPECT_EQ(noteOf("biz-s1-ad"), QStringLiteral("Реклама"));
     EXPECT_EQ(lineOf("biz-s1-ad"), QStringLiteral("Маникюр · новый"));
     EXPECT_EQ(noteOf("biz-a"), QStringLiteral("проверен ФНС"));

@@ -10,6 +10,7 @@
 #include "social/bookings/BookingRows.h"
 #include "social/bookings/BookingsScreenModel.h"
 #include "social/cards/LoyaltyCardsModel.h"
+#include "support/NoteCardLook.h"
 
 namespace orvel::social {
 namespace {
@@ -87,12 +88,14 @@ TEST_F(SocialScreens, DemoBookingsAreTheTwoSamplesAndCancellingSaysItIsComing) {
     QQuickItem* table = item("b1");
     QQuickItem* nails = item("b2");
     ASSERT_TRUE(table && nails);
-    EXPECT_EQ(table->property("heading").toString(), QStringLiteral("Бронь подтверждена"));
-    EXPECT_TRUE(table->property("highlight").toBool());
+    EXPECT_EQ(table->property("title").toString(), QStringLiteral("Бронь подтверждена"));
+    EXPECT_TRUE(table->property("highlighted").toBool());
+    EXPECT_EQ(orvel::test::noteCardLookFault(table, QStringLiteral("Бронь подтверждена"), true), QString());
+    EXPECT_EQ(orvel::test::noteCardLookFault(nails, QStringLiteral("Запись"), true), QString());
     EXPECT_EQ(textOf("booking-time", table), QStringLiteral("19:30"));
     EXPECT_EQ(textOf("booking-place", table), QStringLiteral("Сегодня · «Ракушка», Садовая 18"));
     EXPECT_EQ(textOf("booking-guests", table), QStringLiteral("4 гостя · стол у окна"));
-    EXPECT_EQ(nails->property("heading").toString(), QStringLiteral("Запись"));
+    EXPECT_EQ(nails->property("title").toString(), QStringLiteral("Запись"));
     EXPECT_TRUE(item("booking-cancel", nails));
     EXPECT_FALSE(item("bookings-loading"));
     auto* model = root->property("model").value<BookingsScreenModel*>();
@@ -115,15 +118,16 @@ TEST_F(SocialScreens, ServerBookingsShowStatusesGuestsAndWhichCanBeCancelled) {
     start(Mode::server);
     show("BookingsScreen");
     ASSERT_TRUE(orvel::test::spinUntil([&] { return item("x1") != nullptr; }, 10000));
-    EXPECT_EQ(item("x1")->property("heading").toString(), QStringLiteral("Заявка отправлена"));
+    EXPECT_EQ(item("x1")->property("title").toString(), QStringLiteral("Заявка отправлена"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(item("x1"), QStringLiteral("Заявка отправлена"), false), QString());
     EXPECT_EQ(textOf("booking-place", item("x1")), QStringLiteral(" · Фасоль"));
     EXPECT_EQ(textOf("booking-guests", item("x1")), QStringLiteral("2 гостя"));
     EXPECT_TRUE(item("booking-cancel", item("x1")));
-    EXPECT_EQ(item("x2")->property("heading").toString(), QStringLiteral("Бронь подтверждена"));
-    EXPECT_TRUE(item("x2")->property("highlight").toBool());
+    EXPECT_EQ(item("x2")->property("title").toString(), QStringLiteral("Бронь подтверждена"));
+    EXPECT_TRUE(item("x2")->property("highlighted").toBool());
     EXPECT_EQ(textOf("booking-guests", item("x2")), QStringLiteral("1 гость"));
     EXPECT_FALSE(item("booking-cancel", item("x2")));
-    EXPECT_EQ(item("x3")->property("heading").toString(), QStringLiteral("Бронь"));
+    EXPECT_EQ(item("x3")->property("title").toString(), QStringLiteral("Бронь"));
     EXPECT_FALSE(item("booking-cancel", item("x3")));
     const auto gets = backend.http().requestsTo("/bookings/v1/bookings");
     ASSERT_EQ(gets.size(), 1);

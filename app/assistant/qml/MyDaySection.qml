@@ -33,9 +33,9 @@ Item {
         FormPage {
             title: host.pageModel.hostTexts.myDay
             back: host.pageModel.hostTexts.back
-            InfoCard {
+            OrganiserCard {
                 objectName: "load-failed"
-                heading: host.pageModel.hostTexts.failedHeading
+                title: host.pageModel.hostTexts.failedHeading
                 BodyText { text: host.pageModel.hostTexts.failedBody }
                 actions: [
                     LinkButton {

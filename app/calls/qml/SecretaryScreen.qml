@@ -1,5 +1,6 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Chats
 import Orvel.Calls
 
 // The receptionist screen ("/secretary"): the cards it took and when and how it answers.
@@ -199,9 +200,10 @@ Item {
                     action: secretary.saving ? undefined : function() { secretary.saveGreeting() }
                 }
             }
-            InfoCard {
+            SwanNoteCard {
+                objectName: "sec-preview-card"
                 width: parent.width
-                heading: secretary.texts.preview
+                title: secretary.texts.preview
                 Text {
                     objectName: "sec-preview"
                     width: parent.width
