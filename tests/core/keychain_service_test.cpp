@@ -26,4 +26,4 @@ TEST(KeychainServiceTest, EachDataFolderHasItsOwnService) {
     EXPECT_EQ(keychainServiceFor(QDir::tempPath() + QStringLiteral("/x/../alice"), standard), first);
 }
 
-} // namespace
+}  // namespace
