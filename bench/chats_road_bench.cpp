@@ -48,7 +48,7 @@ struct OpenChat {
             [this, repo, chatId](const std::vector<data::ChatMessage>& messages) {
                 ++changes;
                 model.setMessages(std::make_shared<const std::vector<data::ChatMessage>>(messages),
-                                  chats::MessageRows::Inputs{QStringLiteral("bob")});
+                                  chats::MessageRows::Inputs{QStringLiteral("bob"), 0, false, {}});
                 spawn(repo->markChatRead(chatId), QStringLiteral("bench"));
             },
             [](std::exception_ptr) {});

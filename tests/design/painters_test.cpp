@@ -48,7 +48,7 @@ TEST(DeliveryMark, TickCountFollowsTheState) {
     const Case cases[] = {
         {BubbleTick::none, 1}, {BubbleTick::sent, 1}, {BubbleTick::delivered, 2}, {BubbleTick::read, 2}};
     for (const Case& c : cases) {
-        EXPECT_EQ((DeliveryMarkPainter{c.tick, kInk, kDanger}.size()), QSizeF(16, 10));
+        EXPECT_EQ((DeliveryMarkPainter{c.tick, kInk, kDanger, kAccent}.size()), QSizeF(16, 10));
         EXPECT_EQ(connectedShapes(mark(c.tick, 4)), c.shapes) << int(c.tick);
     }
     EXPECT_EQ(differingPixels(mark(BubbleTick::sent), mark(BubbleTick::none)), 0);
@@ -57,12 +57,13 @@ TEST(DeliveryMark, TickCountFollowsTheState) {
     EXPECT_GT(differingPixels(read, mark(BubbleTick::delivered)), 10);
     for (int y = 0; y < read.height(); ++y)
         for (int x = 0; x < read.width(); ++x)
-            if (const QColor c = QColor::fromRgba(read.pixel(x, y)); c.alpha() == 255)
+            if (const QColor c = QColor::fromRgba(read.pixel(x, y)); c.alpha() == 255) {
                 EXPECT_EQ(c.rgb(), kAccent.rgb());
+            }
 }
 
 TEST(DeliveryMark, PendingIsTheClockGlyphAndFailedIsADangerMark) {
-    EXPECT_EQ((DeliveryMarkPainter{BubbleTick::pending, kInk, kDanger}.size()), QSizeF(13, 13));
+    EXPECT_EQ((DeliveryMarkPainter{BubbleTick::pending, kInk, kDanger, kAccent}.size()), QSizeF(13, 13));
     const QImage clock = paintImage(
         QSize(15, 15), [](QPainter& p) { paintGlyph(p, QSizeF(13, 13), glyphDots(QStringLiteral("clock")), kInk); });
     EXPECT_EQ(differingPixels(mark(BubbleTick::pending), clock), 0);
@@ -77,7 +78,7 @@ TEST(DeliveryMark, PendingIsTheClockGlyphAndFailedIsADangerMark) {
                 EXPECT_EQ(c.rgb(), kDanger.rgb());
             }
         }
-    EXPECT_DOUBLE_EQ((DeliveryMarkPainter{BubbleTick::failed, kInk, kDanger}.size().height()), 13);
+    EXPECT_DOUBLE_EQ((DeliveryMarkPainter{BubbleTick::failed, kInk, kDanger, kAccent}.size().height()), 13);
 }
 
 TEST(ProgressArc, ClampsAndSweepsClockwiseFromTwelve) {

@@ -45,7 +45,9 @@ TEST(SingleInstanceSocket, OnlyAFolderPrivateToTheUserHoldsIt) {
     ASSERT_TRUE(QFile::setPermissions(runtime, kShared));
     RuntimeFolder env(runtime);
     const QString name = SingleInstance::serverName(data);
-    if (!name.isEmpty()) EXPECT_TRUE(privateFolder(QFileInfo(name).absolutePath())) << name.toStdString();
+    if (!name.isEmpty()) {
+        EXPECT_TRUE(privateFolder(QFileInfo(name).absolutePath())) << name.toStdString();
+    }
     // A start limits its data folder to the user.
     SingleInstance first(data);
     EXPECT_TRUE(privateFolder(data));

@@ -93,7 +93,7 @@ QImage badgeSheet(OrvelThemeKind kind) {
         p.save();
         p.translate(16 + i * 36, 16);
         p.fillRect(QRectF(-4, -4, 28, 22), t.ownBubble);
-        DeliveryMarkPainter{ticks[i], t.ownBubbleMeta, t.danger}.paint(p);
+        DeliveryMarkPainter{ticks[i], t.ownBubbleMeta, t.danger, t.accent}.paint(p);
         p.restore();
     }
     p.save();
