@@ -10,6 +10,7 @@ Rectangle {
     property var labels: []
     property string cancelLabel
     property string saveLabel
+    function acceptDefault() { const nav = Kit.navigatorOf(dialog); if (nav) nav.pop(dialog.texts()) }
     width: 360
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight
