@@ -1,6 +1,8 @@
 // The message roads end to end against the test backend (TLS 1.3 on loopback, relay mode):
-// - a device catching up on 10,000 queued deliveries, from its hello to the last acknowledgement
-//   (items_per_second: deliveries a second);
+// - a device catching up on 10,000 or 100,000 queued deliveries, from its hello to the last
+//   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
+//   (a watched message list feeding the chat's list model and marking the chat read on every change,
+//   as the open chat does); write_ms is the backend's own time to write the backlog;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
 //   (median_ms and p90_ms over the sends).
 
@@ -12,7 +14,9 @@
 #include <memory>
 
 #include "chats/RoadClient.h"
+#include "chats/conversation/MessageListModel.h"
 #include "chats/payload/MessagePayload.h"
+#include "core/async/Spawn.h"
 #include "data/packet/PacketCodec.h"
 
 using namespace orvel;
@@ -20,7 +24,6 @@ using test::Client;
 
 namespace {
 
-constexpr int kBacklog = 10'000;
 constexpr int kSends = 300;
 
 test::WsJson deliveryOf(int i, const QByteArray& packet) {
@@ -33,8 +36,30 @@ test::WsJson deliveryOf(int i, const QByteArray& packet) {
             {"priority", "normal"}};
 }
 
+// What an open chat does with every change of its messages.
+struct OpenChat {
+    chats::MessageListModel model;
+    data::WatchHandle watch;
+    int changes = 0;
+    void open(Client& client, const QString& chatId) {
+        std::shared_ptr<chats::ChatRepository> repo = client.repo;
+        watch = repo->watchChatMessages(
+            chatId,
+            [this, repo, chatId](const std::vector<data::ChatMessage>& messages) {
+                ++changes;
+                model.setMessages(std::make_shared<const std::vector<data::ChatMessage>>(messages),
+                                  chats::MessageRows::Inputs{QStringLiteral("bob")});
+                spawn(repo->markChatRead(chatId), QStringLiteral("bench"));
+            },
+            [](std::exception_ptr) {});
+    }
+};
+
 void BM_Backlog_HelloToLastAck(benchmark::State& state) {
+    const int backlog = int(state.range(0));
+    const bool chatOpen = state.range(1) != 0;
     int round = 0;
+    double writeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto backend = std::make_unique<test::TestBackend>();
@@ -44,21 +69,32 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         backend->wss().addDevice(QStringLiteral("bob"), device);
         backend->wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
         const data::PacketCodec codec;
-        for (int i = 0; i < kBacklog; ++i)
+        for (int i = 0; i < backlog; ++i)
             backend->wss().logDelivery(device, deliveryOf(i, codec.encodePacket(chats::payloadToJson(
                                                                  chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
         auto bob = std::make_unique<Client>(*backend, time, QStringLiteral("bob"), device);
+        OpenChat chat;
+        if (chatOpen) {
+            test::awaitTask(bob->repo->upsertContact(chats::Contact{QStringLiteral("alice"), QStringLiteral("Alice"),
+                                                                    std::nullopt, std::nullopt, false, false}));
+            chat.open(*bob, test::awaitTask(bob->repo->ensureDirectChat(QStringLiteral("alice"))));
+        }
         state.ResumeTiming();
         bob->connect();
-        const bool done = test::spinUntil([&] { return backend->wss().ackedSeq(device) == kBacklog; }, 300'000);
+        const bool done = test::spinUntil([&] { return backend->wss().ackedSeq(device) == backlog; }, 1'200'000);
         state.PauseTiming();
-        if (!done || bob->messages().size() != size_t(kBacklog)) state.SkipWithError("the backlog was not applied");
+        writeMs += backend->wss().backlogWriteMs(device);
+        if (!done || bob->messages().size() != size_t(backlog)) state.SkipWithError("the backlog was not applied");
+        if (backend->wss().connectionCount() != 1) state.SkipWithError("the client reconnected during the catch-up");
+        if (chatOpen && chat.model.count() != backlog) state.SkipWithError("the open chat does not show the backlog");
         // Closing is not part of the catch-up.
+        chat.watch.cancel();
         bob.reset();
         backend.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kBacklog);
+    state.SetItemsProcessed(state.iterations() * backlog);
+    state.counters["write_ms"] = writeMs / double(state.iterations());
 }
 
 void BM_SendToStored_HeldAcks(benchmark::State& state) {
@@ -90,7 +126,15 @@ void BM_SendToStored_HeldAcks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Backlog_HelloToLastAck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Backlog_HelloToLastAck)
+    ->ArgNames({"backlog", "chat_open"})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_SendToStored_HeldAcks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "HostLog.h"
@@ -23,6 +24,16 @@ const QByteArray kTaken = QByteArrayLiteral("ok\n");
 
 QString lockPath(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("orvel.lock")); }
 
+// A folder only this user can enter: owned by the user, no access for group or others.
+bool privateToUser(const QString& folder) {
+    struct stat st {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// A local socket's path must fit its address (108 bytes with the final zero).
+constexpr qsizetype kMaxSocketPath = 100;
+
 }  // namespace
 
 QString hostDataFolder() {
@@ -32,8 +43,10 @@ QString hostDataFolder() {
 }
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
-    : QObject(parent), name_(serverName(dataFolder)), lock_(lockPath(dataFolder)) {
+    : QObject(parent), lock_(lockPath(dataFolder)) {
     QDir().mkpath(dataFolder);
+    QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    name_ = serverName(dataFolder);
     // Only a lock whose program has ended is stale, however old it is.
     lock_.setStaleLockTime(0);
     QObject::connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
@@ -47,9 +60,13 @@ QString SingleInstance::serverName(const QString& dataFolder) {
     const QString name =
         QStringLiteral("orvel-") +
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
-    // The user's runtime folder is private to the user; the system's socket folder is the fallback.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name + QStringLiteral(".sock"));
+    // Only in a folder private to the user: a socket another user could create first would take
+    // a second start's arguments. The runtime folder first, then the data folder, else none.
+    for (const QString& folder : {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), folder}) {
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".sock"));
+        if (privateToUser(folder) && QFile::encodeName(path).size() <= kMaxSocketPath) return path;
+    }
+    return {};
 }
 
 bool SingleInstance::claim() {
@@ -60,6 +77,11 @@ bool SingleInstance::claim() {
         }
         // A folder where no lock can be written still lets the program start; it has nothing to share.
         qCWarning(lcHost) << "the data folder takes no lock";
+    }
+    if (name_.isEmpty()) {
+        qCWarning(lcHost) << "no folder private to this user for the hand-over socket; later starts will not reach "
+                             "this one";
+        return true;
     }
     // A socket left by a program that ended without closing it.
     QLocalServer::removeServer(name_);
@@ -97,6 +119,10 @@ void SingleInstance::accept() {
 }
 
 bool SingleInstance::handOver(const QStringList& arguments) {
+    if (name_.isEmpty()) {
+        qCWarning(lcHost) << "no folder private to this user for the hand-over socket; nothing handed over";
+        return false;
+    }
     const QDeadlineTimer deadline(kHandOverTimeoutMs);
     QLocalSocket socket;
     // The first program may still be starting its server.

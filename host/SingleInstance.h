@@ -21,7 +21,9 @@ public:
     // Hands `arguments` to the first program and waits until it took them; false when it did not.
     bool handOver(const QStringList& arguments);
 
-    // The socket of the program that owns `dataFolder`.
+    // The socket of the program that owns `dataFolder`, in the user's runtime folder or else in the
+    // data folder, whichever is private to the user (owned, 0700); empty when neither is, and then
+    // no hand-over happens.
     static QString serverName(const QString& dataFolder);
 
 signals:

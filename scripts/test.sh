@@ -5,6 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEL_BUILD_DIR:-$root/build}"
 sanitize_build="${ORVEL_SANITIZE_BUILD_DIR:-$build-sanitize}"
+# The program built against orvel-test-backend, which the program tests run (they find it here).
+export ORVEL_SERVER_BUILD_DIR="${ORVEL_SERVER_BUILD_DIR:-$build-server}"
+server_port="${ORVEL_SERVER_PORT:-47443}"
 "$root/scripts/setup.sh"
 "$root/scripts/check-format.sh"
 
@@ -74,6 +77,15 @@ start_sound_server
 netns="$root/tests/support/media_server/netns-run.sh"
 
 "$root/scripts/build.sh"
+# Its root is made once and kept (the build embeds it, so a new root rebuilds the data area), and
+# renewed well before it ends; only the program and what it loads are built, mostly from the cache.
+server_root="$ORVEL_SERVER_BUILD_DIR/test-root"
+if [ ! -f "$server_root/root.key" ] || [ -n "$(find "$server_root/root.pem" -mtime +300 2>/dev/null)" ]; then
+  "$build/bin/orvel-test-backend" --make-root "$server_root"
+fi
+ORVEL_BUILD_DIR="$ORVEL_SERVER_BUILD_DIR" ORVEL_BUILD_TARGET=orvel "$root/scripts/build.sh" \
+  -DORVEL_API_ORIGIN="https://127.0.0.1:$server_port" -DORVEL_PINNED_ROOTS_PEM="$server_root/root.pem" \
+  -DORVEL_BUILD_BENCH=OFF
 (cd "$build" && GTEST_OUTPUT="xml:$results_dir/plain/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 300)
 # The Win32 layer, cross-compiled with mingw-w64 and run under wine.
 "$root/scripts/test-win32.sh"
@@ -82,6 +94,7 @@ netns="$root/tests/support/media_server/netns-run.sh"
 # above, so their objects come from the compiler cache.
 ORVEL_BUILD_DIR="$sanitize_build" ORVEL_BUILD_TARGET=orvel_tests "$root/scripts/build.sh" \
   -DORVEL_SANITIZE=address,undefined -DORVEL_BUILD_BENCH=OFF
-# The fuzzers already run sanitized in the main build and are not built here.
+# The fuzzers already run sanitized in the main build and are not built here; the program tests run
+# the programs of the main and the server build, not these.
 (source "$root/scripts/sanitizer-env.sh" && cd "$sanitize_build" &&
-  GTEST_OUTPUT="xml:$results_dir/sanitized/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE fuzz)
+  GTEST_OUTPUT="xml:$results_dir/sanitized/" QT_QPA_PLATFORM=offscreen "$netns" ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE 'fuzz|program')

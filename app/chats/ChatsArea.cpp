@@ -6,6 +6,9 @@
 #include "chats/listing/ChatListProviders.h"
 #include "chats/listing/ChatVisibility.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "core/async/Spawn.h"
+#include "core/providers/AppProviders.h"
+#include "data/realtime/RealtimeProviders.h"
 
 namespace orvel::chats {
 
@@ -26,6 +29,8 @@ void installChatsArea(AreaInstall& install) {
     install.shellInputs.chatList = chatUnreadsOf;
     install.shellInputs.localStore = userStoreState;
     install.withContainer.push_back([](ProviderContainer& container) {
+        // Before anyone signs in: the stored identity still names the device that wrote the number.
+        spawn(data::upgradeSequenceKeys(container.read(settingsStoreProvider)), QStringLiteral("realtime"));
         plugChatListHooks(container);
         container.read(deletedChatPurgesProvider);
     });

@@ -6,6 +6,7 @@
 #include "core/screens/ScreenRegistry.h"
 #include "media/api/MediaProviders.h"
 #include "media/cache/MediaCacheStore.h"
+#include "media/cache/OwnFiles.h"
 #include "media/send/MediaFileSender.h"
 
 namespace orvel::media {
@@ -25,6 +26,7 @@ void installMediaArea(AreaInstall&) {
         services.cache = ref.read(mediaBytesCacheProvider);
         services.reader = ref.read(fileReaderProvider);
         services.source = ref.read(chats::attachmentSourceProvider);
+        services.ownFiles = ref.read(ownFilesProvider);
         return std::make_shared<MediaFileSender>(std::move(services));
     });
     account::installMediaCacheAccess([](Ref& ref) -> std::shared_ptr<account::MediaCacheAccess> {

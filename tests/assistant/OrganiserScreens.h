@@ -70,6 +70,21 @@ protected:
         settle();
     }
     // Fills the open dialog's fields in order and saves it.
+    // Types into the dialog and saves; the dialog stays with the texts and says `why`.
+    void refusedInDialog(const QStringList& texts, const QString& why) {
+        ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
+        for (int i = 0; i < texts.size(); ++i) type(QStringLiteral("field-%1").arg(i).toUtf8().constData(), texts[i]);
+        tap("save");
+        settle();
+        ASSERT_TRUE(item("askFields")) << "the dialog closed on a refused entry";
+        EXPECT_EQ(item("fields-error")->property("text").toString(), why);
+        for (int i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(item(QStringLiteral("field-%1").arg(i).toUtf8().constData())
+                          ->findChild<QQuickItem*>(QStringLiteral("fieldInput"))
+                          ->property("text")
+                          .toString(),
+                      texts[i]);
+    }
     void fillDialog(const QStringList& texts) {
         ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
         for (int i = 0; i < texts.size(); ++i) type(QStringLiteral("field-%1").arg(i).toUtf8().constData(), texts[i]);

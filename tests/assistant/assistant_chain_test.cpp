@@ -73,6 +73,13 @@ TEST(DemoAnswerer, KeywordGroupsInOrder) {
     EXPECT_FALSE(booking.card->actions[1].intent);
     EXPECT_TRUE(demoAssistantReply(QStringLiteral("привет")).card->actions.empty());
     EXPECT_EQ(demoAssistantReply(QStringLiteral("погода")).card->srcText, QStringLiteral("пример без сервера"));
+    // Every fixed sample says it is one.
+    for (const char* request : {"столик", "напомни", "погода", "привет"}) {
+        const AssistantReply reply = demoAssistantReply(QString::fromUtf8(request));
+        const data::AssistantCard& card = *reply.card;
+        const QString says = card.title + u'|' + card.sup.value_or(QString()) + u'|' + card.srcText.value_or(QString());
+        EXPECT_TRUE(says.contains(QStringLiteral("пример"))) << request << ": " << says.toStdString();
+    }
 
     UseLanguage english(AppStrings::english());
     EXPECT_EQ(demoAssistantReply(QStringLiteral("remind me")).card->title, QStringLiteral("Reminder for tomorrow"));

@@ -4,8 +4,11 @@
 #include "AssistantScreens.h"
 #include "account/session/ProfileProviders.h"
 #include "assistant/tab/TodayRules.h"
+#include "core/hooks/ShellInputs.h"
 #include "core/host/DesktopProviders.h"
+#include "design/kit/Kit.h"
 #include "support/QtPrinters.h"
+#include "support/QuickFinders.h"
 
 namespace orvel::assistant::test {
 namespace {
@@ -97,6 +100,22 @@ TEST_F(AssistantTab, TheAskButtonOpensTheAssistantChat) {
     tap("ask-orvel");
     EXPECT_EQ(router->currentLocation(), "/chat/orvel");
     EXPECT_EQ(router->top().screen, "AssistantChatScreen");
+}
+
+// On the narrow layout the ask button stands above the tab bar, and the header's profile chip
+// shows the initials and opens the profile.
+TEST_F(AssistantTab, TheNarrowAskButtonStandsAboveTheTabBarAndTheChipOpensTheProfile) {
+    startScope({account::selfSummaryProvider.overrideWithValue(account::SelfSummary{}),
+                profileNameProvider.overrideWithValue(QStringLiteral("Анна Петрова"))});
+    show("AssistantTab { objectName: \"screen\" }", {420, 900});
+    QQuickItem* ask = visible("ask-orvel");
+    ASSERT_TRUE(ask);
+    EXPECT_LE(sceneRect(ask).bottom(), 900 - design::Kit::kNarrowTabBarHeight);
+    QQuickItem* chip = visible("header-profile");
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(orvel::test::showsVisibleText(chip, QStringLiteral("АП")));
+    tap("header-profile");
+    EXPECT_EQ(router->currentLocation(), "/profile");
 }
 
 TEST_F(AssistantTab, OnTheWideLayoutTheAskButtonSelectsTheAssistantChat) {

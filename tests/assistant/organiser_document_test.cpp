@@ -277,7 +277,7 @@ TEST(OrganiserChanges, DeletingTheDiaryEmptiesItAndWithdrawsConsent) {
 
 TEST(OrganiserChanges, ErrorTextsFollowTheirKind) {
     EXPECT_EQ(myDayErrorText(std::make_exception_ptr(MyDayArgumentError(QStringLiteral("вес вне пределов")))),
-              QStringLiteral("Invalid argument(s): вес вне пределов"));
+              QStringLiteral("Вес должен быть от 20 до 400 кг."));
     EXPECT_EQ(
         myDayErrorText(std::make_exception_ptr(MyDayStateError(QStringLiteral("нужно согласие на дневник здоровья")))),
         QStringLiteral("нужно согласие на дневник здоровья"));

@@ -3,6 +3,7 @@
 #include "assistant/organiser/MyDayChanges.h"
 #include "assistant/organiser/OrganiserScreens.h"
 #include "core/screens/ScreenRegistry.h"
+#include "support/NoteCardLook.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
@@ -16,7 +17,8 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
     show("DayPage");
     EXPECT_TRUE(item("tl-meal-08:00-"));
     EXPECT_EQ(item("day-summary")->property("text").toString(), QStringLiteral("Сегодня дел нет."));
-    EXPECT_EQ(item("brief")->property("heading").toString(), QStringLiteral("Вт, 21 апреля"));
+    EXPECT_EQ(item("brief")->property("title").toString(), QStringLiteral("Вт, 21 апреля"));
+    EXPECT_EQ(noteCardLookFault(item("brief"), QStringLiteral("Вт, 21 апреля"), false), QString());
     tap("add-plan");
     ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
     QQuickItem* first = item("field-0")->findChild<QQuickItem*>(QStringLiteral("fieldInput"));
@@ -33,17 +35,28 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
                     ->property("text")
                     .toString()
                     .startsWith(QStringLiteral("Сегодня 1 дело. Первое — Вокал в 16:20, студия.")));
-    // A wrong time is refused with the notice.
+    // A wrong time is refused in the dialog, which stays open with what was typed, in either language.
     tap("add-plan");
-    fillDialog({QStringLiteral("Бег"), QStringLiteral("7:00")});
-    EXPECT_EQ(snackText(), QStringLiteral("Invalid argument(s): нужны название и время ЧЧ:ММ"));
+    refusedInDialog({QStringLiteral("Бег"), QStringLiteral("7:00")},
+                    QStringLiteral("Нужны название и время в виде ЧЧ:ММ, например 09:00."));
+    AppStrings::setCurrent(AppStrings::english());
+    tap("save");
+    AppStrings::setCurrent(AppStrings::russian());
+    EXPECT_EQ(item("fields-error")->property("text").toString(),
+              QStringLiteral("Enter a title and a time as HH:MM, for example 09:00."));
+    item("field-1")->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->setProperty("text", QString());
+    type("field-1", QStringLiteral("07:00"));
+    tap("save");
+    ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; })) << "the mended entry is taken";
+    flushWrites();
+    EXPECT_EQ(storedDocument().plan.size(), 2);
     // Cancelling adds nothing.
     tap("add-plan");
     ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
     type("field-0", QStringLiteral("Сон"));
     tap("cancel");
     flushWrites();
-    EXPECT_EQ(storedDocument().plan.size(), 1);
+    EXPECT_EQ(storedDocument().plan.size(), 2);
 }
 
 TEST_F(OrganiserPages, ADoseIsMarkedTakenOnTheDayPageForThatDayOnly) {
@@ -103,20 +116,32 @@ TEST_F(OrganiserPages, HealthShowsOnlyTheConsentCardUntilTheUserAgrees) {
     fillDialog({QStringLiteral("72,5")});
     EXPECT_EQ(item("weight-figure")->property("text").toString(), QStringLiteral("72,5 кг"));
     tap("add-weight");
-    fillDialog({QStringLiteral("500")});
-    EXPECT_EQ(snackText(), QStringLiteral("Invalid argument(s): вес вне пределов"));
+    refusedInDialog({QStringLiteral("500")}, QStringLiteral("Вес должен быть от 20 до 400 кг."));
+    tap("cancel");
+    // Deleting the diary asks first: "Оставить" keeps every record, "Удалить" deletes them.
     tap("revoke");
-    EXPECT_TRUE(item("consent"));
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-question") != nullptr; }));
+    EXPECT_EQ(item("confirm-question")->property("text").toString(),
+              QStringLiteral("Удалить дневник здоровья? Лекарства, приёмы, еда и вес удалятся без возврата."));
+    tap("confirm-no");
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-question") == nullptr; }));
+    flushWrites();
+    EXPECT_FALSE(item("consent"));
+    EXPECT_EQ(storedDocument().weights.size(), 1) << "kept after the no";
+    tap("revoke");
+    ASSERT_TRUE(spinUntil([&] { return item("confirm-yes") != nullptr; }));
+    tap("confirm-yes");
+    ASSERT_TRUE(spinUntil([&] { return item("consent") != nullptr; }));
     flushWrites();
     EXPECT_TRUE(storedDocument().weights.isEmpty());
 }
 
 TEST_F(OrganiserPages, TasksAreTickedOffWithOneTap) {
     show("TasksPage");
-    EXPECT_EQ(item("todos")->property("note").toString(), QStringLiteral("0"));
+    EXPECT_EQ(item("todos")->property("metaText").toString(), QStringLiteral("0"));
     tap("add-todo");
     fillDialog({QStringLiteral("Справка"), QStringLiteral("21.04")});
-    EXPECT_EQ(item("todos")->property("note").toString(), QStringLiteral("1"));
+    EXPECT_EQ(item("todos")->property("metaText").toString(), QStringLiteral("1"));
     ASSERT_TRUE(item("alerts"));
     EXPECT_TRUE(windowShows(QStringLiteral("Справка — сегодня")));
     QQuickItem* line = itemStartingWith(QStringLiteral("todo-t"));
@@ -124,7 +149,7 @@ TEST_F(OrganiserPages, TasksAreTickedOffWithOneTap) {
     EXPECT_EQ(line->property("text").toString(), QStringLiteral("○  Справка · до 21.04"));
     tapItem(line, "todo");
     EXPECT_FALSE(itemStartingWith(QStringLiteral("todo-t")));
-    EXPECT_EQ(item("todos")->property("note").toString(), QStringLiteral("0"));
+    EXPECT_EQ(item("todos")->property("metaText").toString(), QStringLiteral("0"));
     EXPECT_FALSE(item("alerts")) << "the alert of that task goes too";
     tap("add-deadline");
     fillDialog({QStringLiteral("ОСАГО"), QStringLiteral("15.05.2026")});
@@ -134,11 +159,13 @@ TEST_F(OrganiserPages, TasksAreTickedOffWithOneTap) {
 
 TEST_F(OrganiserPages, HabitButtonsLogAndHighlightAtTheGoal) {
     show("HabitsPage");
-    EXPECT_FALSE(item("habit-вода")->property("highlight").toBool());
+    EXPECT_FALSE(item("habit-вода")->property("highlighted").toBool());
+    EXPECT_EQ(noteCardLookFault(item("habit-вода"), QStringLiteral("Вода"), false), QString());
     for (int i = 0; i < 8; ++i) tap("log-вода");
     QQuickItem* water = item("habit-вода");
-    EXPECT_TRUE(water->property("highlight").toBool());
-    EXPECT_EQ(water->property("note").toString(), QStringLiteral("1 дн. подряд"));
+    EXPECT_TRUE(water->property("highlighted").toBool());
+    EXPECT_EQ(water->property("metaText").toString(), QStringLiteral("1 дн. подряд"));
+    EXPECT_EQ(noteCardLookFault(water, QStringLiteral("Вода"), true), QString());
     EXPECT_EQ(findVisible(water, QStringLiteral("habit-total"))->property("text").toString(), QStringLiteral("2 000"));
     tap("log-сон");
     tap("log-сон");
@@ -148,17 +175,17 @@ TEST_F(OrganiserPages, HabitButtonsLogAndHighlightAtTheGoal) {
 
 TEST_F(OrganiserPages, MoneyTakesExpensesAndBudgetFromItsDialogs) {
     show("MoneyPage");
-    EXPECT_EQ(item("expenses")->property("note").toString(), QString());
+    EXPECT_EQ(item("expenses")->property("metaText").toString(), QString());
     tap("add-expense");
     fillDialog({QStringLiteral("обед в кафе"), QStringLiteral("1 500,50")});
     tap("set-budget");
     fillDialog({QStringLiteral("30 000")});
-    EXPECT_EQ(item("expenses")->property("note").toString(), QStringLiteral("бюджет 30 000 ₽"));
+    EXPECT_EQ(item("expenses")->property("metaText").toString(), QStringLiteral("бюджет 30 000 ₽"));
     EXPECT_EQ(item("month-spent")->property("text").toString(), QStringLiteral("1 501 ₽"));
     EXPECT_TRUE(windowShows(QStringLiteral("Кафе и доставка — 1 501 ₽")));
     tap("add-expense");
-    fillDialog({QStringLiteral("такси"), QStringLiteral("0")});
-    EXPECT_EQ(snackText(), QStringLiteral("Invalid argument(s): сумма вне пределов"));
+    refusedInDialog({QStringLiteral("такси"), QStringLiteral("0")},
+                    QStringLiteral("Такая сумма не подходит: проверьте число."));
 }
 
 TEST_F(OrganiserPages, NotesSearchAsYouType) {

@@ -99,9 +99,11 @@ TEST_F(OrganiserStore, RefusedChangesShowTheirTextAndStoreNothing) {
     startScope();
     auto day = open<DayPageModel>();
     QStringList& notices = noticesOf(*day);
-    day->addPlan({QStringLiteral("Вокал"), QStringLiteral("9:00"), QString()});
-    ASSERT_TRUE(spinUntil([&] { return !notices.isEmpty(); }));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Invalid argument(s): нужны название и время ЧЧ:ММ")});
+    // The refusal comes back to the dialog that asked, as a sentence.
+    EXPECT_EQ(day->addPlan({QStringLiteral("Вокал"), QStringLiteral("9:00"), QString()}),
+              QStringLiteral("Нужны название и время в виде ЧЧ:ММ, например 09:00."));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notices.isEmpty());
     EXPECT_FALSE(preferences->contains(QString::fromLatin1(kMyDayKey)));
 }
 
@@ -122,10 +124,10 @@ TEST_F(OrganiserStore, ConsentRefusedMeansNoHealthEntryIsWritten) {
     EXPECT_FALSE(preferences->contains(QString::fromLatin1(kMyDayKey)));
 
     health->agree();
-    health->addWeight({QStringLiteral("72,5")});
-    health->addWeight({QStringLiteral("500")});
-    ASSERT_TRUE(spinUntil([&] { return notices.size() == 2; }));
-    EXPECT_EQ(notices.last(), QStringLiteral("Invalid argument(s): вес вне пределов"));
+    EXPECT_EQ(health->addWeight({QStringLiteral("72,5")}), QString());
+    EXPECT_EQ(health->addWeight({QStringLiteral("500")}), QStringLiteral("Вес должен быть от 20 до 400 кг."));
+    flushWrites();
+    EXPECT_EQ(notices.size(), 1);
     EXPECT_EQ(health->weightFigure(), QStringLiteral("72,5 кг"));
     health->deleteDiary();
     flushWrites();
@@ -156,9 +158,8 @@ TEST_F(OrganiserStore, DialogTextsThatDoNotFitChangeNothing) {
     EXPECT_TRUE(notices.isEmpty());
 
     money->setBudget({QStringLiteral("15 000")});
-    money->addPayment({QStringLiteral("Интернет"), QStringLiteral("32"), QStringLiteral("600")});
-    ASSERT_TRUE(spinUntil([&] { return !notices.isEmpty(); }));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Invalid argument(s): нужны название и число 1–31")});
+    EXPECT_EQ(money->addPayment({QStringLiteral("Интернет"), QStringLiteral("32"), QStringLiteral("600")}),
+              QStringLiteral("Нужны название и число месяца от 1 до 31."));
     money->addPayment({QStringLiteral("Интернет"), QStringLiteral("31"), QStringLiteral("600.5")});
     health->addMedicine({QStringLiteral("Витамин"), QString(), QStringLiteral("09:00")});
     health->addMeal({QStringLiteral("Суп"), QStringLiteral("350,5")});

@@ -9,6 +9,7 @@
 #include "support/QmlHarness.h"
 
 void qml_register_types_Orvel_Calls();
+void qml_register_types_Orvel_Chats();
 void qml_register_types_Orvel_Core();
 
 namespace orvel::test {
@@ -18,6 +19,7 @@ class CallsQml : public ::testing::Test, public QmlHarness {
 protected:
     CallsQml() {
         [[maybe_unused]] volatile auto calls = &qml_register_types_Orvel_Calls;
+        [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
         [[maybe_unused]] volatile auto foundation = &qml_register_types_Orvel_Core;
     }

@@ -18,6 +18,7 @@
 #include "core/providers/ProviderScope.h"
 #include "core/text/AppStrings.h"
 #include "design/DesignQmlTypes.h"
+#include "support/NoteCardLook.h"
 #include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 #include "support/QuickFinders.h"
@@ -198,6 +199,8 @@ TEST_F(CallScreenQml, WithoutAControllerTheDemonstrationAnswersOffline) {
     EXPECT_EQ(text("call-header"), QStringLiteral("ORVEL · ВХОДЯЩИЙ ЗВОНОК"));
     EXPECT_FALSE(visible("to-secretary")) << "no receptionist without a controller";
     EXPECT_TRUE(visible("before-call"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(visible("before-call"), QStringLiteral("Перед звонком"), false),
+              QString());
     tap("accept");
     EXPECT_EQ(text("call-status"), QStringLiteral("Соединяем… Звук и видео — с сервером Orvel"));
     EXPECT_FALSE(visible("before-call"));

@@ -96,6 +96,10 @@ TEST(CallSessionJoin, OnlyASecureRoomAddressIsJoined) {
             EXPECT_EQ(e.code(), QStringLiteral("insecure_url"));
         }
     }
+    // A wss address whose host the pin policy does not pin is refused the same way.
+    session.setRoomUrlPolicy([](const QUrl& url) { return url.host() == QLatin1String("media.test"); });
+    EXPECT_THROW(awaitTask(session.connectCallSession(ticket(QStringLiteral("wss://elsewhere.test/r")), false)),
+                 CallRoomError);
     EXPECT_EQ(rooms.script->created, 0);
 }
 

@@ -76,7 +76,9 @@ TEST_F(CallsTabTest, RowsAndButtonsOpenTheirRoutes) {
     for (const Case& c :
          {Case{"call-row-c2", "/call/mama"},
           Case{"call-row-c3", "/call/bar?m=&title=%D0%A1%D0%BC%D0%B5%D0%BD%D0%B0%2C%20%D0%B1%D0%B0%D1%80"},
-          Case{"secretary-row", "/secretary"}, Case{"new-call", "/contacts"}}) {
+          Case{"secretary-row", "/secretary"}, Case{"new-call", "/contacts"},
+          // The narrow header's profile chip, without the shell's QML around the tab.
+          Case{"header-profile", "/profile"}}) {
         tap(QString::fromUtf8(c.target));
         EXPECT_EQ(location(), QString::fromUtf8(c.route)) << c.target;
         scope->container().read(shell::routerProvider)->go(home);

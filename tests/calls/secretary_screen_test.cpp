@@ -15,9 +15,11 @@
 #include "core/providers/ProviderScope.h"
 #include "data/tls/NetPolicy.h"
 #include "design/DesignQmlTypes.h"
+#include "design/motion/PageStack.h"
 #include "support/AwaitTask.h"
 #include "support/BackendPins.h"
 #include "support/InMemorySecureStore.h"
+#include "support/NoteCardLook.h"
 #include "support/QmlHarness.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsKit.h"
@@ -36,7 +38,8 @@ protected:
         if (controller) controller->dispose();
     }
     // With a backend, the calls client of a controller reaches its calls service.
-    void open(test::TestBackend* backend) {
+    // `pushed`: the screen as a page pushed over another, as the program shows it.
+    void open(test::TestBackend* backend, bool pushed = false) {
         if (backend) {
             CallController::Deps deps;
             deps.api = std::make_shared<CallsApi>(
@@ -54,12 +57,30 @@ protected:
             account::selfSummaryProvider.overrideWithValue(
                 account::SelfSummary{{}, QStringLiteral("bob"), QStringLiteral("Боб"), {}})});
         scope->attachTo(qml().rootContext());
-        ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nSecretaryScreen {}\n"));
-        ASSERT_TRUE(show({420, 2400}));
+        if (pushed) {
+            ASSERT_TRUE(
+                create("import QtQuick\nimport Orvel.Design\nimport Orvel.Calls\n"
+                       "PageStackView { initialPage: Component { Item {} }\n"
+                       "  property Component page: Component { SecretaryScreen { objectName: \"secretary\" } } }\n"));
+            ASSERT_TRUE(show({420, 2400}));
+            root->property("stack").value<design::PageStack*>()->pushPage(
+                root->property("page").value<QQmlComponent*>());
+            ASSERT_TRUE(spinUntil([&] {
+                settle();
+                QQuickItem* page = item("secretary");
+                return page && page->parentItem() && page->parentItem()->x() == 0;
+            }));
+        } else {
+            ASSERT_TRUE(create("import QtQuick\nimport Orvel.Calls\nSecretaryScreen {}\n"));
+            ASSERT_TRUE(show({420, 2400}));
+        }
         ASSERT_TRUE(spinUntil([&] { return model()->loaded(); }));
         settle();
     }
-    SecretaryScreenModel* model() { return root->property("model").value<SecretaryScreenModel*>(); }
+    SecretaryScreenModel* model() {
+        QQuickItem* screen = item("secretary") ? item("secretary") : root;
+        return screen->property("model").value<SecretaryScreenModel*>();
+    }
     void tap(const QString& name) {
         QQuickItem* i = visible(name);
         ASSERT_TRUE(i) << name.toStdString();
@@ -96,6 +117,9 @@ TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWit
     EXPECT_FALSE(switchOn("sec-busy"));
     EXPECT_FALSE(visible("sec-delay")) << "the delay shows only with the no-answer mode";
     EXPECT_EQ(text("sec-greeting"), QStringLiteral("Я на встрече"));
+    EXPECT_EQ(
+        orvel::test::noteCardLookFault(visible("sec-preview-card"), QStringLiteral("Так услышит звонящий"), false),
+        QString());
     EXPECT_EQ(text("sec-preview"),
               QStringLiteral("Здравствуйте! Это Орвел, ИИ-ассистент. Я на встрече Я передам ваше сообщение текстом, "
                              "голос не записывается. Скажите, по какому вопросу вы звоните?"));
@@ -122,6 +146,22 @@ TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWit
     EXPECT_EQ(text("sec-note"), QStringLiteral("Сохранено"));
 }
 
+// On a pushed page a mouse drag on the delay slider moves the slider, never the page: a long drag
+// to the right does not swipe the page back.
+TEST_F(SecretaryScreenQml, TheDelaySliderDragsOnAPushedPageWithoutSwipingItBack) {
+    open(nullptr, true);
+    tap(QStringLiteral("sec-no-answer"));
+    QQuickItem* slider = visible("sec-delay");
+    ASSERT_TRUE(slider);
+    const QRectF at = sceneRect(slider);
+    QQuickItem* frame = item("secretary")->parentItem();
+    pointer->drag(QPointF(at.left() + 20, at.center().y()), QPointF(at.right() - 70, at.center().y()), 600);
+    settle();
+    EXPECT_EQ(model()->afterSec(), 45);
+    EXPECT_EQ(frame->x(), 0) << "the page moved with the slider";
+    EXPECT_EQ(root->property("stack").value<design::PageStack*>()->rowCount(), 2) << "the page was swiped back";
+}
+
 TEST_F(SecretaryScreenQml, TheDemonstrationMovesTheSwitchButSaysNothingIsSaved) {
     open(nullptr);
     EXPECT_FALSE(switchOn("sec-dnd"));
@@ -145,17 +185,20 @@ TEST_F(SecretaryScreenQml, CardsShowWhoCalledAndTapsMarkThemLaterAndDone) {
     EXPECT_FALSE(visible("sec-empty"));
     QQuickItem* tile = visible("sec-card-c-1");
     ASSERT_TRUE(tile);
-    EXPECT_EQ(tile->property("heading").toString(), QStringLiteral("Звонил(а) Вера"));
-    EXPECT_EQ(tile->property("note").toString(), QStringLiteral("09:05"));
+    EXPECT_EQ(tile->property("title").toString(), QStringLiteral("Звонил(а) Вера"));
+    EXPECT_EQ(tile->property("metaText").toString(), QStringLiteral("09:05"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(tile, QStringLiteral("Звонил(а) Вера"), false), QString());
     tap(QStringLiteral("sec-later-c-1"));
     ASSERT_TRUE(spinUntil([&] { return inbox->items()[0].state == SecretaryCardState::later; }));
     settle();
-    EXPECT_EQ(visible("sec-card-c-1")->property("note").toString(), QStringLiteral("09:05 · позже"));
+    EXPECT_EQ(visible("sec-card-c-1")->property("metaText").toString(), QStringLiteral("09:05 · позже"));
     tap(QStringLiteral("sec-call-c-1"));
     ASSERT_TRUE(spinUntil([&] { return inbox->items()[0].state == SecretaryCardState::done; }));
     settle();
-    EXPECT_EQ(visible("sec-card-c-1")->property("note").toString(), QStringLiteral("09:05 · готово"));
-    EXPECT_TRUE(visible("sec-card-c-1")->property("highlight").toBool());
+    EXPECT_EQ(visible("sec-card-c-1")->property("metaText").toString(), QStringLiteral("09:05 · готово"));
+    EXPECT_TRUE(visible("sec-card-c-1")->property("highlighted").toBool());
+    EXPECT_EQ(orvel::test::noteCardLookFault(visible("sec-card-c-1"), QStringLiteral("Звонил(а) Вера"), true),
+              QString());
 }
 
 }  // namespace

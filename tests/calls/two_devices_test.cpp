@@ -20,6 +20,7 @@
 #include "calls/screen/CallScreenModel.h"
 #include "calls/secretary/LiveSecretaryService.h"
 #include "calls/secretary/SecretaryInbox.h"
+#include "calls/secretary/SecretaryProviders.h"
 #include "chats/RelayInstallation.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "chats/repository/RepositoryActions.h"

@@ -5,6 +5,8 @@
 #include "chats/bubble/BubbleBackground.h"
 #include "chats/bubble/BubbleRules.h"
 #include "chats/conversation/LinkifiedText.h"
+#include "design/motion/PageStack.h"
+#include "support/FakeMotion.h"
 
 namespace orvel::test {
 namespace {
@@ -190,6 +192,138 @@ TEST_F(MessageBubbleScene, EntitiesAreTappableOnlyWithAnEntityAction) {
     EXPECT_TRUE(text->property("text").toString().contains(QLatin1String("entity:0")));
     QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("entity:0")));
     EXPECT_EQ(item("mb")->property("tapped").toString(), QStringLiteral("http://x.ru"));
+}
+
+}  // namespace
+}  // namespace orvel::test
+
+namespace orvel::test {
+namespace {
+
+// A message with a link, swiped to reply, on a page that can be swiped back, with real mouse drags.
+constexpr const char* kSwipeScene = R"(
+PageStackView {
+    initialPage: Component {
+        Item {
+            objectName: "home"
+            property int replies: 0
+            property string tapped
+            SwipeToReply {
+                objectName: "homeReply"
+                y: 100
+                width: 400
+                height: homeBubble.implicitHeight
+                onReplied: parent.replies++
+                MessageBubble {
+                    id: homeBubble
+                    width: 400
+                    text: "see http://x.ru and more words here"
+                    timeLabel: "09:05"
+                    entityAction: function(entity) { parent.parent.tapped = entity.uri }
+                }
+            }
+        }
+    }
+    property Component page: Component {
+        Item {
+            id: page
+            objectName: "page"
+            property int replies: 0
+            property string tapped
+            SwipeToReply {
+                objectName: "reply"
+                y: 100
+                width: 400
+                height: bubble.implicitHeight
+                onReplied: page.replies++
+                MessageBubble {
+                    id: bubble
+                    width: 400
+                    text: "see http://x.ru and more words here"
+                    timeLabel: "09:05"
+                    entityAction: function(entity) { page.tapped = entity.uri }
+                }
+            }
+        }
+    }
+}
+)";
+
+class SwipedMessage : public ChatListScene {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(load(kSwipeScene));
+        stack = root->property("stack").value<design::PageStack*>();
+        ASSERT_TRUE(stack);
+    }
+    void openPage() {
+        route = stack->pushPage(root->property("page").value<QQmlComponent*>());
+        time.run(1000);
+        settle();
+    }
+    // The middle of the link's characters in the message text under `under`.
+    QPointF onLink(QQuickItem* under) {
+        QQuickItem* text = visible("message-text", under);
+        QRectF at;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, 9));
+        return text->mapToScene(at.center());
+    }
+    int count(const char* page, const char* name) { return visible(page)->property(name).toInt(); }
+
+    FakeMotion time;
+    RecordingHaptics haptics;
+    design::PageStack* stack = nullptr;
+    design::PageRoute* route = nullptr;
+};
+
+TEST_F(SwipedMessage, ALeftwardDragFromALinkRepliesAndATapStillOpensIt) {
+    openPage();
+    QQuickItem* page = visible("page");
+    const QPointF link = onLink(page);
+    ASSERT_TRUE(visible("message-text", page)->contains(visible("message-text", page)->mapFromScene(link)));
+    pointer->drag(link, link - QPointF(100, 0), 300, 125, 20);
+    settle();
+    EXPECT_EQ(count("page", "replies"), 1);
+    EXPECT_EQ(page->property("tapped").toString(), QString()) << "a drag is no tap";
+    EXPECT_LT(visible("reply")->property("offset").toDouble(), 0.0) << "the message followed the finger";
+    time.run(1000);
+    EXPECT_EQ(visible("reply")->property("offset").toDouble(), 0.0);
+
+    pointer->click(link);
+    settle();
+    EXPECT_EQ(page->property("tapped").toString(), QStringLiteral("http://x.ru"));
+    EXPECT_EQ(count("page", "replies"), 1);
+    EXPECT_FALSE(route->popped());
+}
+
+TEST_F(SwipedMessage, ARightwardDragFromALinkGoesToTheSwipeBackAndNeverMovesTheMessage) {
+    openPage();
+    QQuickItem* page = visible("page");
+    const QPointF link = onLink(page);
+    pointer->drag(link, link + QPointF(250, 0), 250, 125, 0, false);
+    EXPECT_EQ(visible("reply")->property("offset").toDouble(), 0.0);
+    pointer->release(link + QPointF(250, 0));
+    time.run(1000);
+    EXPECT_TRUE(route->popped());
+    EXPECT_EQ(page->property("tapped").toString(), QString());
+    EXPECT_EQ(page->property("replies").toInt(), 0);
+}
+
+TEST_F(SwipedMessage, ARightwardDragThatNothingTakesStaysWithTheTextAndMovesNothing) {
+    // The first page cannot be swiped back: nothing around the message takes a drag to the right.
+    QQuickItem* home = visible("home");
+    const QPointF link = onLink(home);
+    pointer->drag(link, link + QPointF(120, 0), 300, 125);
+    settle();
+    EXPECT_EQ(visible("homeReply")->property("offset").toDouble(), 0.0);
+    EXPECT_EQ(count("home", "replies"), 0);
+    EXPECT_EQ(home->property("tapped").toString(), QString());
+    EXPECT_FALSE(visible("message-text", home)->property("selectedText").toString().isEmpty())
+        << "the drag selected text";
+    // A leftward drag on the same message still replies.
+    pointer->drag(link, link - QPointF(100, 0), 300, 125, 20);
+    settle();
+    EXPECT_EQ(count("home", "replies"), 1);
 }
 
 }  // namespace

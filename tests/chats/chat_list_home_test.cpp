@@ -51,7 +51,8 @@ protected:
         world = std::make_unique<ChatListWorld>(
             QJsonObject{{"onboarded", true}, {"language", "ru"}, {"live_background", false}}, false, nullptr,
             std::vector<ProviderOverride>{sessionStateProvider.overrideWithValue(AuthState::signedIn()),
-                                          localStoreStateProvider.overrideWithValue(LocalStoreState::Ready)});
+                                          localStoreStateProvider.overrideWithValue(LocalStoreState::Ready),
+                                          profileNameProvider.overrideWithValue(QStringLiteral("Мария Иванова"))});
         std::vector<ChatListWorld::Seed> chats;
         for (int i = 0; i < 6; ++i)
             chats.push_back({QStringLiteral("c%1").arg(i), QStringLiteral("Чат %1").arg(i), 0, data::ChatKind::personal,
@@ -318,6 +319,19 @@ TEST_F(ChatListHome, ASwitchOfLayoutKeepsTheOpenChatAndStartsTheNarrowListAtItsT
 
 // Every page pushed over the home goes back with its back control, Esc, Alt+Left and the mouse's
 // back button, in both layouts.
+// On the narrow layout the header's profile chip shows the user's initials and opens the profile.
+TEST_F(ChatListHome, TheNarrowHeadersProfileChipShowsTheInitialsAndOpensTheProfile) {
+    show(700);
+    QQuickItem* chip = visible("header-profile");
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(test::showsVisibleText(chip, QStringLiteral("МИ")));
+    pointer->click(centre(chip));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return router().currentLocation() == u"/profile";
+    })) << router().currentLocation().toStdString();
+}
+
 TEST_F(ChatListHome, PushedPagesGoBackEveryWayInBothLayouts) {
     show(1280);
     const auto back = [&](const char* how) {

@@ -8,6 +8,7 @@
 
 #include "chats/list/StoreFailureText.h"
 #include "chats/repository/ChatRepositoryOpener.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "core/storage/SecureStore.h"
 #include "core/text/AppStrings.h"
 #include "data/store/DbKey.h"
@@ -39,6 +40,12 @@ TEST(ChatListStoreFailure, EachCauseIsNamedAndTheFileIsLeftAsItWas) {
     const QByteArray before = test::fileBytes(path);
 
     InMemorySecureStore empty;
+    // A password store whose unlock was refused: it fails and stays locked.
+    auto lockedInner = std::make_shared<InMemorySecureStore>();
+    lockedInner->failAll = true;
+    LockAwareSecureStore locked(
+        lockedInner, []() -> QCoro::Task<KeyringLock> { co_return KeyringLock::locked; },
+        std::make_shared<KeyringStatus>());
     InMemorySecureStore broken;
     broken.failAll = true;
     // A "folder" that is a plain file: nothing can be created in it, whoever runs the test.
@@ -56,6 +63,11 @@ TEST(ChatListStoreFailure, EachCauseIsNamedAndTheFileIsLeftAsItWas) {
     const Case cases[] = {
         {"no keyring", [&] { awaitTask(data::loadOrCreateDbKey(broken, QStringLiteral("u1"), path)); },
          StoreFailure::keyring, "Нет системного хранилища паролей (Secret Service)"},
+        {"keyring stayed locked, no file yet",
+         [&] {
+             awaitTask(data::loadOrCreateDbKey(locked, QStringLiteral("u9"), dir.filePath(QStringLiteral("none.db"))));
+         },
+         StoreFailure::keyringLocked, "Хранилище паролей осталось заблокированным"},
         {"key missing for an existing file",
          [&] { awaitTask(data::loadOrCreateDbKey(empty, QStringLiteral("u1"), path)); }, StoreFailure::keyMissing,
          "Ключ от чатов на этом компьютере не найден"},
@@ -89,6 +101,7 @@ TEST(ChatListStoreFailure, EachCauseIsNamedAndTheFileIsLeftAsItWas) {
     }
     EXPECT_EQ(test::fileBytes(path), before) << "a store that cannot open never touches its file";
     EXPECT_TRUE(empty.entries.isEmpty()) << "no key is made over an existing file";
+    EXPECT_TRUE(lockedInner->entries.isEmpty()) << "nor when the password store stayed locked";
 
     AppStrings::setCurrent(AppStrings::english());
     EXPECT_EQ(storeFailureText(StoreFailure::folder),

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "data/db/DbErrors.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
+#include "data/store/SetAside.h"
 #include "support/FakeTime.h"
 #include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
@@ -32,6 +37,8 @@ protected:
     StoreProvidersTest()
         : container({chatRepositoryOpenerProvider.overrideWithValue(
                          makeChatRepositoryOpener(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
+                     chatStoreSetAsideProvider.overrideWithValue(
+                         makeChatStoreSetAside(StoreEnvironment{secure, [this] { return dir.path(); }, &time})),
                      data::identityProvider.overrideWith([](Ref& ref) { return ref.watch(signedIn); }),
                      data::apiClientProvider.overrideWithValue(nullptr)}) {}
 
@@ -87,6 +94,35 @@ TEST_F(StoreProvidersTest, AFailedOpenReachesTheProviderAndItsStreams) {
     auto sub = container.listen(
         outboxCountProvider, [&](const auto&, const AsyncValue<qint64>& v) { seen.push_back(v); }, true);
     EXPECT_TRUE(spinUntil([&] { return !seen.empty() && seen.back().hasError(); }));
+}
+
+TEST_F(StoreProvidersTest, AFileThatCannotOpenIsKeptAsideAndAnEmptyStoreStartsWithTheSameKey) {
+    const QString path = dir.filePath(QStringLiteral("orvel_uu1.db"));
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(8192, 'x'));
+    damaged.close();
+    const QByteArray before = test::fileBytes(path);
+    awaitTask(secure->write(QStringLiteral("orvel.dbkey.u1"), test::kTestDbKey));
+    signIn("u1");
+    EXPECT_THROW(repository(), data::SqlError);
+
+    const QString moved = awaitTask(setChatStoreAside(container));
+    EXPECT_TRUE(moved.startsWith(dir.filePath(QStringLiteral("orvel_uu1-damaged-")))) << moved.toStdString();
+    EXPECT_EQ(test::fileBytes(moved), before) << "kept, byte for byte";
+    const auto fresh = repository();
+    EXPECT_EQ(fresh->database().path(), path);
+    EXPECT_GT(
+        awaitTask(fresh->database().run([&db = fresh->database()](data::DbSession& s) { return s.count(db.chats); })),
+        0)
+        << "a working store (with the sample chats of a build without a server)";
+    EXPECT_EQ(secure->entries.value(QStringLiteral("orvel.dbkey.u1")), test::kTestDbKey) << "the key is kept";
+
+    // A second time: the new name does not take the first one's place.
+    awaitTask(fresh->close());
+    const QString again = data::setDatabaseAside(path, time.now());
+    EXPECT_NE(again, moved);
+    EXPECT_TRUE(QFileInfo::exists(moved));
 }
 
 TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {

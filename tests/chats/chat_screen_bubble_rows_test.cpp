@@ -252,7 +252,7 @@ TEST_F(BubbleRows, AttachmentsTakeTheBubbleShapeAndACaptionCarriesTheMeta) {
 TEST_F(BubbleRows, SwipingABubbleLeftStartsAReplyToItsMessage) {
     show({{"a1", "ann", "Ответь мне"}, {"a2", "ann", "Пожалуйста"}});
     const QRectF b = sceneRect(bubbleOf("a1"));
-    // From the bubble's padding: a drag that starts on the text selects it.
+    // From the bubble's padding, beside the text.
     const QPointF from(b.left() + 5, b.center().y());
     pointer->drag(from, from - QPointF(120, 0), 200);
     settle();

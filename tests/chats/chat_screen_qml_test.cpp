@@ -10,10 +10,13 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "core/hooks/ShellHooks.h"
 #include "core/hooks/ShellInputs.h"
+#include "core/locale/AppLocale.h"
+#include "core/locale/LanguageChanges.h"
 #include "core/providers/ProviderScope.h"
 #include "core/screens/ScreenRegistry.h"
 #include "shell/routing/RouterProvider.h"
 #include "support/QtPrinters.h"
+#include "support/QuickFinders.h"
 #include "support/SettingsKit.h"
 
 namespace orvel::chats {
@@ -66,17 +69,52 @@ qint64 localMs(int day, int hour, int minute) {
     return QDateTime(QDate(2025, 3, day), QTime(hour, minute)).toMSecsSinceEpoch();
 }
 
-TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
+// Anna's chat: a read message at `first` and an unread one at `second`.
+void addTwoMessages(test::RepositoryKit& kit, qint64 first, qint64 second) {
     kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 1);
     kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
-                   localMs(1, 23, 59));
+                   first);
     kit.addMessage(QStringLiteral("m2"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
-                   data::MessageStatus::delivered, localMs(2, 0, 0));
+                   data::MessageStatus::delivered, second);
+}
+
+TEST_F(ChatScreenQml, MidnightSplitsTheDaysAndTheUnreadDividerShows) {
+    addTwoMessages(kit, localMs(1, 23, 59), localMs(2, 0, 0));
     show(QStringLiteral("dm:ann:me"));
     ASSERT_TRUE(spinUntil([&] { return allVisible(root, QStringLiteral("day-divider")).size() == 2; }));
     EXPECT_EQ(visible("chat-title")->property("text").toString(), QStringLiteral("Анна"));
     EXPECT_TRUE(visible("chat-back"));
     EXPECT_FALSE(visible("chat-search"));
+}
+
+// A language chosen while a chat is open reaches every text of it at once: the header, the days,
+// the unread divider and the composer.
+TEST_F(ChatScreenQml, ALanguageSwitchRetranslatesTheOpenChatAtOnce) {
+    addTwoMessages(kit, localMs(1, 10, 0), localMs(2, 10, 0));
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    ASSERT_TRUE(spinUntil([&] { return visible("unread-divider") != nullptr; }));
+    // The texts the day dividers show, top to bottom.
+    auto days = [&] {
+        QStringList out;
+        for (QQuickItem* divider : allVisible(root, QStringLiteral("day-divider")))
+            out << divider->property("text").toString();
+        return out;
+    };
+    const QStringList daysBefore = days();
+    ASSERT_FALSE(daysBefore.isEmpty());
+    for (const char* text : {"Непрочитанные", "Сообщение", "был(а) недавно"})
+        EXPECT_TRUE(test::showsVisibleText(root, QString::fromUtf8(text))) << text;
+
+    applyAppLocale(QStringLiteral("en"));
+    LanguageChanges::instance().announce();
+    settle();
+    for (const char* text : {"Unread", "Message", "last seen recently"})
+        EXPECT_TRUE(test::showsVisibleText(root, QString::fromUtf8(text))) << text;
+    for (const char* text : {"Непрочитанные", "Сообщение", "был(а) недавно"})
+        EXPECT_FALSE(test::showsVisibleText(root, QString::fromUtf8(text))) << text;
+    EXPECT_NE(days(), daysBefore);
+    applyAppLocale(QStringLiteral("ru"));
+    LanguageChanges::instance().announce();
 }
 
 TEST_F(ChatScreenQml, TheComposerRefusesThe4097thCharacterAndSendsWithTheButton) {
@@ -150,6 +188,36 @@ TEST_F(ChatScreenQml, ALongChatNeverPaintsAboveItsListAndTheComposerTakesTheKeys
     settle();
     const QImage withoutRows = headerStrip(*window, top);
     EXPECT_EQ(withRows, withoutRows) << "nothing of the list is painted above its top edge";
+}
+
+// A message the user sends while scrolled up is brought into view: the list goes to the newest.
+TEST_F(ChatScreenQml, AMessageSentWhileScrolledUpIsBroughtIntoView) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    for (int i = 0; i < 60; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
+                       QStringLiteral("ann"), data::MessageStatus::read,
+                       kit.time.now().toMSecsSinceEpoch() - (60 - i) * 60'000);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* list = item("message-list");
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return list->property("contentHeight").toDouble() > 3 * list->height();
+    }));
+    list->setProperty("contentY", list->property("contentY").toDouble() - 2 * list->height());
+    settle();
+    ASSERT_GT(list->property("distanceFromLatest").toDouble(), list->height());
+    QQuickItem* field = visible("composer");
+    field->forceActiveFocus();
+    for (const char c : std::string("hi")) QTest::keyClick(window.get(), c);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return kit.messages(QStringLiteral("dm:ann:me")).size() == 61; }));
+    ASSERT_TRUE(spinUntil([&] { return model()->messages()->count() == 61; }));
+    settle();
+    // The list stands at its newest row again (within less than a line of it).
+    EXPECT_TRUE(spinUntil([&] {
+        settle();
+        return list->property("distanceFromLatest").toDouble() < 16;
+    })) << list->property("distanceFromLatest").toDouble();
 }
 
 TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {

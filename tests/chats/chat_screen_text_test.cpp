@@ -68,6 +68,16 @@ TEST(ChatScreenLinkifiedText, MarkupInTheMessageIsShownNotInterpreted) {
     EXPECT_EQ(shownText(html), body);
 }
 
+TEST(ChatScreenLinkifiedText, DirectionControlsInsideALinkAreShownByTheirCode) {
+    const QString link = QStringLiteral("https://bank.ru/") + QChar(0x202E) + QStringLiteral("fdp.exe");
+    const QString body = QStringLiteral("see ") + link;
+    const std::vector<MessageEntity> one{{MessageEntityKind::url, 4, int(body.size()), link, QUrl(link), {}}};
+    const QString shown = shownText(linkifiedHtml(body, one, Qt::blue));
+    EXPECT_FALSE(shown.contains(QChar(0x202E))) << "nothing reorders the address";
+    EXPECT_TRUE(shown.contains(QStringLiteral("https://bank.ru/") + QChar(0x27E8) + QStringLiteral("U+202E") +
+                               QChar(0x27E9) + QStringLiteral("fdp.exe")));
+}
+
 TEST(ChatScreenLinkifiedText, EntitiesBecomeLinksAndTheRestStaysText) {
     const QString body = QStringLiteral("go https://a.ru now");
     const std::vector<MessageEntity> one{
@@ -148,6 +158,45 @@ TEST_F(LinkifiedModel, ActivatedLinksNameTheirEntityAndCopyIsClean) {
     model.copySelection();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("see http://x.ru"));
     EXPECT_TRUE(model.selectedText().isEmpty());
+}
+
+TEST_F(LinkifiedModel, ALongTextIsLaidOutAPageAtATimeWithinABoundedWindow) {
+    LinkifiedTextModel model;
+    model.setLinksEnabled(true);
+    // 2 MiB of a peer's text, with a link far beyond the first page.
+    QString huge(2 * 1024 * 1024, QChar(u'a'));
+    huge.replace(3 * kBubblePageLength, 12, QStringLiteral(" http://x.ru"));
+    model.setText(huge);
+    EXPECT_TRUE(model.hasMore());
+    EXPECT_EQ(model.shownText().size(), kBubblePageLength);
+    EXPECT_LT(model.html().size(), 3 * kBubblePageLength) << "the rich text holds one page, not the whole text";
+    EXPECT_TRUE(model.html().contains(QLatin1String("href=\"more:\"")));
+    EXPECT_EQ(model.entityCount(), 0) << "detection sees the shown part only";
+
+    // "Show more" is a link of the text itself; it adds a page, and past the window moves it on.
+    const std::pair<qsizetype, qsizetype> windows[] = {
+        {0, 2 * kBubblePageLength},
+        {0, 3 * kBubblePageLength},
+        {0, 4 * kBubblePageLength},
+        {kBubblePageLength, 5 * kBubblePageLength},
+    };
+    for (const auto& [start, end] : windows) {
+        model.activate(QStringLiteral("more:"));
+        EXPECT_EQ(model.shownText(), huge.mid(start, end - start));
+        EXPECT_EQ(model.html().startsWith(QChar(0x2026)), start > 0) << "a cut start is marked";
+    }
+    EXPECT_EQ(model.entityCount(), 1) << "the link is found once its page shows";
+
+    model.setText(QStringLiteral("short"));
+    EXPECT_FALSE(model.hasMore());
+    EXPECT_FALSE(model.html().contains(QLatin1String("more:")));
+
+    // A page never ends inside a surrogate pair.
+    QString emoji = QString(kBubblePageLength - 1, QChar(u'b')) + QString::fromUtf8("😀") + QStringLiteral("tail");
+    model.setText(emoji);
+    EXPECT_EQ(model.shownText().size(), kBubblePageLength - 1);
+    model.showMore();
+    EXPECT_EQ(model.shownText(), emoji);
 }
 
 }  // namespace

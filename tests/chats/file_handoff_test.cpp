@@ -126,9 +126,25 @@ TEST_F(HandoffFolder, OpeningAProgramOrShortcutWritesNothingAndAsksNobody) {
     EXPECT_TRUE(host.calls().isEmpty());
 }
 
-TEST_F(HandoffFolder, AFileWithoutADotIsCopiedMarkedAndOffered) {
+TEST_F(HandoffFolder, OnlyKnownDocumentMediaAndArchiveTypesOpenWithoutAQuestion) {
     host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(true)));
-    ASSERT_TRUE(awaitTask(files->openExternally(QStringLiteral("../notes/Makefile"), "all:\n")));
+    for (const char* name :
+         {"install.py", "pkg.deb", "pkg.rpm", "run.pl", "x.desktop", "Makefile", "notes.", "a.xyz"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(opensWithoutAsking(QString::fromUtf8(name)));
+        EXPECT_FALSE(awaitTask(files->openExternally(QString::fromUtf8(name), "#!")));
+    }
+    EXPECT_TRUE(shareFiles().isEmpty()) << "nothing is written before the question";
+    EXPECT_TRUE(host.calls().isEmpty());
+    for (const char* name : {"Report.PDF", "photo.jpeg", "song.mp3", "film.mkv", "box.7z", "table.xlsx"})
+        EXPECT_TRUE(opensWithoutAsking(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(awaitTask(files->openExternally(QStringLiteral("setup.exe"), "MZ", true)))
+        << "a program is refused even after a question";
+}
+
+TEST_F(HandoffFolder, AFileWithoutADotIsCopiedMarkedAndOfferedOnceAsked) {
+    host.on(QStringLiteral("openWith"), Answer::of(EncodableValue(true)));
+    ASSERT_TRUE(awaitTask(files->openExternally(QStringLiteral("../notes/Makefile"), "all:\n", true)));
     const engine::MethodCall* call = onlyCall(QStringLiteral("openWith"));
     ASSERT_TRUE(call);
     const QString path = textArgument(*call, "path");
@@ -142,7 +158,7 @@ TEST_F(HandoffFolder, AFileWithoutADotIsCopiedMarkedAndOffered) {
     }
 
     // The same name again replaces the copy.
-    ASSERT_TRUE(awaitTask(files->openExternally(QStringLiteral("Makefile"), "new")));
+    ASSERT_TRUE(awaitTask(files->openExternally(QStringLiteral("Makefile"), "new", true)));
     EXPECT_EQ(readFile(path), QByteArray("new"));
     EXPECT_EQ(shareFiles().size(), 1);
 }

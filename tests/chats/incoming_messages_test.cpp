@@ -2,6 +2,7 @@
 
 #include "ChatTestSupport.h"
 #include "RepositoryKit.h"
+#include "chats/repository/IdChunks.h"
 
 namespace orvel::chats {
 
@@ -226,6 +227,34 @@ TEST_F(IncomingTest, MarkChatReadMarksOnceAndSendsOneReceipt) {
     awaitTask(kit.repo->markChatRead(kChat));
     EXPECT_EQ(kit.chat(kChat)->unread, 0);
     EXPECT_EQ(receipts().size(), 1);
+}
+
+TEST_F(IncomingTest, ManyUnreadMakeSeveralBoundedReadReceiptsThatNameEachOnce) {
+    kit.addChat(kChat, QStringLiteral("Аня"), kAnya, 5000);
+    AppDatabase& d = kit.db();
+    QStringList all;
+    for (int i = 0; i < 5000; ++i) all << QStringLiteral("%1-aaaa-bbbb-cccc-dddddddddddd").arg(i, 8, 10, QChar(u'0'));
+    awaitTask(d.transaction([&d, all](data::DbSession& s) {
+        for (int i = 0; i < all.size(); ++i)
+            data::insertRow(s, d.messages,
+                            data::messagesCompanionForInsert(all[i], kChat, kAnya, QStringLiteral("т"),
+                                                             data::DbDateTime::fromMillis(1'700'000'000'000 + i, false),
+                                                             MessageStatus::delivered));
+    }));
+    awaitTask(kit.repo->markChatRead(kChat));
+    const QList<OutboundEnvelope> sent = receipts();
+    ASSERT_GT(sent.size(), 1);
+    QStringList named;
+    for (const OutboundEnvelope& e : sent) {
+        EXPECT_LT(e.packet.size(), 8 * 1024) << "each receipt stays small";
+        const auto receipt = std::get<ReceiptPayload>(*test::payloadOf(e));
+        EXPECT_EQ(receipt.kind, ReceiptKind::read);
+        named << receipt.messageIds;
+    }
+    named.sort();
+    EXPECT_EQ(named, all) << "every unread id once";
+    EXPECT_EQ(receiptChunks({}).size(), 0u);
+    EXPECT_EQ(receiptChunks({QString(10'000, QChar(u'x'))}).size(), 1u) << "a long id goes alone";
 }
 
 TEST_F(IncomingTest, ReceiptsNeedAnAvailableTransportAndNeverFail) {

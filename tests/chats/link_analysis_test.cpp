@@ -71,6 +71,16 @@ TEST(LinkAnalysis, RatesAddresses) {
     }
 }
 
+TEST(LinkAnalysis, ADirectionControlInAnAddressIsRed) {
+    for (const char16_t control : {u'\u202E', u'\u202D', u'\u2066', u'\u200F', u'\u061C'}) {
+        const LinkRating rating =
+            analyzeLink(QStringLiteral("https://www.sberbank.ru/") + QChar(control) + QStringLiteral("gpj.exe"));
+        EXPECT_EQ(rating.level, LinkLevel::red) << int(control);
+        EXPECT_EQ(rating.reasons, QStringList{QStringLiteral("direction_override")});
+    }
+    EXPECT_EQ(analyzeLink(QStringLiteral("https://www.sberbank.ru/ru/person")).level, LinkLevel::green);
+}
+
 TEST(LinkAnalysis, SkeletonFoldsLookAlikes) {
     const std::pair<const char*, const char*> cases[] = {
         {"rnvv", "mw"},  {"SBERBANK", "sberbank"}, {"0z0n", "ozon"}, {"1i", "ll"},

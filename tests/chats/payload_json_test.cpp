@@ -97,6 +97,19 @@ TEST(PayloadJson, ACaptionOfAnotherTypeIsAnErrorNotAnEmptyCaption) {
     }
 }
 
+TEST(PayloadJson, APeersTextFarAboveTheSendingLimitIsCutWhenRead) {
+    const QString huge(2 * 1024 * 1024 + 5, QChar(u'x'));
+    const auto read = parsePayload(payloadToJson(TextPayload{huge}));
+    ASSERT_TRUE(read && std::holds_alternative<TextPayload>(*read));
+    const QString body = std::get<TextPayload>(*read).body;
+    EXPECT_EQ(body.size(), kMaxIncomingTextLength);
+    EXPECT_EQ(body.back(), QChar(0x2026));
+    // Within the limit a text is kept whole; a cut never splits a surrogate pair.
+    EXPECT_EQ(boundedIncomingText(QStringLiteral("hello")), QStringLiteral("hello"));
+    const QString pair = QStringLiteral("ab") + QString::fromUtf8("😀") + QStringLiteral("cd");
+    EXPECT_EQ(boundedIncomingText(pair, 4), QStringLiteral("ab") + QChar(0x2026));
+}
+
 TEST(PacketReaders, MediaReferencesAndPrivateOptionsOfQueuedPackets) {
     const PacketCodec codec;
     FilePayload privateFile{test::photoAttachment(QStringLiteral("feedface00")), QString()};

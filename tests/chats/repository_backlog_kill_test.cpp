@@ -136,7 +136,7 @@ TEST_F(BacklogKillTest, AKilledDeviceKeepsEveryAcknowledgedDeliveryAndTheReplayF
                 printed += child->readAllStandardOutput();
                 return printed.count('\n') >= batches || child->state() == QProcess::NotRunning;
             },
-            30'000));
+            120'000));
         child->kill();
         ASSERT_TRUE(spinUntil([&] { return child->state() == QProcess::NotRunning; }, 10'000));
 

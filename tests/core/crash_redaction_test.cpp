@@ -34,12 +34,19 @@ TEST(CrashRedaction, RulesTable) {
         {u"tok abcdefghijklmnopqrstuvwx end", u"tok <токен> end"},
         {u"jwt eyJhbGciOiJIUzI1NiIsInR5cCI6.eyJzdWIiOiIx.SflKxwRJSMeKKF2QT4", u"jwt <токен>"},
         {u"short abcdefghijklmnopqrstuvw", u"short abcdefghijklmnopqrstuvw"},
-        // web address queries: the path stays, the query up to white space or "#" goes
+        // web address queries and fragments: the path stays, the query and the fragment go
         {u"GET https://api.example.org/v1/items?id=5&k=abc#frag end",
-         u"GET https://api.example.org/v1/items?<скрыто>#frag end"},
+         u"GET https://api.example.org/v1/items?<скрыто>#<скрыто> end"},
+        {u"back https://h/cb#access_token=q1 x", u"back https://h/cb#<скрыто> x"},
         {u"at http://h/p?a=1?b=2 x", u"at http://h/p?<скрыто> x"},
         {u"xhttps://h/p?q", u"xhttps://h/p?<скрыто>"},
-        {u"https://h/p#a?b", u"https://h/p#a?b"},
+        {u"https://h/p#a?b", u"https://h/p#<скрыто>"},
+        {u"plain#tag", u"plain#tag"},
+        // named secrets however short, and shorter tokens of letters and digits
+        {u"login token=ab12 ok", u"login token=<скрыто> ok"},
+        {u"otp: 4711, next", u"otp=<скрыто>, next"},
+        {u"id k3J9sLm2Qx8vT1pZ end", u"id <токен> end"},
+        {u"word abcdefghijklmnop end", u"word abcdefghijklmnop end"},
         {u"what? https://h/p?q\u00A0tail", u"what? https://h/p?<скрыто>\u00A0tail"},
         {u"plain?query", u"plain?query"},
         // numbers of six or more digits

@@ -290,4 +290,17 @@ TEST_F(CrashReporterTest, ExceptionEndingTheProcessIsStoredBeforeItEnds) {
     EXPECT_EQ(last["message"], "escaped from an event handler, token <число>");
 }
 
+TEST_F(CrashReporterTest, AFatalMessageAfterTheHooksWentIsStillRecorded) {
+    QProcess child;
+    child.start(orvel::test::besideTestProgram(ORVEL_CORE_CHILD),
+                {QStringLiteral("fatal-at-exit"), prefs_->filePath()});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    reopen(prefs_->filePath());
+    const QStringList log = storedLog();
+    ASSERT_FALSE(log.isEmpty()) << "the quit's fatal message left no record";
+    const auto last = parse(log.last());
+    EXPECT_EQ(last["message"], "fatal while closing");
+}
+
 }  // namespace

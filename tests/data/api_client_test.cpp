@@ -170,19 +170,61 @@ TEST_F(ApiClientTest, NoHeadWithinTheTimeoutFailsWithTimeout) {
     backend.http().releaseHeld();
 }
 
-TEST_F(ApiClientTest, SlowBodyAfterATimelyHeadSucceeds) {
+TEST_F(ApiClientTest, ABodyThatTricklesOnFailsAtTheCallsTimeLimit) {
     TestResponse slow = TestResponse::json(200, {{"text", std::string(400, 'x')}});
     slow.chunkSize = 50;
-    slow.chunkDelayMs = 2;
     slow.holdAfterFirstChunk = true;
     backend.http().route("GET", "/slow-body", slow);
+    backend.http().route("GET", "/fine", TestResponse::json(200, {{"ok", true}}));
     Watched<Json> call(api->apiGet(QStringLiteral("/slow-body")));
-    // The head has arrived once the client dropped its head timer (and its connect timer).
-    ASSERT_TRUE(test::spinUntil([&] { return !backend.http().requests().isEmpty() && kit.time.pendingTimers() == 0; }));
-    kit.time.advance(120000);
-    backend.http().releaseHeld();
+    ASSERT_TRUE(test::spinUntil([&] { return !backend.http().requests().isEmpty(); }));
+    // One limit from the start covers the head and the body.
+    kit.time.advance(14999);
+    test::drainEvents();
+    EXPECT_FALSE(call.done());
+    kit.time.advance(1);
     ASSERT_TRUE(test::spinUntil([&] { return call.done(); }));
-    EXPECT_EQ(call.get()["text"], std::string(400, 'x'));
+    try {
+        call.get();
+        ADD_FAILURE() << "a body that never ends was taken";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("timeout"));
+    }
+    backend.http().releaseHeld();
+    EXPECT_EQ(awaitTask(api->apiGet(QStringLiteral("/fine")))["ok"], true) << "the next call works";
+}
+
+TEST_F(ApiClientTest, AnAnswerOverItsCapFailsAndTheNextCallWorks) {
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        bool raw;
+        const char* code;  // empty: taken
+    };
+    const Case cases[] = {
+        {"a JSON answer just under its cap", 4 * 1024 * 1024 - 64, false, ""},
+        {"a 50 MiB JSON answer", 50 * 1024 * 1024, false, "too_large"},
+        {"a 50 MiB raw answer", 50 * 1024 * 1024, true, "too_large"},
+    };
+    backend.http().route("GET", "/fine", TestResponse::json(200, {{"ok", true}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestResponse big = TestResponse::json(200, {{"text", std::string(size_t(c.bytes) - 12, 'z')}});
+        backend.http().route(c.raw ? "PUT" : "GET", "/big", big);
+        const auto outcome = [&]() -> QString {
+            try {
+                if (c.raw)
+                    awaitTask(api->sendRawRequest("PUT", QStringLiteral("/big"), "x", "application/octet-stream"));
+                else
+                    awaitTask(api->apiGet(QStringLiteral("/big")));
+            } catch (const ApiException& e) {
+                return e.code();
+            }
+            return QString();
+        }();
+        EXPECT_EQ(outcome, QString::fromLatin1(c.code));
+        EXPECT_EQ(awaitTask(api->apiGet(QStringLiteral("/fine")))["ok"], true) << "the next call works";
+    }
 }
 
 TEST_F(ApiClientTest, CutBodyFailsAsNetwork) {

@@ -13,6 +13,7 @@
 #include "data/realtime/RealtimeProviders.h"
 #include "data/session/SessionProviders.h"
 #include "support/FakeSession.h"
+#include "support/SettingsKit.h"
 
 namespace orvel::data {
 using namespace orvel::test;
@@ -79,7 +80,9 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
     ServerConfig config = ServerConfig::fromOrigin(backend.httpsOrigin().toString());
     config.realtimeUrl = backend.realtimeUrl();
     RealtimeApp app(config);
-    awaitTask(app.settings->saveTvkSeq("u1", 41));  // as an earlier version kept it, one per user
+    awaitTask(app.settings->saveTvkSeq("u1", 41));                // as an earlier version kept it, one per user
+    awaitTask(app.settings->saveIdentity(Identity{"u1", "d1"}));  // by this device
+    awaitTask(upgradeSequenceKeys(app.settings));                 // at start
     auto client = app.container->read(tvkClientProvider);
     ASSERT_TRUE(client);
     EXPECT_TRUE(client->pinned());
@@ -100,7 +103,7 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
     EXPECT_EQ(sink->applied, QStringList{"m42"});
     EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 42);
     EXPECT_EQ(app.preferences->get("tvk_seq.u1|d1"), QJsonValue(42));
-    EXPECT_FALSE(app.settings->containsKey("tvk_seq.u1")) << "the per-user number was taken over by the device";
+    EXPECT_FALSE(app.settings->containsKey("tvk_seq.u1")) << "the per-user number was taken over by its device";
 
     // 4001: the next hello carries a forcibly refreshed token.
     app.time.advance(app.time.nextDueIn());
@@ -125,4 +128,39 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
 
 }  // namespace
 
+}  // namespace orvel::data
+
+namespace orvel::data {
+namespace {
+
+TEST(RealtimeProvider, AnEarlierVersionsPerUserNumberGoesOnlyToTheDeviceThatWroteIt) {
+    struct Case {
+        const char* name;
+        std::optional<Identity> stored;  // the identity the earlier version left
+        std::optional<qint64> own;       // a number the stored device already has
+        QList<std::pair<Identity, qint64>> expected;
+    };
+    const Case cases[] = {
+        {"the stored device takes it over", Identity{"u1", "d1"}, std::nullopt, {{Identity{"u1", "d1"}, 500}}},
+        {"a device that signs in later starts at 0", Identity{"u1", "d1"}, std::nullopt, {{Identity{"u1", "d2"}, 0}}},
+        {"signed out at the update: nobody takes it", std::nullopt, std::nullopt, {{Identity{"u1", "d1"}, 0}}},
+        {"another user's number is dropped", Identity{"u2", "d9"}, std::nullopt, {{Identity{"u1", "d9"}, 0}}},
+        {"a device's own number wins", Identity{"u1", "d1"}, 3, {{Identity{"u1", "d1"}, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SettingsKit kit;
+        awaitTask(kit.store->setInt(SettingsStore::tvkSeqKey(QStringLiteral("u1")), 500));
+        awaitTask(kit.store->saveIdentity(c.stored));
+        if (c.own) awaitTask(kit.store->setInt(deviceSeqKey(QStringLiteral("u1"), QStringLiteral("d1")), *c.own));
+        kit.restart();
+        awaitTask(upgradeSequenceKeys(kit.store));
+        EXPECT_FALSE(kit.store->containsKey(SettingsStore::tvkSeqKey(QStringLiteral("u1"))));
+        kit.restart();  // what reached the file
+        for (const auto& [device, seq] : c.expected)
+            EXPECT_EQ(awaitTask(readLastSeq(kit.store, device.userId, device.deviceId)), seq);
+    }
+}
+
+}  // namespace
 }  // namespace orvel::data

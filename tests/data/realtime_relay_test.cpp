@@ -74,6 +74,32 @@ TEST(RealtimeSocket, HelloDeliverAckPingAndCloseCodesOverTls) {
     EXPECT_EQ(backend.wss().connection(1).closeCode, 1000);
 }
 
+TEST(RealtimeSocket, AnOversizedFrameIsRefusedStoredNowhereAndTheNextDeliveryAcknowledgesPastIt) {
+    TestBackend backend;
+    FakeTime time;
+    const auto deliver = [](int seq, std::string ciphertext) {
+        return ws::deliver({{"seq", seq},
+                            {"from", {{"user_id", "bob"}, {"device_id", "b1"}}},
+                            {"conversation_id", "dm:bob:u1"},
+                            {"ciphertext", std::move(ciphertext)}});
+    };
+    // 2 MiB and 10 MiB frames, then a message of the ordinary size.
+    backend.wss().pushScript({ws::expect("hello"), ws::welcome("u1"), deliver(5, std::string(2 * 1024 * 1024, 'A')),
+                              deliver(6, std::string(10 * 1024 * 1024, 'A')), deliver(7, "T1JWMnt9"),
+                              ws::expect("ack")});
+    RealClient rt(backend, "tok", "dev-1", time);
+    Watched<void> connecting(rt.client->ensureTvkConnected());
+    ASSERT_TRUE(spinUntil([&] { return connecting.done(); }));
+    ASSERT_TRUE(spinUntil([&] { return rt.storedSeq == 7; }, 30000));
+    EXPECT_EQ(rt.applied, QStringList{"seq-7"}) << "nothing of the oversized frames reached the repository";
+    const WsConnectionRecord& record = backend.wss().connection(0);
+    ASSERT_TRUE(spinUntil([&] { return record.received.size() >= 2; }));
+    EXPECT_EQ(record.received[1].dump(), R"({"id":2,"ack":{"up_to_seq":7}})");
+    EXPECT_EQ(backend.wss().connectionCount(), 1) << "the connection stayed up";
+    EXPECT_TRUE(rt.client->connected());
+    awaitTask(rt.client->closeTvkClient());
+}
+
 TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice) {
     constexpr int kMessages = 10000;
     constexpr int kCuts = 20;

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
@@ -310,6 +313,102 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     EXPECT_TRUE(failureOf<DbStateError>(*refused).contains(QStringLiteral("version 3")));
     awaitTask(refused->close());
     EXPECT_EQ(fileBytes(newer), before);
+}
+
+}  // namespace orvel::data
+
+namespace orvel::data {
+namespace {
+
+QByteArray sha256Of(const QString& path) {
+    return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex();
+}
+
+// A store of many pages, closed, in the given journal mode.
+void writeManyPages(const QString& path, const QString& journalMode) {
+    auto raw = rawOpen(path, test::kTestDbKey);
+    for (const QString& statement : schema::creationStatements()) raw->execute(statement);
+    raw->executeUncached(QStringLiteral("PRAGMA user_version = 2"));
+    raw->execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 400; ++i)
+        raw->executeUncached(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c%1', '%2', 1)")
+                                 .arg(i)
+                                 .arg(QString(300, QChar(u'a' + i % 26))));
+    raw->execute(QStringLiteral("COMMIT"));
+    raw->queryValue(QStringLiteral("PRAGMA journal_mode = ") + journalMode);
+    if (journalMode == QLatin1String("wal")) raw->queryValue(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+void overwrite(const QString& path, qint64 offset, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(StoreUserDatabase, AFileThatCannotBeReadFailsItsOpenAndStaysByteIdentical) {
+    struct Case {
+        const char* name;
+        const char* journalMode;
+        std::function<void(const QString& path)> damage;
+        QString key;
+    };
+    constexpr qint64 page = 4096;
+    const auto middlePage = [](const QString& path) {
+        const qint64 pages = QFileInfo(path).size() / page;
+        overwrite(path, (pages / 2) * page + 200, QByteArray(64, '\x5a'));
+    };
+    const Case cases[] = {
+        {"a damaged middle page, rollback journal", "delete", middlePage, test::kTestDbKey},
+        {"a damaged middle page, write-ahead log", "wal", middlePage, test::kTestDbKey},
+        {"a damaged first page", "delete", [](const QString& path) { overwrite(path, 300, QByteArray(64, '\x5a')); },
+         test::kTestDbKey},
+        {"half the file", "delete", [](const QString& path) { QFile(path).resize(QFileInfo(path).size() / 2); },
+         test::kTestDbKey},
+        {"the wrong key", "delete", [](const QString&) {}, kOtherKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orvel_uu1.db"));
+        writeManyPages(path, QString::fromLatin1(c.journalMode));
+        ASSERT_GT(QFileInfo(path).size(), 30 * page);
+        c.damage(path);
+        const QByteArray before = sha256Of(path);
+
+        auto db = openEncryptedDatabase(path, c.key);
+        int code = 0;
+        try {
+            awaitTask(db->run([&db = *db](DbSession& s) { return s.count(db.chats); }));
+        } catch (const SqlError& e) {
+            code = e.code();
+        }
+        EXPECT_TRUE(code == 11 || code == 26) << "corrupt or not a database, got " << code;
+        // A second statement meets the same failure and writes nothing either.
+        EXPECT_THROW(awaitTask(db->run([](DbSession&) {})), SqlError);
+        awaitTask(db->close());
+        EXPECT_EQ(sha256Of(path), before) << "the file is left byte-identical";
+        EXPECT_LE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    }
+}
+
+TEST(StoreUserDatabase, TheFileAndItsLogAreTheOwnersAloneWhateverTheUmask) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvel_uu1.db"));
+    const mode_t old = ::umask(0022);
+    auto db = openEncryptedDatabase(path, test::kTestDbKey);
+    addChat(*db, QStringLiteral("c1"));
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    awaitTask(db->close());
+    ::umask(old);
 }
 
 }  // namespace orvel::data

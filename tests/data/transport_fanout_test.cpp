@@ -150,7 +150,7 @@ TEST_F(TransportFanOut, UnknownDevicesGoToThePlaceholderThenToWhatTheServerNames
     EXPECT_EQ(directory->lookups, QStringList{"me"}) << "the peer's devices come from the cache";
 }
 
-TEST_F(TransportFanOut, MissingDevicesGetAtMostTwoMoreRoundsAndStalePeerDevicesAreReaddressed) {
+TEST_F(TransportFanOut, AResendGoesOnlyToMissingAndReaddressedDevicesWithinFiveFrames) {
     directory->table = {{"bob", {"b1"}}};
     auto t = transport("me", "m1");
     Watched<void> sending(t->send(envelope("dm:me:bob")));
@@ -161,18 +161,19 @@ TEST_F(TransportFanOut, MissingDevicesGetAtMostTwoMoreRoundsAndStalePeerDevicesA
                                                       {{"missing_devices", {"b6"}}},
                                                       kOk});
     ASSERT_EQ(frames.size(), 5) << "one envelope costs at most five send frames";
+    // A device the server took is never sent the message again.
     EXPECT_EQ(frames[0], (Recipients{{"b1", "bob"}}));
-    EXPECT_EQ(frames[1], (Recipients{{"b1", "bob"}, {"b2", "bob"}}));
-    EXPECT_EQ(frames[2], (Recipients{{"b1", "me"}, {"b2", "bob"}})) << "the answer to the resend replaces the last";
-    EXPECT_EQ(frames[3], (Recipients{{"b1", "me"}, {"b2", "bob"}, {"b4", "bob"}}));
-    EXPECT_EQ(frames[4], (Recipients{{"b1", "me"}, {"b2", "bob"}, {"b4", "me"}}));
+    EXPECT_EQ(frames[1], (Recipients{{"b2", "bob"}}));
+    EXPECT_EQ(frames[2], (Recipients{{"b1", "me"}, {"b3", "bob"}})) << "a stale peer device goes to the own user";
+    EXPECT_EQ(frames[3], (Recipients{{"b4", "bob"}}));
+    EXPECT_EQ(frames[4], (Recipients{{"b4", "me"}, {"b5", "bob"}}));
     for (const TvkJson& f : h.lastLog().sent) {
         if (f.contains("send")) {
             EXPECT_EQ(f["send"]["client_msg_id"], "msg-1");
         }
     }
     EXPECT_NO_THROW(sending.get());
-    EXPECT_EQ(t->deviceCache().value("bob"), QStringList{"b2"});
+    EXPECT_EQ(t->deviceCache().value("bob"), (QStringList{"b2", "b3", "b5"}));
 }
 
 TEST_F(TransportFanOut, DevicesTheLastAnswerCallsStaleAreLeftOutOfTheCache) {

@@ -19,9 +19,10 @@ namespace {
 
 const QColor kInk(0x28, 0x5C, 0x4A);
 const QColor kDanger(0x9A, 0x24, 0x1C);
+const QColor kAccent(0x2F, 0x6F, 0xE4);
 
 QImage mark(BubbleTick tick, int scale = 1) {
-    const DeliveryMarkPainter painter{tick, kInk, kDanger};
+    const DeliveryMarkPainter painter{tick, kInk, kDanger, kAccent};
     const QSizeF size = painter.size();
     return paintImage(QSize(int(std::ceil(size.width() * scale)) + 2, int(std::ceil(size.height() * scale)) + 2),
                       [&](QPainter& p) {
@@ -51,7 +52,13 @@ TEST(DeliveryMark, TickCountFollowsTheState) {
         EXPECT_EQ(connectedShapes(mark(c.tick, 4)), c.shapes) << int(c.tick);
     }
     EXPECT_EQ(differingPixels(mark(BubbleTick::sent), mark(BubbleTick::none)), 0);
-    EXPECT_EQ(differingPixels(mark(BubbleTick::read), mark(BubbleTick::delivered)), 0);
+    // Read is the same two ticks in the accent colour: told apart from delivered at a glance.
+    const QImage read = mark(BubbleTick::read);
+    EXPECT_GT(differingPixels(read, mark(BubbleTick::delivered)), 10);
+    for (int y = 0; y < read.height(); ++y)
+        for (int x = 0; x < read.width(); ++x)
+            if (const QColor c = QColor::fromRgba(read.pixel(x, y)); c.alpha() == 255)
+                EXPECT_EQ(c.rgb(), kAccent.rgb());
 }
 
 TEST(DeliveryMark, PendingIsTheClockGlyphAndFailedIsADangerMark) {

@@ -266,3 +266,62 @@ TEST_F(PageStackView, EnterInADialogsFieldAnswersWithTheText) {
     EXPECT_EQ(answer, QVariant(QStringLiteral("ok")));
     EXPECT_EQ(stack->rowCount(), 1);
 }
+
+namespace {
+
+constexpr const char* kFocusScene = R"(
+PageStackView {
+    initialPage: Component { Item { TextInput { objectName: "firstField"; width: 200; height: 30; focus: true } } }
+    property Component second: Component {
+        Item { TextInput { objectName: "secondField"; y: 40; width: 200; height: 30 } }
+    }
+    property Component sheet: Component {
+        Item { width: 300; height: 100; TextInput { objectName: "sheetField"; width: 200; height: 30 } }
+    }
+}
+)";
+
+class PageStackFocus : public QmlScene {
+protected:
+    void SetUp() override {
+        QmlScene::SetUp();
+        load(kFocusScene);
+        stack = root->property("stack").value<PageStack*>();
+        ASSERT_TRUE(stack);
+        find("firstField")->forceActiveFocus();
+        type("a");
+    }
+    void type(const char* keys) {
+        for (const char* k = keys; *k; ++k) QTest::keyClick(window.get(), *k);
+        settle();
+    }
+    QString textOf(const char* name) { return prop(name, "text").toString(); }
+
+    PageStack* stack = nullptr;
+};
+
+}  // namespace
+
+// Keys go to the route on top only: what is typed or tabbed to after a page or a sheet covers a field
+// never lands in the covered field, and the field has the keys again once its page is back.
+TEST_F(PageStackFocus, KeysStayInTheCurrentRouteAndComeBackWithIt) {
+    for (const char* cover : {"second", "sheet"}) {
+        SCOPED_TRACE(cover);
+        auto* component = root->property(cover).value<QQmlComponent*>();
+        if (QLatin1String(cover) == QLatin1String("sheet"))
+            stack->pushSheet(component);
+        else
+            stack->pushPage(component);
+        run(1000);
+        type("b");
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        type("c");
+        EXPECT_EQ(textOf("firstField"), QStringLiteral("a")) << "keys reached the covered page";
+        stack->pop();
+        run(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        type("d");
+        EXPECT_EQ(textOf("firstField"), QStringLiteral("ad"));
+        find("firstField")->setProperty("text", QStringLiteral("a"));
+    }
+}

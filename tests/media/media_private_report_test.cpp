@@ -190,16 +190,25 @@ protected:
         close();
     }
     void open(bool mine = false, const data::Attachment& photo = kPrivatePhoto) {
-        ASSERT_TRUE(load("Item {}", {480, 640}));
+        ASSERT_TRUE(
+            load("PageStackView { anchors.fill: parent; initialPage: Component { Item { objectName: \"chat\" } } }",
+                 {480, 640}));
         holder = heldPhoto();
-        openPrivatePhotoScreen(root, container, holder, photo, QStringLiteral("dm:me:ann"), QStringLiteral("m1"),
-                               QStringLiteral("ann"), mine);
+        openPrivatePhotoScreen(item("chat"), container, holder, photo, QStringLiteral("dm:me:ann"),
+                               QStringLiteral("m1"), QStringLiteral("ann"), mine);
         ASSERT_TRUE(spinUntil([&] { return shown("private-image") != nullptr; }));
         settle();
     }
     // The screen stands over the window's content, beside the scene's root.
     QQuickItem* shown(const char* name) { return visible(name, window->contentItem()); }
     QQuickItem* screen() { return item("private-screen", window->contentItem()); }
+    // The screen's route has faded out.
+    bool screenGone() {
+        return spinUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return screen() == nullptr;
+        });
+    }
 
     std::shared_ptr<WipeableBytes> holder;
 };
@@ -240,9 +249,7 @@ TEST_F(PrivateScreenQml, DismissingTheQuestionSendsNothingAndEscapeThenClosesThe
     EXPECT_FALSE(shown("photo-report-dialog"));
     ASSERT_TRUE(screen()) << "the first Escape only closes the question";
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
-    EXPECT_FALSE(screen());
+    EXPECT_TRUE(screenGone());
     EXPECT_FALSE(holder->hasBytes());
     ASSERT_TRUE(spinUntil([&] { return guard->disables == 1; }));
     EXPECT_TRUE(reports().isEmpty());
@@ -282,9 +289,7 @@ TEST_F(TimedPrivateScreenQml, ATimedPhotoCountsDownOnTheContainersTimeAndClosesI
     EXPECT_TRUE(title().endsWith(QStringLiteral(" · 1 с"))) << title().toStdString();
     ASSERT_TRUE(screen());
     time.advance(1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
-    EXPECT_FALSE(screen()) << "the countdown's end closes the screen";
+    EXPECT_TRUE(screenGone()) << "the countdown's end closes the screen";
     EXPECT_FALSE(holder->hasBytes());
 }
 

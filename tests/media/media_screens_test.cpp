@@ -157,8 +157,8 @@ TEST_F(MediaScreens, TheOpenedViewerDatesItsPageByTheContainersClock) {
                                                         QStringLiteral("photo"), std::nullopt, std::nullopt},
                                        QString(), QStringLiteral("Анна"), time.now().addDays(-1),
                                        QStringLiteral("chat"), QStringLiteral("m1")});
-    ASSERT_TRUE(build("Item {}", {}, {800, 600}));
-    openMediaViewer(root, scope->container(), gallery);
+    ASSERT_TRUE(build("PageStackView { initialPage: Component { Item { objectName: \"chat\" } } }", {}, {800, 600}));
+    openMediaViewer(item("chat"), scope->container(), gallery);
     settle();
     QQuickItem* line = findIn(window->contentItem(), QStringLiteral("viewer-time"), true);
     ASSERT_TRUE(line);

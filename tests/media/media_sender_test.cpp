@@ -5,12 +5,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "NetFixture.h"
 #include "RepositoryKit.h"
 #include "TestImages.h"
 #include "media/api/MediaApi.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/send/MediaFileSender.h"
 #include "media/send/TinyPreview.h"
 
@@ -42,6 +44,7 @@ protected:
         };
         s.api = std::move(api);
         s.cache = cache;
+        s.ownFiles = ownFiles;
         s.reader = [this](const QString& path, qint64 limit) -> std::optional<QByteArray> {
             asked << std::make_pair(path, limit);
             const auto it = disk.find(path);
@@ -58,6 +61,8 @@ protected:
 
     test::RepositoryKit kit;
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
+    QTemporaryDir data;
+    std::shared_ptr<OwnFiles> ownFiles = std::make_shared<OwnFiles>(data.filePath(QStringLiteral("own-files")));
     QHash<QString, QByteArray> disk;
     QList<std::pair<QString, qint64>> asked;
 };
@@ -83,6 +88,12 @@ TEST_F(SenderTest, DemoModeSendsLocalAttachmentsWithPreviewsAndCachesPhotos) {
     EXPECT_EQ(rows[0].body, QString());
     EXPECT_EQ(rows[1].body, QString());
     EXPECT_EQ(rows[2].body, QStringLiteral("подпись")) << "the caption goes with the last file, trimmed";
+    // Each file the user sent stays on this computer, under its id.
+    for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(ownFiles->read(sent[i].id), files[i].bytes) << i;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile(data.filePath(QStringLiteral("own-files/")) + sent[1].id).permissions() & others)
+        << "only the user reads them";
 }
 
 TEST_F(SenderTest, LimitsAreHeldBeforeAnythingIsSent) {
@@ -134,6 +145,20 @@ TEST_F(SenderTest, WithAServerFilesAreUploadedBeforeTheirMessageAndFailuresLeave
     EXPECT_EQ(sent[0].id, QStringLiteral("abcdef12-1"));
     EXPECT_EQ(sent[1].id, QStringLiteral("abcdef12-3"));
     EXPECT_EQ(cache->lookup(QStringLiteral("abcdef12-1")), files[0].bytes);
+    EXPECT_EQ(ownFiles->read(QStringLiteral("abcdef12-3")), files[2].bytes) << "kept here with a server too";
+    EXPECT_FALSE(ownFiles->read(QStringLiteral("abcdef12-2")));
+}
+
+// Only plain ids name a kept file: nothing is written or read outside the folder.
+TEST_F(SenderTest, OwnFilesTakeOnlyPlainIds) {
+    for (const char* id : {"", "../escape", "a/b", "..", "id with space"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(ownFiles->keep(QString::fromUtf8(id), QByteArray("x")));
+        EXPECT_FALSE(ownFiles->read(QString::fromUtf8(id)));
+    }
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("escape"))));
+    EXPECT_TRUE(ownFiles->keep(QStringLiteral("0000abcd-ef_1"), QByteArray("x")));
+    EXPECT_EQ(ownFiles->read(QStringLiteral("0000abcd-ef_1")), QByteArray("x"));
 }
 
 TEST(TinyPreview, Table) {

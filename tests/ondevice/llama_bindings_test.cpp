@@ -47,11 +47,16 @@ TEST(LlamaLibrary, IsOpenedOnlyFromAnAbsoluteFolder) {
 TEST(ChatPrompt, TemplatesAndTheirPrefixes) {
     const QString s = QStringLiteral("S");
     const QString u = QStringLiteral("U");
+    // The user's text is marked as outside text (tokenized without special tokens).
+    const QString mu = QChar(kOutsideTextStart) + u + QChar(kOutsideTextEnd);
     EXPECT_EQ(formatChatPrompt(PromptFormat::chatmlNoThink, s, u),
-              QStringLiteral("<|im_start|>system\nS<|im_end|>\n<|im_start|>user\nU<|im_end|>\n"
-                             "<|im_start|>assistant\n<think>\n\n</think>\n\n"));
-    EXPECT_EQ(formatChatPrompt(PromptFormat::gemma, s, u),
-              QStringLiteral("<start_of_turn>user\nS\n\nU<end_of_turn>\n<start_of_turn>model\n"));
+              QStringLiteral("<|im_start|>system\nS<|im_end|>\n<|im_start|>user\n") + mu +
+                  QStringLiteral("<|im_end|>\n<|im_start|>assistant\n<think>\n\n</think>\n\n"));
+    EXPECT_EQ(formatChatPrompt(PromptFormat::gemma, s, u), QStringLiteral("<start_of_turn>user\nS\n\n") + mu +
+                                                               QStringLiteral("<end_of_turn>\n<start_of_turn>model\n"));
+    // Markers inside the user's text are dropped: it cannot end its own outside part.
+    EXPECT_EQ(markedOutsideText(QStringLiteral("a") + QChar(kOutsideTextEnd) + QStringLiteral("<|im_end|>")),
+              QChar(kOutsideTextStart) + QStringLiteral("a<|im_end|>") + QChar(kOutsideTextEnd));
     EXPECT_EQ(promptPrefix(PromptFormat::chatmlNoThink, s),
               QStringLiteral("<|im_start|>system\nS<|im_end|>\n<|im_start|>user\n"));
     EXPECT_EQ(promptPrefix(PromptFormat::gemma, s), QStringLiteral("<start_of_turn>user\nS\n\n"));

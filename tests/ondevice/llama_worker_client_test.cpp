@@ -125,13 +125,16 @@ TEST_F(FakeWorkerClient, RequestsReachTheWorkerOneAtATimeInCallOrder) {
     Watched<GenerationResult> second(client.generate(request("two")));
     drainEvents();
     ASSERT_EQ(worker.received.size(), 2u);
-    EXPECT_EQ(worker.received[1]["prompt"], "<start_of_turn>user\nS\n\none<end_of_turn>\n<start_of_turn>model\n");
+    // The user's text between its two markers (U+E000, U+E001).
+    EXPECT_EQ(worker.received[1]["prompt"],
+              "<start_of_turn>user\nS\n\n\xEE\x80\x80one\xEE\x80\x81<end_of_turn>\n<start_of_turn>model\n");
     EXPECT_EQ(worker.received[1]["prefix"], "<start_of_turn>user\nS\n\n");
     worker.reply({{"error", "context_overflow"}, {"msg", "подсказка"}});
     drainEvents();
     EXPECT_TRUE(first.failed());
     ASSERT_EQ(worker.received.size(), 3u);
-    EXPECT_EQ(worker.received[2]["prompt"], "<start_of_turn>user\nS\n\ntwo<end_of_turn>\n<start_of_turn>model\n");
+    EXPECT_EQ(worker.received[2]["prompt"],
+              "<start_of_turn>user\nS\n\n\xEE\x80\x80two\xEE\x80\x81<end_of_turn>\n<start_of_turn>model\n");
     worker.reply(genReply("два"));
     drainEvents();
     EXPECT_EQ(second.get().text, QStringLiteral("два"));

@@ -89,7 +89,8 @@ TEST_F(RealWorker, GeneratesTheModelsGreedyAnswerAndReusesThePrefixState) {
     EXPECT_EQ(first["ot"], 2);
     // BOS and one token per byte of the prefix.
     EXPECT_EQ(first["cached"], prefix.size() + 1);
-    EXPECT_EQ(first["pt"], prompt.size() + 1);
+    // The two markers around the user's text (three bytes each) are no tokens.
+    EXPECT_EQ(first["pt"], prompt.size() + 1 - 6);
     const json again = ask(*worker, genRequest(prompt, 16, prefix));
     EXPECT_EQ(again["cached"], prefix.size() + 1);
     EXPECT_EQ(again["text"], "OK");

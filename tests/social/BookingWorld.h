@@ -21,6 +21,7 @@
 #include "support/TestBookingService.h"
 
 void qml_register_types_Orvel_Social();
+void qml_register_types_Orvel_Chats();
 void qml_register_types_Orvel_Account();
 void qml_register_types_Orvel_Core();
 
@@ -35,6 +36,7 @@ protected:
     void SetUp() override {
         [[maybe_unused]] volatile auto social = &qml_register_types_Orvel_Social;
         [[maybe_unused]] volatile auto account = &qml_register_types_Orvel_Account;
+        [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
         [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
         [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
     }
@@ -68,6 +70,33 @@ protected:
         ASSERT_TRUE(qml.show(size));
     }
     ProviderContainer& container() { return scope->container(); }
+    // The visible items of the page's scrolling column that reach past its right edge (a list that
+    // scrolls sideways counts as itself, not by its rows), by name or type.
+    QStringList pastTheColumn() {
+        QQuickItem* column = firstFlickable(root);
+        if (!column) return {QStringLiteral("<no column>")};
+        const double right = orvel::test::QmlHarness::sceneRect(column).right() + 0.5;
+        QStringList out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            for (QQuickItem* child : at->childItems()) {
+                if (!child->isVisible() || child->width() <= 0) continue;
+                if (orvel::test::QmlHarness::sceneRect(child).right() > right)
+                    out << (child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                                          : child->objectName());
+                if (!child->inherits("QQuickFlickable")) walk(child);
+            }
+        };
+        walk(column->property("contentItem").value<QQuickItem*>());
+        return out;
+    }
+    static QQuickItem* firstFlickable(QQuickItem* at) {
+        if (!at) return nullptr;
+        for (QQuickItem* child : at->childItems()) {
+            if (child->inherits("QQuickFlickable")) return child;
+            if (QQuickItem* deep = firstFlickable(child)) return deep;
+        }
+        return nullptr;
+    }
 
     QQuickItem* item(const QString& name, QQuickItem* under = nullptr) {
         return orvel::test::QmlHarness::findIn(under ? under : root, name, true);

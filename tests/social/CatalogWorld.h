@@ -63,12 +63,12 @@ protected:
         });
     }
     // `properties` are QML property lines of the screen, such as its route arguments.
-    void showScreen(const QByteArray& type, const QByteArray& properties = {}) {
+    void showScreen(const QByteArray& type, const QByteArray& properties = {}, QSize size = QSize(420, 1800)) {
         scope->attachTo(qml.qml().rootContext());
         root = qml.create("import QtQuick\nimport Orvel.Design\nimport Orvel.Social\nSnackScope {\n" + type +
                           " {\nobjectName: \"screen\"\nanchors.fill: parent\n" + properties + "\n}\n}\n");
         ASSERT_TRUE(root);
-        ASSERT_TRUE(qml.show(QSize(420, 1800)));
+        ASSERT_TRUE(qml.show(size));
     }
     QString snackText() {
         auto* snacks = qobject_cast<design::SnackScope*>(root);
@@ -85,14 +85,14 @@ protected:
         qml.settle();
         BookingWorld::tap(name, under);
     }
-    // The heading of the card of that name.
-    QString headingOf(const QString& name) {
+    // The heading of the card of that name (a kit card's heading or a swan note card's title).
+    QString headingOf(const QString& name) { return cardText(name, "heading", "title"); }
+    QString noteOf(const QString& name) { return cardText(name, "note", "metaText"); }
+    QString cardText(const QString& name, const char* kitField, const char* noteField) {
         QQuickItem* card = item(name);
-        return card ? card->property("heading").toString() : QStringLiteral("<none>");
-    }
-    QString noteOf(const QString& name) {
-        QQuickItem* card = item(name);
-        return card ? card->property("note").toString() : QStringLiteral("<none>");
+        if (!card) return QStringLiteral("<none>");
+        const QVariant note = card->property(noteField);
+        return (note.isValid() ? note : card->property(kitField)).toString();
     }
 
     std::shared_ptr<CountingCatalogApi> catalog;  // made by countingCatalog()

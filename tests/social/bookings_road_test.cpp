@@ -81,7 +81,7 @@ TEST_F(BookingRoad, ACardActionGoesThroughConsentAndTheDuplicateRetryToTheList) 
     show("BookingsScreen");
     ASSERT_TRUE(orvel::test::spinUntil([&] { return item("bk-1") && item("bk-2"); }, 10000));
     QQuickItem* card = item("bk-2");
-    EXPECT_EQ(card->property("heading").toString(), QStringLiteral("Заявка отправлена"));
+    EXPECT_EQ(card->property("title").toString(), QStringLiteral("Заявка отправлена"));
     EXPECT_EQ(textOf("booking-time", card), QStringLiteral("21:00"));
     EXPECT_EQ(textOf("booking-place", card), QStringLiteral("Сегодня · Ракушка, Садовая 18"));
     EXPECT_EQ(textOf("booking-guests", card), QStringLiteral("2 гостя"));

@@ -288,5 +288,31 @@ TEST_F(BusinessVerificationTest, PlanPricesFollowTheLanguage) {
     EXPECT_EQ(free, QStringLiteral("Start · free"));
 }
 
+// The found organisation's card and the plans stay inside the column on a wide and a narrow window.
+TEST_F(BusinessVerificationTest, TheFoundCardAndThePlansStayInsideTheColumnWideAndNarrow) {
+    for (const QSize size : {QSize(1400, 900), QSize(700, 900)}) {
+        SCOPED_TRACE(size.width());
+        qml.close();
+        scope.reset();
+        start(Mode::demo);
+        showScreen("BusinessVerificationScreen", {}, size);
+        ASSERT_TRUE(waitFor("tin-field"));
+        ASSERT_TRUE(
+            orvel::test::spinUntil([&] { return item("tin-find")->property("label") == QStringLiteral("Найти"); }));
+        findTin(QStringLiteral("123456789012"));
+        QQuickItem* self = waitFor(QStringLiteral("org-self_employed:123456789012"));
+        ASSERT_TRUE(self);
+        EXPECT_EQ(pastTheColumn(), QStringList());
+        tap("org-choose", self);
+        ASSERT_TRUE(waitFor("step-person"));
+        tap("person-confirm");
+        QQuickItem* education = waitFor(QStringLiteral("activity-null|education"));
+        ASSERT_TRUE(education);
+        tap("activity-choose", education);
+        ASSERT_TRUE(waitFor(QStringLiteral("plan-lite")));
+        EXPECT_EQ(pastTheColumn(), QStringList()) << "the plans";
+    }
+}
+
 }  // namespace
 }  // namespace orvel::social

@@ -5,6 +5,7 @@
 #include "CatalogWorld.h"
 #include "core/text/AppStrings.h"
 #include "social/catalog/CatalogScreenModel.h"
+#include "support/NoteCardLook.h"
 
 namespace orvel::social {
 namespace {
@@ -112,6 +113,7 @@ TEST_F(CatalogScreenTest, CardsShowTheirBadgeRatingPlacePriceAndSlot) {
     awaitSearch(1);
     ASSERT_TRUE(waitFor("biz-s1-ad"));
     EXPECT_EQ(headingOf("biz-s1-ad"), QStringLiteral("Студия «Лак»"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(item("biz-a"), QStringLiteral("Алина"), false), QString());
     EXPECT_EQ(noteOf("biz-s1-ad"), QStringLiteral("Реклама"));
     EXPECT_EQ(lineOf("biz-s1-ad"), QStringLiteral("Маникюр · новый"));
     EXPECT_EQ(noteOf("biz-a"), QStringLiteral("проверен ФНС"));
@@ -208,6 +210,20 @@ TEST_F(CatalogScreenTest, DemoCatalogFiltersItsSamplesBySectorInEitherLanguage) 
     tap("sector-auto");
     EXPECT_TRUE(waitFor("catalog-empty"));
     EXPECT_EQ(textOf("catalog-empty"), QStringLiteral("Пока никого рядом. Попробуйте «Онлайн»."));
+}
+
+// The catalog's cards, the checked badge among them, stay inside the column on a wide and a narrow
+// window.
+TEST_F(CatalogScreenTest, TheCardsStayInsideTheColumnWideAndNarrow) {
+    for (const QSize size : {QSize(1400, 900), QSize(700, 900)}) {
+        SCOPED_TRACE(size.width());
+        qml.close();
+        scope.reset();
+        start(Mode::demo);
+        showScreen("CatalogScreen", {}, size);
+        ASSERT_TRUE(waitFor("biz-a"));
+        EXPECT_EQ(pastTheColumn(), QStringList());
+    }
 }
 
 }  // namespace

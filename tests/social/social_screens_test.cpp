@@ -10,6 +10,7 @@
 #include "social/bookings/BookingRows.h"
 #include "social/bookings/BookingsScreenModel.h"
 #include "social/cards/LoyaltyCardsModel.h"
+#include "support/NoteCardLook.h"
 
 namespace orvel::social {
 namespace {
@@ -31,6 +32,26 @@ TEST_F(SocialScreens, DemoCardsShowPointsWithTheirWordAndTheCardToJoin) {
     EXPECT_FALSE(item("card-lavash"));
     EXPECT_EQ(textOf("join-line", item("join-lavash")), QStringLiteral("Бонусы 3 % · вы были дважды"));
     EXPECT_TRUE(item("cards-hint"));
+}
+
+// The cards of each page stay inside its column, on a wide and on a narrow window.
+TEST_F(SocialScreens, CardsStayInsideTheirColumnWideAndNarrow) {
+    struct Case {
+        const char* screen;
+        const char* shown;  // an item that shows once the page has its rows
+    };
+    for (const Case& c : {Case{"LoyaltyCardsScreen", "card-points-word"}, Case{"BookingsScreen", "b1"}}) {
+        for (const QSize size : {QSize(1400, 900), QSize(700, 900)}) {
+            SCOPED_TRACE(testing::Message() << c.screen << " " << size.width());
+            qml.close();
+            scope.reset();
+            start(Mode::demo);
+            show(c.screen, size);
+            ASSERT_TRUE(orvel::test::spinUntil([&] { return item(QString::fromLatin1(c.shown)) != nullptr; }));
+            qml.settle();
+            EXPECT_EQ(pastTheColumn(), QStringList());
+        }
+    }
 }
 
 TEST_F(SocialScreens, WithAServerTheCardsScreenShowsOnlyTheHintAndSendsNothing) {
@@ -67,12 +88,14 @@ TEST_F(SocialScreens, DemoBookingsAreTheTwoSamplesAndCancellingSaysItIsComing) {
     QQuickItem* table = item("b1");
     QQuickItem* nails = item("b2");
     ASSERT_TRUE(table && nails);
-    EXPECT_EQ(table->property("heading").toString(), QStringLiteral("Бронь подтверждена"));
-    EXPECT_TRUE(table->property("highlight").toBool());
+    EXPECT_EQ(table->property("title").toString(), QStringLiteral("Бронь подтверждена"));
+    EXPECT_TRUE(table->property("highlighted").toBool());
+    EXPECT_EQ(orvel::test::noteCardLookFault(table, QStringLiteral("Бронь подтверждена"), true), QString());
+    EXPECT_EQ(orvel::test::noteCardLookFault(nails, QStringLiteral("Запись"), true), QString());
     EXPECT_EQ(textOf("booking-time", table), QStringLiteral("19:30"));
     EXPECT_EQ(textOf("booking-place", table), QStringLiteral("Сегодня · «Ракушка», Садовая 18"));
     EXPECT_EQ(textOf("booking-guests", table), QStringLiteral("4 гостя · стол у окна"));
-    EXPECT_EQ(nails->property("heading").toString(), QStringLiteral("Запись"));
+    EXPECT_EQ(nails->property("title").toString(), QStringLiteral("Запись"));
     EXPECT_TRUE(item("booking-cancel", nails));
     EXPECT_FALSE(item("bookings-loading"));
     auto* model = root->property("model").value<BookingsScreenModel*>();
@@ -95,15 +118,16 @@ TEST_F(SocialScreens, ServerBookingsShowStatusesGuestsAndWhichCanBeCancelled) {
     start(Mode::server);
     show("BookingsScreen");
     ASSERT_TRUE(orvel::test::spinUntil([&] { return item("x1") != nullptr; }, 10000));
-    EXPECT_EQ(item("x1")->property("heading").toString(), QStringLiteral("Заявка отправлена"));
+    EXPECT_EQ(item("x1")->property("title").toString(), QStringLiteral("Заявка отправлена"));
+    EXPECT_EQ(orvel::test::noteCardLookFault(item("x1"), QStringLiteral("Заявка отправлена"), false), QString());
     EXPECT_EQ(textOf("booking-place", item("x1")), QStringLiteral(" · Фасоль"));
     EXPECT_EQ(textOf("booking-guests", item("x1")), QStringLiteral("2 гостя"));
     EXPECT_TRUE(item("booking-cancel", item("x1")));
-    EXPECT_EQ(item("x2")->property("heading").toString(), QStringLiteral("Бронь подтверждена"));
-    EXPECT_TRUE(item("x2")->property("highlight").toBool());
+    EXPECT_EQ(item("x2")->property("title").toString(), QStringLiteral("Бронь подтверждена"));
+    EXPECT_TRUE(item("x2")->property("highlighted").toBool());
     EXPECT_EQ(textOf("booking-guests", item("x2")), QStringLiteral("1 гость"));
     EXPECT_FALSE(item("booking-cancel", item("x2")));
-    EXPECT_EQ(item("x3")->property("heading").toString(), QStringLiteral("Бронь"));
+    EXPECT_EQ(item("x3")->property("title").toString(), QStringLiteral("Бронь"));
     EXPECT_FALSE(item("booking-cancel", item("x3")));
     const auto gets = backend.http().requestsTo("/bookings/v1/bookings");
     ASSERT_EQ(gets.size(), 1);

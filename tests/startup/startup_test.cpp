@@ -39,7 +39,7 @@ TEST_F(StartupFixture, LoadsEveryStoredKeyAndInjectsExactlyTheTwoServices) {
         prefs->set(QStringLiteral("language"), QStringLiteral("en"));
         prefs->set(QStringLiteral("crash_log"), QJsonArray{QStringLiteral("{\"at\":\"x\"}")});
         prefs->set(QStringLiteral("personal.v1"), QStringLiteral("{}"));
-        prefs->set(QStringLiteral("tvk_seq.u1"), 42);
+        prefs->set(QStringLiteral("tvk_seq.u1|d1"), 42);
     }
     auto prefs = file();
     bool attached = false;
@@ -47,7 +47,7 @@ TEST_F(StartupFixture, LoadsEveryStoredKeyAndInjectsExactlyTheTwoServices) {
     test::awaitTask(runStartup(runtime, steps(prefs, &attached)));
     ASSERT_TRUE(runtime.rootStarted);
     EXPECT_TRUE(attached);
-    for (const char* key : {"language", "crash_log", "personal.v1", "tvk_seq.u1"})
+    for (const char* key : {"language", "crash_log", "personal.v1", "tvk_seq.u1|d1"})
         EXPECT_TRUE(runtime.settings->containsKey(QString::fromLatin1(key))) << key;
     auto& container = runtime.scope->container();
     EXPECT_EQ(container.read(settingsStoreProvider), runtime.settings);

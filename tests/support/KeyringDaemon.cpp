@@ -11,12 +11,19 @@
 namespace orvel::test {
 
 KeyringDaemon::KeyringDaemon() {
+    const QString bus = sharedPrivateBus().address();
+    start(bus);
+    if (problem_.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+}
+
+KeyringDaemon::KeyringDaemon(const QString& busAddress) { start(busAddress); }
+
+void KeyringDaemon::start(const QString& bus) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
     if (program.isEmpty()) {
         problem_ = QStringLiteral("gnome-keyring-daemon is not installed");
         return;
     }
-    const QString bus = sharedPrivateBus().address();
     if (bus.isEmpty()) {
         problem_ = QStringLiteral("no private message bus");
         return;
@@ -44,11 +51,7 @@ KeyringDaemon::KeyringDaemon() {
     daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.start(program, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
-    if (!daemon_.waitForStarted(30000)) {
-        problem_ = QStringLiteral("gnome-keyring-daemon did not start");
-        return;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+    if (!daemon_.waitForStarted(30000)) problem_ = QStringLiteral("gnome-keyring-daemon did not start");
 }
 
 KeyringDaemon::~KeyringDaemon() {

@@ -6,13 +6,16 @@
 
 namespace orvel::test {
 
-// A real Secret Service for this test program: gnome-keyring-daemon on a private message bus, over a
-// login keyring of its own stored without a password (so storing asks nothing and the user's own
-// keyring is never touched). The program's session bus becomes that bus; once set it stays for the
-// life of the program, as the keyring client keeps its first connection.
+// A real Secret Service: gnome-keyring-daemon on a private message bus, over a login keyring of its
+// own stored without a password (so storing asks nothing and the user's own keyring is never touched).
 class KeyringDaemon {
 public:
+    // On this test program's shared private bus, which becomes the program's session bus; once set it
+    // stays for the life of the program, as the keyring client keeps its first connection.
     KeyringDaemon();
+    // On the bus at `busAddress`, for programs started with that session bus; this process's own
+    // session bus is left alone.
+    explicit KeyringDaemon(const QString& busAddress);
     ~KeyringDaemon();
     KeyringDaemon(const KeyringDaemon&) = delete;
     KeyringDaemon& operator=(const KeyringDaemon&) = delete;
@@ -21,6 +24,8 @@ public:
     const QString& problem() const { return problem_; }
 
 private:
+    void start(const QString& bus);
+
     QTemporaryDir home_;
     QProcess daemon_;
     QString problem_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -8,6 +9,9 @@
 #include "support/TestBackendCerts.h"
 #include "support/TestBackendHttp.h"
 #include "support/TestBackendWss.h"
+
+class QSslServer;
+class QSslSocket;
 
 namespace orvel::test {
 
@@ -25,6 +29,8 @@ public:
 
     TestBackend();
     explicit TestBackend(Options options, QObject* parent = nullptr);
+    // Serves a leaf of the caller's own (under a root kept in files).
+    explicit TestBackend(const TestLeaf& leaf, QObject* parent = nullptr);
 
     TestHttpsServer& http() { return *http_; }
     TestWssServer& wss() { return *wss_; }
@@ -42,9 +48,21 @@ public:
     // (GET /id/v1/keys/<user id> → {"devices": [{"device_id": ...}]}) served from its directory.
     void enableRelay();
 
+    // Also serves both halves on one port of 127.0.0.1, as a real server does: a request asking for a
+    // WebSocket upgrade goes to the WSS half, every other to the HTTPS half. False when the port is taken.
+    bool listenOnOnePort(quint16 port);
+
+signals:
+    // The opening request of a WebSocket that came through the shared port.
+    void upgradeRequested(const RecordedRequest& head);
+
 private:
+    void dispatch(QSslSocket* socket);
+
     TestHttpsServer* http_;
     TestWssServer* wss_;
+    QSslConfiguration tls_;
+    QSslServer* front_ = nullptr;
 };
 
 }  // namespace orvel::test

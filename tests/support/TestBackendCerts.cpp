@@ -1,6 +1,7 @@
 #include "support/TestBackendCerts.h"
 
 #include <botan/auto_rng.h>
+#include <botan/data_src.h>
 #include <botan/ec_group.h>
 #include <botan/ecdsa.h>
 #include <botan/pkcs8.h>
@@ -20,13 +21,13 @@ struct Authority {
 
 Botan::X509_Time hoursFromNow(int hours) { return Botan::X509_Time(Clock::now() + std::chrono::hours(hours)); }
 
-Authority makeRoot(Botan::RandomNumberGenerator& rng, const std::string& name) {
+Authority makeRoot(Botan::RandomNumberGenerator& rng, const std::string& name, int days = 7) {
     Authority root;
     root.key = std::make_unique<Botan::ECDSA_PrivateKey>(rng, Botan::EC_Group("secp256r1"));
     Botan::X509_Cert_Options options(name + "/RU/Orvel Test");
     options.CA_key(1);
     options.start = hoursFromNow(-1);
-    options.end = hoursFromNow(24 * 7);
+    options.end = hoursFromNow(24 * days);
     root.certificate = std::make_unique<Botan::X509_Certificate>(
         Botan::X509::create_self_signed_cert(options, *root.key, "SHA-256", rng));
     return root;
@@ -64,6 +65,31 @@ TestCertificates make() {
 }
 
 }  // namespace
+
+TestRoot TestRoot::make(int days) {
+    Botan::AutoSeeded_RNG rng;
+    const Authority root = makeRoot(rng, "Orvel Test Root", days);
+    return {QString::fromStdString(root.certificate->PEM_encode()),
+            QString::fromStdString(Botan::PKCS8::PEM_encode(*root.key))};
+}
+
+TestLeaf TestRoot::issueLeaf(const QString& host) const {
+    Botan::AutoSeeded_RNG rng;
+    Authority root;
+    try {
+        Botan::DataSource_Memory certificate(certificatePem.toStdString());
+        root.certificate = std::make_unique<Botan::X509_Certificate>(certificate);
+        Botan::DataSource_Memory key(keyPem.toStdString());
+        std::unique_ptr<Botan::Private_Key> loaded = Botan::PKCS8::load_key(key);
+        auto* ecdsa = dynamic_cast<Botan::ECDSA_PrivateKey*>(loaded.get());
+        if (!ecdsa) throw std::runtime_error("the root key is not an ECDSA key");
+        loaded.release();
+        root.key.reset(ecdsa);
+    } catch (const Botan::Exception& e) {
+        throw std::runtime_error(std::string("the root is not readable: ") + e.what());
+    }
+    return makeLeaf(rng, root, host.toStdString(), true);
+}
 
 const TestCertificates& TestCertificates::shared() {
     static const TestCertificates certificates = make();

@@ -25,4 +25,16 @@ struct TestCertificates {
     static const TestCertificates& shared();
 };
 
+// A root of one's own, kept in files by the standalone backend so a build can pin it.
+struct TestRoot {
+    QString certificatePem;
+    QString keyPem;  // PKCS#8
+
+    // A new root valid from an hour ago for `days`.
+    static TestRoot make(int days);
+    // A leaf for the IP address `host` under this root. Throws std::runtime_error when the key or the
+    // certificate cannot be read.
+    TestLeaf issueLeaf(const QString& host) const;
+};
+
 }  // namespace orvel::test

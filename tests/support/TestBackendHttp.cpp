@@ -116,20 +116,8 @@ private:
             if (buffer_.size() > kMaxHead) socket_->abort();
             return;
         }
-        RecordedRequest request;
+        RecordedRequest request = parseHead(buffer_.left(end));
         request.connection = number_;
-        const QList<QByteArray> lines = buffer_.left(end).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        const QByteArray target = first.value(1);
-        const qsizetype mark = target.indexOf('?');
-        request.path = mark < 0 ? target : target.left(mark);
-        request.query = mark < 0 ? QByteArray() : target.mid(mark + 1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
         bool ok = true;
         const qint64 length =
             request.hasHeader("content-length") ? request.header("content-length").toLongLong(&ok) : 0;
@@ -234,6 +222,29 @@ TestHttpsServer::TestHttpsServer(const QSslConfiguration& tls, QObject* parent)
 }
 
 TestHttpsServer::~TestHttpsServer() = default;
+
+void TestHttpsServer::adopt(QSslSocket* socket) {
+    ++connections_;
+    socket->setParent(server_);
+    new Connection(this, socket, connections_);
+}
+
+RecordedRequest TestHttpsServer::parseHead(const QByteArray& head) {
+    RecordedRequest request;
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    const QByteArray target = first.value(1);
+    const qsizetype mark = target.indexOf('?');
+    request.path = mark < 0 ? target : target.left(mark);
+    request.query = mark < 0 ? QByteArray() : target.mid(mark + 1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    return request;
+}
 
 quint16 TestHttpsServer::port() const { return server_->serverPort(); }
 

@@ -76,6 +76,10 @@ public:
     ~TestHttpsServer() override;
 
     quint16 port() const;
+    // Serves a connection accepted elsewhere, its TLS handshake done.
+    void adopt(QSslSocket* socket);
+    // A request head as received: the request line and headers, no body.
+    static RecordedRequest parseHead(const QByteArray& head);
 
     // `path` is matched against the request path exactly; a path ending in "*" matches by prefix. The
     // route added last wins. Unmatched requests get 404 {"error": {"code": "not_found"}}.

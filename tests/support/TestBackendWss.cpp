@@ -1,6 +1,7 @@
 #include "support/TestBackendWss.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
@@ -166,6 +167,12 @@ TestWssServer::TestWssServer(const QSslConfiguration& tls, QObject* parent)
 TestWssServer::~TestWssServer() = default;
 
 quint16 TestWssServer::port() const { return listener_->serverPort(); }
+
+void TestWssServer::adopt(QSslSocket* socket) {
+    socket->setParent(listener_);
+    tlsByPort_.insert(socket->peerPort(), socket);
+    server_->handleConnection(socket);
+}
 
 void TestWssServer::pushScript(QList<WsStep> steps) { scripts_.append(std::move(steps)); }
 
@@ -366,8 +373,13 @@ void TestWssServer::onHello(int index, const WsJson& hello) {
     device.connection = index;
     const int since =
         hello.is_object() && hello.value("since_seq", WsJson()).is_number_integer() ? hello["since_seq"].get<int>() : 0;
+    QElapsedTimer writing;
+    writing.start();
     for (qsizetype i = std::max(0, since); i < device.log.size(); ++i) write(index, {{"deliver", device.log[i]}});
+    device.replayMs = double(writing.nsecsElapsed()) / 1e6;
 }
+
+double TestWssServer::backlogWriteMs(const QString& deviceId) const { return devices_.value(deviceId).replayMs; }
 
 void TestWssServer::relaySend(int index, const WsJson& frame) {
     const WsJson& body = frame["send"];

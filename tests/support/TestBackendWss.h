@@ -76,6 +76,8 @@ public:
     ~TestWssServer() override;
 
     quint16 port() const;
+    // Serves a connection accepted elsewhere, its TLS handshake done and its opening request unread.
+    void adopt(QSslSocket* socket);
 
     // The script of the next connection that opens (scripts are used in the order they were pushed).
     void pushScript(QList<WsStep> steps);
@@ -111,6 +113,8 @@ public:
     void releaseSendAcks();
     int heldSendAcks() const { return int(heldAcks_.size()); }
     int ackedSeq(const QString& deviceId) const;
+    // How long the backend took to write the device's backlog at its last hello, in ms.
+    double backlogWriteMs(const QString& deviceId) const;
 
 signals:
     void frameReceived(int index, const WsJson& frame);
@@ -124,6 +128,7 @@ private:
         QSet<QString> messageIds;
         int acked = 0;
         int connection = -1;  // the live connection of this device, if any
+        double replayMs = 0;  // how long its last hello's backlog took to write
     };
     void onFrame(int index, const QString& text);
     void advance(int index);

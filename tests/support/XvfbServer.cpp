@@ -14,16 +14,16 @@ constexpr int kStartTimeoutMs = 10000;
 
 bool XvfbServer::installed() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(QSize size) {
     if (!installed()) return;
     server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
         const QString display = QStringLiteral(":%1").arg(number);
         // The server writes its display number to standard output once it takes connections.
-        server_.start(
-            QStringLiteral("Xvfb"),
-            {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-displayfd"), QStringLiteral("1")});
+        server_.start(QStringLiteral("Xvfb"),
+                      {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                       QStringLiteral("-displayfd"), QStringLiteral("1")});
         if (!server_.waitForStarted(kStartTimeoutMs)) return;
         while (!server_.canReadLine() && server_.state() == QProcess::Running &&
                server_.waitForReadyRead(kStartTimeoutMs)) {}

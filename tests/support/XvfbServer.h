@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 
 namespace orvel::test {
 
-// An X server of its own for the test (Xvfb on the first free display from :90 to :99).
+// An X server of its own for the test (Xvfb on the first free display from :90 to :99), its one
+// screen `size` large.
 class XvfbServer {
 public:
-    XvfbServer();
+    explicit XvfbServer(QSize size = QSize(1024, 768));
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -13,6 +13,7 @@
 #include "core/providers/AppProviders.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/KeyringText.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "core/storage/SecureStore.h"
 #include "data/net/ApiException.h"
 
@@ -55,20 +56,24 @@ AuthPhoneStep numberStep(std::optional<QString> phone, bool busy, std::optional<
     return step;
 }
 
-// The step with the text that names the missing keyring, not busy.
-AuthPhoneStep keyringStep(const AuthPhoneStep& base) {
+// The step with the text that names the missing or locked keyring, not busy.
+AuthPhoneStep keyringStep(const AuthPhoneStep& base, bool locked) {
     AuthPhoneStep step = base;
     step.busy = false;
-    step.error = uiText(keyringMissingText);
+    step.error = uiText(locked ? keyringLockedText : keyringMissingText);
     return step;
 }
 
-// False (after showing why) when the platform has no secure store for the tokens: nothing is sent to
-// the server then, and the same button tries again.
-QCoro::Task<bool> secureStoreWorks(std::shared_ptr<SecureSessionStore> store) {
+// False (after showing why) when the platform has no secure store for the tokens or it stayed
+// locked: nothing is sent to the server then, and the same button tries again.
+QCoro::Task<bool> secureStoreWorks(std::shared_ptr<SecureSessionStore> store, bool* locked) {
     try {
         co_await store->readRefreshToken();
+    } catch (const SecureStoreLockedError&) {
+        *locked = true;
+        co_return false;
     } catch (const SecureStoreError&) {
+        *locked = false;
         co_return false;
     }
     co_return true;
@@ -135,9 +140,12 @@ QCoro::Task<> AuthController::restoreSession() {
         } else if (co_await refreshSession()) {
             settled = AuthSignedIn{false};
         }
+    } catch (const SecureStoreLockedError&) {
+        qCWarning(lcAccount) << "the secure store stayed locked";
+        settled = keyringStep(AuthPhoneStep::empty(), true);
     } catch (const SecureStoreError&) {
         qCWarning(lcAccount) << "no secure store to read the session from";
-        settled = keyringStep(AuthPhoneStep::empty());
+        settled = keyringStep(AuthPhoneStep::empty(), false);
     } catch (...) {
         qCWarning(lcAccount) << "restoring the session failed:" << describeError(std::current_exception());
     }
@@ -282,8 +290,10 @@ QCoro::Task<> AuthController::startPhoneSignIn(QString raw, bool sms) {
     }
     const Services s = services();
     publishPhoneStep(numberStep(phone, true));
-    if (!co_await secureStoreWorks(s.store)) {
-        publishPhoneStep(keyringStep(numberStep(phone, false)));
+    bool locked = false;
+    container_->read(keyringStatusProvider)->tryAgain();
+    if (!co_await secureStoreWorks(s.store, &locked)) {
+        publishPhoneStep(keyringStep(numberStep(phone, false), locked));
         co_return;
     }
     try {
@@ -305,8 +315,10 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
     const AuthPhoneStep base = *current;
     const Services s = services();
     publishPhoneStep(stepWith(base, true));
-    if (!co_await secureStoreWorks(s.store)) {
-        publishPhoneStep(keyringStep(stepWith(base, false)));
+    bool locked = false;
+    container_->read(keyringStatusProvider)->tryAgain();
+    if (!co_await secureStoreWorks(s.store, &locked)) {
+        publishPhoneStep(keyringStep(stepWith(base, false), locked));
         co_return;
     }
     const QString trimmed = code.trimmed();
@@ -320,8 +332,10 @@ QCoro::Task<> AuthController::verifyCode(QString code) {
     if (auto* session = std::get_if<Session>(&outcome)) {
         try {
             co_await completeSignIn(std::move(*session));
+        } catch (const SecureStoreLockedError&) {
+            publishPhoneStep(keyringStep(stepWith(base, false), true));
         } catch (const SecureStoreError&) {
-            publishPhoneStep(keyringStep(stepWith(base, false)));
+            publishPhoneStep(keyringStep(stepWith(base, false), false));
         }
         co_return;
     }

@@ -47,6 +47,7 @@ Json reminderCard() {
             {"kind", "reminder"},
             {"tone", "ok"},
             {"title", pick(u"Напомню завтра", u"Reminder for tomorrow")},
+            {"sup", pick(u"пример без сервера", u"demo without a server")},
             {"nums", Json::array({number("10:00", pick(u"Завтра", u"Tomorrow"))})},
             {"body", pick(u"Позвонить маме.", u"Call mom.")},
             {"actions", Json::array({{{"id", "save"},

@@ -27,8 +27,10 @@ private:
     QString message_;
 };
 
-// What the page host's notice says for a failed change or save: a state error's message; an argument
-// error in its standard form ("Invalid argument(s): " and the message); any other error's own text.
+// What the page host says for a failed change or save: a state error's message; a refused value as a
+// sentence in the interface language; any other error's own text.
 QString myDayErrorText(std::exception_ptr error);
+// The sentence for a refused value's short message.
+QString refusalSentence(const QString& message);
 
 }  // namespace orvel::organiser

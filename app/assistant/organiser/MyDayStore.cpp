@@ -17,12 +17,35 @@ QString myDayErrorText(std::exception_ptr error) {
     } catch (const MyDayStateError& e) {
         return e.message();
     } catch (const MyDayArgumentError& e) {
-        return QStringLiteral("Invalid argument(s): ") + e.message();
+        return refusalSentence(e.message());
     } catch (const std::exception& e) {
         return QString::fromStdString(e.what());
     } catch (...) {
         return uiText({u"Что-то пошло не так", u"Something went wrong"});
     }
+}
+
+QString refusalSentence(const QString& message) {
+    static const std::pair<const char16_t*, TextPair> sentences[] = {
+        {u"пустая заметка", {u"Заметка пустая: напишите её текст.", u"The note is empty: write its text."}},
+        {u"нужны название и время ЧЧ:ММ",
+         {u"Нужны название и время в виде ЧЧ:ММ, например 09:00.",
+          u"Enter a title and a time as HH:MM, for example 09:00."}},
+        {u"калории вне пределов", {u"Калории — это число не меньше нуля.", u"Calories are a number of zero or more."}},
+        {u"вес вне пределов", {u"Вес должен быть от 20 до 400 кг.", u"The weight must be between 20 and 400 kg."}},
+        {u"пустое дело", {u"Напишите, что нужно сделать.", u"Write what needs doing."}},
+        {u"нужно название", {u"Нужно название.", u"Enter a title."}},
+        {u"нужны название и число 1–31",
+         {u"Нужны название и число месяца от 1 до 31.", u"Enter a title and a day of the month from 1 to 31."}},
+        {u"сумма вне пределов",
+         {u"Такая сумма не подходит: проверьте число.", u"That amount doesn't fit: check the number."}},
+        {u"значение вне пределов",
+         {u"Такое значение не подходит: проверьте число.", u"That value doesn't fit: check the number."}},
+    };
+    for (const auto& [key, sentence] : sentences)
+        if (message == QStringView(key)) return uiText(sentence);
+    if (message.isEmpty()) return uiText({u"Так не получится.", u"That doesn't work."});
+    return message.front().toUpper() + message.mid(1) + QLatin1Char('.');
 }
 
 QCoro::Task<MyDayDocument> loadMyDay(std::shared_ptr<AsyncPreferences> preferences) {

@@ -1,8 +1,10 @@
 import QtQuick
 import Orvel.Design
 
-// A modal dialog with one single-line field per label; "Сохранить" closes with every field's text,
-// trimmed, in label order. It checks nothing: the page does.
+// A modal dialog with one single-line field per label. "Сохранить" hands every field's text, trimmed,
+// in label order, to `submit`, which answers "" when the page took them (the dialog then closes with
+// them) or the sentence why not (the dialog stays open with what was typed and says it). It checks
+// nothing itself: the page does.
 Rectangle {
     id: dialog
     objectName: "askFields"
@@ -10,7 +12,16 @@ Rectangle {
     property var labels: []
     property string cancelLabel
     property string saveLabel
-    function acceptDefault() { const nav = Kit.navigatorOf(dialog); if (nav) nav.pop(dialog.texts()) }
+    property var submit: null
+    property string error
+    function acceptDefault() {
+        const texts = dialog.texts()
+        const refused = dialog.submit ? dialog.submit(texts) : ""
+        dialog.error = typeof refused === "string" ? refused : ""
+        if (dialog.error !== "") return
+        const nav = Kit.navigatorOf(dialog)
+        if (nav) nav.pop(texts)
+    }
     width: 360
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight
@@ -51,6 +62,17 @@ Rectangle {
                 Component.onCompleted: input.activeFocusOnTab = true  // Tab moves to the next field
             }
         }
+        Text {
+            objectName: "fields-error"
+            visible: dialog.error !== ""
+            width: parent.width
+            text: dialog.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.danger
+            font.family: Theme.bodyFamily
+            font.pixelSize: 14
+        }
         Row {
             anchors.right: parent.right
             spacing: 16
@@ -63,7 +85,7 @@ Rectangle {
             LinkButton {
                 objectName: "save"
                 label: dialog.saveLabel
-                action: () => { const nav = Kit.navigatorOf(dialog); if (nav) nav.pop(dialog.texts()) }
+                action: () => dialog.acceptDefault()
             }
         }
     }

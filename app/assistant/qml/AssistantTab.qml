@@ -11,7 +11,7 @@ Item {
     property string screenName
     property var screenArguments: ({})
     readonly property alias model: today
-    readonly property var shell: { try { return Shell } catch (e) { return null } }
+    ProfileEntryModel { id: profile }
     readonly property bool wide: { void tab.width; void tab.Window.width; return Kit.isWideLayout(tab) }
 
     AssistantTabModel { id: today }
@@ -37,8 +37,8 @@ Item {
                 width: list.width - 32
                 ProfileEntry {
                     objectName: "header-profile"
-                    profileName: tab.shell ? tab.shell.home.profileName : ""
-                    onTapped: if (tab.shell) tab.shell.home.openProfile()
+                    profileName: profile.profileName
+                    onTapped: profile.openProfile()
                 }
             }
             // The breathing swan belongs to the shell, which provides it when it runs.
@@ -167,7 +167,7 @@ Item {
         objectName: "ask-orvel"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: (tab.wide ? Kit.bottomContentInset(tab) : 0) + 4
+        anchors.bottomMargin: Kit.tabBottomInset(tab) + 4
         width: Math.min(parent.width - 32, askRow.implicitWidth + 32)
         height: Math.max(52, askRow.implicitHeight + 16)
         Accessible.role: Accessible.Button

@@ -17,9 +17,9 @@ MyDaySection {
         FormPage {
             title: day.texts.title
             back: day.texts.back
-            InfoCard {
+            OrganiserCard {
                 objectName: "brief"
-                heading: day.heading
+                title: day.heading
                 BodyText { objectName: "day-summary"; text: day.summary }
                 Gap {}
                 SecondaryText { text: day.texts.hint }

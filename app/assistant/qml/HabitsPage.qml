@@ -19,12 +19,12 @@ MyDaySection {
             back: habits.texts.back
             Repeater {
                 model: habits.habits
-                delegate: InfoCard {
+                delegate: OrganiserCard {
                     required property var modelData
                     objectName: modelData.key
-                    heading: modelData.heading
-                    note: modelData.note
-                    highlight: modelData.highlight
+                    title: modelData.heading
+                    metaText: modelData.note
+                    highlighted: modelData.highlight
                     LargeFigure { objectName: "habit-total"; text: modelData.figure }
                     SecondaryText { text: modelData.goalLine }
                     actions: [

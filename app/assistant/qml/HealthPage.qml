@@ -17,10 +17,10 @@ MyDaySection {
         FormPage {
             title: health.texts.title
             back: health.texts.back
-            InfoCard {
+            OrganiserCard {
                 objectName: "consent"
                 visible: !health.consent
-                heading: health.texts.diary
+                title: health.texts.diary
                 BodyText { text: health.texts.consentBody }
                 actions: [
                     LinkButton {
@@ -30,11 +30,11 @@ MyDaySection {
                     }
                 ]
             }
-            InfoCard {
+            OrganiserCard {
                 objectName: "nutrition"
                 visible: health.consent
-                heading: health.texts.food
-                note: health.goalNote
+                title: health.texts.food
+                metaText: health.goalNote
                 LargeFigure { objectName: "kcal-eaten"; text: health.eatenFigure }
                 Gap {}
                 BodyText { objectName: "nutrition-summary"; text: health.nutrition }
@@ -56,10 +56,10 @@ MyDaySection {
                     }
                 ]
             }
-            InfoCard {
+            OrganiserCard {
                 objectName: "meds"
                 visible: health.consent
-                heading: health.texts.meds
+                title: health.texts.meds
                 BodyText { visible: health.medLines.length === 0; text: health.texts.noMeds }
                 Repeater {
                     model: health.medLines
@@ -79,10 +79,10 @@ MyDaySection {
                     }
                 ]
             }
-            InfoCard {
+            OrganiserCard {
                 objectName: "weight"
                 visible: health.consent
-                heading: health.texts.weight
+                title: health.texts.weight
                 LargeFigure { objectName: "weight-figure"; visible: health.weightFigure !== ""; text: health.weightFigure }
                 BodyText { visible: health.weightFigure === ""; text: health.texts.noEntries }
                 actions: [
@@ -100,8 +100,18 @@ MyDaySection {
                 x: 16
                 secondary: true
                 label: health.texts.revoke
-                action: () => health.deleteDiary()
+                // The whole diary goes: only after a yes.
+                action: () => {
+                    const route = Kit.showDialog(screen, eraseQuestion, {
+                        question: health.texts.revokeQuestion, noLabel: health.texts.revokeKeep,
+                        yesLabel: health.texts.revokeYes })
+                    if (route) route.finished.connect((answer) => { if (answer === true && health) health.deleteDiary() })
+                }
             }
         }
+    }
+    Component {
+        id: eraseQuestion
+        ConfirmQuestionDialog {}
     }
 }

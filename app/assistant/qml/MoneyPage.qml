@@ -17,10 +17,10 @@ MyDaySection {
         FormPage {
             title: money.texts.title
             back: money.texts.back
-            InfoCard {
+            OrganiserCard {
                 objectName: "expenses"
-                heading: money.texts.spending
-                note: money.budgetNote
+                title: money.texts.spending
+                metaText: money.budgetNote
                 LargeFigure { objectName: "month-spent"; text: money.spentFigure }
                 Gap {}
                 BodyText { objectName: "month-summary"; text: money.summary }
@@ -47,9 +47,9 @@ MyDaySection {
                     }
                 ]
             }
-            InfoCard {
+            OrganiserCard {
                 objectName: "payments"
-                heading: money.texts.payments
+                title: money.texts.payments
                 BodyText { visible: money.paymentLines.length === 0; text: money.texts.noPayments }
                 Repeater {
                     model: money.paymentLines

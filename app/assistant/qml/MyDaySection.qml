@@ -33,9 +33,9 @@ Item {
         FormPage {
             title: host.pageModel.hostTexts.myDay
             back: host.pageModel.hostTexts.back
-            InfoCard {
+            OrganiserCard {
                 objectName: "load-failed"
-                heading: host.pageModel.hostTexts.failedHeading
+                title: host.pageModel.hostTexts.failedHeading
                 BodyText { text: host.pageModel.hostTexts.failedBody }
                 actions: [
                     LinkButton {
@@ -48,13 +48,13 @@ Item {
         }
     }
 
-    // Opens the entry dialog; `done` gets the trimmed texts in label order, and nothing is called when
-    // the dialog is cancelled or dismissed.
+    // Opens the entry dialog; `done` gets the trimmed texts in label order at "Save" and answers "" or
+    // why they were refused (the dialog then stays open); nothing is called when it is cancelled.
     function askFields(title, labels, done) {
-        const route = Kit.showDialog(host, askDialog, {
+        Kit.showDialog(host, askDialog, {
             title: title, labels: labels,
-            cancelLabel: host.pageModel.hostTexts.cancel, saveLabel: host.pageModel.hostTexts.save })
-        if (route) route.finished.connect((answer) => { if (Array.isArray(answer) && host.pageModel) done(answer) })
+            cancelLabel: host.pageModel.hostTexts.cancel, saveLabel: host.pageModel.hostTexts.save,
+            submit: (texts) => host.pageModel ? done(texts) : "" })
     }
     Component {
         id: askDialog

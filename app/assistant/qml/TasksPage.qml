@@ -17,10 +17,10 @@ MyDaySection {
         FormPage {
             title: tasks.texts.title
             back: tasks.texts.back
-            InfoCard {
+            OrganiserCard {
                 objectName: "alerts"
                 visible: tasks.alerts.length > 0
-                heading: tasks.texts.toSortOut
+                title: tasks.texts.toSortOut
                 Repeater {
                     model: tasks.alerts
                     delegate: BodyText {
@@ -29,10 +29,10 @@ MyDaySection {
                     }
                 }
             }
-            InfoCard {
+            OrganiserCard {
                 objectName: "todos"
-                heading: tasks.texts.tasks
-                note: tasks.openCount
+                title: tasks.texts.tasks
+                metaText: tasks.openCount
                 BodyText { visible: tasks.todos.length === 0; text: tasks.texts.allDone }
                 Repeater {
                     model: tasks.todos
@@ -52,9 +52,9 @@ MyDaySection {
                     }
                 ]
             }
-            InfoCard {
+            OrganiserCard {
                 objectName: "deadlines"
-                heading: tasks.texts.deadlines
+                title: tasks.texts.deadlines
                 BodyText { visible: tasks.deadlines.length === 0; text: tasks.texts.noDeadlines }
                 Repeater {
                     model: tasks.deadlines

@@ -338,7 +338,9 @@ QCoro::Task<> CallController::startReceptionist(SecretarySettings settings) {
     try {
         co_await secretary->runReceptionist(std::move(request));
     } catch (...) {
-        qCInfo(lcCalls) << "the receptionist run failed";
+        QString type;
+        describeError(std::current_exception(), &type);
+        qCWarning(lcCalls).noquote() << "the receptionist run failed:" << type;
     }
     if (!disposed_ && attempt == attempt_ && state_ == CallState::secretary) {
         endReason_ = CallEndReason::secretary;

@@ -9,6 +9,7 @@
 #include "data/net/ApiException.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
+#include "data/tls/PinConfig.h"
 #include "data/transport/EnqueueSignal.h"
 #include "data/transport/PacketTransport.h"
 
@@ -51,6 +52,9 @@ const Provider<CallRoomFactory> callRoomFactoryProvider(QStringLiteral("callRoom
 
 const Provider<std::shared_ptr<CallSession>> callSessionProvider(QStringLiteral("callSessionProvider"), [](Ref& ref) {
     auto session = std::make_shared<CallSession>(ref.watch(callRoomFactoryProvider));
+    // The room's address goes through the same pin policy as every other connection.
+    const data::PinConfigPtr pins = ref.watch(data::pinConfigProvider);
+    session->setRoomUrlPolicy([pins](const QUrl& url) { return data::netModeFor(url, pins) == data::NetMode::pinned; });
     ref.onDispose([session] { spawn(disposeSession(session), QStringLiteral("calls")); });
     return session;
 });

@@ -1,5 +1,6 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Chats
 import Orvel.Calls
 
 // The call page (route "/call/:peer"): the answer row while a call rings, the in-call controls
@@ -103,11 +104,11 @@ Rectangle {
                 width: parent.width
                 names: call.memberNames
             }
-            InfoCard {
+            SwanNoteCard {
                 objectName: "before-call"
                 visible: call.showBeforeCall
                 width: parent.width
-                heading: call.texts.beforeCall
+                title: call.texts.beforeCall
                 Text {
                     width: parent.width
                     text: call.texts.beforeCallNote

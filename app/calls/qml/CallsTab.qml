@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Core
 import Orvel.Design
 import Orvel.Calls
 
@@ -11,7 +12,7 @@ Item {
     property var screenArguments: ({})
     readonly property alias model: calls
     readonly property alias listView: list
-    readonly property var shell: { try { return Shell } catch (e) { return null } }
+    ProfileEntryModel { id: profile }
     readonly property bool wide: { void tab.width; void tab.Window.width; return Kit.isWideLayout(tab) }
 
     CallsTabModel { id: calls }
@@ -38,8 +39,8 @@ Item {
                     width: list.width - 32
                     ProfileEntry {
                         objectName: "header-profile"
-                        profileName: tab.shell ? tab.shell.home.profileName : ""
-                        onTapped: if (tab.shell) tab.shell.home.openProfile()
+                        profileName: profile.profileName
+                        onTapped: profile.openProfile()
                     }
                 }
                 PageTitle {

@@ -1,8 +1,9 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Chats
 
 // One card the receptionist took: who called, when, what they said, and what to do about it.
-InfoCard {
+SwanNoteCard {
     id: tile
     property var card: ({})
     property var texts: ({})
@@ -10,9 +11,9 @@ InfoCard {
     signal write()
     signal later()
 
-    heading: card.heading
-    note: card.note
-    highlight: card.done === true
+    title: card.heading
+    metaText: card.note
+    highlighted: card.done === true
 
     Text {
         visible: card.leftMessage !== true
@@ -55,7 +56,7 @@ InfoCard {
     Repeater {
         model: card.leftMessage === true ? card.transcript : []
         Text {
-            width: tile.width - 32
+            width: parent.width
             text: modelData
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -1,5 +1,6 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Chats
 import Orvel.Calls
 
 // The receptionist screen ("/secretary"): the cards it took and when and how it answers.
@@ -126,6 +127,8 @@ Item {
                     anchors.fill: track
                     anchors.margins: -16
                     enabled: !secretary.saving
+                    // The drag is the slider's: the page does not swipe back under it.
+                    preventStealing: true
                     // Steps of 5 seconds from 10 to 45.
                     function secondsAt(x) { return 10 + Math.round(Math.max(0, Math.min(1, (x - 16) / track.width)) * 7) * 5 }
                     onPressed: function(mouse) { secretary.dragAfterSec(secondsAt(mouse.x)) }
@@ -197,9 +200,10 @@ Item {
                     action: secretary.saving ? undefined : function() { secretary.saveGreeting() }
                 }
             }
-            InfoCard {
+            SwanNoteCard {
+                objectName: "sec-preview-card"
                 width: parent.width
-                heading: secretary.texts.preview
+                title: secretary.texts.preview
                 Text {
                     objectName: "sec-preview"
                     width: parent.width

@@ -25,6 +25,10 @@ CallSession::~CallSession() {
 QCoro::Task<> CallSession::connectCallSession(CallTicket ticket, bool camera, bool microphone) {
     if (QUrl(ticket.livekitUrl).scheme() != QLatin1String("wss"))
         throw CallRoomError(QStringLiteral("insecure_url"), uiText(call_texts::insecureRoomUrl));
+    if (roomUrlAllowed_ && !roomUrlAllowed_(QUrl(ticket.livekitUrl))) {
+        qCWarning(lcCalls) << "a room address outside the pinned hosts was refused";
+        throw CallRoomError(QStringLiteral("insecure_url"), uiText(call_texts::insecureRoomUrl));
+    }
     co_await closeCallSession();
     auto held = std::make_shared<Held>();
     held->room = std::shared_ptr<CallRoom>(rooms_(options_));

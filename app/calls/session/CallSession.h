@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +31,9 @@ public:
     // Connection failures reach the caller. When the room is closed while joining, the join stops
     // there and the room is left; `joined()` tells whether this join is the current room.
     QCoro::Task<> connectCallSession(CallTicket ticket, bool camera, bool microphone = true);
+    // The connection policy a room address must pass besides being wss (the pinned hosts); none lets
+    // every wss address through.
+    void setRoomUrlPolicy(std::function<bool(const QUrl&)> allowed) { roomUrlAllowed_ = std::move(allowed); }
     // Leaves the room; a second close does nothing.
     QCoro::Task<> closeCallSession();
     // Nothing without a joined room; failures reach the caller.
@@ -54,6 +59,7 @@ private:
 
     CallRoomFactory rooms_;
     CallRoomOptions options_;
+    std::function<bool(const QUrl&)> roomUrlAllowed_;
     std::shared_ptr<chats::EventStream<CallSessionEvent>> events_;
     std::shared_ptr<Held> held_;
     CallRoom* room_ = nullptr;  // held_->room while a room is held

@@ -77,8 +77,12 @@ QCoro::Task<bool> AttachmentSource::openEntityTarget(QUrl uri) {
                                uri.toString(QUrl::FullyEncoded));
 }
 
-QCoro::Task<bool> AttachmentSource::openExternally(QString name, QByteArray bytes) {
+QCoro::Task<bool> AttachmentSource::openExternally(QString name, QByteArray bytes, bool asked) {
     if (isProgramOrShortcut(name)) co_return false;
+    if (!asked && !opensWithoutAsking(name)) {
+        qCInfo(lcChats) << "a file of a type not known to open safely waits for the user's answer";
+        co_return false;
+    }
     const QDateTime now = (places_.clock ? *places_.clock : systemClock()).now();
     const std::optional<QString> copy = copyToShareFolder(places_.shareFolder, name, bytes, now);
     if (!copy) co_return false;

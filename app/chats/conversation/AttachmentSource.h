@@ -48,8 +48,9 @@ public:
     virtual QCoro::Task<bool> openEntityTarget(QUrl uri);
     // Copies the file to the share folder, marks it as coming from the internet and offers it to the
     // system's open-with choice; whether the system accepted. Programs and shortcuts are refused
-    // before anything is written.
-    virtual QCoro::Task<bool> openExternally(QString name, QByteArray bytes);
+    // before anything is written, and so is any type not known to be a document, media or an
+    // archive unless the user was asked first (`asked`).
+    virtual QCoro::Task<bool> openExternally(QString name, QByteArray bytes, bool asked = false);
     // Saves the file into Downloads under a free name, marks it and shows it in the file manager; the
     // folder's display name, or none when it could not be saved.
     virtual QCoro::Task<std::optional<QString>> storeInDownloads(QString name, QByteArray bytes);

@@ -306,6 +306,14 @@ QString ChatScreenModel::replyBody() const {
     return replyTarget_->body.isEmpty() ? uiText(conversation_texts::attachmentWord) : replyTarget_->body;
 }
 
+void ChatScreenModel::retranslate() {
+    emit textsChanged();
+    emit headerChanged();
+    emit replyChanged();
+    list_.retranslate();
+    composer_.retranslate();
+}
+
 QVariantMap ChatScreenModel::texts() const {
     return {{QStringLiteral("writeFirst"), uiText(conversation_texts::writeFirst)},
             {QStringLiteral("openFailed"), uiText(conversation_texts::openFailed)},

@@ -58,7 +58,7 @@ class ChatScreenModel : public ScopedViewModel {
     Q_PROPERTY(QString replyBody READ replyBody NOTIFY replyChanged)
     Q_PROPERTY(int unreadAtOpen READ unreadAtOpen NOTIFY bodyChanged)
     Q_PROPERTY(QObject* awayCard READ awayCard NOTIFY bodyChanged)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
 public:
     explicit ChatScreenModel(QObject* parent = nullptr);
     ~ChatScreenModel() override;
@@ -129,11 +129,13 @@ signals:
     void headerChanged();
     void bodyChanged();
     void replyChanged();
+    void textsChanged();
     // Asks the view to focus the composer's field.
     void focusComposer();
 
 protected:
     void attached() override;
+    void retranslate() override;
 
 private:
     void start();

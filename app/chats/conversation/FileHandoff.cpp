@@ -33,6 +33,13 @@ constexpr std::array<const char*, 42> kProgramExtensions{
 constexpr std::array<const char*, 8> kLinuxProgramExtensions{"desktop", "appimage", "run", "bash",
                                                              "zsh",     "ksh",      "csh", "fish"};
 
+// What another program may open straight from a chat: documents, media and archives.
+constexpr std::array<const char*, 52> kOpenableExtensions{
+    "pdf",  "txt",  "md",   "rtf", "csv", "odt", "ods",  "odp", "doc",  "docx", "xls",  "xlsx", "ppt",
+    "pptx", "epub", "djvu", "ics", "vcf", "jpg", "jpeg", "png", "gif",  "webp", "heic", "heif", "bmp",
+    "tif",  "tiff", "avif", "mp3", "m4a", "aac", "ogg",  "oga", "opus", "flac", "wav",  "mp4",  "m4v",
+    "mov",  "webm", "mkv",  "avi", "3gp", "zip", "rar",  "7z",  "tar",  "gz",   "bz2",  "xz",   "tgz"};
+
 void pruneOldCopies(const QDir& folder, const QDateTime& now) {
     const QDateTime cutOff = now.addSecs(-kShareFolderMaxAgeSecs);
     const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
@@ -93,6 +100,16 @@ bool isProgramOrShortcut(const QString& fileName) {
         if (extension == QLatin1String(program)) return true;
     for (const char* program : kLinuxProgramExtensions)
         if (extension == QLatin1String(program)) return true;
+    return false;
+}
+
+bool opensWithoutAsking(const QString& fileName) {
+    if (isProgramOrShortcut(fileName)) return false;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0) return false;
+    const QString extension = fileName.mid(dot + 1).toLower();
+    for (const char* known : kOpenableExtensions)
+        if (extension == QLatin1String(known)) return true;
     return false;
 }
 

@@ -38,6 +38,10 @@ inline constexpr qint64 kShareFolderMaxAgeSecs = 24 * 60 * 60;
 // Whether a file name ends in one of the program and shortcut extensions, Linux launchers and
 // scripts included (case-insensitive, after trailing dots and blanks); a name without a dot never does.
 bool isProgramOrShortcut(const QString& fileName);
+// Whether a file may go to another program without a question: only a type known to be a
+// document, media or an archive (by its last extension, case-insensitive). Every other name,
+// programs, scripts, packages and names without an extension among them, is asked about first.
+bool opensWithoutAsking(const QString& fileName);
 
 // Writes `bytes` under the sanitised name into the share folder (created when missing), replacing a
 // file of that name, after deleting the regular files there last modified more than 24 hours before

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <algorithm>
 
+#include "core/text/AppStrings.h"
+
 namespace orvel::chats {
 
 namespace {
@@ -13,6 +15,30 @@ QString escapedRun(QStringView run) {
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
     return out;
+}
+
+constexpr TextPair kShowMore{u"Показать ещё", u"Show more"};
+
+// A link's text with each direction control shown as its code ("<U+202E>"), so it reorders nothing.
+QString visibleLinkText(QStringView run) {
+    QString out;
+    for (const QChar ch : run) {
+        const char16_t c = ch.unicode();
+        const bool control =
+            c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+        if (control)
+            out += QStringLiteral("\u27e8U+%1\u27e9").arg(int(c), 4, 16, QChar(u'0')).toUpper();
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// A cut at or before `at` that does not split a surrogate pair.
+qsizetype safeCut(const QString& text, qsizetype at) {
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    if (at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate()) --at;
+    return at;
 }
 
 }  // namespace
@@ -29,7 +55,7 @@ QString linkifiedHtml(const QString& text, const std::vector<MessageEntity>& ent
         if (start < cursor || end == start) continue;  // overlapping or empty spans are shown as text
         if (cursor < start) out += escapedRun(QStringView(text).mid(cursor, start - cursor));
         out += QStringLiteral("<a href=\"entity:%1\" style=\"%2\">").arg(i).arg(linkStyle);
-        out += escapedRun(QStringView(text).mid(start, end - start));
+        out += escapedRun(visibleLinkText(QStringView(text).mid(start, end - start)));
         out += QLatin1String("</a>");
         cursor = end;
     }
@@ -50,6 +76,8 @@ QString cleanCopiedText(const QString& selected) {
 void LinkifiedTextModel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    shownStart_ = 0;
+    shownEnd_ = safeCut(text_, kBubblePageLength);
     detect();
     rebuild();
     emit textChanged();
@@ -82,18 +110,37 @@ void LinkifiedTextModel::setSelectedText(const QString& text) {
     emit selectedTextChanged();
 }
 
+void LinkifiedTextModel::showMore() {
+    if (!hasMore()) return;
+    const qsizetype end = safeCut(text_, shownEnd_ + kBubblePageLength);
+    if (end - shownStart_ > kBubbleWindowLength) shownStart_ = safeCut(text_, end - kBubbleWindowLength);
+    shownEnd_ = end;
+    detect();
+    rebuild();
+}
+
 void LinkifiedTextModel::detect() {
     entities_.clear();
-    if (linksEnabled_ && !text_.isEmpty())
-        if (const MessageEntityDetector& detector = messageEntityDetector()) entities_ = detector(text_);
+    if (linksEnabled_ && shownEnd_ > shownStart_)
+        if (const MessageEntityDetector& detector = messageEntityDetector()) entities_ = detector(shownText());
 }
 
 void LinkifiedTextModel::rebuild() {
-    html_ = linkifiedHtml(text_, entities_, accent_, QString(trailingRoom_, QChar(0x00A0)));
+    QString trailing;
+    if (hasMore())
+        trailing = QStringLiteral("\u2026 <a href=\"more:\" style=\"color:%1\">%2</a>")
+                       .arg(accent_.name(), uiText(kShowMore).toHtmlEscaped());
+    trailing += QString(trailingRoom_, QChar(0x00A0));
+    html_ = (shownStart_ > 0 ? QStringLiteral("\u2026") : QString()) +
+            linkifiedHtml(shownText(), entities_, accent_, trailing);
     emit htmlChanged();
 }
 
 void LinkifiedTextModel::activate(const QString& link) {
+    if (link == QLatin1String("more:")) {
+        showMore();
+        return;
+    }
     if (!link.startsWith(QLatin1String("entity:"))) return;
     bool ok = false;
     const int index = link.mid(7).toInt(&ok);

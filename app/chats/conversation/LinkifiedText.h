@@ -20,7 +20,13 @@ QString linkifiedHtml(const QString& text, const std::vector<MessageEntity>& ent
 // paragraph and line separators as line breaks, trimmed.
 QString cleanCopiedText(const QString& selected);
 
-// The message text of a bubble for QML. Entities are detected once per text, and only while
+// How much of a long text a bubble lays out: a page at first, a page more per "Show more", and at
+// most a window of four pages (further pages move the window on).
+inline constexpr qsizetype kBubblePageLength = 4096;
+inline constexpr qsizetype kBubbleWindowLength = 4 * kBubblePageLength;
+
+// The message text of a bubble for QML: at most a window of a long text, with a "Show more" link
+// at its end while more follows. Entities are detected once per window, and only while
 // `linksEnabled` (the owner handles entity taps).
 class LinkifiedTextModel : public QObject {
     Q_OBJECT
@@ -32,6 +38,8 @@ class LinkifiedTextModel : public QObject {
     Q_PROPERTY(QString html READ html NOTIFY htmlChanged)
     Q_PROPERTY(int entityCount READ entityCount NOTIFY htmlChanged)
     Q_PROPERTY(QString selectedText READ selectedText WRITE setSelectedText NOTIFY selectedTextChanged)
+    // More of the text follows the part shown.
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY htmlChanged)
 public:
     using QObject::QObject;
 
@@ -49,6 +57,11 @@ public:
     const std::vector<MessageEntity>& entities() const { return entities_; }
     QString selectedText() const { return selectedText_; }
     void setSelectedText(const QString& text);
+    bool hasMore() const { return shownEnd_ < text_.size(); }
+    // The part of the text laid out now.
+    QString shownText() const { return text_.mid(shownStart_, shownEnd_ - shownStart_); }
+    // One page more; past the window's length the window moves on by a page.
+    Q_INVOKABLE void showMore();
 
     // A link of the rich text was activated: emits entityTapped with that entity.
     Q_INVOKABLE void activate(const QString& link);
@@ -68,6 +81,8 @@ private:
     void rebuild();
 
     QString text_;
+    qsizetype shownStart_ = 0;
+    qsizetype shownEnd_ = 0;
     bool linksEnabled_ = false;
     QColor accent_{0x3d, 0x6b, 0xe0};
     int trailingRoom_ = 0;

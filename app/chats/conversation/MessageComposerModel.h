@@ -29,7 +29,7 @@ class MessageComposerModel : public QObject {
     Q_PROPERTY(QString sendControlLabel READ sendControlLabel NOTIFY controlsChanged)
     Q_PROPERTY(bool canAttach READ canAttach NOTIFY controlsChanged)
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
 public:
     // Answers whether the text was taken; a refused text comes back into the field.
     using Sender = std::function<QCoro::Task<bool>(QString text)>;
@@ -68,12 +68,18 @@ public:
     Q_INVOKABLE void attach();
     // Routes the paste shortcut and the context menu's Paste of the field through the paste handler.
     Q_INVOKABLE void bindPaste(orvel::design::PasteOverride* paste);
+    // The interface language changed: every text is read again.
+    void retranslate() {
+        emit textsChanged();
+        emit hintChanged();
+    }
 
 signals:
     void textChanged();
     void hasTextChanged();
     void embeddedChanged();
     void hintChanged();
+    void textsChanged();
     void controlsChanged();
     void sendingChanged();
     // Without a sender, the text to send.

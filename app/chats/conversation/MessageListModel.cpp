@@ -49,6 +49,12 @@ void MessageListModel::setMessages(std::shared_ptr<const std::vector<data::ChatM
         touch(rows_.unreadRow());
     }
     if (added != 0) emit countChanged();
+    // The user's own new message is brought into view wherever the list stood.
+    for (int i = before; i < after; ++i)
+        if ((*messages)[size_t(i)].authorId == rows_.inputs().ownUserId) {
+            emit ownMessageAdded();
+            break;
+        }
 }
 
 void MessageListModel::touch(int row) {
@@ -59,6 +65,10 @@ void MessageListModel::setNow(const QDateTime& now) {
     const bool dayChanged = !now_.isValid() || !isSameLocalDay(now_, now);
     now_ = now;
     if (dayChanged && count() > 0) emit dataChanged(index(0), index(count() - 1), {DayHeaderRole});
+}
+
+void MessageListModel::retranslate() {
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1));
 }
 
 void MessageListModel::setScamCheck(bool on) {

@@ -57,6 +57,8 @@ public:
     void setNow(const QDateTime& now);
     void setScamCheck(bool on);
     void setThemeKind(design::OrvelThemeKind kind);
+    // The interface language changed: every row is read again (days, times, labels).
+    void retranslate();
 
     int count() const { return rows_.count(); }
     int unreadRow() const { return rows_.unreadRow(); }
@@ -70,6 +72,8 @@ public:
 
 signals:
     void countChanged();
+    // A message of the user's own was appended.
+    void ownMessageAdded();
 
 private:
     void touch(int row);

@@ -50,6 +50,7 @@ signals:
 
 protected:
     void attached() override {}
+    void retranslate() override { emit changed(); }
 
 private:
     QCoro::Task<> translate(MessageTranslator translator);

@@ -19,6 +19,7 @@
 #include "core/async/Spawn.h"
 #include "core/host/DesktopProviders.h"
 #include "core/providers/AppProviders.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "core/text/AppStrings.h"
 #include "core/text/Formatters.h"
 #include "data/net/NetProviders.h"
@@ -221,16 +222,13 @@ QVariantList ChatListModel::awaitingAvatars() const {
 QString ChatListModel::awaitingSummary() const { return awaitingSummaryOf(in_, view_); }
 
 QVariantMap ChatListModel::texts() const {
-    return {{QStringLiteral("title"), uiText(t::title)},
-            {QStringLiteral("newChat"), uiText(t::newChat)},
-            {QStringLiteral("askOrvel"), uiText(t::askOrvel)},
-            {QStringLiteral("search"), uiText(t::search)},
-            {QStringLiteral("loadFailed"), uiText(t::loadFailed)},
-            {QStringLiteral("retry"), uiText(t::retry)},
-            {QStringLiteral("findSomeone"), uiText(t::findSomeone)},
-            {QStringLiteral("archive"), uiText(t::archive)},
-            {QStringLiteral("cancel"), uiText(t::cancel)},
-            {QStringLiteral("delete"), uiText(t::remove)}};
+    return {
+        {QStringLiteral("title"), uiText(t::title)},           {QStringLiteral("newChat"), uiText(t::newChat)},
+        {QStringLiteral("askOrvel"), uiText(t::askOrvel)},     {QStringLiteral("search"), uiText(t::search)},
+        {QStringLiteral("loadFailed"), uiText(t::loadFailed)}, {QStringLiteral("retry"), uiText(t::retry)},
+        {QStringLiteral("setAside"), uiText(t::setAside)},     {QStringLiteral("findSomeone"), uiText(t::findSomeone)},
+        {QStringLiteral("archive"), uiText(t::archive)},       {QStringLiteral("cancel"), uiText(t::cancel)},
+        {QStringLiteral("delete"), uiText(t::remove)}};
 }
 
 void ChatListModel::retranslate() {
@@ -260,7 +258,9 @@ void ChatListModel::takeList(const AsyncValue<std::vector<ChatSummary>>& list) {
     if (list.isLoading() && raw_) return;
     loading_ = list.isLoading();
     failed_ = list.hasError();
-    failureText_ = failed_ ? storeFailureText(storeFailureOf(list.error())) : QString();
+    const StoreFailure failure = failed_ ? storeFailureOf(list.error()) : StoreFailure::other;
+    failureText_ = failed_ ? storeFailureText(failure) : QString();
+    setAsideAllowed_ = failed_ && (failure == StoreFailure::damaged || failure == StoreFailure::keyMissing);
     if (const std::vector<ChatSummary>* chats = list.valueOrNull())
         raw_ = std::make_shared<const std::vector<ChatSummary>>(*chats);
     else
@@ -448,7 +448,35 @@ void ChatListModel::openAwaiting() {
 }
 
 void ChatListModel::retryOpen() {
-    if (container() && failed_) container()->invalidate(chatRepositoryProvider);
+    if (!container() || !failed_) return;
+    // A password store that stayed locked may ask for its unlock again.
+    container()->read(keyringStatusProvider)->tryAgain();
+    container()->invalidate(chatRepositoryProvider);
+}
+
+void ChatListModel::askSetAside(QQuickItem* context) {
+    if (!container() || !context || !canSetAside()) return;
+    spawn(
+        [](QPointer<ChatListModel> self, QPointer<QQuickItem> context,
+           design::Question question) -> QCoro::Task<> {
+            const std::optional<bool> yes = co_await design::askQuestion(context, std::move(question));
+            if (!self || !self->container() || !yes.value_or(false) || !self->canSetAside()) co_return;
+            try {
+                co_await setChatStoreAside(*self->container());
+            } catch (const std::exception& e) {
+                qCWarning(lcChats) << "the chats file was not moved aside:" << e.what();
+                if (self && context) design::Kit().showSnack(context, uiText(t::setAsideFailed));
+            }
+        }(QPointer<ChatListModel>(this), QPointer<QQuickItem>(context),
+                                      design::Question{.title = uiText(t::setAsideTitle),
+                                                       .text = uiText(t::setAsideText),
+                                                       .cancelLabel = uiText(t::cancel),
+                                                       .confirmLabel = uiText(t::setAsideYes),
+                                                       .key = QStringLiteral("set-aside-dialog"),
+                                                       .titleKey = QStringLiteral("set-aside-title"),
+                                                       .cancelKey = QStringLiteral("set-aside-no"),
+                                                       .confirmKey = QStringLiteral("set-aside-yes")}),
+        QStringLiteral("chats"));
 }
 
 void ChatListModel::newChat() {

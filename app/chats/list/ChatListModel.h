@@ -30,6 +30,8 @@ class ChatListModel : public ScopedListModel {
     Q_PROPERTY(bool failed READ failed NOTIFY viewChanged)
     // Why the chat store did not open, when it did not.
     Q_PROPERTY(QString failureText READ failureText NOTIFY viewChanged)
+    // True when the store's file cannot be read: it can be kept aside for an empty start.
+    Q_PROPERTY(bool canSetAside READ canSetAside NOTIFY viewChanged)
     Q_PROPERTY(QVariantList folders READ folders NOTIFY viewChanged)
     Q_PROPERTY(int folder READ folder NOTIFY viewChanged)
     Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY viewChanged)
@@ -77,6 +79,7 @@ public:
     bool loading() const { return loading_; }
     bool failed() const { return failed_; }
     QString failureText() const { return failureText_; }
+    bool canSetAside() const { return failed_ && setAsideAllowed_; }
     QVariantList folders() const;
     int folder() const { return int(in_.folder); }
     bool searchOpen() const { return search_.has_value(); }
@@ -97,6 +100,8 @@ public:
     Q_INVOKABLE void newChat();
     // Opens the chat store again after it failed to open.
     Q_INVOKABLE void retryOpen();
+    // Asks first; on yes the damaged file is renamed (never deleted) and an empty store opens.
+    Q_INVOKABLE void askSetAside(QQuickItem* context);
     Q_INVOKABLE void findSomeone();
     // Answers the notice to show ("" when something opened).
     Q_INVOKABLE QString askAssistant();
@@ -161,6 +166,7 @@ private:
     bool loading_ = true;
     bool failed_ = false;
     QString failureText_;
+    bool setAsideAllowed_ = false;
 };
 
 }  // namespace orvel::chats

@@ -14,6 +14,16 @@ inline constexpr TextPair loadFailed{u"Не удалось открыть чат
 inline constexpr TextPair purgeFailed{u"Чат скрыт, но его сообщения не удалось стереть с этого компьютера.",
                                       u"The chat is hidden, but its messages could not be erased from this computer."};
 inline constexpr TextPair retry{u"Повторить", u"Try again"};
+inline constexpr TextPair setAside{u"Отложить файл и начать заново", u"Keep the file aside and start afresh"};
+inline constexpr TextPair setAsideTitle{u"Начать с пустыми чатами?", u"Start with empty chats?"};
+inline constexpr TextPair setAsideText{
+    u"Файл чатов на этом компьютере не открывается. Он останется в папке данных под другим именем, не будет "
+    u"удалён, а чаты начнутся с пустого списка. Сообщения, которые ещё ждут на сервере, придут снова.",
+    u"The chats file on this computer cannot be opened. It stays in the data folder under another name and is "
+    u"not deleted, and the chats start with an empty list. Messages still waiting on the server arrive again."};
+inline constexpr TextPair setAsideYes{u"Начать заново", u"Start afresh"};
+inline constexpr TextPair setAsideFailed{u"Файл не удалось отложить: проверьте права на папку данных.",
+                                         u"The file could not be moved aside: check the data folder's permissions."};
 inline constexpr TextPair nothingFound{u"Ничего не нашли.", u"Nothing found."};
 inline constexpr TextPair clientsEmpty{u"Здесь будут переписки с клиентами, когда подключите бизнес.",
                                        u"Chats with clients will appear here once you connect your business."};

@@ -22,6 +22,8 @@ StoreFailure storeFailureOf(const std::exception_ptr& error) {
     if (!error) return StoreFailure::other;
     try {
         std::rethrow_exception(error);
+    } catch (const SecureStoreLockedError&) {
+        return StoreFailure::keyringLocked;
     } catch (const SecureStoreError&) {
         return StoreFailure::keyring;
     } catch (const data::MissingKeyError&) {
@@ -49,6 +51,8 @@ QString storeFailureText(StoreFailure failure) {
     switch (failure) {
         case StoreFailure::keyring:
             return uiText(keyringMissingText);
+        case StoreFailure::keyringLocked:
+            return uiText(keyringLockedText);
         case StoreFailure::keyMissing:
             return uiText({u"Ключ от чатов на этом компьютере не найден в хранилище паролей. Файл чатов не тронут.",
                            u"The key to the chats on this computer is missing from the password store. The chats file "

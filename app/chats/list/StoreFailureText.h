@@ -6,7 +6,7 @@
 namespace orvel::chats {
 
 // Why the chat store of this computer did not open, as the user is told it.
-enum class StoreFailure { keyring, keyMissing, damaged, folder, other };
+enum class StoreFailure { keyring, keyringLocked, keyMissing, damaged, folder, other };
 
 StoreFailure storeFailureOf(const std::exception_ptr& error);
 

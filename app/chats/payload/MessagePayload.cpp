@@ -1,5 +1,6 @@
 #include "chats/payload/MessagePayload.h"
 
+#include "chats/ChatsLog.h"
 #include "data/net/BoundedJson.h"
 
 namespace orvel::chats {
@@ -17,7 +18,7 @@ std::optional<MessagePayload> readText(const PayloadJson& value) {
     if (!value.is_object()) return std::nullopt;
     const PayloadJson* body = member(value, "body");
     if (!body || !body->is_string()) return std::nullopt;
-    return TextPayload{textOf(*body)};
+    return TextPayload{boundedIncomingText(textOf(*body))};
 }
 
 std::optional<MessagePayload> readFile(const PayloadJson& root, const PayloadJson& value) {
@@ -26,7 +27,7 @@ std::optional<MessagePayload> readFile(const PayloadJson& root, const PayloadJso
     QString caption;
     if (const PayloadJson* c = member(root, "caption"); c && !c->is_null()) {
         if (!c->is_string()) throw PayloadError("file caption is not a string");
-        caption = textOf(*c);
+        caption = boundedIncomingText(textOf(*c));
     }
     return FilePayload{std::move(*attachment), std::move(caption)};
 }
@@ -50,6 +51,14 @@ std::optional<MessagePayload> readReceipt(const PayloadJson& value) {
 }
 
 }  // namespace
+
+QString boundedIncomingText(const QString& text, qsizetype limit) {
+    if (text.size() <= limit) return text;
+    qsizetype cut = std::max<qsizetype>(0, limit - 1);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    qCWarning(lcChats) << "a peer's text of" << text.size() << "units was cut to" << cut;
+    return text.left(cut) + QChar(0x2026);
+}
 
 QString receiptKindName(ReceiptKind kind) {
     return kind == ReceiptKind::read ? QStringLiteral("read") : QStringLiteral("delivered");

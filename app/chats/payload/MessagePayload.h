@@ -43,6 +43,12 @@ struct SignalPayload {
 // Exactly one kind per packet.
 using MessagePayload = std::variant<TextPayload, FilePayload, ReceiptPayload, SignalPayload>;
 
+// A peer's text or caption longer than this (sixteen times what this program sends) is cut to it
+// when read, ending in "…"; nothing a peer sends grows a bubble without bound.
+inline constexpr qsizetype kMaxIncomingTextLength = 65536;
+// `text` cut to at most `limit` UTF-16 units without splitting a surrogate pair, ending in "…" when cut.
+QString boundedIncomingText(const QString& text, qsizetype limit = kMaxIncomingTextLength);
+
 // A payload that names a kind but cannot be read as it (a file caption that is not a string).
 class PayloadError : public std::runtime_error {
 public:

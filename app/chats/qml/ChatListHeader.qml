@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Core
 import Orvel.Design
 import Orvel.Chats
 
@@ -8,11 +9,11 @@ import Orvel.Chats
 Column {
     id: header
     required property ChatListModel model
-    property var shell: null
     // Down in the search field.
     signal enterList()
 
     width: parent ? parent.width : 0
+    ProfileEntryModel { id: profile }
 
     Item { width: 1; height: header.model.wide ? 18 : 2 }
     BrandHeaderBar {
@@ -39,8 +40,8 @@ Column {
         }
         ProfileEntry {
             objectName: "header-profile"
-            profileName: header.shell ? header.shell.home.profileName : ""
-            onTapped: if (header.shell) header.shell.home.openProfile()
+            profileName: profile.profileName
+            onTapped: profile.openProfile()
         }
     }
     PageTitle {

@@ -11,7 +11,6 @@ Item {
     property var screenArguments: ({})
     readonly property alias model: chats
     readonly property alias listView: list
-    readonly property var shell: { try { return Shell } catch (e) { return null } }
 
     ChatListModel {
         id: chats
@@ -99,13 +98,15 @@ Item {
             Keys.onEnterPressed: tab.openCurrent()
             header: ChatListHeader {
                 model: chats
-                shell: tab.shell
                 width: list.width
                 onEnterList: tab.stepRow(1)
             }
             footer: Item {
                 width: list.width
-                height: chats.loading ? 80 : chats.failed ? failedHint.implicitHeight + retryOpen.height + 16 : 0
+                height: chats.loading ? 80
+                      : chats.failed ? failedHint.implicitHeight + retryOpen.height + 16
+                                       + (chats.canSetAside ? setAside.height + 8 : 0)
+                      : 0
                 BusyRing {
                     visible: chats.loading
                     anchors.centerIn: parent
@@ -127,6 +128,15 @@ Item {
                     y: failedHint.implicitHeight
                     label: chats.texts.retry
                     action: () => chats.retryOpen()
+                }
+                LinkButton {
+                    id: setAside
+                    objectName: "store-set-aside"
+                    visible: chats.canSetAside
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: retryOpen.y + retryOpen.height + 8
+                    label: chats.texts.setAside
+                    action: () => chats.askSetAside(tab)
                 }
             }
             delegate: Loader {

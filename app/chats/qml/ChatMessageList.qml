@@ -37,6 +37,12 @@ Item {
             onMenuRequested: (item, x, y) => root.menuRequested(index, item, x, y)
         }
 
+        Connections {
+            target: list.model
+            ignoreUnknownSignals: true
+            // Once the new row is laid out: the newest row (index 0) at the bottom.
+            function onOwnMessageAdded() { Qt.callLater(() => { toLatest.stop(); list.positionViewAtBeginning() }) }
+        }
         NumberAnimation {
             id: toLatest
             target: list

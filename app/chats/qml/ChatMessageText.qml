@@ -23,6 +23,10 @@ TextEdit {
         }
     }
 
+    // The message as assistive technology reads it.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: linkified.text
+
     readOnly: true
     selectByMouse: true
     persistentSelection: false

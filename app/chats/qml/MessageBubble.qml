@@ -88,24 +88,32 @@ Item {
             font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
             font.weight: Font.DemiBold
         }
-        ChatMessageText {
-            id: body
+        // A sideways drag that starts on the text (its links and selection take presses) goes to
+        // the swipeable around the bubble: reply, the pager or swipe back.
+        DragWrapper {
+            objectName: "message-text-drag"
             x: Bubbles.paddingLeft
             y: Bubbles.paddingTop + (author.visible ? author.height + 1 : 0)
-            width: root.laidOut ? Math.min(implicitWidth, root.maxTextWidth) : implicitWidth
-            body: root.text
-            linksEnabled: typeof root.entityAction === "function"
-            fraudWarning: root.fraudWarning
-            font.pixelSize: 17
-            onEntityTapped: (entity) => { if (typeof root.entityAction === "function") root.entityAction(entity) }
-            onContentWidthChanged: root.measureLastLine()
-            onContentHeightChanged: root.measureLastLine()
-            onWidthChanged: root.measureLastLine()
-            onTextChanged: root.measureLastLine()
-            Component.onCompleted: root.measureLastLine()
-            TextLineHeight {
-                target: body
-                lineHeight: root.bodyLineHeight
+            width: body.width
+            height: body.height
+            onDraggingChanged: if (dragging) body.deselect()
+            ChatMessageText {
+                id: body
+                width: root.laidOut ? Math.min(implicitWidth, root.maxTextWidth) : implicitWidth
+                body: root.text
+                linksEnabled: typeof root.entityAction === "function"
+                fraudWarning: root.fraudWarning
+                font.pixelSize: 17
+                onEntityTapped: (entity) => { if (typeof root.entityAction === "function") root.entityAction(entity) }
+                onContentWidthChanged: root.measureLastLine()
+                onContentHeightChanged: root.measureLastLine()
+                onWidthChanged: root.measureLastLine()
+                onTextChanged: root.measureLastLine()
+                Component.onCompleted: root.measureLastLine()
+                TextLineHeight {
+                    target: body
+                    lineHeight: root.bodyLineHeight
+                }
             }
         }
         Row {

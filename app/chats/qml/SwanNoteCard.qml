@@ -2,13 +2,15 @@ import QtQuick
 import Orvel.Design
 
 // A note card headed by a small swan: title, optional meta text, the body and a row of actions under
-// a divider. Highlighted cards carry a thin green border.
+// a divider. Highlighted cards carry a thin green border. The body is a component or the items
+// declared inside the card, one under another.
 Item {
     id: card
     property string title
     property string metaText
     property bool highlighted: false
     property alias body: bodySlot.sourceComponent
+    default property alias content: bodyColumn.data
     property list<Item> actions
 
     implicitHeight: column.implicitHeight + 32
@@ -22,6 +24,7 @@ Item {
     }
     Rectangle {
         id: surface
+        objectName: "note-surface"
         anchors.fill: parent
         radius: 16
         color: Theme.colors.cardSurface
@@ -38,6 +41,7 @@ Item {
             width: parent.width
             spacing: 7
             SwanMascot {
+                objectName: "note-swan"
                 anchors.verticalCenter: parent.verticalCenter
                 size: 18
                 width: 18
@@ -69,9 +73,16 @@ Item {
             }
         }
         Item { width: 1; height: 7 }
-        Loader {
-            id: bodySlot
+        Column {
+            id: bodyColumn
+            objectName: "note-body"
             width: parent.width
+            Loader {
+                id: bodySlot
+                width: parent.width
+                active: sourceComponent !== null
+                visible: active
+            }
         }
         Item { visible: card.actions.length > 0; width: 1; height: 12 }
         Rectangle {

@@ -7,6 +7,7 @@
 #include "core/storage/SecureStore.h"
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
+#include "data/store/SetAside.h"
 #include "data/store/StoreErrors.h"
 #include "data/store/UserDatabase.h"
 
@@ -17,6 +18,8 @@ QString applicationSupportDirectory() {
     if (dir.isEmpty()) throw data::DataFolderError(QStringLiteral("The platform has no application-support directory"));
     if (!ensurePrivateDirectory(dir))
         throw data::DataFolderError(QStringLiteral("The application-support directory cannot be created"));
+    // Files an older version or another program left with a wider mode.
+    restrictFilesToOwner(dir);
     return dir;
 }
 
@@ -35,6 +38,15 @@ QCoro::Task<std::shared_ptr<ChatRepository>> openChatRepository(const StoreEnvir
 ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment) {
     return [environment](QString userId, std::shared_ptr<data::PacketTransport> transport) {
         return openChatRepository(environment, std::move(userId), std::move(transport));
+    };
+}
+
+ChatStoreSetAside makeChatStoreSetAside(StoreEnvironment environment) {
+    return [environment](QString userId) {
+        const QString directory =
+            environment.supportDirectory ? environment.supportDirectory() : applicationSupportDirectory();
+        const QDateTime now = (environment.clock ? *environment.clock : systemClock()).now();
+        return data::setDatabaseAside(data::userDatabasePath(directory, userId), now);
     };
 }
 

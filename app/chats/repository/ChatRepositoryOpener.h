@@ -37,4 +37,9 @@ using ChatRepositoryOpener =
     std::function<QCoro::Task<std::shared_ptr<ChatRepository>>(QString userId, std::shared_ptr<data::PacketTransport>)>;
 ChatRepositoryOpener makeChatRepositoryOpener(StoreEnvironment environment);
 
+// Moves `userId`'s database file that cannot be opened aside (renamed, never deleted) so the next
+// open starts an empty one; answers the new path, empty when there was no file.
+using ChatStoreSetAside = std::function<QString(QString userId)>;
+ChatStoreSetAside makeChatStoreSetAside(StoreEnvironment environment);
+
 }  // namespace orvel::chats

@@ -1,5 +1,6 @@
 #include "chats/repository/ChatRepositoryProviders.h"
 
+#include "chats/ChatsLog.h"
 #include "chats/repository/RepositoryStreams.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
@@ -75,6 +76,26 @@ const Provider<ChatRepositoryOpener> chatRepositoryOpenerProvider(
     QStringLiteral("chatRepositoryOpenerProvider"), [](Ref& ref) {
         return makeChatRepositoryOpener(StoreEnvironment{ref.watch(secureStoreProvider), {}, &systemClock()});
     });
+
+const Provider<ChatStoreSetAside> chatStoreSetAsideProvider(QStringLiteral("chatStoreSetAsideProvider"), [](Ref& ref) {
+    return makeChatStoreSetAside(StoreEnvironment{ref.watch(secureStoreProvider), {}, &systemClock()});
+});
+
+QCoro::Task<QString> setChatStoreAside(ProviderContainer& container) {
+    const std::optional<Identity> identity = container.read(identityProvider);
+    const QString userId = storeUserIdOf(identity ? std::optional<QString>(identity->userId) : std::nullopt);
+    const ChatStoreSetAside setAside = container.read(chatStoreSetAsideProvider);
+    const AsyncValue<std::shared_ptr<ChatRepository>> current = container.read(chatRepositoryProvider);
+    // Closed first, so nothing of this program writes to the file while it moves.
+    if (const std::shared_ptr<ChatRepository>* repository = current.valueOrNull(); repository && *repository) {
+        const std::shared_ptr<ChatRepository> held = *repository;
+        co_await held->close();
+    }
+    const QString moved = setAside(userId);
+    qCInfo(lcChats) << "the chats file that could not be opened was kept aside";
+    container.invalidate(chatRepositoryProvider);
+    co_return moved;
+}
 
 const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
     QStringLiteral("chatRepositoryProvider"), [](Ref& ref) -> QCoro::Task<std::shared_ptr<ChatRepository>> {

@@ -14,6 +14,14 @@ namespace orvel::chats {
 // The function that opens a user's repository (tests replace it).
 extern const Provider<ChatRepositoryOpener> chatRepositoryOpenerProvider;
 
+// Moves the current user's database file aside when it cannot be opened (tests replace it).
+extern const Provider<ChatStoreSetAside> chatStoreSetAsideProvider;
+
+// The way on from a database file that cannot be opened: closes the current repository, moves the
+// file aside (renamed, never deleted) and rebuilds the repository over a new empty file with the
+// stored key. Answers the path the file was moved to.
+QCoro::Task<QString> setChatStoreAside(ProviderContainer& container);
+
 // The current user's repository over their own encrypted database ("me" without an identity).
 // Rebuilt when the identity or the main API client changes; each build offers its repository to the
 // handoff and withdraws and closes it (streams, then database) when disposed.

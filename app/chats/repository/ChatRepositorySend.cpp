@@ -116,15 +116,21 @@ QCoro::Task<> ChatRepository::retryMessage(QString messageId) {
 QCoro::Task<> ChatRepository::sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds) {
     const std::shared_ptr<PacketTransport> transport = transport_;
     if (!transport || !transport->isAvailable()) co_return;
-    OutboundEnvelope envelope;
-    envelope.clientMsgId = newUuidV4();
-    envelope.conversationId = std::move(conversationId);
-    envelope.packet = codec_.encodePacket(payloadToJson(ReceiptPayload{kind, std::move(messageIds)}));
-    envelope.priority = QStringLiteral("receipt");
-    try {
-        co_await transport->send(std::move(envelope));
-    } catch (const std::exception& e) {
-        qCInfo(lcChats) << "receipt not sent:" << e.what();
+    const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
+    // One receipt names at most kReceiptIdBytes of ids: with its per-device copies a send frame
+    // stays far below the 64 KiB a relay may take. Many unread messages make several receipts.
+    for (const QStringList& chunk : receiptChunks(messageIds)) {
+        OutboundEnvelope envelope;
+        envelope.clientMsgId = newUuidV4();
+        envelope.conversationId = conversationId;
+        envelope.packet = codec_.encodePacket(payloadToJson(ReceiptPayload{kind, chunk}));
+        envelope.priority = QStringLiteral("receipt");
+        try {
+            co_await transport->send(std::move(envelope));
+        } catch (const std::exception& e) {
+            qCInfo(lcChats) << "receipt not sent:" << e.what();
+            co_return;
+        }
     }
 }
 

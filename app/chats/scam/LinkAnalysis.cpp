@@ -67,6 +67,10 @@ bool hasLatinAndCyrillic(const QString& label) {
     return latin && cyrillic;
 }
 
+bool isDirectionControl(char16_t c) {
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 QString beforeFirstDot(const QString& s) { return s.section(QLatin1Char('.'), 0, 0); }
 
 LinkRating finish(LinkLevel level, QStringList reasons, const QString& code) {
@@ -174,6 +178,9 @@ QString homoglyphSkeleton(const QString& text) {
 }
 
 LinkRating analyzeLink(const QString& link) {
+    // Direction controls reorder what the reader sees: the address shown is not the one opened.
+    for (const QChar ch : link)
+        if (isDirectionControl(ch.unicode())) return {LinkLevel::red, {QStringLiteral("direction_override")}};
     QString s = link.trimmed();
     if (!s.contains(QLatin1String("://")) && !s.toLower().startsWith(QLatin1String("http:")))
         s = QStringLiteral("https://") + s;

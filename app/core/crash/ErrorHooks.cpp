@@ -141,11 +141,59 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     std::abort();
 }
 
+// After the hooks go (the program is closing) a fatal message or a terminate still ends the process:
+// both are recorded through the last reporter, kept to the end of the process for this alone.
+struct LateHooks {
+    std::shared_ptr<CrashReporter> reporter;
+    QtMessageHandler previousMessages = nullptr;
+    std::terminate_handler previousTerminate = nullptr;
+};
+LateHooks& lateHooks() {
+    static auto* hooks = new LateHooks;  // never destroyed: the last messages come after static destruction begins
+    return *hooks;
+}
+
+void onLateMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    LateHooks& late = lateHooks();
+    if (type == QtFatalMsg && late.reporter && !recording && !isOwnCategory(context.category)) {
+        try {
+            RecordingScope scope;
+            late.reporter->recordNow(CrashError{QString::fromLatin1(messageTypeName(type)), message},
+                                     contextStack(context), QString::fromLatin1(toolkitErrorSource), false);
+        } catch (...) {}
+    }
+    if (late.previousMessages) late.previousMessages(type, context, message);
+}
+
+[[noreturn]] void onLateTerminate() {
+    static std::atomic<bool> once{false};
+    LateHooks& late = lateHooks();
+    if (late.reporter && !once.exchange(true)) {
+        try {
+            RecordingScope scope;
+            const std::exception_ptr error = std::current_exception();
+            late.reporter->recordNow(error ? CrashError::of(error)
+                                           : CrashError{QStringLiteral("terminate"),
+                                                        QStringLiteral("terminate called without an active exception")},
+                                     std::nullopt, QStringLiteral("zone"), true);
+        } catch (...) {}
+    }
+    if (late.previousTerminate) late.previousTerminate();
+    std::abort();
+}
+
 }  // namespace
 
 std::unique_ptr<ErrorHooks> installErrorHooks(std::shared_ptr<CrashReporter> reporter) {
     auto state = std::make_shared<HookState>();
     state->reporter = std::move(reporter);
+    // Installed again: the handlers of the earlier installation's close step aside.
+    LateHooks& late = lateHooks();
+    if (late.reporter) {
+        late.reporter.reset();
+        std::set_terminate(late.previousTerminate);
+        qInstallMessageHandler(late.previousMessages);
+    }
     state->home = std::make_unique<QObject>();
     {
         std::lock_guard lock(stateMutex);
@@ -169,8 +217,12 @@ ErrorHooks::~ErrorHooks() {
     }
     if (!state) return;
     setUncaughtErrorHandler({});
-    std::set_terminate(state->previousTerminate);
-    qInstallMessageHandler(state->previousMessages);
+    LateHooks& late = lateHooks();
+    late.reporter = state->reporter;
+    late.previousMessages = state->previousMessages;
+    late.previousTerminate = state->previousTerminate;
+    std::set_terminate(onLateTerminate);
+    qInstallMessageHandler(onLateMessage);
 }
 
 }  // namespace orvel

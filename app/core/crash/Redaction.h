@@ -6,7 +6,8 @@
 namespace orvel {
 
 // Strips personal data from a log text: e-mail addresses, Russian phone numbers, bearer tokens,
-// long tokens, the queries of web addresses and numbers of six or more digits, in that order.
+// long tokens, named secrets ("token=…"), shorter tokens of letters and digits, the queries and
+// fragments of web addresses and numbers of six or more digits, in that order.
 QString redactLogText(const QString& text);
 
 // The text unchanged when it has at most `limit` UTF-16 units, else its first `limit` units and "…".

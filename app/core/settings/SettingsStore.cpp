@@ -121,6 +121,13 @@ std::optional<Identity> SettingsStore::readIdentity() const {
     return stored ? parseIdentity(*stored) : std::nullopt;
 }
 
+QStringList SettingsStore::keysWithPrefix(const QString& prefix) const {
+    QStringList keys;
+    for (auto it = cache_.constBegin(); it != cache_.constEnd(); ++it)
+        if (it.key().startsWith(prefix)) keys << it.key();
+    return keys;
+}
+
 qint64 SettingsStore::tvkSeq(const QString& userId) const { return getInt(tvkSeqKey(userId)).value_or(0); }
 
 QCoro::Task<> SettingsStore::markOnboarded() { return setBool(k::onboarded, true); }

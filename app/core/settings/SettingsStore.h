@@ -37,6 +37,8 @@ public:
     std::optional<QString> getString(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
     bool containsKey(const QString& key) const { return cache_.contains(key); }
+    // The stored keys that begin with `prefix`, in no particular order.
+    QStringList keysWithPrefix(const QString& prefix) const;
 
     // Writes fail with SettingsWriteError when the file write fails.
     // `listener` hears of a failed write once, and again only after a later write has succeeded, so

@@ -10,6 +10,9 @@ namespace orvel {
 // created; a folder whose mode cannot be changed is still used.
 bool ensurePrivateDirectory(const QString& path);
 
+// Limits every plain file directly in `path` to its owner (0600), and reports the ones it cannot.
+void restrictFilesToOwner(const QString& path);
+
 // Limits an existing file to its owner (read and write). False when the mode cannot be changed.
 bool restrictToOwner(const QString& path);
 

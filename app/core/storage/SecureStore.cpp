@@ -1,9 +1,27 @@
 #include "core/storage/SecureStore.h"
 
 #include <QCoroSignal>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <qt6keychain/keychain.h>
 
+#include "core/storage/PreferencesStore.h"
+
 namespace orvel {
+
+QString keychainServiceFor(const QString& dataFolder, const QString& standardFolder) {
+    const QString folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    if (folder == QDir::cleanPath(QFileInfo(standardFolder).absoluteFilePath())) return QStringLiteral("Orvel");
+    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("Orvel ") + QString::fromLatin1(digest.left(16));
+}
+
+QString keychainServiceOfThisProcess() {
+    return keychainServiceFor(PreferencesStore::dataDirectory(),
+                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
 
 KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
 

@@ -13,6 +13,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The platform's store stayed locked: its unlock was cancelled or refused. Not "absent" either, and
+// never a reason to make a new key.
+class SecureStoreLockedError : public SecureStoreError {
+public:
+    using SecureStoreError::SecureStoreError;
+};
+
 // The platform's secure key-value store (tokens, keys). Reads answer none only when the key is absent.
 class SecureStore {
 public:
@@ -22,7 +29,13 @@ public:
     virtual QCoro::Task<> remove(QString key) = 0;
 };
 
-// The platform's secure store through QtKeychain, under the service name "Orvel".
+// The keychain service of the data folder in use: "Orvel" for the standard folder, and one of its own
+// for a folder moved by ORVEL_DATA_DIR, so two data folders never share their tokens and keys.
+QString keychainServiceFor(const QString& dataFolder, const QString& standardFolder);
+QString keychainServiceOfThisProcess();
+
+// The platform's secure store through QtKeychain, under the given service name.
+
 class KeychainSecureStore : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service = QStringLiteral("Orvel"));

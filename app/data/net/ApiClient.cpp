@@ -57,37 +57,80 @@ QCoro::Task<HttpRequest> build(std::shared_ptr<ApiClient::Impl> self, QByteArray
     co_return request;
 }
 
-QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl> self, HttpRequest request,
-                                                std::function<void()>* abortHook) {
+namespace {
+
+QCoro::Task<TimedExchange> startTimed(std::shared_ptr<ApiClient::Impl> self, HttpRequest request,
+                                      std::function<void()>* abortHook) {
     if (!self->http) throw networkFailure();
-    std::unique_ptr<HttpExchange> exchange = self->http->start(std::move(request));
-    HttpExchange* raw = exchange.get();
-    bool timedOut = false;
-    auto timer = self->timers->singleShot(self->timeoutMs, [&timedOut, raw] {
-        timedOut = true;
+    TimedExchange timed;
+    timed.exchange = self->http->start(std::move(request));
+    timed.timedOut = std::make_shared<bool>(false);
+    HttpExchange* raw = timed.exchange.get();
+    timed.deadline = self->timers->singleShot(self->timeoutMs, [flag = timed.timedOut, raw] {
+        *flag = true;
         raw->abort();
     });
     if (abortHook) *abortHook = [raw] { raw->abort(); };
     std::optional<HttpError::Kind> failure;
     bool certificate = false;
     try {
-        co_await exchange->head();
+        co_await timed.exchange->head();
     } catch (const CertificateError&) {
         failure = HttpError::Kind::network;
         certificate = true;
     } catch (const HttpError& error) {
         failure = error.kind();
     }
-    timer.reset();
     if (abortHook) *abortHook = nullptr;
     if (failure) {
-        qCDebug(lcData) << "request failed before the head:" << (timedOut ? "timeout" : "transport")
+        timed.deadline.reset();
+        qCDebug(lcData) << "request failed before the head:" << (*timed.timedOut ? "timeout" : "transport")
                         << static_cast<int>(*failure);
-        if (timedOut) throw timeoutFailure();
+        if (*timed.timedOut) throw timeoutFailure();
         if (certificate) throw certificateFailure(self->languageCode());
         throw networkFailure();
     }
-    co_return exchange;
+    co_return timed;
+}
+
+}  // namespace
+
+QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl> self, HttpRequest request,
+                                                std::function<void()>* abortHook) {
+    TimedExchange timed = co_await startTimed(std::move(self), std::move(request), abortHook);
+    timed.deadline.reset();
+    co_return std::move(timed.exchange);
+}
+
+QCoro::Task<TimedExchange> openTimed(std::shared_ptr<ApiClient::Impl> self, HttpRequest request) {
+    return startTimed(std::move(self), std::move(request), nullptr);
+}
+
+QCoro::Task<QByteArray> readTimedBody(TimedExchange& timed, qint64 maxBytes) {
+    QByteArray out;
+    bool tooLarge = false;
+    try {
+        while (std::optional<QByteArray> chunk = co_await timed.exchange->read()) {
+            if (out.size() + chunk->size() > maxBytes) {
+                tooLarge = true;
+                timed.exchange->abort();
+                break;
+            }
+            out.append(*chunk);
+        }
+    } catch (const HttpError&) {
+        if (!*timed.timedOut) throw networkFailure();
+    }
+    timed.deadline.reset();
+    if (tooLarge) {
+        qCWarning(lcData) << "an answer over" << maxBytes << "bytes was refused";
+        throw ApiException(0, QStringLiteral("too_large"), api_text::network());
+    }
+    if (*timed.timedOut) {
+        qCWarning(lcData) << "an answer's body did not end in time";
+        throw timeoutFailure();
+    }
+    co_return out;
 }
 
 QCoro::Task<QByteArray> readBody(HttpExchange& exchange) {
@@ -156,11 +199,11 @@ QCoro::Task<Json> sendJson(std::shared_ptr<ApiClient::Impl> self, QByteArray met
                            HttpHeaders extraHeaders, std::optional<Json> body, std::optional<ApiQuery> query) {
     HttpRequest request = co_await build(self, std::move(method), std::move(path), std::move(extraHeaders),
                                          std::move(body), "application/json", std::move(query));
-    std::unique_ptr<HttpExchange> exchange = co_await open(self, std::move(request));
-    const QByteArray bytes = co_await readBody(*exchange);
+    TimedExchange timed = co_await openTimed(self, std::move(request));
+    const QByteArray bytes = co_await readTimedBody(timed, kMaxJsonBodyBytes);
     Json decoded = decodeApiBody(bytes);
-    if (isSuccess(exchange->status())) co_return decoded;
-    throw self->fromResponse(exchange->status(), decoded);
+    if (isSuccess(timed.exchange->status())) co_return decoded;
+    throw self->fromResponse(timed.exchange->status(), decoded);
 }
 
 QCoro::Task<RawApiResponse> sendRaw(std::shared_ptr<ApiClient::Impl> self, QByteArray method, QString path,
@@ -169,11 +212,11 @@ QCoro::Task<RawApiResponse> sendRaw(std::shared_ptr<ApiClient::Impl> self, QByte
                                          std::nullopt, "application/json", std::nullopt);
     setHttpHeader(request.headers, "Content-Type", contentType);
     request.body = std::move(body);
-    std::unique_ptr<HttpExchange> exchange = co_await open(self, std::move(request));
+    TimedExchange timed = co_await openTimed(self, std::move(request));
     RawApiResponse response;
-    response.body = co_await readBody(*exchange);
-    response.status = exchange->status();
-    response.contentType = exchange->header("Content-Type");
+    response.body = co_await readTimedBody(timed, kMaxRawBodyBytes);
+    response.status = timed.exchange->status();
+    response.contentType = timed.exchange->header("Content-Type");
     co_return response;
 }
 

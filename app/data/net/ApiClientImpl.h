@@ -38,6 +38,21 @@ QCoro::Task<std::unique_ptr<HttpExchange>> open(std::shared_ptr<ApiClient::Impl>
 // Reads the rest of the body; a cut body fails with "network".
 QCoro::Task<QByteArray> readBody(HttpExchange& exchange);
 
+// The most a JSON answer and a raw answer may hold.
+inline constexpr qint64 kMaxJsonBodyBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxRawBodyBytes = 16 * 1024 * 1024;
+
+// An exchange whose one deadline (the client's timeout from the start) covers the head and the body.
+struct TimedExchange {
+    std::unique_ptr<HttpExchange> exchange;
+    std::unique_ptr<TimerHandle> deadline;
+    std::shared_ptr<bool> timedOut;
+};
+QCoro::Task<TimedExchange> openTimed(std::shared_ptr<ApiClient::Impl> self, HttpRequest request);
+// Reads the body within the exchange's deadline and at most `maxBytes`: a longer body fails with
+// "too_large", the deadline with "timeout", a cut body with "network".
+QCoro::Task<QByteArray> readTimedBody(TimedExchange& timed, qint64 maxBytes);
+
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 }  // namespace api_detail

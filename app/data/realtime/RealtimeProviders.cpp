@@ -41,18 +41,27 @@ QString deviceSeqKey(const QString& userId, const QString& deviceId) {
 QCoro::Task<qint64> readLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId) {
     const QString key = deviceSeqKey(userId, deviceId);
     if (const std::optional<qint64> own = settings->getInt(key)) co_return std::max<qint64>(*own, 0);
-    const QString legacyKey = SettingsStore::tvkSeqKey(userId);
-    const std::optional<qint64> legacy = settings->getInt(legacyKey);
-    if (!legacy) co_return 0;
-    // The one per-user number of earlier versions goes to the device signed in now; later devices start at 0.
-    const qint64 adopted = std::max<qint64>(*legacy, 0);
-    try {
-        co_await settings->setInt(key, adopted);
-        co_await settings->remove(legacyKey);
-    } catch (const SettingsWriteError&) {
-        qCWarning(lcData) << "the realtime sequence number was not moved on disk";
+    co_return 0;
+}
+
+QCoro::Task<> upgradeSequenceKeys(std::shared_ptr<SettingsStore> settings) {
+    const std::optional<Identity> identity = settings->readIdentity();
+    const QString prefix = SettingsStore::tvkSeqKey(QString());
+    for (const QString& legacyKey : settings->keysWithPrefix(prefix)) {
+        if (legacyKey.contains(QLatin1Char('|'))) continue;  // a device's own number
+        const QString userId = legacyKey.mid(prefix.size());
+        const std::optional<qint64> legacy = settings->getInt(legacyKey);
+        try {
+            if (identity && identity->userId == userId && legacy &&
+                !settings->containsKey(deviceSeqKey(userId, identity->deviceId)))
+                co_await settings->setInt(deviceSeqKey(userId, identity->deviceId), std::max<qint64>(*legacy, 0));
+            else
+                qCInfo(lcData) << "a per-user sequence number of an earlier version was dropped";
+            co_await settings->remove(legacyKey);
+        } catch (const SettingsWriteError&) {
+            qCWarning(lcData) << "the realtime sequence number was not moved on disk";
+        }
     }
-    co_return adopted;
 }
 
 QCoro::Task<> writeLastSeq(std::shared_ptr<SettingsStore> settings, QString userId, QString deviceId, qint64 seq) {

@@ -141,6 +141,14 @@ void TvkClient::writeTvkFrame(const char* type, TvkJson body, std::optional<qint
 void TvkClient::onText(quint64 generation, const QString& text) {
     if (generation != attemptGeneration_) return;
     ServerFrame frame = readServerFrame(text);
+    if (text.size() > kMaxFrameLength) {
+        qCWarning(lcData) << "a frame of" << text.size() << "characters was refused";
+        if (frame.type != ServerFrame::Type::deliver) return;
+        const auto seq = frame.body.find("seq");
+        TvkJson kept = TvkJson::object();
+        if (seq != frame.body.end()) kept["seq"] = *seq;
+        frame.body = std::move(kept);
+    }
     switch (frame.type) {
         case ServerFrame::Type::welcome:
             onWelcome();

@@ -21,6 +21,9 @@ namespace orvel::data {
 
 // The most deliveries handed over in one run.
 inline constexpr size_t kDeliveryBatch = 200;
+// A frame longer than this (in characters) is refused: a delivery keeps only its sequence number, so
+// it is dropped unread and acknowledged with the next one, and nothing of it is stored.
+inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
 
 // The one realtime connection of a signed-in device (TVK protocol over a WebSocket): hello, deliveries
 // handed over strictly one at a time and acknowledged after they are applied, sends paired with their

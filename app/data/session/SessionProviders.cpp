@@ -5,10 +5,12 @@
 
 namespace orvel::data {
 
-const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(QStringLiteral("secureStoreProvider"),
-                                                                 [](Ref&) -> std::shared_ptr<SecureStore> {
-                                                                     return std::make_shared<KeychainSecureStore>();
-                                                                 });
+const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(
+    QStringLiteral("secureStoreProvider"), [](Ref& ref) -> std::shared_ptr<SecureStore> {
+        return std::make_shared<LockAwareSecureStore>(
+            std::make_shared<KeychainSecureStore>(keychainServiceOfThisProcess()), &secretServiceLock,
+            ref.read(keyringStatusProvider));
+    });
 
 namespace {
 SessionBodies& installedBodies() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/providers/Providers.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "data/session/SessionAccess.h"
 
 namespace orvel {

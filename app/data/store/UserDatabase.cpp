@@ -1,14 +1,32 @@
 #include "data/store/UserDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "core/storage/PrivateFiles.h"
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
 
 namespace orvel::data {
+namespace {
+
+constexpr int kSqliteCorrupt = 11;
+
+// The file is made 0600 before SQLite opens it: the log and shared-memory files take its mode.
+void createPrivately(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    restrictToOwner(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (QFile::exists(path + QLatin1String(suffix))) restrictToOwner(path + QLatin1String(suffix));
+}
+
+}  // namespace
 
 QString userDatabaseFileName(const QString& userId) {
     QString safe = userId;
@@ -56,6 +74,20 @@ void migrateSchema(Connection& c) {
     }
 }
 
+void requireReadableFile(Connection& c) {
+    // Reads every page once; a damaged one fails here, before anything is written.
+    ResultRows rows;
+    try {
+        rows = c.query(QStringLiteral("PRAGMA quick_check"));
+    } catch (const SqlError& e) {
+        throw SqlError(e.code(), e.extendedCode(),
+                       QStringLiteral("The database file cannot be read (%1)").arg(QString::fromUtf8(e.what())));
+    }
+    const bool ok = rows.size() == 1 && !rows.front().values().empty() &&
+                    fromSql<QString>(rows.front().values().front()) == QLatin1String("ok");
+    if (!ok) throw SqlError(kSqliteCorrupt, kSqliteCorrupt, QStringLiteral("The database file is damaged"));
+}
+
 void setupEncryptedConnection(Connection& c, const QString& key) {
     const ResultRows probe = c.query(QStringLiteral("PRAGMA cipher_version"));
     if (probe.empty() || probe.front().values().empty() || isNull(probe.front().values().front()))
@@ -67,6 +99,7 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
         throw SqlError(e.code(), e.extendedCode(),
                        QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
     }
+    requireReadableFile(c);
     migrateSchema(c);
     c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     // A commit costs one sync of the log, and a committed delivery is durable before it is
@@ -86,12 +119,11 @@ void closeEncryptedConnection(Connection& c) {
 std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QString& key) {
     DatabaseOptions options;
     options.path = path;
-    options.precheck = [key] { requireDatabaseKeyForm(key); };
-    options.setup = [key, path](Connection& c) {
-        setupEncryptedConnection(c, key);
-        // Journal files take the database file's mode.
-        restrictToOwner(path);
+    options.precheck = [key, path] {
+        requireDatabaseKeyForm(key);
+        createPrivately(path);
     };
+    options.setup = [key](Connection& c) { setupEncryptedConnection(c, key); };
     options.teardown = &closeEncryptedConnection;
     return std::make_shared<AppDatabase>(std::move(options));
 }

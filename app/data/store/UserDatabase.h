@@ -27,11 +27,13 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
 
 // The steps run on a new connection, in order: refuse a build without encryption (probed with
 // "PRAGMA cipher_version", which answers before keying), key with "PRAGMA hexkey", prove the key
-// with a count of sqlite_master, create or upgrade the schema in one transaction together with
-// user_version (a newer version is refused), switch foreign keys on, then keep a write-ahead log
-// (read back; refused when the file cannot) with full syncs.
+// with a count of sqlite_master, read every page (a damaged file fails before any write), create or upgrade the schema
+// in one transaction together with user_version (a newer version is refused), switch foreign keys on, then keep a
+// write-ahead log (read back; refused when the file cannot) with full syncs.
 void setupEncryptedConnection(Connection& connection, const QString& key);
 // Checkpoints the log into the file when the database closes.
+// Throws SqlError (SQLITE_CORRUPT or the read's own code) unless every page of the file reads.
+void requireReadableFile(Connection& connection);
 void closeEncryptedConnection(Connection& connection);
 // Throws std::invalid_argument unless the key is 64 lower-case hexadecimal digits.
 void requireDatabaseKeyForm(const QString& key);

@@ -12,6 +12,8 @@ QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subpr
                                        qint64 connectTimeoutMs, TimerFactory& timers)
     : socket_(std::make_unique<QWebSocket>()) {
     socket_->setSslConfiguration(tls);
+    socket_->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
+    socket_->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
     connect(socket_.get(), &QWebSocket::connected, this, [this] {
         connectTimer_.reset();
         state_->open = true;

@@ -41,6 +41,10 @@ using WebSocketConnector =
     std::function<std::unique_ptr<WebSocketChannel>(const QUrl& url, const QStringList& subprotocols)>;
 
 // A channel over QWebSocket with a given TLS context and a limit on opening the connection.
+// The most a received frame or message may hold; a larger one ends the connection (close code 1009)
+// before it is kept in memory.
+inline constexpr quint64 kMaxIncomingMessageBytes = 32 * 1024 * 1024;
+
 class QtWebSocketChannel final : public WebSocketChannel {
     Q_OBJECT
 public:

@@ -25,6 +25,9 @@ public:
         items_.append(address);
         return true;
     }
+    bool contains(const DeviceAddress& address) const { return items_.contains(address); }
+    // Takes the address out; says whether it was there.
+    bool remove(const DeviceAddress& address) { return items_.removeOne(address); }
     bool isEmpty() const { return items_.isEmpty(); }
     qsizetype size() const { return items_.size(); }
     const QList<DeviceAddress>& items() const { return items_; }

@@ -39,6 +39,13 @@ QCoro::Task<QStringList> TvkTransport::devicesOfUser(QString userId) {
     }
 }
 
+namespace {
+
+// One envelope costs at most this many send frames.
+constexpr int kMaxSendFrames = 5;
+
+}  // namespace
+
 QCoro::Task<SendAck> TvkTransport::sendTo(const OutboundEnvelope& envelope, const QString& ciphertext,
                                           const DeviceAddressSet& recipients) {
     co_return co_await client_->sendAndAwaitAck(buildSendBody(envelope, ciphertext, recipients));
@@ -63,26 +70,31 @@ QCoro::Task<> TvkTransport::sendDirect(OutboundEnvelope envelope) {
     }
     if (recipients.isEmpty()) recipients.insert({QString::fromLatin1(kPlaceholderDeviceId), peer});
 
-    SendAck ack = co_await sendTo(envelope, ciphertext, recipients);
-    for (int round = 0; round < 2 && !ack.missingDevices.isEmpty(); ++round) {
+    // The devices the server took have the message: later frames go to the missing devices and to
+    // stale peer devices readdressed to the own user, never again to a device that has it.
+    DeviceAddressSet reached;
+    // Stale devices are readdressed in the rounds that a missing device started.
+    const auto settle = [&](const DeviceAddressSet& sent, const SendAck& answer, bool resend) {
         DeviceAddressSet next;
-        for (const DeviceAddress& a : recipients)
-            if (a.deviceId != QLatin1String(kPlaceholderDeviceId)) next.insert(a);
-        for (const DeviceAddress& m : ack.missingDevices)
-            next.insert({m.deviceId, m.userId.isEmpty() ? peer : m.userId});
-        ack = co_await sendTo(envelope, ciphertext, next);
-        if (!ack.staleDevices.isEmpty()) {
-            // A stale device of the peer is addressed to the own user instead.
-            DeviceAddressSet adjusted;
-            for (const DeviceAddress& a : next) {
-                const bool stale = a.userId == peer && ack.staleDevices.contains(a.deviceId);
-                adjusted.insert(stale ? DeviceAddress{a.deviceId, ownUserId_} : a);
-            }
-            next = std::move(adjusted);
-            ack = co_await sendTo(envelope, ciphertext, next);
+        for (const DeviceAddress& a : sent)
+            if (a.deviceId != QLatin1String(kPlaceholderDeviceId)) reached.insert(a);
+        for (const QString& stale : resend ? answer.staleDevices : QStringList()) {
+            if (!reached.remove({stale, peer})) continue;
+            if (!reached.contains({stale, ownUserId_})) next.insert({stale, ownUserId_});
         }
-        recipients = std::move(next);
+        for (const DeviceAddress& m : answer.missingDevices) {
+            const DeviceAddress address{m.deviceId, m.userId.isEmpty() ? peer : m.userId};
+            if (!reached.contains(address)) next.insert(address);
+        }
+        return next;
+    };
+    SendAck ack = co_await sendTo(envelope, ciphertext, recipients);
+    DeviceAddressSet next = settle(recipients, ack, false);
+    for (int frame = 1; frame < kMaxSendFrames && !next.isEmpty(); ++frame) {
+        ack = co_await sendTo(envelope, ciphertext, next);
+        next = settle(next, ack, true);
     }
+    recipients = std::move(reached);
 
     QStringList cached;
     for (const DeviceAddress& a : recipients)

@@ -37,6 +37,8 @@ public:
     // Returns whether the gesture may be accepted now (only while possible).
     bool pointerMove(qint64 timeMs, QPointF position);
     bool wantsToAccept() const;
+    // The movement along the axis since the pointer went down.
+    double movement() const { return primarySum_; }
     // Claims the gesture: start and the first update go to the listener.
     void accept();
     // Ends an accepted gesture with the release velocity; forgets a possible one.

@@ -1,5 +1,7 @@
 #include "design/gestures/DragWrappers.h"
 
+#include <QQmlInfo>
+
 namespace orvel::design {
 
 HorizontalDragWrapper::HorizontalDragWrapper(QQuickItem* parent) : GestureArea(parent) { configure(); }
@@ -17,12 +19,50 @@ void HorizontalDragWrapper::setCanStart(std::function<bool()> canStart) {
     configure();
 }
 
+void HorizontalDragWrapper::setReceiver(QQuickItem* receiver) {
+    if (receiver == receiver_) return;
+    if (receiver && !dynamic_cast<HorizontalDragTargetProvider*>(receiver))
+        qmlWarning(this) << "receiver " << receiver->metaObject()->className() << " is not a swipeable";
+    receiver_ = receiver;
+    emit receiverChanged();
+}
+
+HorizontalDragTarget* HorizontalDragWrapper::receiverTarget() const {
+    auto* provider = dynamic_cast<HorizontalDragTargetProvider*>(receiver_.data());
+    return provider ? provider->horizontalDragTarget() : nullptr;
+}
+
+void HorizontalDragWrapper::onDragStart(const DragStartDetails& d) {
+    if (auto* t = receiverTarget()) t->onDragStart(d);
+    emit started(mapFromScene(d.position));
+}
+
+void HorizontalDragWrapper::onDragUpdate(const DragUpdateDetails& d) {
+    if (auto* t = receiverTarget()) t->onDragUpdate(d);
+    emit updated(d.primaryDelta);
+}
+
+void HorizontalDragWrapper::onDragEnd(const DragEndDetails& d) {
+    if (auto* t = receiverTarget()) t->onDragEnd(d);
+    emit ended(d.primaryVelocity);
+}
+
+void HorizontalDragWrapper::onDragCancel() {
+    if (auto* t = receiverTarget()) t->onDragCancel();
+    emit canceled();
+}
+
 void HorizontalDragWrapper::configure() {
     setRecognizer({DragAxis::Horizontal, direction_, kDefaultDragSlop, canStart_}, this);
 }
 
 DragWrapper::DragWrapper(QQuickItem* parent) : GestureArea(parent) {
-    setRecognizer({DragAxis::Horizontal, 0, kDefaultDragSlop, {}}, this);
+    // A drag that no enclosing swipeable takes stays with the content (a text selection).
+    auto taken = [this] {
+        QQuickItem* owner = nullptr;
+        return findTarget(recognizer()->movement() >= 0 ? 1 : -1, &owner) != nullptr;
+    };
+    setRecognizer({DragAxis::Horizontal, 0, kDefaultDragSlop, taken}, this);
 }
 
 HorizontalDragTarget* DragWrapper::findTarget(int direction, QQuickItem** owner) const {

@@ -51,8 +51,26 @@ bool GestureArea::seenBefore(const QEvent* event) {
     return same;
 }
 
+namespace {
+
+// An item inside that drags by itself (a slider, a text selection) keeps the pointer: it says so
+// with `preventStealing` before the press, or by keeping its grab once it has the press.
+bool holdsPointer(const QQuickItem* receiver, const QQuickItem* area, QEvent::Type type) {
+    if (!receiver || receiver == area) return false;
+    if (receiver->property("preventStealing").toBool()) return true;
+    return type == QEvent::MouseMove && receiver->keepMouseGrab();
+}
+
+}  // namespace
+
 bool GestureArea::handle(QQuickItem* receiver, QMouseEvent* event) {
     if (!active_ || !recognizer_ || seenBefore(event)) return false;
+    if (holdsPointer(receiver, this, event->type()) && GestureArena::instance().winner() != this) {
+        if (recognizer_->state() == DragRecognizer::State::Possible) recognizer_->reject();
+        GestureArena::instance().leave(this);
+        claimed_ = false;
+        return false;
+    }
     GestureArena& arena = GestureArena::instance();
     // Scene positions: the area may itself move with the drag it follows.
     const QPointF scenePos = event->scenePosition();

@@ -28,6 +28,9 @@ public:
     bool dragging() const { return recognizer_ && recognizer_->state() == DragRecognizer::State::Accepted; }
 
     DragRecognizer* recognizer() const { return recognizer_.get(); }
+    // Whether a drag it wins is taken even from content inside that keeps its grab (a text that
+    // selects while the pointer moves); default: no.
+    virtual bool takesKeptGrab() const { return false; }
     // Called by the arena.
     void winArena();
     void loseArena();

@@ -75,7 +75,8 @@ bool GestureArena::movementSeen(GestureArea* area, QQuickItem* receiver, QMouseE
     auto* grabber = qobject_cast<QQuickItem*>(event->exclusiveGrabber(point));
     const bool grabberIsMember =
         std::any_of(members_.begin(), members_.end(), [grabber](const Member& m) { return m.area == grabber; });
-    if (grabber && grabber->keepMouseGrab() && !grabberIsMember) {
+    const bool takesFromContent = inner->takesKeptGrab() && inner->isAncestorOf(grabber);
+    if (grabber && grabber->keepMouseGrab() && !grabberIsMember && !takesFromContent) {
         // The receiver has claimed the gesture for itself (a scrolling list): nobody here gets it.
         closed_ = true;
         for (Member& m : members_)

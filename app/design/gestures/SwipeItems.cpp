@@ -10,8 +10,7 @@ namespace orvel::design {
 
 // ---- SwipeToReplyArea
 
-SwipeToReplyArea::SwipeToReplyArea(QQuickItem* parent) : GestureArea(parent) {
-    setRecognizer({DragAxis::Horizontal, -1, kDefaultDragSlop, {}}, &model_);
+SwipeToReplyArea::SwipeToReplyArea(QQuickItem* parent) : QQuickItem(parent) {
     connect(&model_, &OffsetModel::offsetChanged, this, &SwipeToReplyArea::offsetChanged);
     connect(&model_, &OffsetModel::armedChanged, this, &SwipeToReplyArea::armedChanged);
     connect(&model_, &SwipeToReplyModel::replied, this, &SwipeToReplyArea::replied);

@@ -12,8 +12,9 @@
 
 namespace orvel::design {
 
-// A message dragged to the left to reply; the view draws the child at `offset` and the reply cue.
-class SwipeToReplyArea : public GestureArea, public HorizontalDragTargetProvider {
+// A message dragged to the left to reply; the view draws the child at `offset` and the reply cue. Its
+// drags come from a `HorizontalDragWrapper` (left only) or a `DragWrapper` inside it.
+class SwipeToReplyArea : public QQuickItem, public HorizontalDragTargetProvider {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double offset READ offset NOTIFY offsetChanged)

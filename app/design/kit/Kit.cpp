@@ -33,6 +33,10 @@ double Kit::bottomContentInset(QQuickItem* context) const {
     return orvel::design::bottomContentInset(ContentInsetScope::encloses(context), 0.0);
 }
 
+double Kit::tabBottomInset(QQuickItem* context) const {
+    return ContentInsetScope::encloses(context) ? bottomContentInset(context) : kNarrowTabBarHeight;
+}
+
 int Kit::showSnack(QQuickItem* context, const QString& text) const {
     SnackScope* scope = SnackScope::nearest(context);
     if (!scope) {

@@ -27,6 +27,13 @@ public:
 
     Q_INVOKABLE bool isWideLayout(QQuickItem* context) const;
     Q_INVOKABLE double bottomContentInset(QQuickItem* context) const;
+    // What covers the bottom of a tab: the narrow layout's tab bar, or `bottomContentInset` inside
+    // the wide layout's list column.
+    Q_INVOKABLE double tabBottomInset(QQuickItem* context) const;
+    // The narrow layout's tab bar: its fade, its items and the gap under them.
+    Q_PROPERTY(double narrowTabBarHeight READ narrowTabBarHeight CONSTANT)
+    static constexpr double kNarrowTabBarHeight = 30 + 64 + 12;
+    double narrowTabBarHeight() const { return kNarrowTabBarHeight; }
 
     Q_INVOKABLE int showSnack(QQuickItem* context, const QString& text) const;
     Q_INVOKABLE int showComingSoon(QQuickItem* context, const QString& feature) const;

@@ -17,8 +17,9 @@ namespace orvel::design {
 
 class PageStack;
 
-// One entry of a page stack: a pushed page, a modal sheet or a dialog, with its own animation
-// (0 = off screen, 1 = shown) and the transition values derived from it.
+// One entry of a page stack: a pushed page, a modal sheet, a dialog, or an overlay (a transparent page
+// that fades in over the one below, which stays in place), with its own animation (0 = off screen,
+// 1 = shown) and the transition values derived from it.
 class PageRoute : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +42,7 @@ class PageRoute : public QObject {
     Q_PROPERTY(QVariant backgroundColor READ backgroundColor CONSTANT)
     Q_PROPERTY(double swipeWidth READ swipeWidth WRITE setSwipeWidth NOTIFY swipeWidthChanged)
 public:
-    enum class Kind { Page, Sheet, Dialog };
+    enum class Kind { Page, Sheet, Dialog, Overlay };
     Q_ENUM(Kind)
 
     struct Options {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "design/motion/MotionPolicy.h"
+
 namespace orvel::design {
 namespace {
 
@@ -13,6 +15,8 @@ qint64 enterMs(PageRoute::Kind kind) {
             return PageStack::kSheetEnterMs;
         case PageRoute::Kind::Dialog:
             return PageStack::kDialogMs;
+        case PageRoute::Kind::Overlay:
+            return MotionPolicy::instance().reduced() ? 0 : PageStack::kOverlayEnterMs;
     }
     return PageStack::kPageEnterMs;
 }
@@ -25,6 +29,8 @@ qint64 leaveMs(PageRoute::Kind kind) {
             return PageStack::kSheetLeaveMs;
         case PageRoute::Kind::Dialog:
             return PageStack::kDialogMs;
+        case PageRoute::Kind::Overlay:
+            return MotionPolicy::instance().reduced() ? 0 : PageStack::kOverlayLeaveMs;
     }
     return PageStack::kPageLeaveMs;
 }
@@ -106,8 +112,16 @@ PageRoute* PageStack::pushSheet(QQmlComponent* component, const QVariantMap& opt
 }
 
 PageRoute* PageStack::pushDialog(QQmlComponent* component, const QVariantMap& properties) {
+    return pushOf(PageRoute::Kind::Dialog, component, properties);
+}
+
+PageRoute* PageStack::pushOverlay(QQmlComponent* component, const QVariantMap& properties) {
+    return pushOf(PageRoute::Kind::Overlay, component, properties);
+}
+
+PageRoute* PageStack::pushOf(PageRoute::Kind kind, QQmlComponent* component, const QVariantMap& properties) {
     PageRoute::Options o;
-    o.kind = PageRoute::Kind::Dialog;
+    o.kind = kind;
     o.component = component;
     o.properties = properties;
     return push(std::move(o));

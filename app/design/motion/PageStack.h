@@ -25,6 +25,8 @@ public:
     static constexpr qint64 kSheetEnterMs = 250;
     static constexpr qint64 kSheetLeaveMs = 200;
     static constexpr qint64 kDialogMs = 150;
+    static constexpr qint64 kOverlayEnterMs = 220;
+    static constexpr qint64 kOverlayLeaveMs = 180;
 
     enum Roles { RouteRole = Qt::UserRole + 1 };
 
@@ -41,6 +43,7 @@ public:
                                                    const QString& name = {});
     Q_INVOKABLE orvel::design::PageRoute* pushSheet(QQmlComponent* component, const QVariantMap& options = {});
     Q_INVOKABLE orvel::design::PageRoute* pushDialog(QQmlComponent* component, const QVariantMap& properties = {});
+    Q_INVOKABLE orvel::design::PageRoute* pushOverlay(QQmlComponent* component, const QVariantMap& properties = {});
     // Removes every route at once and shows `options` as the only one.
     PageRoute* replaceAll(PageRoute::Options options);
 
@@ -56,7 +59,7 @@ public:
     const std::vector<PageRoute*>& routes() const { return routes_; }
     int indexOf(const PageRoute* route) const;
 
-    // Dismisses the sheet or dialog shown last on any stack (Esc); false when none is showing.
+    // Dismisses the sheet, dialog or overlay shown last on any stack (Esc); false when none is showing.
     // A route that refuses to be popped stays, but still counts as showing.
     static bool dismissTopModal();
 
@@ -70,6 +73,7 @@ signals:
     void userGestureInProgressChanged();
 
 private:
+    PageRoute* pushOf(PageRoute::Kind kind, QQmlComponent* component, const QVariantMap& properties);
     void adopt(PageRoute* route);
     void remove(PageRoute* route);
     void startLeaving(PageRoute* route);

@@ -159,7 +159,9 @@ void DeliveryMarkPainter::paint(QPainter& painter) const {
             return;
         }
         default:
-            TicksPainter{color, tick == BubbleTick::delivered || tick == BubbleTick::read}.paint(painter);
+            TicksPainter{tick == BubbleTick::read && accent.isValid() ? accent : color,
+                         tick == BubbleTick::delivered || tick == BubbleTick::read}
+                .paint(painter);
             return;
     }
 }

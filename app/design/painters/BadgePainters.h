@@ -55,14 +55,16 @@ struct WatermarkPainter {
 
 // The delivery mark of an own message: a clock while pending, "!" in the danger colour when failed,
 // otherwise one tick (two for delivered and read).
+// Read ticks take the accent colour, so read and delivered differ at a glance.
 struct DeliveryMarkPainter {
     BubbleTick tick = BubbleTick::none;
     QColor color;
     QColor danger;
+    QColor accent;
     QSizeF size() const;
     void paint(QPainter& painter) const;
     bool shouldRepaint(const DeliveryMarkPainter& old) const {
-        return tick != old.tick || color != old.color || danger != old.danger;
+        return tick != old.tick || color != old.color || danger != old.danger || accent != old.accent;
     }
 };
 

@@ -22,9 +22,12 @@ BubbleTailItem::BubbleTailItem(QQuickItem* parent) : PainterItem(parent) { setIm
 
 DeliveryMarkItem::DeliveryMarkItem(QQuickItem* parent) : PainterItem(parent) {
     painter_.danger = OrvelTheme::instance()->colors().danger;
+    painter_.accent = OrvelTheme::instance()->colors().accent;
     replaced();
-    connect(OrvelTheme::instance(), &OrvelTheme::changed, this,
-            [this]() { assign(&DeliveryMarkPainter::danger, OrvelTheme::instance()->colors().danger); });
+    connect(OrvelTheme::instance(), &OrvelTheme::changed, this, [this]() {
+        assign(&DeliveryMarkPainter::danger, OrvelTheme::instance()->colors().danger);
+        assign(&DeliveryMarkPainter::accent, OrvelTheme::instance()->colors().accent);
+    });
 }
 void DeliveryMarkItem::replaced() { setImplicitSize(painter_.size().width(), painter_.size().height()); }
 

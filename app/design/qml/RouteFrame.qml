@@ -2,14 +2,46 @@ import QtQuick
 import Orvel.Design
 
 // One route of a page stack: a page that slides in and can be swiped back, a bottom sheet over a
-// barrier, or a dialog over a barrier.
+// barrier, a dialog over a barrier, or an overlay that fades in over the page below.
 Item {
     id: frame
     property PageRoute pageRoute
     readonly property bool isPage: pageRoute && pageRoute.kind === PageRoute.Page
     readonly property bool isSheet: pageRoute && pageRoute.kind === PageRoute.Sheet
+    readonly property bool isOverlay: pageRoute && pageRoute.kind === PageRoute.Overlay
     property color surfaceColor: Theme.scheme.surface
     property color barrierColor: "#8A000000"
+
+    // Only the current route takes keys and the Tab chain: a covered page and the page under a
+    // sheet, dialog or overlay are disabled, and a page fully covered by another is hidden. The
+    // item that had the keys gets them back when its route is current again.
+    property bool active: true
+    property Item keptFocus: null
+    enabled: active
+    visible: !frame.isPage || frame.pageRoute.current || page.opacity > 0
+    function holds(item) {
+        for (let it = item; it; it = it.parent)
+            if (it === frame) return true
+        return false
+    }
+    function syncCurrent() {
+        if (!pageRoute) return
+        const current = pageRoute.current || pageRoute.popped
+        if (!current && active) {
+            const focused = Window.activeFocusItem
+            keptFocus = focused && holds(focused) ? focused : null
+            active = false
+        } else if (current && !active) {
+            active = true
+            if (keptFocus && !pageRoute.popped) keptFocus.forceActiveFocus()
+            keptFocus = null
+        }
+    }
+    Connections {
+        target: frame.pageRoute
+        function onStateChanged() { frame.syncCurrent() }
+    }
+    Component.onCompleted: syncCurrent()
 
     function build(parentItem) {
         if (!pageRoute || !pageRoute.component) return null
@@ -40,7 +72,7 @@ Item {
     // ---- sheets and dialogs
     Rectangle {
         id: barrier
-        visible: frame.pageRoute && !frame.isPage
+        visible: frame.pageRoute && !frame.isPage && !frame.isOverlay
         anchors.fill: parent
         color: frame.barrierColor
         opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
@@ -120,6 +152,24 @@ Item {
         Component.onCompleted: if (frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog) {
             forceActiveFocus()
             content = frame.build(dialog)
+        }
+    }
+
+    // ---- overlays
+    Item {
+        id: overlay
+        visible: frame.isOverlay
+        enabled: frame.pageRoute ? frame.pageRoute.interactive : false
+        width: frame.width
+        height: frame.height
+        opacity: frame.isOverlay ? 1 - frame.pageRoute.incomingOffset : 1
+        Component.onCompleted: if (frame.isOverlay) {
+            const content = frame.build(overlay)
+            if (content) {
+                content.width = Qt.binding(() => overlay.width)
+                content.height = Qt.binding(() => overlay.height)
+                content.forceActiveFocus()
+            }
         }
     }
 }

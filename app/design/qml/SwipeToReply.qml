@@ -9,11 +9,20 @@ SwipeToReplyArea {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
-    Item {
-        id: holder
+    // Leftward drags anywhere on the message; a `DragWrapper` inside hands over the ones that start
+    // on content with taps of its own.
+    HorizontalDragWrapper {
+        objectName: "replyDrag"
+        direction: -1
+        receiver: root
         width: root.width
         height: root.height
-        x: root.offset
+        Item {
+            id: holder
+            width: root.width
+            height: root.height
+            x: root.offset
+        }
     }
     Rectangle {
         objectName: "replyCue"

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "design/painters/BoundedImage.h"
 #include "design/painters/PhotoPainter.h"
 
 namespace orvel::media {
@@ -13,7 +14,7 @@ EncodedImage::EncodedImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
 void EncodedImage::setBytes(const QByteArray& bytes) {
     if (bytes == bytes_) return;
     bytes_ = bytes;
-    image_ = QImage::fromData(bytes_);
+    image_ = design::decodeBoundedImage(bytes_);
     blurredImage_ = QImage();
     setImplicitSize(image_.width(), image_.height());
     emit bytesChanged();

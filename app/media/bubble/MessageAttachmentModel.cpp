@@ -15,6 +15,7 @@
 #include "media/bubble/PhotoPrefetch.h"
 #include "media/bubble/PhotoSizing.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/files/FileKind.h"
 #include "media/private/PrivatePhotoScreenModel.h"
 #include "media/private/WipeableBytes.h"
@@ -36,6 +37,7 @@ void MessageAttachmentModel::setAttachment(const QVariantMap& attachment) {
     if (attachment == attachmentMap_) return;
     attachmentMap_ = attachment;
     attachment_ = chats::attachmentFromVariant(attachment).value_or(data::Attachment{});
+    ownLooked_ = false;
     cacheChanged();
 }
 
@@ -43,6 +45,7 @@ void MessageAttachmentModel::attached() {
     Services services;
     services.cache = container()->read(mediaBytesCacheProvider);
     services.api = container()->read(mediaApiProvider);
+    services.ownFiles = container()->read(ownFilesProvider);
     services.timers = container()->read(timersProvider);
     ProviderContainer* scope = container();
     services.ensureVideoPlayer = [scope] { scope->read(videoPlayerBackendProvider); };
@@ -68,6 +71,15 @@ void MessageAttachmentModel::attachServices(Services services) {
 
 void MessageAttachmentModel::cacheChanged() {
     cached_ = services_.cache && !attachment_.id.isEmpty() ? services_.cache->lookup(attachment_.id) : std::nullopt;
+    // A photo the user sent from here is on disk: it goes into the cache, and this runs again.
+    if (!cached_ && !ownLooked_ && services_.ownFiles && services_.cache && attachment_.kind == u"photo" &&
+        !attachment_.privateOptions) {
+        ownLooked_ = true;
+        if (std::optional<QByteArray> own = services_.ownFiles->read(attachment_.id)) {
+            services_.cache->store(attachment_.id, std::move(*own));
+            return;
+        }
+    }
     maybePrefetch();
     maybeStartVideo();
     emit changed();
@@ -83,14 +95,22 @@ void MessageAttachmentModel::maybeStartVideo() {
 void MessageAttachmentModel::maybePrefetch() {
     if (view() != u"thumb" || !shouldPrefetchPhoto(attachment_, photoRequested_, services_.api != nullptr)) return;
     photoRequested_ = true;
+    photoLoading_ = true;
     std::shared_ptr<const bool> alive = this->alive();
     std::weak_ptr<const bool> weak = alive;
-    spawn(prefetchPhoto(attachment_, services_.api, services_.cache, *services_.timers,
-                        [weak] {
-                            auto a = weak.lock();
-                            return a && *a;
-                        }),
-          QStringLiteral("photo prefetch"));
+    spawn(
+        [](QPointer<MessageAttachmentModel> self, QCoro::Task<> fetch) -> QCoro::Task<> {
+            co_await std::move(fetch);
+            if (!self) co_return;
+            self->photoLoading_ = false;
+            emit self->changed();
+        }(QPointer<MessageAttachmentModel>(this), prefetchPhoto(attachment_, services_.api, services_.cache,
+                                                                *services_.timers,
+                                                                [weak] {
+                                                                    auto a = weak.lock();
+                                                                    return a && *a;
+                                                                })),
+        QStringLiteral("photo prefetch"));
 }
 
 QString MessageAttachmentModel::view() const {

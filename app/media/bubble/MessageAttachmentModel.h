@@ -17,6 +17,7 @@ namespace orvel::media {
 
 class MediaApi;
 class MediaBytesCache;
+class OwnFiles;
 class RoundVideoCoordinator;
 
 // What the message list shows for a message's attachment: which view, and what each view needs.
@@ -51,13 +52,16 @@ class MessageAttachmentModel : public ScopedViewModel {
     Q_PROPERTY(QString privateLabel READ privateLabel NOTIFY changed)
     Q_PROPERTY(bool privateFlame READ privateFlame NOTIFY changed)
     Q_PROPERTY(bool photoRequested READ photoRequested NOTIFY changed)
+    // The bubble's photo is being fetched right now.
+    Q_PROPERTY(bool photoLoading READ photoLoading NOTIFY changed)
     Q_PROPERTY(bool privateBusy READ privateBusy NOTIFY changed)
     Q_PROPERTY(bool privateOpens READ privateOpens NOTIFY changed)
 public:
     struct Services {
         std::shared_ptr<MediaBytesCache> cache;
-        std::shared_ptr<MediaApi> api;   // none without a server
-        TimerFactory* timers = nullptr;  // the container's: the waits between photo fetches; required
+        std::shared_ptr<MediaApi> api;       // none without a server
+        std::shared_ptr<OwnFiles> ownFiles;  // what the user sent from here; may be none
+        TimerFactory* timers = nullptr;      // the container's: the waits between photo fetches; required
         // Makes sure the video player service exists.
         std::function<void()> ensureVideoPlayer;
         std::shared_ptr<RoundVideoCoordinator> coordinator;
@@ -88,6 +92,7 @@ public:
     QString privateLabel() const;
     bool privateFlame() const;
     bool photoRequested() const { return photoRequested_; }
+    bool photoLoading() const { return photoLoading_; }
     bool privateBusy() const { return privateBusy_; }
     // Only others' private files open, one fetch at a time.
     bool privateOpens() const { return attachment_.privateOptions && !mine_ && !privateBusy_; }
@@ -124,6 +129,8 @@ private:
     Services services_;
     std::optional<QByteArray> cached_;
     bool photoRequested_ = false;
+    bool photoLoading_ = false;
+    bool ownLooked_ = false;
     bool privateBusy_ = false;
     QMetaObject::Connection cacheWatch_;
     QMetaObject::Connection queueWatch_;

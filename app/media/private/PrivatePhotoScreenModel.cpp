@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickWindow>
 #include <cmath>
 
 #include "account/session/ProfileProviders.h"
@@ -13,6 +12,9 @@
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
+#include "design/motion/NavigatorScope.h"
+#include "design/motion/PageRoute.h"
+#include "design/motion/PageStack.h"
 #include "design/painters/PhotoPainter.h"
 #include "media/MediaLog.h"
 #include "media/MediaTexts.h"
@@ -59,11 +61,21 @@ QString PrivatePhotoScreenModel::otherKindText() const {
 
 void PrivatePhotoScreenModel::setHolding(bool holding) { state_->setHolding(holding); }
 
+void PrivatePhotoScreenModel::setRoute(design::PageRoute* route) {
+    route_ = route;
+    if (route) connect(route, &design::PageRoute::finished, this, &PrivatePhotoScreenModel::close);
+}
+
 void PrivatePhotoScreenModel::close() {
+    if (closed_) return;
+    closed_ = true;
     reportAsked_ = false;
     state_->end();
     emit changed();
-    if (screen_) screen_->deleteLater();
+    if (route_)
+        route_->dismiss();
+    else if (screen_)
+        screen_->deleteLater();
 }
 
 bool PrivatePhotoScreenModel::reportable() const { return !state_->mine() && reporter_ != nullptr; }
@@ -156,9 +168,19 @@ void PrivateWatermarkPainter::paint(QPainter* painter) {
 void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std::shared_ptr<WipeableBytes> holder,
                             data::Attachment attachment, QString chatId, QString messageId, QString authorId,
                             bool mine) {
-    QQuickWindow* window = from ? from->window() : nullptr;
+    design::NavigatorScope* navigator = design::NavigatorScope::root(from);
     QQmlEngine* engine = from ? qmlEngine(from) : nullptr;
-    if (!window || !engine) {
+    if (!navigator || !navigator->stack() || !engine) {
+        qCWarning(lcMedia) << "the private screen needs a navigator around its item";
+        holder->wipeBytes();
+        return;
+    }
+    auto* component = new QQmlComponent(engine);
+    component->setData("import Orvel.Media\nPrivatePhotoScreen {}\n",
+                       QUrl(QStringLiteral("qrc:/orvel/media/OpenPrivatePhoto.qml")));
+    if (!component->isReady()) {
+        qCWarning(lcMedia) << "private screen could not be built:" << component->errorString();
+        delete component;
         holder->wipeBytes();
         return;
     }
@@ -196,23 +218,14 @@ void openPrivatePhotoScreen(QQuickItem* from, ProviderContainer& container, std:
     PrivatePhotoState* raw = state.get();
     auto* model = new PrivatePhotoScreenModel(std::move(state), std::move(reporter));
 
-    QQmlComponent component(engine);
-    component.setData("import Orvel.Media\nPrivatePhotoScreen {}\n",
-                      QUrl(QStringLiteral("qrc:/orvel/media/OpenPrivatePhoto.qml")));
-    QObject* object = component.beginCreate(qmlContext(from));
-    auto* screen = qobject_cast<QQuickItem*>(object);
-    if (!screen) {
-        qCWarning(lcMedia) << "private screen could not be built:" << component.errorString();
-        delete object;
-        delete model;
-        return;
-    }
-    model->setParent(screen);
-    model->setScreen(screen);
-    screen->setProperty("screen", QVariant::fromValue(model));
-    screen->setParentItem(window->contentItem());
-    component.completeCreate();
-    screen->forceActiveFocus();
+    design::PageRoute::Options options;
+    options.kind = design::PageRoute::Kind::Overlay;
+    options.component = component;
+    options.properties = {{QStringLiteral("screen"), QVariant::fromValue(model)}};
+    design::PageRoute* route = navigator->stack()->push(std::move(options));
+    component->setParent(route);
+    model->setParent(route);
+    model->setRoute(route);
     raw->start();
 }
 

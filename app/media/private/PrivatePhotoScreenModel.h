@@ -16,6 +16,10 @@ namespace orvel {
 class ProviderContainer;
 }
 
+namespace orvel::design {
+class PageRoute;
+}
+
 namespace orvel::media {
 
 class PrivatePhotoState;
@@ -66,7 +70,9 @@ public:
     Q_INVOKABLE void answerReport(bool attachPhoto);
     // The question closed without an answer: nothing is reported.
     Q_INVOKABLE void dismissReport();
-    void setScreen(QQuickItem* screen) { screen_ = screen; }
+    Q_INVOKABLE void setScreen(QQuickItem* screen) { screen_ = screen; }
+    // The route the screen is shown in; its pop closes the screen.
+    void setRoute(design::PageRoute* route);
 
 signals:
     void changed();
@@ -76,6 +82,8 @@ private:
     std::unique_ptr<PrivatePhotoState> state_;
     Reporter reporter_;
     QPointer<QQuickItem> screen_;
+    QPointer<design::PageRoute> route_;
+    bool closed_ = false;
     bool reportAsked_ = false;
     bool reporting_ = false;
 };

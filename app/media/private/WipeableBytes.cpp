@@ -1,6 +1,7 @@
 #include "media/private/WipeableBytes.h"
 
 #include <cstring>
+#include "design/painters/BoundedImage.h"
 
 namespace orvel::media {
 
@@ -19,7 +20,7 @@ const QByteArray& WipeableBytes::readWipeableBytes() const {
 
 const QImage& WipeableBytes::image() {
     if (held_ && !decoded_) {
-        image_ = QImage::fromData(buffer_);
+        image_ = design::decodeBoundedImage(buffer_);
         decoded_ = true;
     }
     return image_;

@@ -2,10 +2,11 @@ import QtQuick
 import Orvel.Design
 import Orvel.Media
 
-// A photo still arriving: its tiny preview blurred, with a spinner in the middle.
+// A photo not here yet: its tiny preview blurred, with a spinner in the middle while it is fetched.
 Rectangle {
     id: root
     property alias bytes: image.bytes
+    property bool busy: false
     property string accessibleName
     signal tapped()
 
@@ -22,7 +23,8 @@ Rectangle {
         blurred: true
     }
     Spinner {
-        visible: root.width > 0
+        objectName: "photo-spinner"
+        visible: root.busy && root.width > 0
         anchors.centerIn: parent
         thickness: 2.5
         color: "white"

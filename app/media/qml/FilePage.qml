@@ -103,7 +103,7 @@ Item {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
-            TapHandler { onTapped: root.open() }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.open() }
         }
     }
 }

@@ -3,7 +3,8 @@ import Orvel.Design
 import Orvel.Media
 
 // The full-screen media viewer over the chat: pages of photos and files, the top and bottom bars,
-// side arrows; Escape closes, the arrow keys page. Opened by openMediaViewer with its `viewer`.
+// side arrows; Escape closes, the arrow keys page. Opened by openMediaViewer with its `viewer` in an
+// overlay route, which fades it in and out.
 FocusScope {
     id: root
     property MediaViewerModel viewer
@@ -13,9 +14,7 @@ FocusScope {
     anchors.fill: parent
     z: 1000
     focus: true
-    opacity: 0
-    Component.onCompleted: opacity = 1
-    Behavior on opacity { NumberAnimation { duration: Theme.reducedMotion ? 0 : 220; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
+    Component.onCompleted: if (viewer) viewer.setViewer(root)
 
     Keys.onPressed: (event) => {
         if (event.modifiers !== Qt.NoModifier && event.modifiers !== Qt.KeypadModifier) return
@@ -101,7 +100,8 @@ FocusScope {
                 Accessible.role: Accessible.Button
                 Accessible.name: root.viewer ? root.viewer.texts.close : ""
                 GlyphIcon { anchors.centerIn: parent; name: "x"; size: 26; color: root.light }
-                TapHandler { onTapped: root.viewer.closeMediaViewer() }
+                // The tap is the button's alone: nothing under it acts on it too.
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.viewer.closeMediaViewer() }
             }
             Column {
                 width: parent.width - 48 - counter.width - 24
@@ -194,5 +194,11 @@ FocusScope {
         onActivated: root.viewer.stepViewer(1)
     }
 
-    SnackHost { id: snacks; anchors.fill: parent }
+    // Snacks stand above the bottom bar, never over its buttons.
+    SnackHost {
+        id: snacks
+        objectName: "viewer-snacks"
+        anchors.fill: parent
+        anchors.bottomMargin: bottomBar.shown ? bottomBar.height : 0
+    }
 }

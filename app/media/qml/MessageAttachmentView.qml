@@ -108,6 +108,7 @@ Item {
             width: view.thumbWidth
             height: view.thumbHeight
             accessibleName: view.openPhotoLabel
+            busy: view.photoLoading
             onTapped: view.open(root)
         }
     }

@@ -14,6 +14,7 @@ FocusScope {
     anchors.fill: parent
     z: 1001
     focus: true
+    Component.onCompleted: if (screen) screen.setScreen(root)
     Keys.onEscapePressed: {
         if (root.screen.reportAsked) root.screen.dismissReport()
         else root.screen.close()

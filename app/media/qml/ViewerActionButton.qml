@@ -35,5 +35,6 @@ Item {
             font.pixelSize: 13  // 12.5: Qt sizes text in whole pixels
         }
     }
-    TapHandler { id: tap; onTapped: button.activated() }
+    // The tap is the button's alone: the photo under the bar does not toggle the bars on it.
+    TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: button.activated() }
 }

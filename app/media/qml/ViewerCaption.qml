@@ -25,5 +25,5 @@ Flickable {
         font.family: Theme.bodyFamily
         font.pixelSize: 16  // 15.5: Qt sizes text in whole pixels
     }
-    TapHandler { onTapped: box.expanded = !box.expanded }
+    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: box.expanded = !box.expanded }
 }

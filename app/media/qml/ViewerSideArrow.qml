@@ -20,5 +20,5 @@ Rectangle {
         rotation: arrow.next ? 0 : 180
         color: "white"
     }
-    TapHandler { onTapped: arrow.activated() }
+    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: arrow.activated() }
 }

@@ -24,5 +24,5 @@ Rectangle {
         font.pixelSize: 15
         font.weight: Font.Medium
     }
-    TapHandler { id: tap; onTapped: button.activated() }
+    TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: button.activated() }
 }

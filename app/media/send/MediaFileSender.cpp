@@ -8,6 +8,7 @@
 #include "media/MediaLog.h"
 #include "media/api/MediaApi.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/send/TinyPreview.h"
 
 namespace orvel::media {
@@ -45,7 +46,7 @@ struct OneFile {
     QString localId;  // the id when there is no server
 };
 
-// Upload (or local id), preview, send, cache. ApiException passes to the caller, which keeps `f`
+// Upload (or local id), preview, keep, send, cache. ApiException passes to the caller, which keeps `f`
 // alive meanwhile; `f` is never passed by value (GCC 12: core/async/Spawn.cpp).
 QCoro::Task<> sendOne(const MediaFileSender::Services& s, chats::ChatRepository& repository, QString chatId,
                       const OneFile& f) {
@@ -63,6 +64,7 @@ QCoro::Task<> sendOne(const MediaFileSender::Services& s, chats::ChatRepository&
     if (attachment.kind == u"photo") attachment.thumb = makeTinyPreview(f.bytes);
     const QString id = attachment.id;
     const bool photo = attachment.kind == u"photo";
+    if (s.ownFiles) s.ownFiles->keep(id, f.bytes);
     co_await repository.sendFileMessage(chatId, std::move(attachment), f.caption);
     if (photo && s.cache) s.cache->store(id, f.bytes);
 }

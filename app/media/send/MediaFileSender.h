@@ -14,9 +14,11 @@ namespace orvel::media {
 
 class MediaApi;
 class MediaBytesCache;
+class OwnFiles;
 
 // Turns local files into file messages: each checked against its limit, uploaded (or, without a
-// server, given a local id), given a preview when it is a photo, sent, and cached when a photo.
+// server, given a local id), given a preview when it is a photo, sent, kept on this computer, and
+// cached when a photo.
 class MediaFileSender : public chats::ChatFileSender {
 public:
     struct Services {
@@ -25,6 +27,7 @@ public:
         std::shared_ptr<MediaBytesCache> cache;
         FileReader reader;
         std::shared_ptr<chats::AttachmentSource> source;  // may be none: photos go as picked
+        std::shared_ptr<OwnFiles> ownFiles;               // keeps what was sent; may be none
     };
     explicit MediaFileSender(Services services) : services_(std::move(services)) {}
 

@@ -2,23 +2,29 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickWindow>
 
 #include "chats/conversation/AttachmentSource.h"
 #include "core/async/Spawn.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/text/Formatters.h"
+#include "design/motion/NavigatorScope.h"
+#include "design/motion/PageRoute.h"
+#include "design/motion/PageStack.h"
 #include "design/theme/OrvelTheme.h"
 #include "media/MediaLog.h"
 #include "media/MediaTexts.h"
 #include "media/api/MediaProviders.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/download/AttachmentDownloadState.h"
 #include "media/download/ViewerActions.h"
 #include "media/viewer/ViewerPageModel.h"
 
 namespace orvel::media {
+namespace {
+constexpr char kViewerRouteName[] = "media-viewer";
+}  // namespace
 
 MediaViewerModel::MediaViewerModel(Gallery gallery, Services services, QObject* parent)
     : QObject(parent), items_(std::move(gallery.items)), services_(std::move(services)) {
@@ -61,6 +67,8 @@ std::shared_ptr<AttachmentDownloadState> MediaViewerModel::downloadStateFor(cons
     if (it != downloads_.constEnd()) return *it;
     auto state = std::make_shared<AttachmentDownloadState>(item.attachment, services_.api, services_.cache);
     if (services_.cache) state->adoptCached(services_.cache->lookup(item.attachment.id));
+    if (services_.ownFiles && state->phase() != LoadPhase::done)
+        state->adoptCached(services_.ownFiles->read(item.attachment.id));
     downloads_.insert(item.attachment.id, state);
     std::weak_ptr<AttachmentDownloadState> weak = state;
     QMetaObject::invokeMethod(
@@ -105,7 +113,18 @@ void MediaViewerModel::setZoomed(bool zoomed) {
     emit changed();
 }
 
+void MediaViewerModel::setRoute(design::PageRoute* route) {
+    route_ = route;
+    if (route) connect(route, &design::PageRoute::finished, this, &MediaViewerModel::finishClosing);
+}
+
 void MediaViewerModel::closeMediaViewer() {
+    if (closed_) return;
+    if (route_ && !route_->popped() && !route_->dismiss()) return;
+    finishClosing();
+}
+
+void MediaViewerModel::finishClosing() {
     if (closed_) return;
     closed_ = true;
     for (const auto& state : std::as_const(downloads_)) {
@@ -114,7 +133,6 @@ void MediaViewerModel::closeMediaViewer() {
     }
     downloads_.clear();
     emit closing();
-    if (viewer_) viewer_->deleteLater();
 }
 
 struct MediaViewerModel::Context {
@@ -155,33 +173,41 @@ void MediaViewerModel::openElsewhere() {
 }
 
 void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gallery) {
-    QQuickWindow* window = from ? from->window() : nullptr;
+    design::NavigatorScope* navigator = design::NavigatorScope::root(from);
     QQmlEngine* engine = from ? qmlEngine(from) : nullptr;
-    if (!window || !engine) return;
+    if (!navigator || !navigator->stack() || !engine) {
+        qCWarning(lcMedia) << "the viewer needs a navigator around its item";
+        return;
+    }
+    design::PageStack* stack = navigator->stack();
+    // A second open for the same tap (or over an open viewer) is not a second viewer.
+    if (design::PageRoute* top = stack->currentRoute(); top && top->name() == QLatin1String(kViewerRouteName)) return;
+
+    auto* component = new QQmlComponent(engine);
+    component->setData("import Orvel.Media\nMediaViewer {}\n", QUrl(QStringLiteral("qrc:/orvel/media/OpenViewer.qml")));
+    if (!component->isReady()) {
+        qCWarning(lcMedia) << "viewer could not be built:" << component->errorString();
+        delete component;
+        return;
+    }
     MediaViewerModel::Services services;
     services.api = container.read(mediaApiProvider);
     services.cache = container.read(mediaBytesCacheProvider);
+    services.ownFiles = container.read(ownFilesProvider);
     services.container = &container;
     services.now = container.read(clockProvider);
     services.themeKind = static_cast<int>(design::OrvelTheme::instance()->kind());
     auto* model = new MediaViewerModel(std::move(gallery), std::move(services));
 
-    QQmlComponent component(engine);
-    component.setData("import Orvel.Media\nMediaViewer {}\n", QUrl(QStringLiteral("qrc:/orvel/media/OpenViewer.qml")));
-    QObject* object = component.beginCreate(qmlContext(from));
-    auto* viewer = qobject_cast<QQuickItem*>(object);
-    if (!viewer) {
-        qCWarning(lcMedia) << "viewer could not be built:" << component.errorString();
-        delete object;
-        delete model;
-        return;
-    }
-    model->setParent(viewer);
-    model->setViewer(viewer);
-    viewer->setProperty("viewer", QVariant::fromValue(model));
-    viewer->setParentItem(window->contentItem());
-    component.completeCreate();
-    viewer->forceActiveFocus();
+    design::PageRoute::Options options;
+    options.kind = design::PageRoute::Kind::Overlay;
+    options.name = QLatin1String(kViewerRouteName);
+    options.component = component;
+    options.properties = {{QStringLiteral("viewer"), QVariant::fromValue(model)}};
+    design::PageRoute* route = stack->push(std::move(options));
+    component->setParent(route);
+    model->setParent(route);
+    model->setRoute(route);
 }
 
 }  // namespace orvel::media

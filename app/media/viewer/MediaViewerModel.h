@@ -17,11 +17,16 @@ namespace orvel {
 class ProviderContainer;
 }
 
+namespace orvel::design {
+class PageRoute;
+}
+
 namespace orvel::media {
 
 class AttachmentDownloadState;
 class MediaApi;
 class MediaBytesCache;
+class OwnFiles;
 
 // The full-screen media viewer: its pages, the current one, the bars, and one download per
 // attachment for as long as it is open.
@@ -42,6 +47,7 @@ public:
     struct Services {
         std::shared_ptr<MediaApi> api;
         std::shared_ptr<MediaBytesCache> cache;
+        std::shared_ptr<OwnFiles> ownFiles;      // what the user sent from here; may be none
         ProviderContainer* container = nullptr;  // for the bottom bar's actions
         // The container's clock: the day in the time line. Required.
         std::function<QDateTime()> now;
@@ -70,13 +76,17 @@ public:
     Q_INVOKABLE void setCurrent(int index);
     Q_INVOKABLE void toggleChrome();
     Q_INVOKABLE void setZoomed(bool zoomed);
-    // Cancels and drops every download; the viewer item goes.
+    // Pops the viewer's route; every download is cancelled and dropped once it is popped. Nothing
+    // happens while something stands over the viewer.
     Q_INVOKABLE void closeMediaViewer();
     Q_INVOKABLE void save();
     Q_INVOKABLE void forward();
     Q_INVOKABLE void openElsewhere();
 
-    void setViewer(QQuickItem* viewer) { viewer_ = viewer; }
+    // The viewer item, for the sheets and snacks of its actions.
+    Q_INVOKABLE void setViewer(QQuickItem* viewer) { viewer_ = viewer; }
+    // The route the viewer is shown in; its pop closes the viewer.
+    void setRoute(design::PageRoute* route);
 
 signals:
     void changed();
@@ -87,6 +97,7 @@ signals:
 private:
     struct Context;
     Context context() const;
+    void finishClosing();
 
     std::vector<ViewerItem> items_;
     Services services_;
@@ -97,9 +108,10 @@ private:
     QHash<QString, std::shared_ptr<AttachmentDownloadState>> downloads_;
     QHash<int, ViewerPageModel*> pages_;
     QPointer<QQuickItem> viewer_;
+    QPointer<design::PageRoute> route_;
 };
 
-// Opens the viewer over the window of `from`.
+// Opens the viewer over the root navigator around `from`, unless a viewer is already the current route.
 void openMediaViewer(QQuickItem* from, ProviderContainer& container, Gallery gallery);
 
 }  // namespace orvel::media

@@ -12,6 +12,7 @@
 #include "media/api/MediaApi.h"
 #include "media/api/MediaProviders.h"
 #include "media/cache/MediaBytesCache.h"
+#include "media/cache/OwnFiles.h"
 #include "media/voice/MediaPlayerBackend.h"
 #include "media/voice/PlatformMediaPlayer.h"
 
@@ -63,6 +64,7 @@ QCoro::Task<std::optional<QString>> MediaPlayerController::play(data::Attachment
     auto superseded = [&] { return !self || taps_ != tap; };
     try {
         std::optional<QByteArray> bytes = services_.cache ? services_.cache->lookup(id) : std::nullopt;
+        if (!bytes && services_.ownFiles) bytes = services_.ownFiles->read(id);
         if (!bytes) {
             std::shared_ptr<MediaApi> api = services_.api ? services_.api() : nullptr;
             if (!api) {
@@ -178,6 +180,7 @@ const Provider<std::shared_ptr<MediaPlayerController>> mediaPlayerControllerProv
         services.cache = ref.read(mediaBytesCacheProvider);
         services.timers = ref.read(timersProvider);
         services.api = [container] { return container->read(mediaApiProvider); };
+        services.ownFiles = container->read(ownFilesProvider);
         services.messages = [container](const QString& chatId) {
             const AsyncValue<std::vector<data::ChatMessage>> value =
                 container->read(chats::chatMessagesProvider(chatId));

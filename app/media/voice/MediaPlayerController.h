@@ -18,6 +18,7 @@ namespace orvel::media {
 
 class MediaApi;
 class MediaBytesCache;
+class OwnFiles;
 class MediaPlayerBackend;
 
 // What every voice bubble shows.
@@ -40,6 +41,7 @@ public:
     struct Services {
         std::shared_ptr<MediaPlayerBackend> backend;
         std::shared_ptr<MediaBytesCache> cache;
+        std::shared_ptr<OwnFiles> ownFiles;  // what the user sent from here; may be none
         // The media service, none without a server.
         std::function<std::shared_ptr<MediaApi>()> api;
         // The chat's messages as currently loaded, oldest first (empty when not loaded).

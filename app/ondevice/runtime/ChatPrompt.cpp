@@ -5,7 +5,14 @@
 
 namespace orvel::ondevice {
 
-QString formatChatPrompt(PromptFormat format, const QString& systemPrompt, const QString& userText) {
+QString markedOutsideText(QString text) {
+    text.remove(QChar(kOutsideTextStart));
+    text.remove(QChar(kOutsideTextEnd));
+    return QChar(kOutsideTextStart) + text + QChar(kOutsideTextEnd);
+}
+
+QString formatChatPrompt(PromptFormat format, const QString& systemPrompt, const QString& plainUserText) {
+    const QString userText = markedOutsideText(plainUserText);
     switch (format) {
         case PromptFormat::gemma:
             return QStringLiteral("<start_of_turn>user\n") + systemPrompt + QStringLiteral("\n\n") + userText +
@@ -20,7 +27,9 @@ QString formatChatPrompt(PromptFormat format, const QString& systemPrompt, const
 QString promptPrefix(PromptFormat format, const QString& systemPrompt) {
     const QChar marker(0x0001);
     const QString whole = formatChatPrompt(format, systemPrompt, QString(marker));
-    return whole.left(whole.indexOf(marker));
+    qsizetype at = whole.indexOf(marker);
+    if (at > 0 && whole.at(at - 1) == QChar(kOutsideTextStart)) --at;
+    return whole.left(at);
 }
 
 int defaultThreadCount(int logicalProcessors) { return std::clamp(logicalProcessors / 2, 4, 8); }

@@ -151,13 +151,39 @@ json LlamaWorker::release() {
 }
 
 std::vector<std::int32_t> LlamaWorker::tokenize(const std::string& text) {
-    const char* bytes = text.c_str();
-    const auto length = std::int32_t(std::strlen(bytes));
-    const std::int32_t needed = -bindings_->tokenize(vocab_, bytes, length, nullptr, 0, true, true);
-    if (needed <= 0) return {};
-    std::vector<std::int32_t> tokens(static_cast<std::size_t>(needed));
-    const std::int32_t written = bindings_->tokenize(vocab_, bytes, length, tokens.data(), needed, true, true);
-    tokens.resize(std::size_t(std::max(0, written)));
+    // Outside text sits between U+E000 and U+E001 (UTF-8 EE 80 80 / EE 80 81): it is tokenized
+    // without special tokens; the template around it with them. Only the first part adds BOS.
+    static const std::string start = "\xEE\x80\x80";
+    static const std::string end = "\xEE\x80\x81";
+    std::vector<std::int32_t> tokens;
+    bool first = true;
+    const auto add = [&](const std::string& part, bool special) {
+        if (part.empty()) return;
+        const auto length = std::int32_t(part.size());
+        const std::int32_t needed = -bindings_->tokenize(vocab_, part.data(), length, nullptr, 0, first, special);
+        if (needed > 0) {
+            std::vector<std::int32_t> piece(static_cast<std::size_t>(needed));
+            const std::int32_t written =
+                bindings_->tokenize(vocab_, part.data(), length, piece.data(), needed, first, special);
+            piece.resize(std::size_t(std::max(0, written)));
+            tokens.insert(tokens.end(), piece.begin(), piece.end());
+        }
+        first = false;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find(start, at);
+        if (open == std::string::npos) {
+            add(text.substr(at), true);
+            break;
+        }
+        add(text.substr(at, open - at), true);
+        const std::size_t body = open + start.size();
+        const std::size_t close = text.find(end, body);
+        add(text.substr(body, close == std::string::npos ? std::string::npos : close - body), false);
+        if (close == std::string::npos) break;
+        at = close + end.size();
+    }
     return tokens;
 }
 

@@ -7,10 +7,9 @@ Item {
     id: bar
     property var tabs: []
     property int currentIndex: 0
-    property real bottomInset: 12
     signal select(int index)
 
-    height: 30 + 64 + bottomInset
+    height: Kit.narrowTabBarHeight
 
     Rectangle {
         anchors.fill: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvel.Design
 import Orvel.Shell
 
 // The splash host: covers its content with the animated scene from the first frame until the app
@@ -33,5 +34,21 @@ Item {
         sourceComponent: SplashScene {
             animation: overlayModel.animation
         }
+    }
+
+    Text {
+        objectName: "splash-notice"
+        visible: overlayModel.showing && text !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+        width: Math.min(parent.width - 48, 420)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: overlayModel.notice
+        color: Theme.colors.textPrimary
+        font.family: Theme.bodyFamily
+        font.pixelSize: 15
     }
 }

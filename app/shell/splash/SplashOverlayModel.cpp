@@ -1,5 +1,7 @@
 #include "shell/splash/SplashOverlayModel.h"
 
+#include "core/storage/KeyringText.h"
+#include "core/text/AppStrings.h"
 #include "shell/ShellLog.h"
 #include "shell/splash/SplashServices.h"
 
@@ -20,6 +22,13 @@ void SplashOverlayModel::configure(Services services) {
 
 void SplashOverlayModel::attached() {
     if (!configured_) configure(splashServicesFor(container()));
+    keyring_ = container()->read(keyringStatusProvider);
+    QObject::connect(keyring_.get(), &KeyringStatus::changed, this, &SplashOverlayModel::noticeChanged);
+    emit noticeChanged();
+}
+
+QString SplashOverlayModel::notice() const {
+    return keyring_ && keyring_->waitingForUnlock() ? uiText(keyringUnlockingText) : QString();
 }
 
 void SplashOverlayModel::componentComplete() {

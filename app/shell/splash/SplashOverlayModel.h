@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/providers/ScopedViewModel.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "shell/splash/SplashAnimation.h"
 #include "shell/splash/SplashDance.h"
 #include "shell/splash/SplashSettings.h"
@@ -19,6 +20,8 @@ class SplashOverlayModel : public ScopedViewModel {
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(orvel::shell::SplashAnimation* animation READ animation NOTIFY animationChanged)
+    // What the start waits on when it is the user (the password store's unlock prompt); empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     struct Services {
@@ -38,6 +41,7 @@ public:
 
     bool showing() const { return showing_; }
     bool ready() const { return ready_; }
+    QString notice() const;
     // Sets `ready` once; it is never reset.
     Q_INVOKABLE void markReady();
 
@@ -57,6 +61,7 @@ signals:
     void showingChanged();
     void readyChanged();
     void animationChanged();
+    void noticeChanged();
     // The splash has run to its end and removed itself.
     void finished();
 
@@ -75,6 +80,7 @@ private:
     bool disposed_ = false;
     bool configured_ = false;
     std::unique_ptr<SplashAnimation> animation_;
+    std::shared_ptr<KeyringStatus> keyring_;
 };
 
 }  // namespace orvel::shell

@@ -5,6 +5,7 @@
 #include "core/async/Spawn.h"
 #include "core/providers/Providers.h"
 #include "data/net/ApiException.h"
+#include "design/painters/BoundedImage.h"
 #include "media/cache/MediaBytesCache.h"
 #include "social/SocialLog.h"
 #include "social/feed/FeedApi.h"
@@ -73,7 +74,7 @@ void FeedPhotoModel::start() {
 }
 
 void FeedPhotoModel::show(const QByteArray& bytes) {
-    image_ = QImage::fromData(bytes);
+    image_ = design::decodeBoundedImage(bytes);
     // Bytes that are no picture show the retry button, not an endless spinner.
     failed_ = image_.isNull();
     if (failed_) qCInfo(lcSocial) << "feed photo unreadable";

@@ -1,5 +1,6 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Chats
 import Orvel.Social
 
 // The user's active bookings ("/bookings") with their cancellation.
@@ -56,69 +57,75 @@ FormPage {
     }
     Repeater {
         model: bookings.rows
-        InfoCard {
+        Item {
             required property var modelData
-            objectName: modelData.id
-            width: screen.width
-            heading: modelData.title
-            highlight: modelData.confirmed
-            Text {
-                objectName: "booking-time"
-                width: parent.width
-                text: modelData.time
-                textFormat: Text.PlainText
-                color: Theme.colors.textPrimary
-                font.family: Theme.displayFamily
-                font.pixelSize: 34
-                lineHeight: 1.1
-            }
-            Text {
-                objectName: "booking-place"
-                width: parent.width
-                text: modelData.place
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.colors.textPrimary
-                font.family: Theme.bodyFamily
-                font.pixelSize: 15
-            }
-            Text {
-                objectName: "booking-guests"
-                width: parent.width
-                text: modelData.guests
-                textFormat: Text.PlainText
-                color: Theme.colors.textPrimary
-                font.family: Theme.bodyFamily
-                font.pixelSize: 15
-            }
-            Text {
-                width: parent.width
-                text: bookings.texts.calendar
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.colors.textSecondary
-                font.family: Theme.bodyFamily
-                font.pixelSize: 14
-            }
-            actions: [
-                LinkButton {
-                    objectName: "booking-directions"
-                    label: bookings.texts.directions
-                    action: () => bookings.showDirections()
-                },
-                LinkButton {
-                    objectName: "booking-reschedule"
-                    label: bookings.texts.reschedule
-                    action: () => bookings.showReschedule()
-                },
-                LinkButton {
-                    objectName: "booking-cancel"
-                    visible: modelData.cancellable
-                    secondary: true
-                    label: bookings.texts.cancel
-                    action: () => bookings.cancel(modelData.id)
+            width: parent.width
+            height: bookingCard.height + 12
+            SwanNoteCard {
+                id: bookingCard
+                objectName: modelData.id
+                x: 16
+                width: parent.width - 32
+                title: modelData.title
+                highlighted: modelData.confirmed
+                Text {
+                    objectName: "booking-time"
+                    width: parent.width
+                    text: modelData.time
+                    textFormat: Text.PlainText
+                    color: Theme.colors.textPrimary
+                    font.family: Theme.displayFamily
+                    font.pixelSize: 34
+                    lineHeight: 1.1
                 }
-            ]
+                Text {
+                    objectName: "booking-place"
+                    width: parent.width
+                    text: modelData.place
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.colors.textPrimary
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: 15
+                }
+                Text {
+                    objectName: "booking-guests"
+                    width: parent.width
+                    text: modelData.guests
+                    textFormat: Text.PlainText
+                    color: Theme.colors.textPrimary
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: 15
+                }
+                Text {
+                    width: parent.width
+                    text: bookings.texts.calendar
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.colors.textSecondary
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: 14
+                }
+                actions: [
+                    LinkButton {
+                        objectName: "booking-directions"
+                        label: bookings.texts.directions
+                        action: () => bookings.showDirections()
+                    },
+                    LinkButton {
+                        objectName: "booking-reschedule"
+                        label: bookings.texts.reschedule
+                        action: () => bookings.showReschedule()
+                    },
+                    LinkButton {
+                        objectName: "booking-cancel"
+                        visible: modelData.cancellable
+                        secondary: true
+                        label: bookings.texts.cancel
+                        action: () => bookings.cancel(modelData.id)
+                    }
+                ]
+            }
         }
     }
 }

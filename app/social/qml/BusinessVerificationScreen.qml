@@ -209,7 +209,7 @@ FormPage {
         active: verification.step === "verified"
         width: parent.width
         sourceComponent: PlansSection {
-            width: screen.width
+            width: parent.width
             sector: verification.plansSector
             form: verification.plansForm
         }

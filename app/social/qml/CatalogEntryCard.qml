@@ -1,8 +1,9 @@
 import QtQuick
 import Orvel.Design
+import Orvel.Chats
 
 // One catalog result: the name, the badge or ad note, one paragraph of details and the two actions.
-InfoCard {
+SwanNoteCard {
     id: card
     property var entry: ({})
     property string bookLabel
@@ -10,8 +11,8 @@ InfoCard {
     // Either action was pressed.
     signal acted()
 
-    heading: entry.title || ""
-    note: entry.note || ""
+    title: entry.title || ""
+    metaText: entry.note || ""
 
     Text {
         objectName: "biz-line"

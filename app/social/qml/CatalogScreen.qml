@@ -69,14 +69,20 @@ FormPage {
     }
     Repeater {
         model: catalog.cards
-        CatalogEntryCard {
+        Item {
             required property var modelData
-            objectName: modelData.key
-            width: screen.width
-            entry: modelData
-            bookLabel: catalog.texts.book
-            messageLabel: catalog.texts.message
-            onActed: Kit.showSnack(screen, catalog.bookingNotice())
+            width: parent.width
+            height: entryCard.height + 12
+            CatalogEntryCard {
+                id: entryCard
+                objectName: modelData.key
+                x: 16
+                width: parent.width - 32
+                entry: modelData
+                bookLabel: catalog.texts.book
+                messageLabel: catalog.texts.message
+                onActed: Kit.showSnack(screen, catalog.bookingNotice())
+            }
         }
     }
 }

@@ -21,7 +21,7 @@ FormPage {
         model: cards.joined
         Item {
             required property var modelData
-            width: screen.width
+            width: parent.width
             height: joinedCard.height + 10
             GroupedCard {
                 id: joinedCard

@@ -1,6 +1,7 @@
 // A child process for the core tests that must end a process abruptly.
 //   core_child writes <file> <count>   awaited settings writes, one progress line per write
 //   core_child terminate <file>        error hooks installed, then an exception escapes the event loop
+//   core_child fatal-at-exit <file>    error hooks installed and removed (as at closing), then qFatal
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
         auto hooks = installErrorHooks(reporter);
         QTimer::singleShot(0, [] { throw Escaping("escaped from an event handler, token 1234567"); });
         return app.exec();
+    }
+    if (args[1] == QLatin1String("fatal-at-exit")) {
+        auto reporter = std::make_shared<CrashReporter>(std::make_shared<CrashLogStore>(prefs),
+                                                        [] { return QDateTime::currentDateTime(); });
+        installErrorHooks(reporter).reset();
+        reporter.reset();
+        qFatal("fatal while closing");
     }
     return 2;
 }

@@ -59,9 +59,9 @@ void DayPageModel::tapEntry(int index) {
     changeMyDay([entry, day](MyDayDocument& d, const QDateTime&) { markDoseTaken(d, entry.ref, entry.time, day); });
 }
 
-void DayPageModel::addPlan(const QStringList& fields) {
-    if (fields.size() < 3) return;
-    changeMyDay(
+QString DayPageModel::addPlan(const QStringList& fields) {
+    if (fields.size() < 3) return {};
+    return changeMyDayChecked(
         [fields](MyDayDocument& d, const QDateTime& now) { addPlanItem(d, fields[0], fields[1], fields[2], now); });
 }
 

@@ -32,7 +32,7 @@ public:
     // A tapped timeline row: an untaken dose becomes taken for the day the page was built for.
     Q_INVOKABLE void tapEntry(int index);
     // The "Добавить дело" dialog's texts (what, time, place).
-    Q_INVOKABLE void addPlan(const QStringList& fields);
+    Q_INVOKABLE QString addPlan(const QStringList& fields);
 
 protected:
     void rebuild() override;

@@ -64,6 +64,9 @@ QVariantMap HealthPageModel::texts() const {
         {QStringLiteral("logWeight"), pair(texts::logWeight)},
         {QStringLiteral("noEntries"), pair(texts::noEntries)},
         {QStringLiteral("revoke"), pair(texts::revoke)},
+        {QStringLiteral("revokeQuestion"), pair(texts::revokeQuestion)},
+        {QStringLiteral("revokeKeep"), pair(texts::revokeKeep)},
+        {QStringLiteral("revokeYes"), pair(texts::revokeYes)},
         {QStringLiteral("mealDialog"), pair(texts::mealDialog)},
         {QStringLiteral("mealLabels"), QStringList{pair(texts::dish), pair(texts::kcalLabel)}},
         {QStringLiteral("medDialog"), pair(texts::medDialog)},
@@ -80,23 +83,23 @@ void HealthPageModel::deleteDiary() {
     changeMyDay([](MyDayDocument& d, const QDateTime&) { deleteHealthDiary(d); });
 }
 
-void HealthPageModel::addMeal(const QStringList& fields) {
-    if (fields.size() < 2 || fields[0].isEmpty()) return;
+QString HealthPageModel::addMeal(const QStringList& fields) {
+    if (fields.size() < 2 || fields[0].isEmpty()) return {};
     const std::optional<double> kcal = decimalWithComma(fields[1]);
-    if (!kcal) return;
+    if (!kcal) return {};
     MealEntry meal;
     meal.dish = fields[0];
     meal.kcal = *kcal;
-    changeMyDay([meal](MyDayDocument& d, const QDateTime& now) mutable {
+    return changeMyDayChecked([meal](MyDayDocument& d, const QDateTime& now) mutable {
         meal.at = now;
         organiser::addMeal(d, meal);
     });
 }
 
-void HealthPageModel::addMedicine(const QStringList& fields) {
-    if (fields.size() < 3 || fields[0].isEmpty() || !isClockTime(fields[2])) return;
+QString HealthPageModel::addMedicine(const QStringList& fields) {
+    if (fields.size() < 3 || fields[0].isEmpty() || !isClockTime(fields[2])) return {};
     const QStringList f = fields;
-    changeMyDay([f](MyDayDocument& d, const QDateTime& now) {
+    return changeMyDayChecked([f](MyDayDocument& d, const QDateTime& now) {
         requireHealthConsent(d);
         Medicine m;
         m.id = newMedicineId(d, now);
@@ -107,12 +110,12 @@ void HealthPageModel::addMedicine(const QStringList& fields) {
     });
 }
 
-void HealthPageModel::addWeight(const QStringList& fields) {
-    if (fields.isEmpty()) return;
+QString HealthPageModel::addWeight(const QStringList& fields) {
+    if (fields.isEmpty()) return {};
     const std::optional<double> kg = decimalWithComma(fields[0]);
-    if (!kg) return;
+    if (!kg) return {};
     const double value = *kg;
-    changeMyDay([value](MyDayDocument& d, const QDateTime& now) { organiser::addWeight(d, value, now); });
+    return changeMyDayChecked([value](MyDayDocument& d, const QDateTime& now) { organiser::addWeight(d, value, now); });
 }
 
 }  // namespace orvel::organiser

@@ -35,9 +35,9 @@ public:
     Q_INVOKABLE void agree();
     Q_INVOKABLE void deleteDiary();
     // Dialog results: (dish, kcal), (name, dose, time), (kilograms). Texts that do not fit change nothing.
-    Q_INVOKABLE void addMeal(const QStringList& fields);
-    Q_INVOKABLE void addMedicine(const QStringList& fields);
-    Q_INVOKABLE void addWeight(const QStringList& fields);
+    Q_INVOKABLE QString addMeal(const QStringList& fields);
+    Q_INVOKABLE QString addMedicine(const QStringList& fields);
+    Q_INVOKABLE QString addWeight(const QStringList& fields);
 
 protected:
     void rebuild() override;

@@ -75,33 +75,34 @@ QVariantMap MoneyPageModel::texts() const {
              QStringList{uiText(texts::paymentWhat), uiText(texts::paymentDay), uiText(texts::paymentAmount)}}};
 }
 
-void MoneyPageModel::addExpense(const QStringList& fields) {
-    if (fields.size() < 2) return;
+QString MoneyPageModel::addExpense(const QStringList& fields) {
+    if (fields.size() < 2) return {};
     QString amountText = fields[1];
     amountText.replace(QLatin1Char(','), QLatin1Char('.'));
     const std::optional<double> amount = readDecimal(withoutSpaces(amountText));
-    if (!amount) return;
+    if (!amount) return {};
     const QString text = fields[0];
     const double value = *amount;
-    changeMyDay([text, value](MyDayDocument& d, const QDateTime& now) { organiser::addExpense(d, text, value, now); });
+    return changeMyDayChecked(
+        [text, value](MyDayDocument& d, const QDateTime& now) { organiser::addExpense(d, text, value, now); });
 }
 
-void MoneyPageModel::setBudget(const QStringList& fields) {
-    if (fields.isEmpty()) return;
+QString MoneyPageModel::setBudget(const QStringList& fields) {
+    if (fields.isEmpty()) return {};
     const std::optional<double> amount = readDecimal(withoutSpaces(fields[0]));
-    if (!amount || *amount < 0) return;
+    if (!amount || *amount < 0) return {};
     const double value = *amount;
-    changeMyDay([value](MyDayDocument& d, const QDateTime&) { organiser::setBudget(d, value); });
+    return changeMyDayChecked([value](MyDayDocument& d, const QDateTime&) { organiser::setBudget(d, value); });
 }
 
-void MoneyPageModel::addPayment(const QStringList& fields) {
-    if (fields.size() < 3) return;
+QString MoneyPageModel::addPayment(const QStringList& fields) {
+    if (fields.size() < 3) return {};
     const std::optional<int> day = readInteger(fields[1]);
-    if (!day) return;
+    if (!day) return {};
     const double amount = readDecimal(withoutSpaces(fields[2])).value_or(0);
     const QString title = fields[0];
     const int dayOfMonth = *day;
-    changeMyDay([title, dayOfMonth, amount](MyDayDocument& d, const QDateTime& now) {
+    return changeMyDayChecked([title, dayOfMonth, amount](MyDayDocument& d, const QDateTime& now) {
         organiser::addPayment(d, title, dayOfMonth, amount, now);
     });
 }

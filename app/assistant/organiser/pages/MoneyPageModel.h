@@ -28,9 +28,9 @@ public:
     QVariantMap texts() const;
 
     // Dialog results: (what for, amount), (amount), (what, day, amount).
-    Q_INVOKABLE void addExpense(const QStringList& fields);
-    Q_INVOKABLE void setBudget(const QStringList& fields);
-    Q_INVOKABLE void addPayment(const QStringList& fields);
+    Q_INVOKABLE QString addExpense(const QStringList& fields);
+    Q_INVOKABLE QString setBudget(const QStringList& fields);
+    Q_INVOKABLE QString addPayment(const QStringList& fields);
 
 protected:
     void rebuild() override;

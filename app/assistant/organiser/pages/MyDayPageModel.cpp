@@ -68,6 +68,20 @@ void MyDayPageModel::changeMyDay(MyDayStore::Change change) {
     spawn(applyChange(this, store_, std::move(change)), QStringLiteral("organiser"));
 }
 
+QString MyDayPageModel::changeMyDayChecked(MyDayStore::Change change) {
+    if (!store_ || !store_->document()) return {};
+    MyDayDocument trial = *store_->document();
+    try {
+        change(trial, store_->now());
+    } catch (const MyDayArgumentError& e) {
+        return refusalSentence(e.message());
+    } catch (...) {
+        // Other failures are the store's to report.
+    }
+    changeMyDay(std::move(change));
+    return {};
+}
+
 void MyDayPageModel::refresh() {
     if (document()) rebuild();
     emit changed();

@@ -32,6 +32,9 @@ public:
 
     // Applies the change to the shared document and saves; a failure becomes a notice while the page lives.
     void changeMyDay(MyDayStore::Change change);
+    // The same for what the user typed: a refused value changes nothing and comes back as its
+    // sentence (for the dialog, which stays open); "" once the change is under way.
+    QString changeMyDayChecked(MyDayStore::Change change);
 
 signals:
     void statusChanged();

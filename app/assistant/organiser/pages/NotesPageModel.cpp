@@ -33,10 +33,10 @@ QVariantMap NotesPageModel::texts() const {
             {QStringLiteral("noteLabels"), QStringList{uiText(texts::noteText)}}};
 }
 
-void NotesPageModel::addNote(const QStringList& fields) {
-    if (fields.isEmpty() || fields.first().isEmpty()) return;
+QString NotesPageModel::addNote(const QStringList& fields) {
+    if (fields.isEmpty() || fields.first().isEmpty()) return {};
     const QString text = fields.first();
-    changeMyDay([text](MyDayDocument& d, const QDateTime& now) { organiser::addNote(d, text, now); });
+    return changeMyDayChecked([text](MyDayDocument& d, const QDateTime& now) { organiser::addNote(d, text, now); });
 }
 
 }  // namespace orvel::organiser

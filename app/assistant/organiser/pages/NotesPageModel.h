@@ -26,7 +26,7 @@ public:
     QVariantMap texts() const;
 
     // The note dialog's texts: a non-empty first text becomes a note.
-    Q_INVOKABLE void addNote(const QStringList& fields);
+    Q_INVOKABLE QString addNote(const QStringList& fields);
 
 protected:
     void rebuild() override;

@@ -68,6 +68,11 @@ inline constexpr TextPair logWeight{u"Записать вес", u"Log weight"};
 inline constexpr TextPair kg{u" кг", u" kg"};
 inline constexpr TextPair noEntries{u"Записей нет.", u"No entries."};
 inline constexpr TextPair revoke{u"Удалить дневник здоровья", u"Delete health diary"};
+inline constexpr TextPair revokeQuestion{
+    u"Удалить дневник здоровья? Лекарства, приёмы, еда и вес удалятся без возврата.",
+    u"Delete the health diary? Its medicines, doses, meals and weights will be gone for good."};
+inline constexpr TextPair revokeKeep{u"Оставить", u"Keep"};
+inline constexpr TextPair revokeYes{u"Удалить", u"Delete"};
 inline constexpr TextPair mealDialog{u"Что съели", u"What did you eat"};
 inline constexpr TextPair dish{u"Блюдо", u"Dish"};
 inline constexpr TextPair kcalLabel{u"Ккал", u"Kcal"};

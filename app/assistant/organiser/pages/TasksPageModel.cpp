@@ -57,19 +57,20 @@ void TasksPageModel::markDone(const QString& taskId) {
     changeMyDay([taskId](MyDayDocument& d, const QDateTime&) { markTaskDone(d, taskId); });
 }
 
-void TasksPageModel::addTodo(const QStringList& fields) {
-    if (fields.size() < 2 || fields[0].isEmpty()) return;
+QString TasksPageModel::addTodo(const QStringList& fields) {
+    if (fields.size() < 2 || fields[0].isEmpty()) return {};
     const QStringList f = fields;
-    changeMyDay([f](MyDayDocument& d, const QDateTime& now) { addTask(d, f[0], parseDayMonth(f[1], now), now); });
+    return changeMyDayChecked(
+        [f](MyDayDocument& d, const QDateTime& now) { addTask(d, f[0], parseDayMonth(f[1], now), now); });
 }
 
-void TasksPageModel::addDeadline(const QStringList& fields) {
-    if (fields.size() < 2 || fields[0].isEmpty()) return;
+QString TasksPageModel::addDeadline(const QStringList& fields) {
+    if (fields.size() < 2 || fields[0].isEmpty()) return {};
     const std::optional<QDate> date = parseDayMonth(fields[1], now());
-    if (!date) return;
+    if (!date) return {};
     const QString title = fields[0];
     const QDate when = *date;
-    changeMyDay([title, when](MyDayDocument& d, const QDateTime& now) {
+    return changeMyDayChecked([title, when](MyDayDocument& d, const QDateTime& now) {
         organiser::addDeadline(d, title, when, deadlineKindOf(title), now);
     });
 }

@@ -28,8 +28,8 @@ public:
 
     Q_INVOKABLE void markDone(const QString& taskId);
     // Dialog results: (what, due DD.MM) and (what, date DD.MM.YYYY).
-    Q_INVOKABLE void addTodo(const QStringList& fields);
-    Q_INVOKABLE void addDeadline(const QStringList& fields);
+    Q_INVOKABLE QString addTodo(const QStringList& fields);
+    Q_INVOKABLE QString addDeadline(const QStringList& fields);
 
 protected:
     void rebuild() override;
