@@ -10,6 +10,7 @@
 #include "chats/list/ChatListRoutes.h"
 #include "chats/list/ChatListScreens.h"
 #include "chats/list/ChatListState.h"
+#include "chats/listing/ChatVisibility.h"
 #include "chats/listing/PinnedChats.h"
 #include "core/hooks/ShellInputs.h"
 #include "core/host/AppMessenger.h"
@@ -244,6 +245,43 @@ TEST_F(ChatListHome, ARightClickOnARowOpensItsMenuAtThePointer) {
     settle();
     EXPECT_FALSE(overWindow("pointerMenu"));
     EXPECT_TRUE(world->container->read(chats::pinnedChatsProvider).contains(QStringLiteral("c2")));
+}
+
+// Every swipe tile is in the right-click menu too: mark read, archive, and delete behind its question.
+TEST_F(ChatListHome, TheRightClickMenuHoldsEverySwipeAction) {
+    show(1280);
+    world->arrive(QStringLiteral("c3"), 1'700'000'500'000, QStringLiteral("новое"));
+    world->settle();
+    settle();
+    const auto choose = [&](const char* chat, const char* entry) {
+        SCOPED_TRACE(entry);
+        QQuickItem* tile = findIn(root, QStringLiteral("tile-") + QLatin1String(chat), true);
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, tile->mapToScene(QPointF(40, 20)).toPoint());
+        settle();
+        for (const char* shown : {"menu-pin", "menu-archive", "menu-delete"}) EXPECT_TRUE(overWindow(shown)) << shown;
+        QQuickItem* row = overWindow(entry);
+        ASSERT_TRUE(row);
+        pointer->click(centre(row));
+        settle();
+    };
+    const auto visibility = [&] { return world->container->read(chats::chatVisibilityProvider); };
+
+    choose("c3", "menu-read");
+    ASSERT_TRUE(spinUntil([&] {
+        world->settle();
+        return world->unreadOf(QStringLiteral("c3")) == 0;
+    }));
+    choose("c3", "menu-archive");
+    ASSERT_TRUE(spinUntil([&] { return visibility().isArchived(QStringLiteral("c3")); }));
+    choose("c4", "menu-delete");
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return overWindow("delete-chat-dialog") != nullptr;
+    })) << "deleting asks first";
+    EXPECT_FALSE(visibility().deletedAt(QStringLiteral("c4")));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return visibility().deletedAt(QStringLiteral("c4")).has_value(); }));
 }
 
 TEST_F(ChatListHome, ASwitchOfLayoutKeepsTheOpenChatAndStartsTheNarrowListAtItsTopBar) {

@@ -3,6 +3,7 @@
 
 #include <QCoroTask>
 
+#include "design/kit/sheets/QuestionDialog.h"
 #include "design/kit/sheets/SheetRoutes.h"
 #include "design/motion/PageStack.h"
 
@@ -32,6 +33,16 @@ PageStackView {
             LinkButton { objectName: "dialogNo"; label: "Нет"; action: function() { Kit.popFalse(box) } }
         }
     }
+    property Component fieldDialog: Component {
+        Rectangle {
+            id: asking
+            objectName: "fieldDialog"
+            width: 240
+            height: 120
+            function acceptDefault() { Kit.navigatorOf(asking).pop(field.text) }
+            FormTextField { id: field; objectName: "dialogField"; width: 200; autofocus: true }
+        }
+    }
     property Component listSheet: Component {
         ListView {
             objectName: "sheetList"
@@ -58,6 +69,14 @@ QCoro::Task<> awaitSheet(const QQuickItem* context, QQmlComponent* sheet, QVaria
 }
 
 QCoro::Task<> awaitRoute(PageRoute* route, QVariant* answer) { *answer = co_await routeResult(route); }
+
+QCoro::Task<> awaitQuestion(QQuickItem* context, std::optional<bool>* answer) {
+    Question question;
+    question.title = QStringLiteral("Удалить?");
+    question.cancelLabel = QStringLiteral("Отмена");
+    question.confirmLabel = QStringLiteral("Удалить");
+    *answer = co_await askQuestion(context, question);
+}
 
 class PageStackView : public QmlScene {
 protected:
@@ -219,6 +238,32 @@ TEST_F(PageStackView, DialogClosesWithFalse) {
     pointer->click(centre(find("dialogNo")));
     run(300);
     EXPECT_EQ(answer, QVariant(false));
+    EXPECT_EQ(stack->rowCount(), 1);
+}
+
+TEST_F(PageStackView, EnterAnswersAQuestionWithItsAction) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        std::optional<bool> answer;
+        auto task = awaitQuestion(find("first"), &answer);
+        settle();
+        run(300);
+        QTest::keyClick(window.get(), key);
+        run(300);
+        EXPECT_EQ(answer, std::optional<bool>(true)) << key;
+        EXPECT_EQ(stack->rowCount(), 1);
+    }
+}
+
+TEST_F(PageStackView, EnterInADialogsFieldAnswersWithTheText) {
+    PageRoute* route = stack->pushDialog(root->property("fieldDialog").value<QQmlComponent*>());
+    QVariant answer = QStringLiteral("pending");
+    auto task = awaitRoute(route, &answer);
+    settle();
+    run(300);
+    for (char c : QByteArray("ok")) QTest::keyClick(window.get(), c);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    run(300);
+    EXPECT_EQ(answer, QVariant(QStringLiteral("ok")));
     EXPECT_EQ(stack->rowCount(), 1);
 }
 

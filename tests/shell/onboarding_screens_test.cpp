@@ -4,6 +4,7 @@
 #include "core/hooks/ShellInputs.h"
 #include "shell/routing/Router.h"
 #include "shell/routing/RouterProvider.h"
+#include "support/EnglishTexts.h"
 
 namespace orvel::shell {
 namespace {
@@ -75,13 +76,23 @@ TEST_F(HelloScreenQml, LeavingWithoutFinishingSavesNothing) {
     EXPECT_FALSE(store->onboarded());
 }
 
-TEST_F(HelloScreenQml, WithoutAPushServiceTheRowSaysItIsNotInThisEdition) {
-    ASSERT_TRUE(show("HelloScreen {}"));
-    tap("skip");
-    run(300);
-    EXPECT_FALSE(visible("allow-push")) << "no button that does nothing";
-    ASSERT_TRUE(visible("push-status"));
-    EXPECT_EQ(visible("push-status")->property("text").toString(), QStringLiteral("Нет в этой версии"));
+TEST_F(HelloScreenQml, WithoutAPushServiceTheRowSaysItIsNotNeeded) {
+    const struct {
+        bool english;
+        const char* status;
+    } cases[] = {{false, "Не нужно"}, {true, "Not needed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::optional<test::EnglishTexts> english;
+        if (c.english) english.emplace();
+        ASSERT_TRUE(show("HelloScreen {}"));
+        tap("skip");
+        run(300);
+        EXPECT_FALSE(visible("allow-push")) << "no button that does nothing";
+        ASSERT_TRUE(visible("push-status"));
+        EXPECT_EQ(visible("push-status")->property("text").toString(), QString::fromUtf8(c.status));
+        close();
+    }
 }
 
 TEST_F(HelloScreenQml, StepsCrossFadeOverTwoHundredTwentyMilliseconds) {

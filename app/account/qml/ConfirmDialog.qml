@@ -12,6 +12,7 @@ Rectangle {
     property string okLabel
     property string okKey: "confirm-ok"
     property bool danger: false
+    function acceptDefault() { Kit.popTrue(dialog) }
     width: 340
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight

@@ -8,6 +8,7 @@ Rectangle {
     objectName: "findByPhoneSheet"
     property string title
     property alias model: lookup
+    function acceptDefault() { if (!lookup.busy) lookup.submit() }
     width: 360
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight

@@ -7,6 +7,7 @@ Rectangle {
     id: dialog
     objectName: "messageByIdSheet"
     property alias model: byId
+    function acceptDefault() { byId.submit() }
     width: 360
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight

@@ -14,6 +14,14 @@ Rectangle {
     property string saveLabel
     property var submit: null
     property string error
+    function acceptDefault() {
+        const texts = dialog.texts()
+        const refused = dialog.submit ? dialog.submit(texts) : ""
+        dialog.error = typeof refused === "string" ? refused : ""
+        if (dialog.error !== "") return
+        const nav = Kit.navigatorOf(dialog)
+        if (nav) nav.pop(texts)
+    }
     width: 360
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight
@@ -77,14 +85,7 @@ Rectangle {
             LinkButton {
                 objectName: "save"
                 label: dialog.saveLabel
-                action: () => {
-                    const texts = dialog.texts()
-                    const refused = dialog.submit ? dialog.submit(texts) : ""
-                    dialog.error = typeof refused === "string" ? refused : ""
-                    if (dialog.error !== "") return
-                    const nav = Kit.navigatorOf(dialog)
-                    if (nav) nav.pop(texts)
-                }
+                action: () => dialog.acceptDefault()
             }
         }
     }

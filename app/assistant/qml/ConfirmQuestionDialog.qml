@@ -8,6 +8,7 @@ Rectangle {
     property string question
     property string noLabel
     property string yesLabel
+    function acceptDefault() { Kit.popTrue(box) }
 
     width: 320
     height: content.implicitHeight + 40

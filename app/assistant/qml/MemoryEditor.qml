@@ -10,6 +10,7 @@ Rectangle {
     property string recordId
     property string recordText
     readonly property int maxLength: 300
+    function acceptDefault() { editor.save(field.text) }
     width: 360
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight

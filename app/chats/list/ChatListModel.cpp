@@ -524,6 +524,36 @@ QString ChatListModel::runMenuRow(const QString& chatId, const QString& key) {
     return container() ? runChatMenuRow(*container(), chatId, key) : QString();
 }
 
+QVariantList ChatListModel::pointerMenuRows(const QString& chatId, bool inArchive) const {
+    QVariantList out = menuRows(chatId);
+    const ChatSummary* chat = findChat(chatId);
+    if (!chat || !container()) return out;
+    QStringList keys;
+    for (const QVariant& row : out) keys << row.toMap().value(QStringLiteral("key")).toString();
+    const ChatSwipeActions actions =
+        chatSwipeActions(*chat, container()->read(pinnedChatsProvider).contains(chatId), inArchive);
+    for (const auto* side : {&actions.leading, &actions.trailing})
+        for (const ChatSwipeAction& a : *side)
+            if (!keys.contains(a.id))
+                out << QVariantMap{{QStringLiteral("key"), a.id},
+                                   {QStringLiteral("title"), a.label},
+                                   {QStringLiteral("glyph"), a.icon},
+                                   {QStringLiteral("subtitle"), QString()},
+                                   {QStringLiteral("enabled"), true}};
+    return out;
+}
+
+QString ChatListModel::runPointerMenuRow(QQuickItem* context, const QString& chatId, const QString& key) {
+    if (key == QLatin1String("delete")) {
+        askDelete(context, chatId);
+        return {};
+    }
+    const bool menuRow = key == QLatin1String("pin") || key == QLatin1String("unpin") ||
+                         key == QLatin1String("pin-up") || key == QLatin1String("pin-down") ||
+                         key == QLatin1String("orvel-always-first");
+    return menuRow ? runMenuRow(chatId, key) : runSwipeAction(chatId, key);
+}
+
 QString ChatListModel::chatTitle(const QString& chatId) const {
     const ChatSummary* chat = findChat(chatId);
     return chat ? chat->title : QString();

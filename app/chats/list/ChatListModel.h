@@ -116,6 +116,11 @@ public:
     // The menu sheet's rows for the current pins: [{key, title, glyph, subtitle, enabled}].
     Q_INVOKABLE QVariantList menuRows(const QString& chatId) const;
     Q_INVOKABLE QString runMenuRow(const QString& chatId, const QString& key);
+    // The right-click menu: the menu sheet's rows, then every swipe tile they do not already hold
+    // (mark read, archive, delete), in the same shape.
+    Q_INVOKABLE QVariantList pointerMenuRows(const QString& chatId, bool inArchive) const;
+    // Runs a right-click row; "delete" asks near `context` first. Answers the notice to show.
+    Q_INVOKABLE QString runPointerMenuRow(QQuickItem* context, const QString& chatId, const QString& key);
     Q_INVOKABLE QString chatTitle(const QString& chatId) const;
     Q_INVOKABLE QString deleteTitle(const QString& chatId) const;
     Q_INVOKABLE QString deleteText() const;

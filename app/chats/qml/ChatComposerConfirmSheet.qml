@@ -120,6 +120,15 @@ Column {
             font.family: Theme.bodyFamily
             font.pixelSize: 16
             onTextChanged: if (sheet.model) sheet.model.caption = text
+            // Ctrl+Enter sends; Enter alone starts a new caption line.
+            Keys.onPressed: (event) => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        && (event.modifiers & Qt.ControlModifier) && sheet.model) {
+                    sheet.model.confirmAndClose(sheet)
+                    event.accepted = true
+                }
+            }
+            Component.onCompleted: forceActiveFocus()
             Text {
                 visible: caption.text === ""
                 text: sheet.model ? sheet.model.captionHint : ""
@@ -138,7 +147,7 @@ Column {
         font.family: Theme.bodyFamily
         font.pixelSize: 13
     }
-    PrimaryButton {
+    FilledButton {
         objectName: "send-go"
         width: sheet.width - 32
         label: sheet.model ? sheet.model.sendLabel : ""

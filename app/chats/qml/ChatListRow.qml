@@ -91,7 +91,7 @@ Column {
             }
             tapAction: function() { row.listModel.openChat(row.chatId) }
             menuAction: function() { row.screen.openMenu(row.chatId) }
-            pointerMenuAction: function(item, x, y) { row.screen.openMenuAt(row.chatId, item, x, y) }
+            pointerMenuAction: function(item, x, y) { row.screen.openMenuAt(row.chatId, item, x, y, row.archived) }
         }
     }
 

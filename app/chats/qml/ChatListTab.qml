@@ -40,15 +40,16 @@ Item {
         Kit.showSheet(tab, menuSheet, { properties: { chatId: chatId } })
     }
     // The same rows as a menu at the pointer, for a right-click.
-    function openMenuAt(chatId, item, x, y) {
+    // With every swipe tile too: a mouse user never finds the drag.
+    function openMenuAt(chatId, item, x, y, archived) {
         pointerMenu.chatId = chatId
-        pointerMenu.openAt(item, x, y, chats.menuRows(chatId))
+        pointerMenu.openAt(item, x, y, chats.pointerMenuRows(chatId, archived === true))
     }
     PointerMenu {
         id: pointerMenu
         property string chatId
         onChosen: (key) => {
-            const notice = chats.runMenuRow(chatId, key)
+            const notice = chats.runPointerMenuRow(tab, chatId, key)
             if (notice !== "") Kit.showSnack(tab, notice)
         }
     }

@@ -12,6 +12,7 @@ Rectangle {
     property string cancelLabel
     property string confirmLabel
     property bool alsoBlock: true
+    function acceptDefault() { FraudReport.report(box, box.alsoBlock) }
 
     width: 340
     height: content.implicitHeight + 40

@@ -12,6 +12,8 @@ Rectangle {
     property string titleKey
     property string cancelKey
     property string confirmKey
+    // Enter answers with the action.
+    function acceptDefault() { Kit.popTrue(box) }
 
     width: 320
     height: content.implicitHeight + 40

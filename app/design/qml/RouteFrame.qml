@@ -130,8 +130,11 @@ Item {
         }
     }
 
-    Item {
+    // A dialog takes the keys; Enter runs its default answer (`acceptDefault()`), also from a
+    // one-line field inside it.
+    FocusScope {
         id: dialog
+        property Item content: null
         visible: frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog
         enabled: frame.pageRoute ? frame.pageRoute.interactive : false
         anchors.centerIn: parent
@@ -139,7 +142,17 @@ Item {
         height: childrenRect.height
         opacity: frame.pageRoute ? 1 - frame.pageRoute.incomingOffset : 0
         scale: 0.9 + 0.1 * opacity
-        Component.onCompleted: if (frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog) frame.build(dialog)
+        function acceptDefault(event) {
+            if (!content || typeof content.acceptDefault !== "function" || !frame.pageRoute.interactive) return
+            content.acceptDefault()
+            event.accepted = true
+        }
+        Keys.onReturnPressed: (event) => acceptDefault(event)
+        Keys.onEnterPressed: (event) => acceptDefault(event)
+        Component.onCompleted: if (frame.pageRoute && frame.pageRoute.kind === PageRoute.Dialog) {
+            forceActiveFocus()
+            content = frame.build(dialog)
+        }
     }
 
     // ---- overlays

@@ -42,7 +42,7 @@ constexpr std::array kTable{
     TextEntry{"hello.push.on", {u"Включены", u"On"}},
     TextEntry{"hello.push.notNeeded", {u"Не нужно", u"Not needed"}},
     TextEntry{"hello.push.off", {u"Выключены", u"Off"}},
-    TextEntry{"hello.push.unavailable", {u"Нет в этой версии", u"Not in this edition"}},
+    TextEntry{"hello.push.unavailable", {u"Не нужно", u"Not needed"}},
     TextEntry{"hello.push.allow", {u"Разрешить", u"Allow"}},
     TextEntry{"hello.mic.title", {u"Микрофон и камера", u"Microphone & camera"}},
     TextEntry{"hello.mic.subtitle",
