@@ -53,12 +53,22 @@ bool GestureArea::seenBefore(const QEvent* event) {
 
 namespace {
 
+// A drag wrapper between the item and the area (or the area itself) takes drags from content that
+// keeps its grab, such as message text.
+bool wrappedForDrags(const QQuickItem* receiver, const GestureArea* area) {
+    if (area->takesKeptGrab()) return true;
+    for (const QQuickItem* item = receiver->parentItem(); item && item != area; item = item->parentItem())
+        if (const auto* wrapper = qobject_cast<const GestureArea*>(item); wrapper && wrapper->takesKeptGrab())
+            return true;
+    return false;
+}
+
 // An item inside that drags by itself (a slider, a text selection) keeps the pointer: it says so
 // with `preventStealing` before the press, or by keeping its grab once it has the press.
-bool holdsPointer(const QQuickItem* receiver, const QQuickItem* area, QEvent::Type type) {
+bool holdsPointer(const QQuickItem* receiver, const GestureArea* area, QEvent::Type type) {
     if (!receiver || receiver == area) return false;
     if (receiver->property("preventStealing").toBool()) return true;
-    return type == QEvent::MouseMove && receiver->keepMouseGrab();
+    return type == QEvent::MouseMove && receiver->keepMouseGrab() && !wrappedForDrags(receiver, area);
 }
 
 }  // namespace
