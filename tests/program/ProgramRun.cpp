@@ -85,6 +85,13 @@ std::optional<AccessibleNode> ProgramRun::waitForNode(const std::function<bool(c
     return std::nullopt;
 }
 
+std::string ProgramRun::showingNames() {
+    QStringList names;
+    for (const AccessibleNode& node : tree_->showing())
+        if (!node.name.isEmpty()) names << node.name;
+    return names.join(QLatin1Char('\n')).toStdString();
+}
+
 bool ProgramRun::click(const QString& name, int timeoutMs) {
     const std::optional<AccessibleNode> node = waitFor(name, timeoutMs);
     if (!node) return false;

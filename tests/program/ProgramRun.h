@@ -47,6 +47,9 @@ public:
     // Waits until nothing named `name` shows.
     bool waitUntilGone(const QString& name, int timeoutMs = kStepBoundMs);
 
+    // The names of what shows now, one a line, for a failure's message.
+    std::string showingNames();
+
     // SIGTERM, as the session's end sends it.
     void terminate();
     // Closes the window as its close button does.
