@@ -183,7 +183,8 @@ TEST(ProgramOnServer, TwoProgramsCallEachOtherAndHangUp) {
 
     ASSERT_TRUE(a.click(QStringLiteral("Позвонить"))) << a.log().toStdString();
     ASSERT_TRUE(b.waitFor(QStringLiteral("ORVEL · ВХОДЯЩИЙ ЗВОНОК"), kStartBoundMs))
-        << b.showingNames() << "\n" << b.log().toStdString() << backend.requests().join('\n').toStdString();
+        << b.showingNames() << "\n"
+        << b.log().toStdString() << backend.requests().join('\n').toStdString();
     ASSERT_TRUE(b.click(QStringLiteral("Принять"))) << b.log().toStdString();
 
     // A connected call shows how long it runs (a message's time of day is no "00:ss" but at midnight).
