@@ -15,12 +15,10 @@
 #include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -31,6 +29,7 @@
 #include "support/FakeTime.h"
 #include "support/MediaServer.h"
 #include "support/TestBackendCerts.h"
+#include "support/TlsFront.h"
 
 namespace orvel::calls::livekit_rig {
 
@@ -102,50 +101,24 @@ public:
         pem.close();
         qputenv("SSL_CERT_FILE", QFile::encodeName(pem.fileName()));
         if (!server_.problem().isEmpty()) return;
-        inner_ = QUrl(server_.url());
-        const auto& leaf = orvel::test::TestCertificates::shared().leaf;
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(leaf.certificate);
-        tls.setPrivateKey(leaf.key);
-        front_.setSslConfiguration(tls);
-        QObject::connect(&front_, &QSslServer::pendingConnectionAvailable, &front_, [this] { accept(); });
-        if (!front_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
-            throw std::runtime_error("the TLS front did not listen");
+        front_ =
+            std::make_unique<orvel::test::TlsFront>(orvel::test::TestCertificates::shared().leaf, QUrl(server_.url()));
+        if (!front_->listen()) throw std::runtime_error("the TLS front did not listen");
     }
 
     orvel::test::MediaServer& server() { return server_; }
-    QString wssUrl() const { return QStringLiteral("wss://127.0.0.1:%1").arg(front_.serverPort()); }
+    QString wssUrl() const { return front_ ? front_->wssUrl() : QString(); }
     QString token(const QString& room, const QString& identity) const { return server_.token(room, identity); }
     // The server goes as a crash takes it: its port, and the front's, refuse from then on.
     void kill() {
-        front_.close();
+        if (front_) front_->close();
         server_.kill();
     }
 
 private:
-    void accept() {
-        while (QTcpSocket* plain = front_.nextPendingConnection()) {
-            auto* inner = new QTcpSocket(plain);
-            const auto forward = [plain, inner] {
-                if (inner->state() == QAbstractSocket::ConnectedState) inner->write(plain->readAll());
-            };
-            QObject::connect(plain, &QTcpSocket::readyRead, inner, forward);
-            QObject::connect(inner, &QTcpSocket::connected, inner, forward);
-            QObject::connect(inner, &QTcpSocket::readyRead, plain, [plain, inner] { plain->write(inner->readAll()); });
-            QObject::connect(inner, &QTcpSocket::errorOccurred, plain, [plain] { plain->abort(); });
-            QObject::connect(inner, &QTcpSocket::disconnected, plain, [plain] { plain->disconnectFromHost(); });
-            QObject::connect(plain, &QTcpSocket::disconnected, plain, [plain, inner] {
-                inner->abort();
-                plain->deleteLater();
-            });
-            inner->connectToHost(inner_.host(), quint16(inner_.port()));
-        }
-    }
-
     QTemporaryDir certs_;
     orvel::test::MediaServer server_;
-    QUrl inner_;
-    QSslServer front_;
+    std::unique_ptr<orvel::test::TlsFront> front_;
 };
 
 // The power of `hz` in the samples relative to their whole power (Goertzel), 0 for silence.

@@ -34,6 +34,7 @@
 #include "orvel/engine/BinaryMessenger.h"
 #include "shell/routing/RouteTable.h"
 #include "shell/shell/AppShell.h"
+#include "support/CallsService.h"
 #include "support/SettingsKit.h"
 #include "support/StoreTesting.h"
 
@@ -44,71 +45,8 @@ using test::awaitTask;
 using test::spinUntil;
 using Json = nlohmann::ordered_json;
 
-// The room a ticket names and the token that lets `user` into `room`.
-struct RoomPass {
-    QString url;
-    QString token;
-};
-using RoomPasses = std::function<RoomPass(const QString& room, const QString& user)>;
-
-// The calls service: every call a new id and room, members from the conversation, tickets for the
-// rooms given; a call stays readable (ended) after its end.
-struct CallsService {
-    explicit CallsService(test::TestHttpsServer& http) {
-        http.route("POST", "/calls/v1/calls", [this](const test::RecordedRequest& r) {
-            const Json body = r.json();
-            const QString conversation = QString::fromStdString(body["conversation_id"].get<std::string>());
-            ++made;
-            lastId = QStringLiteral("ca11-%1").arg(made, 4, 10, QLatin1Char('0'));
-            Json record = {{"call_id", lastId.toStdString()},
-                           {"room", "room-" + std::to_string(made)},
-                           {"kind", body["kind"]},
-                           {"conversation_id", conversation.toStdString()},
-                           {"created_by", userOf(r).toStdString()},
-                           {"members", Json::array()}};
-            for (const QString& id : conversation.mid(3).split(QLatin1Char(':')))
-                record["members"].push_back(id.toStdString());
-            records[lastId] = record;
-            Json ticket = ticketFor(record, userOf(r));
-            if (calleeSecretary) ticket["secretary"] = *calleeSecretary;
-            return test::TestResponse::json(200, ticket);
-        });
-        // GET .../<id>, POST .../<id>/join and .../<id>/end
-        http.route("GET", "/calls/v1/calls/*", [this](const test::RecordedRequest& r) {
-            const auto found = records.find(QString::fromUtf8(r.path.split('/').value(4)));
-            if (found == records.end()) return test::TestResponse::json(404, Json{{"error", "not_found"}});
-            return test::TestResponse::json(200, found->second);
-        });
-        http.route("POST", "/calls/v1/calls/*", [this](const test::RecordedRequest& r) {
-            const QList<QByteArray> parts = r.path.split('/');
-            const auto found = records.find(QString::fromUtf8(parts.value(4)));
-            if (found == records.end()) return test::TestResponse::json(404, Json{{"error", "not_found"}});
-            if (parts.value(5) == "join") return test::TestResponse::json(200, ticketFor(found->second, userOf(r)));
-            ++ends;
-            found->second["ended"] = true;
-            endedBy << userOf(r);
-            return test::TestResponse::json(200, Json::object());
-        });
-    }
-    static QString userOf(const test::RecordedRequest& r) {
-        return QString::fromUtf8(r.header("authorization")).remove(QStringLiteral("Bearer tok-"));
-    }
-    Json ticketFor(Json ticket, const QString& user) const {
-        const RoomPass pass = passes(QString::fromStdString(ticket["room"].get<std::string>()), user);
-        ticket["livekit_url"] = pass.url.toStdString();
-        ticket["token"] = pass.token.toStdString();
-        ticket["identity"] = user.toStdString();
-        return ticket;
-    }
-
-    RoomPasses passes;
-    std::map<QString, Json> records;
-    int made = 0;
-    QString lastId;
-    std::optional<Json> calleeSecretary;
-    int ends = 0;
-    QStringList endedBy;
-};
+using test::CallsService;
+using test::RoomPass;
 
 // One installation: its chats over the relay, its call controller over the calls service and the
 // rooms given, and its call host in a provider container of its own.

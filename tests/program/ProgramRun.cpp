@@ -22,8 +22,10 @@ void pause() {
 
 }  // namespace
 
-ProgramRun::ProgramRun(Seat& seat, const QString& program, const QString& dataDir) : seat_(seat) {
+ProgramRun::ProgramRun(Seat& seat, const QString& program, const QString& dataDir, const QProcessEnvironment& extra)
+    : seat_(seat) {
     QProcessEnvironment env = seat.environment();
+    env.insert(extra);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORVEL_DATA_DIR"), dataDir);
@@ -59,18 +61,35 @@ bool ProgramRun::waitForLine(const QString& needle, int timeoutMs) {
 }
 
 std::optional<AccessibleNode> ProgramRun::waitFor(const QString& name, int timeoutMs) {
+    return waitForNode([&name](const AccessibleNode& node) { return node.name == name; }, timeoutMs);
+}
+
+std::optional<AccessibleNode> ProgramRun::waitForMatching(const QRegularExpression& pattern, int timeoutMs) {
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern.pattern()));
+    return waitForNode([&whole](const AccessibleNode& node) { return whole.match(node.name).hasMatch(); }, timeoutMs);
+}
+
+std::optional<AccessibleNode> ProgramRun::waitForNode(const std::function<bool(const AccessibleNode&)>& wanted,
+                                                      int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (process_.state() != QProcess::NotRunning) {
         std::optional<AccessibleNode> found;
         for (const AccessibleNode& node : tree_->showing())
-            if (node.name == name) found = node;
+            if (wanted(node)) found = node;
         if (found) return found;
         if (timer.elapsed() >= timeoutMs) break;
         log();
         pause();
     }
     return std::nullopt;
+}
+
+std::string ProgramRun::showingNames() {
+    QStringList names;
+    for (const AccessibleNode& node : tree_->showing())
+        if (!node.name.isEmpty()) names << node.name;
+    return names.join(QLatin1Char('\n')).toStdString();
 }
 
 bool ProgramRun::click(const QString& name, int timeoutMs) {

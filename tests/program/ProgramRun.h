@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,7 +21,9 @@ inline constexpr int kStepBoundMs = 30000;
 // tree and driven through the seat's pointer and keyboard.
 class ProgramRun {
 public:
-    ProgramRun(Seat& seat, const QString& program, const QString& dataDir);
+    // `extra` adds to the seat's environment.
+    ProgramRun(Seat& seat, const QString& program, const QString& dataDir,
+               const QProcessEnvironment& extra = QProcessEnvironment());
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -32,6 +36,8 @@ public:
     // Waits for a showing object named `name` (the last one, which is the topmost when a dialog covers
     // a page); none when it does not show within `timeoutMs` or the program ended.
     std::optional<AccessibleNode> waitFor(const QString& name, int timeoutMs = kStepBoundMs);
+    // The same for a name that matches `pattern` whole.
+    std::optional<AccessibleNode> waitForMatching(const QRegularExpression& pattern, int timeoutMs = kStepBoundMs);
     // Clicks the middle of what waitFor finds; false when nothing showed.
     bool click(const QString& name, int timeoutMs = kStepBoundMs);
     // Clicks `name` until `then` shows (the splash covers the screen at first and takes no clicks).
@@ -40,6 +46,9 @@ public:
     bool clickBetween(const QString& left, const QString& right, int timeoutMs = kStepBoundMs);
     // Waits until nothing named `name` shows.
     bool waitUntilGone(const QString& name, int timeoutMs = kStepBoundMs);
+
+    // The names of what shows now, one a line, for a failure's message.
+    std::string showingNames();
 
     // SIGTERM, as the session's end sends it.
     void terminate();
@@ -53,6 +62,9 @@ public:
     QStringList qmlFaults();
 
 private:
+    // The last showing object `wanted` accepts.
+    std::optional<AccessibleNode> waitForNode(const std::function<bool(const AccessibleNode&)>& wanted, int timeoutMs);
+
     Seat& seat_;
     QProcess process_;
     QString log_;

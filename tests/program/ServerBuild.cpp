@@ -11,6 +11,7 @@
 
 #include "ProgramRun.h"
 #include "support/BuildPaths.h"
+#include "support/MediaServer.h"
 
 namespace orvel::test {
 
@@ -48,12 +49,20 @@ ServerBuild ServerBuild::find() {
     return build;
 }
 
-BackendProgram::BackendProgram(const ServerBuild& build) {
+BackendProgram::BackendProgram(const ServerBuild& build, const MediaServer* media) {
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(besideTestProgram("orvel-test-backend"),
-                   {QStringLiteral("--root"), build.rootDir, QStringLiteral("--port"), QString::number(build.port),
-                    QStringLiteral("--log"), folder_.filePath(QStringLiteral("requests.log"))});
+    QStringList arguments{QStringLiteral("--root"), build.rootDir,
+                          QStringLiteral("--port"), QString::number(build.port),
+                          QStringLiteral("--log"),  folder_.filePath(QStringLiteral("requests.log"))};
+    if (media) {
+        arguments << QStringLiteral("--media") << media->url() << QStringLiteral("--media-key") << media->apiKey();
+        // The secret stays out of the process list.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVEL_TEST_MEDIA_SECRET"), QString::fromLatin1(media->apiSecret()));
+        process_.setProcessEnvironment(env);
+    }
+    process_.start(besideTestProgram("orvel-test-backend"), arguments);
     if (!process_.waitForStarted(kStepBoundMs)) {
         problem_ = QStringLiteral("orvel-test-backend did not start");
         return;

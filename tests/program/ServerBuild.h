@@ -20,10 +20,13 @@ struct ServerBuild {
     static ServerBuild find();
 };
 
-// orvel-test-backend, run beside the test program on the server build's port and root.
+class MediaServer;
+
+// orvel-test-backend, run beside the test program on the server build's port and root; with `media`, its
+// calls service hands out rooms on that media server.
 class BackendProgram {
 public:
-    explicit BackendProgram(const ServerBuild& build);
+    explicit BackendProgram(const ServerBuild& build, const MediaServer* media = nullptr);
     ~BackendProgram();
     BackendProgram(const BackendProgram&) = delete;
     BackendProgram& operator=(const BackendProgram&) = delete;

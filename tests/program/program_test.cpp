@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
 #include "ServerBuild.h"
 #include "support/BuildPaths.h"
+#include "support/MediaServer.h"
 #include "support/Requirement.h"
 
 namespace orvel::test {
@@ -76,23 +79,9 @@ void signIn(ProgramRun& program, Seat& seat, const QString& number, const QStrin
     ASSERT_TRUE(program.waitFor(QStringLiteral("Новый чат"))) << program.log().toStdString();
 }
 
-// Two programs, each on its own desktop and data folder, sign in through the screens, talk through the
-// server, and are closed by their windows' close buttons.
-TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
-    const ServerBuild build = ServerBuild::find();
-    ORVEL_REQUIRE(build.problem.isEmpty(), build.problem.toStdString());
-    Seat alice;
-    ORVEL_REQUIRE(alice.problem().isEmpty(), alice.problem().toStdString());
-    Seat bob;
-    ORVEL_REQUIRE(bob.problem().isEmpty(), bob.problem().toStdString());
-    BackendProgram backend(build);
-    ASSERT_TRUE(backend.problem().isEmpty()) << backend.problem().toStdString();
-    QTemporaryDir aliceData;
-    QTemporaryDir bobData;
-    ProgramRun a(alice, build.program, aliceData.path());
-    ProgramRun b(bob, build.program, bobData.path());
-    ASSERT_TRUE(a.started() && b.started());
-
+// Both sign in through the screens; Alice finds Bob by his number and writes to him, and Bob opens the
+// new chat and reads the text.
+void meetInAChat(ProgramRun& a, Seat& alice, ProgramRun& b, Seat& bob, BackendProgram& backend) {
     // The server's code is the number's last four digits.
     ASSERT_NO_FATAL_FAILURE(signIn(a, alice, QStringLiteral("9161234567"), QStringLiteral("4567"),
                                    QStringLiteral("Alisa"), true, &backend));
@@ -111,9 +100,29 @@ TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
     alice.type(QStringLiteral("Privet, Boris"));
     alice.key(QStringLiteral("Return"));
 
-    // Bob sees a new chat, opens it, reads the text and answers.
+    // Bob sees a new chat, opens it and reads the text.
     ASSERT_TRUE(b.click(QStringLiteral("Новый собеседник"), kStartBoundMs)) << b.log().toStdString();
     ASSERT_TRUE(b.waitFor(QStringLiteral("Privet, Boris"))) << b.log().toStdString();
+}
+
+// Two programs, each on its own desktop and data folder, sign in through the screens, talk through the
+// server, and are closed by their windows' close buttons.
+TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
+    const ServerBuild build = ServerBuild::find();
+    ORVEL_REQUIRE(build.problem.isEmpty(), build.problem.toStdString());
+    Seat alice;
+    ORVEL_REQUIRE(alice.problem().isEmpty(), alice.problem().toStdString());
+    Seat bob;
+    ORVEL_REQUIRE(bob.problem().isEmpty(), bob.problem().toStdString());
+    BackendProgram backend(build);
+    ASSERT_TRUE(backend.problem().isEmpty()) << backend.problem().toStdString();
+    QTemporaryDir aliceData;
+    QTemporaryDir bobData;
+    ProgramRun a(alice, build.program, aliceData.path());
+    ProgramRun b(bob, build.program, bobData.path());
+    ASSERT_TRUE(a.started() && b.started());
+
+    ASSERT_NO_FATAL_FAILURE(meetInAChat(a, alice, b, bob, backend));
     ASSERT_TRUE(b.clickBetween(QStringLiteral("Вложение"), QStringLiteral("Эмодзи")));
     bob.type(QStringLiteral("Privet, Alisa"));
     bob.key(QStringLiteral("Return"));
@@ -133,6 +142,73 @@ TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
         if (line.startsWith(QLatin1String("listening on"))) continue;
         EXPECT_TRUE(line.contains(host)) << line.toStdString();
     }
+}
+
+// Both programs show the end of their call within its short hold, so both are watched at once.
+void expectBothSeeTheEnd(ProgramRun& a, const QString& aText, ProgramRun& b, const QString& bText) {
+    bool seenA = false;
+    bool seenB = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(seenA && seenB) && timer.elapsed() < kStepBoundMs) {
+        seenA = seenA || a.waitFor(aText, 0);
+        seenB = seenB || b.waitFor(bText, 0);
+    }
+    EXPECT_TRUE(seenA) << aText.toStdString() << "\n" << a.log().toStdString();
+    EXPECT_TRUE(seenB) << bText.toStdString() << "\n" << b.log().toStdString();
+}
+
+// Alice calls Bob from their chat through the server's calls service and the media server; Bob answers
+// the ringing call, both talk on the call screen, Alice hangs up and both see the call end.
+TEST(ProgramOnServer, TwoProgramsCallEachOtherAndHangUp) {
+    const ServerBuild build = ServerBuild::find();
+    ORVEL_REQUIRE(build.problem.isEmpty(), build.problem.toStdString());
+    MediaServer media;
+    ORVEL_REQUIRE_MEDIA_SERVER(media);
+    Seat alice;
+    ORVEL_REQUIRE(alice.problem().isEmpty(), alice.problem().toStdString());
+    Seat bob;
+    ORVEL_REQUIRE(bob.problem().isEmpty(), bob.problem().toStdString());
+    BackendProgram backend(build, &media);
+    ASSERT_TRUE(backend.problem().isEmpty()) << backend.problem().toStdString();
+    // The room's wss front is under the server build's root, which LiveKit's library trusts through this.
+    QProcessEnvironment trust;
+    trust.insert(QStringLiteral("SSL_CERT_FILE"), QDir(build.rootDir).filePath(QStringLiteral("root.pem")));
+    QTemporaryDir aliceData;
+    QTemporaryDir bobData;
+    ProgramRun a(alice, build.program, aliceData.path(), trust);
+    ProgramRun b(bob, build.program, bobData.path(), trust);
+    ASSERT_TRUE(a.started() && b.started());
+    ASSERT_NO_FATAL_FAILURE(meetInAChat(a, alice, b, bob, backend));
+
+    ASSERT_TRUE(a.click(QStringLiteral("Позвонить"))) << a.log().toStdString();
+    ASSERT_TRUE(b.waitFor(QStringLiteral("ORVEL · ВХОДЯЩИЙ ЗВОНОК"), kStartBoundMs))
+        << b.showingNames() << "\n"
+        << b.log().toStdString() << backend.requests().join('\n').toStdString();
+    ASSERT_TRUE(b.click(QStringLiteral("Принять"))) << b.log().toStdString();
+
+    // A connected call shows how long it runs (a message's time of day is no "00:ss" but at midnight).
+    const QRegularExpression running(QStringLiteral("00:[0-5][0-9]"));
+    EXPECT_TRUE(a.waitForMatching(running, kStartBoundMs)) << a.log().toStdString();
+    EXPECT_TRUE(b.waitForMatching(running, kStartBoundMs)) << b.log().toStdString();
+    EXPECT_FALSE(a.waitFor(QStringLiteral("Вызываю…"), 0));
+    EXPECT_FALSE(b.waitFor(QStringLiteral("ORVEL · ВХОДЯЩИЙ ЗВОНОК"), 0));
+
+    ASSERT_TRUE(a.click(QStringLiteral("Завершить")));
+    expectBothSeeTheEnd(a, QStringLiteral("Звонок завершён"), b, QStringLiteral("Собеседник завершил звонок"));
+    EXPECT_TRUE(a.waitUntilGone(QStringLiteral("Завершить"))) << a.log().toStdString();
+    EXPECT_TRUE(b.waitUntilGone(QStringLiteral("Завершить"))) << b.log().toStdString();
+
+    ASSERT_TRUE(a.closeWindow());
+    ASSERT_TRUE(b.closeWindow());
+    expectCleanEnd(a, "Alice's window closed after the call");
+    expectCleanEnd(b, "Bob's window closed after the call");
+
+    const QStringList requests = backend.requests();
+    EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^POST /calls/v1/calls "))).size(), 1)
+        << requests.join('\n').toStdString();
+    EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^POST /calls/v1/calls/[^/ ]+/join "))).size(), 1);
+    EXPECT_GE(requests.filter(QRegularExpression(QStringLiteral("^POST /calls/v1/calls/[^/ ]+/end "))).size(), 1);
 }
 
 // The first start shows the splash (frames that move and are not the hello screen under it) and records

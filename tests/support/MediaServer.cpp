@@ -127,16 +127,21 @@ QString MediaServer::signToken(const QJsonObject& claims, const QByteArray& secr
 }
 
 QString MediaServer::token(const QString& room, const QString& identity, std::chrono::seconds lifetime) const {
+    return roomToken(apiKey_, apiSecret_, room, identity, lifetime);
+}
+
+QString MediaServer::roomToken(const QString& apiKey, const QByteArray& apiSecret, const QString& room,
+                               const QString& identity, std::chrono::seconds lifetime) {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QJsonObject video{
         {"room", room}, {"roomJoin", true}, {"canPublish", true}, {"canSubscribe", true}, {"canPublishData", true}};
-    return signToken({{"iss", apiKey_},
+    return signToken({{"iss", apiKey},
                       {"sub", identity},
                       {"name", identity},
                       {"nbf", now - 10},
                       {"exp", now + static_cast<qint64>(lifetime.count())},
                       {"video", video}},
-                     apiSecret_);
+                     apiSecret);
 }
 
 QJsonObject MediaServer::roomService(const QString& method, const QJsonObject& body, const QString& room, int* status) {

@@ -31,6 +31,9 @@ public:
     // A token to join `room` as `identity`, valid for `lifetime`.
     QString token(const QString& room, const QString& identity,
                   std::chrono::seconds lifetime = std::chrono::hours(1)) const;
+    // The same for a server of `apiKey` and `apiSecret` (a backend that hands out its rooms).
+    static QString roomToken(const QString& apiKey, const QByteArray& apiSecret, const QString& room,
+                             const QString& identity, std::chrono::seconds lifetime = std::chrono::hours(1));
     // A JSON web token of the claims, signed HS256 with the secret.
     static QString signToken(const QJsonObject& claims, const QByteArray& secret);
 

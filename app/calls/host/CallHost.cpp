@@ -44,6 +44,8 @@ CallHost::CallHost(ProviderContainer& container, RouteOpener openRoute)
         openRoute_ = [&container](const QString& location) {
             if (std::shared_ptr<Navigator> navigator = container.read(navigatorProvider))
                 navigator->pushLocation(location);
+            else
+                qCWarning(lcCalls) << "no navigator for the incoming call screen";
         };
     controllerWatch_.emplace(container_.listen(
         callControllerProvider, [this](const auto&, const std::shared_ptr<CallController>& next) { attach(next); },
@@ -106,12 +108,16 @@ void CallHost::onStateChanged(const std::optional<CallState>& previous, CallStat
     if (next != CallState::ringing || previous == CallState::ringing || !attached_) return;
     const std::optional<CallSignal>& invite = attached_->pendingInvite();
     const std::optional<CallRecord>& call = attached_->currentCall();
-    if (!invite || !call) return;
+    if (!invite || !call) {
+        qCWarning(lcCalls) << "a ringing call without its invite or record";
+        return;
+    }
     CallRoute route;
     route.peer = call->createdBy;
     route.chat = invite->conversationId;
     route.video = call->kind == CallKind::video;
     route.incoming = true;
+    qCInfo(lcCalls) << "opening the incoming call screen";
     openRoute_(callRoute(route));
 }
 

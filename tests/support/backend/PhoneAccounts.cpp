@@ -93,6 +93,11 @@ const PhoneAccounts::Device* PhoneAccounts::caller(const RecordedRequest& reques
     return it == tokens_.constEnd() ? nullptr : &*it;
 }
 
+QString PhoneAccounts::userOf(const RecordedRequest& request) const {
+    const Device* device = caller(request);
+    return device ? device->userId : QString();
+}
+
 TestResponse PhoneAccounts::me(const RecordedRequest& request) {
     const Device* device = caller(request);
     if (!device) return refused(401, "unauthorized");

@@ -16,6 +16,9 @@ class PhoneAccounts {
 public:
     explicit PhoneAccounts(TestBackend& backend);
 
+    // The user of a request's bearer token, empty when it is no signed-in device's.
+    QString userOf(const RecordedRequest& request) const;
+
 private:
     struct Account {
         QString userId;

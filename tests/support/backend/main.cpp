@@ -1,15 +1,23 @@
 // orvel-test-backend: the test backend as a program of its own, for tests that run the real program.
 //   orvel-test-backend --make-root <dir>                      writes <dir>/root.pem and <dir>/root.key
 //   orvel-test-backend --root <dir> --port <n> --log <file>   serves HTTPS and WSS on 127.0.0.1:<n>
+//   with --media <ws url> --media-key <key> and the key's secret in ORVEL_TEST_MEDIA_SECRET, also the
+//   calls service, whose rooms are on that media server, reached through a wss front on 127.0.0.1
 // The log gets one line per request: the method, the path (no query) and the Host and Origin headers.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QUrl>
 #include <cstdio>
 
+#include <memory>
+
+#include "support/CallsService.h"
+#include "support/MediaServer.h"
 #include "support/TestBackend.h"
+#include "support/TlsFront.h"
 #include "support/backend/PhoneAccounts.h"
 
 namespace {
@@ -53,7 +61,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The port on 127.0.0.1."),
                                   QStringLiteral("n"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("The request log."), QStringLiteral("file"));
-    parser.addOptions({makeRoot, root, port, log});
+    const QCommandLineOption media(QStringLiteral("media"), QStringLiteral("The media server's ws:// address."),
+                                   QStringLiteral("url"));
+    const QCommandLineOption mediaKey(QStringLiteral("media-key"), QStringLiteral("The media server's API key."),
+                                      QStringLiteral("key"));
+    parser.addOptions({makeRoot, root, port, log, media, mediaKey});
     parser.addHelpOption();
     parser.process(app);
 
@@ -89,6 +101,24 @@ int main(int argc, char** argv) {
     }
     TestBackend backend(leaf);
     orvel::test::PhoneAccounts accounts(backend);
+    std::unique_ptr<orvel::test::TlsFront> front;
+    std::unique_ptr<orvel::test::CallsService> calls;
+    if (parser.isSet(media)) {
+        const QUrl mediaUrl(parser.value(media));
+        const QString key = parser.value(mediaKey);
+        const QByteArray secret = qgetenv("ORVEL_TEST_MEDIA_SECRET");
+        if (mediaUrl.scheme() != QLatin1String("ws") || mediaUrl.port() <= 0 || key.isEmpty() || secret.isEmpty())
+            return fail(
+                QStringLiteral("--media needs a ws://<host>:<port> address, --media-key and "
+                               "ORVEL_TEST_MEDIA_SECRET"));
+        front = std::make_unique<orvel::test::TlsFront>(leaf, mediaUrl);
+        if (!front->listen()) return fail(QStringLiteral("the media front cannot listen"));
+        calls = std::make_unique<orvel::test::CallsService>(
+            backend.http(), [&accounts](const RecordedRequest& r) { return accounts.userOf(r); });
+        calls->passes = [&front, key, secret](const QString& room, const QString& user) {
+            return orvel::test::RoomPass{front->wssUrl(), orvel::test::MediaServer::roomToken(key, secret, room, user)};
+        };
+    }
     QObject::connect(&backend.http(), &orvel::test::TestHttpsServer::requestReceived,
                      [&](const RecordedRequest& r) { logFile.write(logLine("", r)); });
     QObject::connect(&backend, &TestBackend::upgradeRequested,
