@@ -262,9 +262,7 @@ TEST_F(PrivateScreenQml, OwnPhotosHaveNoReportAndTheCloseButtonWipesThem) {
     const char* raw = holder->rawData();
     const qsizetype size = holder->rawSize();
     click(shown("private-close"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
-    EXPECT_FALSE(screen());
+    EXPECT_TRUE(screenGone());
     for (qsizetype i = 0; i < size; ++i) ASSERT_EQ(raw[i], '\0') << i;
 }
 
