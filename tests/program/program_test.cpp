@@ -144,25 +144,9 @@ TEST(ProgramOnServer, TwoProgramsSignInTalkAndCloseTheirWindows) {
     }
 }
 
-// Both programs show the end of their call within its short hold, so both are watched at once.
-void expectBothSeeTheEnd(ProgramRun& a, const QString& aText, ProgramRun& b, const QString& bText) {
-    bool seenA = false;
-    bool seenB = false;
-    QElapsedTimer timer;
-    timer.start();
-    while (!(seenA && seenB) && timer.elapsed() < kStepBoundMs) {
-        seenA = seenA || a.waitFor(aText, 0);
-        seenB = seenB || b.waitFor(bText, 0);
-    }
-    EXPECT_TRUE(seenA) << aText.toStdString() << "\n" << a.log().toStdString();
-    EXPECT_TRUE(seenB) << bText.toStdString() << "\n" << b.log().toStdString();
-}
-
 // Alice calls Bob from their chat through the server's calls service and the media server; Bob answers
 // the ringing call, both talk on the call screen, Alice hangs up and both see the call end.
-// Disabled while the callee's program rings but never shows its incoming call screen (the call host
-// pushes the incoming route and nothing new shows); run it with --gtest_also_run_disabled_tests.
-TEST(ProgramOnServer, DISABLED_TwoProgramsCallEachOtherAndHangUp) {
+TEST(ProgramOnServer, TwoProgramsCallEachOtherAndHangUp) {
     const ServerBuild build = ServerBuild::find();
     ORVEL_REQUIRE(build.problem.isEmpty(), build.problem.toStdString());
     MediaServer media;
@@ -196,8 +180,11 @@ TEST(ProgramOnServer, DISABLED_TwoProgramsCallEachOtherAndHangUp) {
     EXPECT_FALSE(a.waitFor(QStringLiteral("Вызываю…"), 0));
     EXPECT_FALSE(b.waitFor(QStringLiteral("ORVEL · ВХОДЯЩИЙ ЗВОНОК"), 0));
 
+    // The callee reads why the call ended during the screen's short hold; the caller, who ended it,
+    // may be past that hold before the click returns, so its log tells.
     ASSERT_TRUE(a.click(QStringLiteral("Завершить")));
-    expectBothSeeTheEnd(a, QStringLiteral("Звонок завершён"), b, QStringLiteral("Собеседник завершил звонок"));
+    EXPECT_TRUE(b.waitFor(QStringLiteral("Собеседник завершил звонок"), kStepBoundMs)) << b.log().toStdString();
+    EXPECT_TRUE(a.waitForLine(QStringLiteral("call ended: hangUp"))) << a.log().toStdString();
     EXPECT_TRUE(a.waitUntilGone(QStringLiteral("Завершить"))) << a.log().toStdString();
     EXPECT_TRUE(b.waitUntilGone(QStringLiteral("Завершить"))) << b.log().toStdString();
 

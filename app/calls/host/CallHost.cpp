@@ -105,7 +105,8 @@ void CallHost::routeIncomingPayload(const chats::IncomingSignal& event) {
 }
 
 void CallHost::onStateChanged(const std::optional<CallState>& previous, CallState next) {
-    if (next != CallState::ringing || previous == CallState::ringing || !attached_) return;
+    // Only a call that rings here opens the screen; the caller's own call rings on its screen.
+    if (next != CallState::ringing || previous == CallState::ringing || !attached_ || attached_->outgoing()) return;
     const std::optional<CallSignal>& invite = attached_->pendingInvite();
     const std::optional<CallRecord>& call = attached_->currentCall();
     if (!invite || !call) {

@@ -52,6 +52,8 @@ Rectangle {
 
             Text {
                 objectName: "call-header"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: call.headerLabel
@@ -72,6 +74,8 @@ Rectangle {
             }
             Text {
                 objectName: "call-title"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: call.title
@@ -83,6 +87,8 @@ Rectangle {
             }
             Text {
                 objectName: "call-status"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: call.status
@@ -124,6 +130,8 @@ Rectangle {
 
     Text {
         objectName: "call-notice"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: call.notice.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: controls.top
