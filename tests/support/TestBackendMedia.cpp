@@ -17,10 +17,18 @@ QString idAfter(const QByteArray& path, const QByteArray& prefix) {
 }  // namespace
 
 TestMediaService::TestMediaService(TestHttpsServer& http) {
-    http.route("POST", "/media/v1/uploads", [this](const RecordedRequest& r) { return upload(r); });
-    http.route("PUT", "/media/v1/blobs/*", [this](const RecordedRequest& r) { return putBlob(r); });
-    http.route("GET", "/media/v1/files/*", [this](const RecordedRequest& r) { return getFile(r); });
-    http.route("POST", "/media/v1/files/*", [this](const RecordedRequest& r) { return acknowledge(r); });
+    // The server may outlive the service (a fixture's members end in reverse order while requests
+    // still arrive): then its routes answer 503.
+    const auto serve = [this, alive = std::weak_ptr<const bool>(alive_)](
+                           TestResponse (TestMediaService::*handler)(const RecordedRequest&)) {
+        return [this, alive, handler](const RecordedRequest& r) {
+            return alive.expired() ? TestResponse::apiError(503, "unavailable") : (this->*handler)(r);
+        };
+    };
+    http.route("POST", "/media/v1/uploads", serve(&TestMediaService::upload));
+    http.route("PUT", "/media/v1/blobs/*", serve(&TestMediaService::putBlob));
+    http.route("GET", "/media/v1/files/*", serve(&TestMediaService::getFile));
+    http.route("POST", "/media/v1/files/*", serve(&TestMediaService::acknowledge));
 }
 
 void TestMediaService::cutNextDownloads(int count, qint64 afterBytes) {

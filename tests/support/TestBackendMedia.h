@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -51,6 +53,7 @@ private:
     int cutsLeft_ = 0;
     qint64 cutAfter_ = -1;
     int chunkSize_ = 64 * 1024;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace orvel::test
