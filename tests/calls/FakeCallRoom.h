@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calls/room/CallRoom.h"
+#include "calls/room/RoomVideoFrames.h"
 #include "data/realtime/Completer.h"
 
 namespace orvel::test {
@@ -77,6 +78,7 @@ public:
     std::vector<calls::RoomParticipant> remoteParticipants() const override {
         return connected_ ? script_->remotes : std::vector<calls::RoomParticipant>{};
     }
+    calls::RoomVideoFrames* videoFrames() override { return &video; }
 
     // An event from the room; an outside mute of the own microphone mutes it first.
     void raise(calls::RoomEvent event) {
@@ -85,6 +87,9 @@ public:
             setMicrophone(false);
         events_.publish(event);
     }
+
+    // The pictures the test hands the room, as the media would bring them.
+    calls::RoomVideoFrames video;
 
 private:
     void setMicrophone(bool on) {

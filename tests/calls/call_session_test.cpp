@@ -115,7 +115,8 @@ TEST(CallSessionJoin, JoiningPublishesTheMicrophoneAndReportsDevicesThatFail) {
     ASSERT_TRUE(log.last<SessionDeviceFailed>());
     EXPECT_TRUE(log.last<SessionDeviceFailed>()->camera);
     ASSERT_TRUE(log.last<SessionParticipants>());
-    EXPECT_EQ(log.last<SessionParticipants>()->participants, (std::vector<CallParticipant>{{true}, {false}}))
+    EXPECT_EQ(log.last<SessionParticipants>()->participants,
+              (std::vector<CallParticipant>{{QStringLiteral("b"), true}, {QStringLiteral("c"), false}}))
         << "a muted camera is off";
 
     awaitTask(session.connectCallSession(ticket(), false, false));
@@ -161,8 +162,10 @@ TEST(CallRooms, TwoLoopbackSessionsOfOneTicketSeeEachOther) {
     settle();
     EXPECT_EQ(registry->occupancy(QStringLiteral("wss://loop/r1")), 2);
     ASSERT_TRUE(aLog.last<SessionParticipants>());
-    EXPECT_EQ(aLog.last<SessionParticipants>()->participants, std::vector<CallParticipant>{{true}});
-    EXPECT_EQ(bLog.last<SessionParticipants>()->participants, std::vector<CallParticipant>{{false}});
+    EXPECT_EQ(aLog.last<SessionParticipants>()->participants,
+              (std::vector<CallParticipant>{{QStringLiteral("b"), true}}));
+    EXPECT_EQ(bLog.last<SessionParticipants>()->participants,
+              (std::vector<CallParticipant>{{QStringLiteral("a"), false}}));
 
     registry->muteMicrophone(QStringLiteral("wss://loop/r1"), QStringLiteral("b"));
     settle();

@@ -4,7 +4,7 @@ import Orvel.Chats
 import Orvel.Calls
 
 // The call page (route "/call/:peer"): the answer row while a call rings, the in-call controls
-// afterwards, the video stage once a video call is active, and the receptionist's conversation on
+// afterwards, the video layout once a video call is active, and the receptionist's conversation on
 // the caller's side.
 Rectangle {
     id: screen
@@ -26,13 +26,17 @@ Rectangle {
         GroupParticipantsSheet {}
     }
 
-    CallVideoStage {
+    CallVideoView {
+        id: videoView
         anchors.fill: parent
         visible: call.videoLayout
         title: call.title
         peer: call.peer
         status: call.status
         statusIsError: call.statusIsError
+        grid: call.videoGrid
+        tiles: call.tiles
+        controlsHeight: controls.height + controls.anchors.bottomMargin
     }
 
     Flickable {
@@ -134,8 +138,8 @@ Rectangle {
         Accessible.name: text
         visible: call.notice.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: controls.top
-        anchors.bottomMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: call.videoLayout ? videoView.captionHeight + 8 : controls.height + controls.anchors.bottomMargin + 16
         text: call.notice
         textFormat: Text.PlainText
         color: call.videoLayout ? "white" : Theme.colors.textPrimary

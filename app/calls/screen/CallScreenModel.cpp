@@ -36,7 +36,9 @@ QCoro::Task<> withApi(std::shared_ptr<CallsApi>, QCoro::Task<> request) { co_awa
 
 }  // namespace
 
-CallScreenModel::CallScreenModel(QObject* parent) : ScopedViewModel(parent) {}
+CallScreenModel::CallScreenModel(QObject* parent)
+    : ScopedViewModel(parent),
+      tiles_(new CallVideoTiles([this](const QString& id) { return participantName(id); }, this)) {}
 
 CallScreenModel::~CallScreenModel() {
     tick_.reset();
@@ -44,6 +46,7 @@ CallScreenModel::~CallScreenModel() {
     noticeTimer_.reset();
     states_.cancel();
     notices_.cancel();
+    participants_.cancel();
     if (current()) {
         const CallState s = controller_->state();
         if (s != CallState::idle && s != CallState::ended) startQuietly(controller_->hangUpCall(attempt_));
@@ -108,6 +111,7 @@ void CallScreenModel::start() {
         chats::chatContactsProvider,
         [this](const auto&, const AsyncValue<std::vector<chats::Contact>>& value) {
             contacts_ = value.valueOrNull() ? *value.valueOrNull() : std::vector<chats::Contact>{};
+            tiles_->rename();
             emit changed();
         },
         true));
@@ -141,6 +145,11 @@ void CallScreenModel::start() {
     const std::weak_ptr<const bool> alive = this->alive();
     states_ = controller_->states().listen([this, alive](const CallState& s) {
         if (!alive.expired() && current()) onState(s);
+    });
+    participants_ = controller_->participants().listen([this, alive](const std::vector<CallParticipant>& list) {
+        if (alive.expired() || !current() || controller_->state() == CallState::ended) return;
+        tiles_->setParticipants(list);
+        emit changed();
     });
     notices_ = controller_->notices().listen([this, alive](const CallNotice&) {
         if (alive.expired() || !current()) return;
@@ -190,6 +199,8 @@ void CallScreenModel::onState(CallState s) {
         tickLater();
     }
     if (s == CallState::ended) {
+        // The tiles go with the room, and their frames with them.
+        tiles_->clear();
         tick_.reset();
         if (!closeTimer_) closeTimer_ = timers_->singleShot(kCloseDelayMs, [this] { close(); });
     }
@@ -247,6 +258,16 @@ std::optional<chats::Contact> CallScreenModel::contactOf(const QString& id) cons
     return std::nullopt;
 }
 
+QString CallScreenModel::participantName(const QString& id) const {
+    const std::optional<chats::Contact> contact = contactOf(id);
+    return contact && !contact->name.isEmpty() ? contact->name : uiText(t::participant);
+}
+
+void CallScreenModel::retranslate() {
+    tiles_->rename();
+    emit changed();
+}
+
 QString CallScreenModel::title() const {
     if (titleArg_) return *titleArg_;
     if (group() && !chatTitle_.isEmpty()) return chatTitle_;
@@ -298,10 +319,7 @@ bool CallScreenModel::showReplyPanel() const {
 QStringList CallScreenModel::memberNames() const {
     QStringList names;
     if (!members_) return names;
-    for (const QString& id : *members_) {
-        const std::optional<chats::Contact> contact = contactOf(id);
-        names << (contact && !contact->name.isEmpty() ? contact->name : uiText(t::participant));
-    }
+    for (const QString& id : *members_) names << participantName(id);
     return names;
 }
 

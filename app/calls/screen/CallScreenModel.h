@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calls/controller/CallController.h"
+#include "calls/screen/CallVideoTiles.h"
 #include "chats/repository/Contact.h"
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
@@ -40,6 +41,8 @@ class CallScreenModel : public ScopedViewModel {
     Q_PROPERTY(bool group READ group NOTIFY changed)
     Q_PROPERTY(bool answering READ answering NOTIFY changed)
     Q_PROPERTY(bool videoLayout READ videoLayout NOTIFY changed)
+    Q_PROPERTY(bool videoGrid READ videoGrid NOTIFY changed)
+    Q_PROPERTY(orvel::calls::CallVideoTiles* tiles READ tiles CONSTANT)
     Q_PROPERTY(bool video READ video NOTIFY changed)
     Q_PROPERTY(bool showToSecretary READ showToSecretary NOTIFY changed)
     Q_PROPERTY(bool showReplyPanel READ showReplyPanel NOTIFY changed)
@@ -70,6 +73,9 @@ public:
     bool group() const;
     bool answering() const;
     bool videoLayout() const;
+    // The video layout shows a tile per remote participant: a group call with two or more.
+    bool videoGrid() const { return group() && tiles_->count() >= 2; }
+    CallVideoTiles* tiles() const { return tiles_; }
     bool video() const { return video_; }
     bool showToSecretary() const { return live() && !group(); }
     bool showReplyPanel() const;
@@ -101,7 +107,7 @@ signals:
 
 protected:
     void attached() override;
-    void retranslate() override { emit changed(); }
+    void retranslate() override;
 
 private:
     void start();
@@ -111,6 +117,7 @@ private:
     bool current() const;
     bool dropIn() const;
     std::optional<chats::Contact> contactOf(const QString& id) const;
+    QString participantName(const QString& id) const;
     void onState(CallState state);
     void showNotice(const QString& text);
     void tickLater();
@@ -152,6 +159,8 @@ private:
     std::unique_ptr<TimerHandle> noticeTimer_;
     chats::EventStream<CallState>::Subscription states_;
     chats::EventStream<CallNotice>::Subscription notices_;
+    chats::EventStream<std::vector<CallParticipant>>::Subscription participants_;
+    CallVideoTiles* tiles_;
     std::vector<ProviderSubscription> watches_;
     std::vector<chats::Contact> contacts_;
     std::optional<data::ChatKind> chatKind_;

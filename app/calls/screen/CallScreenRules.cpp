@@ -106,4 +106,24 @@ QString acceptCallErrorText(std::exception_ptr failure) {
     return uiText(isRoomUnavailable(failure) ? call_texts::roomUnavailable : t::couldNotConnect);
 }
 
+VideoGridLayout videoGridLayout(int count, qreal width, qreal height, qreal spacing) {
+    if (count <= 0 || width <= 0 || height <= 0) return {};
+    VideoGridLayout best;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const qreal cellWidth = (width - (columns - 1) * spacing) / columns;
+        const qreal cellHeight = (height - (rows - 1) * spacing) / rows;
+        const qreal tileWidth = std::min(cellWidth, cellHeight * 16 / 9);
+        const qreal tileHeight = std::min(cellHeight, tileWidth);
+        if (tileWidth < kVideoTileMinWidth || tileHeight <= 0) continue;
+        if (tileWidth * tileHeight > best.tileWidth * best.tileHeight) best = {columns, tileWidth, tileHeight};
+    }
+    if (best.columns > 0) return best;
+    // Too many for the area: as many columns of the narrowest tiles as the width takes, rows scroll.
+    const qreal tileWidth = std::min(width, kVideoTileMinWidth);
+    const int columns = std::clamp(int((width + spacing) / (tileWidth + spacing)), 1, count);
+    const qreal stretched = (width - (columns - 1) * spacing) / columns;
+    return {columns, stretched, stretched * 9 / 16};
+}
+
 }  // namespace orvel::calls

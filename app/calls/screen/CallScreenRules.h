@@ -35,4 +35,17 @@ QString startCallErrorText(std::exception_ptr failure);
 // The text a failed answer leaves on the screen.
 QString acceptCallErrorText(std::exception_ptr failure);
 
+// How the video tiles of a group call share their area.
+struct VideoGridLayout {
+    int columns = 0;
+    qreal tileWidth = 0;
+    qreal tileHeight = 0;
+    friend bool operator==(const VideoGridLayout&, const VideoGridLayout&) = default;
+};
+inline constexpr qreal kVideoTileMinWidth = 160;
+// The number of columns that gives the largest tiles (no wider than 16:9, no taller than square)
+// for `count` tiles in `width` x `height`. Tiles never get narrower than kVideoTileMinWidth (nor
+// the area's width): rows that do not fit then run below the area, to be scrolled.
+VideoGridLayout videoGridLayout(int count, qreal width, qreal height, qreal spacing);
+
 }  // namespace orvel::calls

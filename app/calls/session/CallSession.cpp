@@ -91,7 +91,8 @@ QCoro::Task<> CallSession::setSessionCamera(bool on) {
 std::vector<CallParticipant> CallSession::currentParticipants() const {
     std::vector<CallParticipant> out;
     if (!room_) return out;
-    for (const RoomParticipant& p : room_->remoteParticipants()) out.push_back({p.hasCamera && !p.cameraMuted});
+    for (const RoomParticipant& p : room_->remoteParticipants())
+        out.push_back({p.identity, p.hasCamera && !p.cameraMuted});
     return out;
 }
 

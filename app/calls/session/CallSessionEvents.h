@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <variant>
 #include <vector>
 
@@ -7,6 +8,7 @@ namespace orvel::calls {
 
 // One remote participant of the call.
 struct CallParticipant {
+    QString identity;       // the room's name for the participant: the user id
     bool cameraOn = false;  // a camera publication that is not muted
     friend bool operator==(const CallParticipant&, const CallParticipant&) = default;
 };
