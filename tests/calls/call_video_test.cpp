@@ -185,8 +185,11 @@ TEST_F(CallVideoQml, AGroupShowsATilePerParticipantWithTheirPictureOrAvatarAndLo
             EXPECT_GE(r.width(), kVideoTileMinWidth);
             EXPECT_LE(r.bottom(), status.top());
             EXPECT_FALSE(r.intersects(controls));
-            for (QQuickItem* other : shown)
-                if (other != t) EXPECT_FALSE(r.intersects(sceneRect(other))) << other->objectName().toStdString();
+            for (QQuickItem* other : shown) {
+                if (other != t) {
+                    EXPECT_FALSE(r.intersects(sceneRect(other))) << other->objectName().toStdString();
+                }
+            }
         }
         EXPECT_TRUE(QRectF(QPointF(), QSizeF(size)).contains(controls)) << "the controls stay in the window";
         EXPECT_EQ(visible("call-title")->property("text").toString(), QStringLiteral("Дача"));
