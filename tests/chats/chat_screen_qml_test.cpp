@@ -15,6 +15,7 @@
 #include "core/providers/ProviderScope.h"
 #include "core/screens/ScreenRegistry.h"
 #include "shell/routing/RouterProvider.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/QtPrinters.h"
 #include "support/QuickFinders.h"
 #include "support/SettingsKit.h"
@@ -36,7 +37,8 @@ protected:
         close();
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
-            chatRepositoryProvider.overrideWithValue(kit.repo)});
+            chatRepositoryProvider.overrideWithValue(kit.repo),
+            ondevice::llmRuntimeProvider.overrideWithValue(runtime)});
         scope->attachTo(qml().rootContext());
         // The screen as the route table's "ChatScreen" names it.
         registerConversationScreens();
@@ -62,6 +64,9 @@ protected:
 
     test::RepositoryKit kit;
     test::SettingsKit settings;
+    // No model loaded, as on a computer that has none yet.
+    std::shared_ptr<test::FakeLlmRuntime> runtime =
+        std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{}, false);
     std::unique_ptr<ProviderScope> scope;
 };
 
@@ -294,6 +299,27 @@ TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotTh
         return item("snackText") != nullptr;
     }));
     EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Читать всё» — в следующей версии"));
+}
+
+// With on-device AI on but no model loaded, the translate toggle says that nothing can translate
+// rather than asking to turn on what is on.
+TEST_F(ChatScreenQml, TranslateWithoutAModelSaysSoPlainly) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
+                   localMs(3, 10, 0), QStringLiteral("See you at the station tomorrow morning"));
+    show(QStringLiteral("dm:ann:me"));
+    QQuickItem* toggle = visible("translate");
+    ASSERT_TRUE(toggle);
+    pointer->click(centre(toggle));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return item("snackText") != nullptr;
+    }));
+    EXPECT_EQ(item("snackText")->property("text").toString(),
+              QStringLiteral("Переводить пока нечем: ИИ на компьютере включён, но модель не загружена. Модель "
+                             "добавляется в Настройки → ИИ на компьютере."));
+    EXPECT_TRUE(runtime->requests.empty());
+    EXPECT_FALSE(visible("translation"));
 }
 
 }  // namespace
