@@ -41,5 +41,5 @@ Item {
         Accessible.ignored: true
     }
 
-    FocusRing { shown: tap.focused }
+    FocusRing { shown: tap.focused; anchors.leftMargin: -8; anchors.rightMargin: -8 }
 }
