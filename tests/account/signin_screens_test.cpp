@@ -151,6 +151,33 @@ TEST_F(SignInScreens, DemoNewUserGoesFromCodeToTheNameScreen) {
     ASSERT_TRUE(spinUntil([&] { return state() == AuthState(AuthSignedIn{true}); }));
 }
 
+// The keyboard alone: the number field has the keys at open, Enter asks for the code, the code
+// boxes take the keys, and Esc or Alt+Left go back to the number.
+TEST_F(SignInScreens, TheKeyboardAloneGoesToTheCodeAndBack) {
+    show("PhoneSignInScreen", Mode::demo);
+    const auto phoneHasKeys = [&] {
+        QQuickItem* phone = item("phone");
+        return phone && phone->findChild<QQuickItem*>("fieldInput")->hasActiveFocus();
+    };
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        ASSERT_TRUE(spinUntil([&] { return phoneHasKeys(); })) << "the number field has the keys";
+        if (signInModel()->phoneText().isEmpty())
+            for (const char c : std::string("9161234567")) QTest::keyClick(window.get(), c);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(waitForView("code"));
+        settle();
+        EXPECT_TRUE(item("code")->hasActiveFocus()) << "the code boxes have the keys";
+        QTest::keyClick(window.get(), key, modifiers);
+        ASSERT_TRUE(waitForView("phone")) << key;
+        settle();
+    }
+    EXPECT_TRUE(phoneHasKeys());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(signInModel()->view(), QStringLiteral("phone")) << "Esc on the number stays";
+}
+
 class Connectivity : public data::ConnectivitySource {
 public:
     QList<data::ConnectionType> current() override { return types; }

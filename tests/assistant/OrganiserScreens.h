@@ -7,6 +7,7 @@
 
 #include "OrganiserWorld.h"
 #include "ScreenWindow.h"
+#include "core/text/AppStrings.h"
 #include "design/kit/snacks/SnackQueue.h"
 #include "design/kit/snacks/SnackScope.h"
 #include "support/QuickFinders.h"
@@ -69,7 +70,6 @@ protected:
             QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         settle();
     }
-    // Fills the open dialog's fields in order and saves it.
     // Types into the dialog and saves; the dialog stays with the texts and says `why`.
     void refusedInDialog(const QStringList& texts, const QString& why) {
         ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
@@ -85,6 +85,21 @@ protected:
                           .toString(),
                       texts[i]);
     }
+    // Saves the open dialog again in the English interface; it stays and says `why`.
+    void refusedInEnglish(const QString& why) {
+        AppStrings::setCurrent(AppStrings::english());
+        tap("save");
+        AppStrings::setCurrent(AppStrings::russian());
+        EXPECT_EQ(item("fields-error")->property("text").toString(), why);
+    }
+    // Types `text` over the field's text and saves; the dialog closes.
+    void mendAndSave(const char* field, const QString& text) {
+        item(field)->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->setProperty("text", QString());
+        type(field, text);
+        tap("save");
+        ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; })) << "the mended entry is taken";
+    }
+    // Fills the open dialog's fields in order and saves it.
     void fillDialog(const QStringList& texts) {
         ASSERT_TRUE(spinUntil([&] { return item("askFields") != nullptr; }));
         for (int i = 0; i < texts.size(); ++i) type(QStringLiteral("field-%1").arg(i).toUtf8().constData(), texts[i]);

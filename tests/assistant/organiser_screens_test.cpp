@@ -39,15 +39,8 @@ TEST_F(OrganiserPages, TheDayPageAddsAPlanThroughItsDialog) {
     tap("add-plan");
     refusedInDialog({QStringLiteral("Бег"), QStringLiteral("7:00")},
                     QStringLiteral("Нужны название и время в виде ЧЧ:ММ, например 09:00."));
-    AppStrings::setCurrent(AppStrings::english());
-    tap("save");
-    AppStrings::setCurrent(AppStrings::russian());
-    EXPECT_EQ(item("fields-error")->property("text").toString(),
-              QStringLiteral("Enter a title and a time as HH:MM, for example 09:00."));
-    item("field-1")->findChild<QQuickItem*>(QStringLiteral("fieldInput"))->setProperty("text", QString());
-    type("field-1", QStringLiteral("07:00"));
-    tap("save");
-    ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; })) << "the mended entry is taken";
+    refusedInEnglish(QStringLiteral("Enter a title and a time as HH:MM, for example 09:00."));
+    mendAndSave("field-1", QStringLiteral("07:00"));
     flushWrites();
     EXPECT_EQ(storedDocument().plan.size(), 2);
     // Cancelling adds nothing.
@@ -186,6 +179,17 @@ TEST_F(OrganiserPages, MoneyTakesExpensesAndBudgetFromItsDialogs) {
     tap("add-expense");
     refusedInDialog({QStringLiteral("такси"), QStringLiteral("0")},
                     QStringLiteral("Такая сумма не подходит: проверьте число."));
+    tap("cancel");
+    ASSERT_TRUE(spinUntil([&] { return item("askFields") == nullptr; }));
+    // A day that does not read as a number keeps the dialog open too, and says why in either language.
+    tap("add-payment");
+    refusedInDialog({QStringLiteral("Интернет"), QStringLiteral("пятое")},
+                    QStringLiteral("Число месяца напишите цифрами от 1 до 31, например 5."));
+    refusedInEnglish(QStringLiteral("Write the day of the month in digits from 1 to 31, for example 5."));
+    mendAndSave("field-1", QStringLiteral("5"));
+    flushWrites();
+    ASSERT_EQ(storedDocument().payments.size(), 1);
+    EXPECT_EQ(storedDocument().payments[0].day, 5);
 }
 
 TEST_F(OrganiserPages, NotesSearchAsYouType) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
 
 #include "OrganiserWorld.h"
 #include "assistant/organiser/MyDayChanges.h"
@@ -13,6 +14,7 @@
 #include "assistant/organiser/pages/NotesPageModel.h"
 #include "assistant/organiser/pages/TasksPageModel.h"
 #include "core/async/Spawn.h"
+#include "core/text/AppStrings.h"
 #include "support/QtPrinters.h"
 
 namespace orvel::test {
@@ -146,13 +148,75 @@ TEST_F(OrganiserStore, DialogTextsThatDoNotFitChangeNothing) {
     health->agree();
     flushWrites();
     const QString before = storedText();
-    money->setBudget({QStringLiteral("15000,5")});
-    money->addPayment({QStringLiteral("Интернет"), QStringLiteral("пятое"), QString()});
-    tasks->addDeadline({QStringLiteral("ОСАГО"), QStringLiteral("31.04.2026")});
-    tasks->addTodo({QString(), QStringLiteral("7.3")});
-    health->addMeal({QStringLiteral("Суп"), QStringLiteral("abc")});
-    health->addMedicine({QStringLiteral("Витамин"), QString(), QStringLiteral("9:00")});
-    notes->addNote({QString()});
+    // A field that does not read keeps its dialog open with the sentence why; a dialog left empty
+    // is taken as cancelled.
+    const struct {
+        std::function<QString()> save;
+        QString why;
+    } refused[] = {
+        {[&] { return money->setBudget({QStringLiteral("15000,5")}); },
+         QStringLiteral("Сумму напишите числом, например 1500.")},
+        {[&] {
+             return money->addPayment({QStringLiteral("Интернет"), QStringLiteral("пятое"), QString()});
+         },
+         QStringLiteral("Число месяца напишите цифрами от 1 до 31, например 5.")},
+        {[&] {
+             return money->addPayment({QStringLiteral("Интернет"), QStringLiteral("5"), QStringLiteral("600,5")});
+         },
+         QStringLiteral("Сумму напишите числом, например 1500.")},
+        {[&] {
+             return money->addExpense({QStringLiteral("такси"), QStringLiteral("много")});
+         },
+         QStringLiteral("Сумму напишите числом, например 1500.")},
+        {[&] {
+             return tasks->addDeadline({QStringLiteral("ОСАГО"), QStringLiteral("31.04.2026")});
+         },
+         QStringLiteral("Дату напишите как ДД.ММ, например 05.03.")},
+        {[&] {
+             return tasks->addDeadline({QString(), QStringLiteral("15.05.2026")});
+         },
+         QStringLiteral("Нужно название.")},
+        {[&] {
+             return tasks->addTodo({QString(), QStringLiteral("7.3")});
+         },
+         QStringLiteral("Напишите, что нужно сделать.")},
+        {[&] {
+             return tasks->addTodo({QStringLiteral("Реферат"), QStringLiteral("32.01")});
+         },
+         QStringLiteral("Дату напишите как ДД.ММ, например 05.03.")},
+        {[&] {
+             return health->addMeal({QStringLiteral("Суп"), QStringLiteral("abc")});
+         },
+         QStringLiteral("Калории напишите числом, например 450.")},
+        {[&] {
+             return health->addMeal({QString(), QStringLiteral("450")});
+         },
+         QStringLiteral("Напишите, что вы съели.")},
+        {[&] {
+             return health->addMedicine({QStringLiteral("Витамин"), QString(), QStringLiteral("9:00")});
+         },
+         QStringLiteral("Время напишите как ЧЧ:ММ, например 09:00.")},
+        {[&] {
+             return health->addMedicine({QString(), QString(), QStringLiteral("09:00")});
+         },
+         QStringLiteral("Нужно название.")},
+        {[&] { return health->addWeight({QStringLiteral("семьдесят")}); },
+         QStringLiteral("Вес напишите числом в килограммах, например 72,5.")},
+        {[&] { return notes->addNote({QString()}); }, QString()},
+        {[&] {
+             return tasks->addTodo({QString(), QStringLiteral(" ")});
+         },
+         QString()},
+        {[&] {
+             return health->addMedicine({QString(), QString(), QString()});
+         },
+         QString()},
+    };
+    for (const auto& entry : refused) EXPECT_EQ(entry.save(), entry.why);
+    AppStrings::setCurrent(AppStrings::english());
+    EXPECT_EQ(money->addPayment({QStringLiteral("Internet"), QStringLiteral("fifth"), QString()}),
+              QStringLiteral("Write the day of the month in digits from 1 to 31, for example 5."));
+    AppStrings::setCurrent(AppStrings::russian());
     QCoreApplication::processEvents();
     EXPECT_EQ(storedText(), before);
     EXPECT_TRUE(notices.isEmpty());
@@ -163,7 +227,7 @@ TEST_F(OrganiserStore, DialogTextsThatDoNotFitChangeNothing) {
     money->addPayment({QStringLiteral("Интернет"), QStringLiteral("31"), QStringLiteral("600.5")});
     health->addMedicine({QStringLiteral("Витамин"), QString(), QStringLiteral("09:00")});
     health->addMeal({QStringLiteral("Суп"), QStringLiteral("350,5")});
-    tasks->addTodo({QStringLiteral("Реферат"), QStringLiteral("32.01")});
+    tasks->addTodo({QStringLiteral("Реферат"), QString()});
     flushWrites();
     const MyDayDocument stored = storedDocument();
     EXPECT_EQ(stored.budget, 15000);

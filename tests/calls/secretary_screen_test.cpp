@@ -101,6 +101,24 @@ protected:
     std::shared_ptr<CallController> controller;
 };
 
+// In a wide window the screen keeps to the page column of the other pages (at most 640 wide,
+// centred); in a narrow one it spans the window less its margins.
+TEST_F(SecretaryScreenQml, TheScreenKeepsToThePageColumn) {
+    open(nullptr);
+    for (const int width : {1400, 700, 420}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(show({width, 2400}));
+        settle();
+        for (const char* name : {"sec-dnd", "sec-preview-card"}) {
+            QQuickItem* i = visible(name);
+            ASSERT_TRUE(i) << name;
+            const QRectF box = sceneRect(i);
+            EXPECT_NEAR(box.width(), std::min(width, 640) - 32, 0.5) << name;
+            EXPECT_NEAR(box.center().x(), width / 2.0, 0.5) << name;
+        }
+    }
+}
+
 TEST_F(SecretaryScreenQml, SettingsLoadFromTheCallsServiceAndASwitchSavesThemWithTheTypedGreeting) {
     test::TestBackend backend;
     Json stored = Json::parse(R"({"modes":["dnd"],"after_sec":30,"greeting":"Я на встрече","transcript":false})");

@@ -51,11 +51,11 @@ class Translation : public ::testing::Test {
 protected:
     Translation()
         : container(
-              {messageTranslatorProvider.overrideWithValue([this](QString text) -> QCoro::Task<std::optional<QString>> {
+              {messageTranslatorProvider.overrideWithValue([this](QString text) -> QCoro::Task<TranslationAnswer> {
                   ++calls;
                   co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-                  if (!answer) co_return std::nullopt;
-                  co_return *answer + QStringLiteral(": ") + text;
+                  if (!answer) co_return TranslationAnswer{std::nullopt, miss};
+                  co_return TranslationAnswer{*answer + QStringLiteral(": ") + text, miss};
               })}) {
         model.attach(container);
         model.setText(QStringLiteral("Good morning everyone"));
@@ -67,6 +67,7 @@ protected:
 
     int calls = 0;
     std::optional<QString> answer = QStringLiteral("RU");
+    TranslationMiss miss = TranslationMiss::aiOff;
     ProviderContainer container;
     MessageTranslationModel model;
 };
@@ -85,30 +86,55 @@ TEST_F(Translation, ThreeTapsAskTheModelOnce) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(Translation, WithoutAModelTheToggleSaysHowToTurnItOn) {
+TEST_F(Translation, WithoutATranslationTheToggleSaysPlainlyWhy) {
     answer.reset();
-    QSignalSpy notices(&model, &MessageTranslationModel::notice);
-    tapAndSettle();
-    EXPECT_FALSE(model.shown());
-    EXPECT_FALSE(model.hasTranslation());
-    EXPECT_EQ(model.toggleLabel(), QStringLiteral("Перевести"));
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0][0].toString().startsWith(QStringLiteral("Перевод делает ИИ на компьютере")));
-    tapAndSettle();
-    EXPECT_EQ(calls, 2) << "with no translation the model is asked again";
+    const std::pair<TranslationMiss, QString> cases[] = {
+        {TranslationMiss::aiOff,
+         QStringLiteral("Перевод делает ИИ на компьютере — включите его: Настройки → ИИ на компьютере.")},
+        {TranslationMiss::noModel, QStringLiteral("Переводить пока нечем: ИИ на компьютере включён, но модель не "
+                                                  "загружена. Модель добавляется в Настройки → ИИ на компьютере.")},
+        {TranslationMiss::failed, QStringLiteral("Модель на компьютере не смогла перевести это сообщение.")},
+    };
+    for (const auto& [why, text] : cases) {
+        miss = why;
+        QSignalSpy notices(&model, &MessageTranslationModel::notice);
+        tapAndSettle();
+        EXPECT_FALSE(model.shown());
+        EXPECT_FALSE(model.hasTranslation());
+        EXPECT_EQ(model.toggleLabel(), QStringLiteral("Перевести"));
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0][0].toString(), text);
+    }
+    EXPECT_EQ(calls, 3) << "with no translation the model is asked again";
 }
 
-TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOn) {
-    for (const bool on : {true, false}) {
-        test::SettingsKit settings(QJsonObject{{QStringLiteral("ondevice_ai"), on}});
-        auto runtime =
-            std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{QStringLiteral("Hello!"), false});
+TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOnAndLoaded) {
+    const struct {
+        bool on;
+        bool loaded;
+        bool fails;
+        std::optional<QString> text;
+        TranslationMiss miss;
+    } cases[] = {
+        {true, true, false, QStringLiteral("Hello!"), TranslationMiss::failed},
+        {false, true, false, std::nullopt, TranslationMiss::aiOff},
+        {true, false, false, std::nullopt, TranslationMiss::noModel},
+        {true, true, true, std::nullopt, TranslationMiss::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "on " << c.on << ", loaded " << c.loaded << ", fails " << c.fails);
+        test::SettingsKit settings(QJsonObject{{QStringLiteral("ondevice_ai"), c.on}});
+        auto runtime = std::make_shared<test::FakeLlmRuntime>(
+            ondevice::GenerationResult{QStringLiteral("Hello!"), false}, c.loaded);
+        if (c.fails) runtime->failure = ondevice::OnDeviceError(QStringLiteral("generation"));
         ProviderContainer container({settings.override(), ondevice::llmRuntimeProvider.overrideWithValue(runtime)});
         const MessageTranslator translate = container.read(messageTranslatorProvider);
-        const std::optional<QString> answer = test::awaitTask(translate(QStringLiteral("Hello")));
-        EXPECT_EQ(answer, on ? std::optional(QStringLiteral("Hello!")) : std::nullopt) << on;
-        ASSERT_EQ(runtime->requests.size(), on ? 1u : 0u) << on;
-        if (on) {
+        const TranslationAnswer answer = test::awaitTask(translate(QStringLiteral("Hello")));
+        EXPECT_EQ(answer.text, c.text);
+        if (!c.text) EXPECT_EQ(answer.miss, c.miss);
+        const bool asked = c.on && c.loaded;
+        ASSERT_EQ(runtime->requests.size(), asked ? 1u : 0u);
+        if (asked) {
             EXPECT_EQ(runtime->requests[0].userText, QStringLiteral("Hello"));
         }
     }

@@ -1,9 +1,11 @@
 // The message list in a real QML engine and window on the offscreen platform: day and unread
-// dividers on the rows the view builds, and the jump back to the newest messages.
+// dividers on the rows the view builds, the jump back to the newest messages, the page keys and the
+// first unread message at open.
 
 #include <gtest/gtest.h>
 
 #include <QQmlPropertyMap>
+#include <QTest>
 
 #include "ChatListScene.h"
 #include "chats/conversation/MessageListModel.h"
@@ -51,6 +53,14 @@ protected:
         ASSERT_TRUE(list);
     }
     double distanceFromLatest() const { return list->property("distanceFromLatest").toDouble(); }
+    // The row is built and at least partly inside the list's viewport (rows above and below it are
+    // built too, as cache).
+    bool inView(const char* row) const {
+        QQuickItem* r = visible(row);
+        if (!r) return false;
+        const QRectF rect = r->mapRectToItem(list, QRectF(0, 0, r->width(), r->height()));
+        return rect.bottom() > 0 && rect.top() < list->height();
+    }
 
     MessageListModel model;
     QQmlPropertyMap screen;
@@ -98,6 +108,71 @@ TEST_F(MessageListQml, TheJumpButtonShowsWhenScrolledUpAndBringsTheNewestBack) {
     settle();
     EXPECT_FALSE(visible(QStringLiteral("scroll-down")));
     EXPECT_TRUE(visible(QStringLiteral("row-m599")));
+}
+
+std::vector<data::ChatMessage> manyMessages(int n) {
+    std::vector<data::ChatMessage> messages;
+    for (int i = 0; i < n; ++i)
+        messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
+    return messages;
+}
+
+TEST_F(MessageListQml, PageUpPageDownHomeAndEndScrollTheList) {
+    show(manyMessages(600), 0);
+    list->forceActiveFocus();
+    ASSERT_TRUE(list->hasActiveFocus());
+    const double height = list->height();
+    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    settle();
+    const double onePage = distanceFromLatest();
+    EXPECT_GT(onePage, 0.5 * height);
+    EXPECT_LE(onePage, height) << "a page never skips rows unseen";
+    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    settle();
+    EXPECT_NEAR(distanceFromLatest(), 2 * onePage, 2.0);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    settle();
+    EXPECT_NEAR(distanceFromLatest(), onePage, 2.0);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    settle();
+    EXPECT_LT(distanceFromLatest(), 1.0) << "PageDown stops at the newest";
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return inView("row-m0");
+    })) << "Home shows the oldest message";
+    EXPECT_FALSE(inView("row-m599"));
+    QTest::keyClick(window.get(), Qt::Key_End);
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return inView("row-m599");
+    })) << "End shows the newest message";
+    EXPECT_LT(distanceFromLatest(), 1.0);
+}
+
+TEST_F(MessageListQml, AChatWithUnreadMessagesOpensAtTheFirstUnread) {
+    show(manyMessages(600), 100);
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return inView("row-m500");
+    }));
+    QQuickItem* first = visible(QStringLiteral("row-m500"));
+    QQuickItem* divider = visible(QStringLiteral("unread-divider"), first);
+    ASSERT_TRUE(divider);
+    const QRectF inList = divider->mapRectToItem(list, QRectF(0, 0, divider->width(), divider->height()));
+    EXPECT_GE(inList.top(), -1.0) << "the divider is in view";
+    EXPECT_LT(inList.bottom(), 0.5 * list->height()) << "near the top, the unread messages below it";
+    EXPECT_FALSE(inView("row-m599")) << "not at the newest";
+    EXPECT_GT(distanceFromLatest(), list->height());
+}
+
+TEST_F(MessageListQml, AFewUnreadMessagesStillOpenAtTheNewest) {
+    show(manyMessages(600), 2);
+    settle();
+    EXPECT_LT(distanceFromLatest(), 1.0);
+    EXPECT_TRUE(inView("row-m599"));
+    EXPECT_TRUE(inView("row-m598")) << "the unread divider's row";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/providers/ProviderScope.h"
 #include "core/screens/ScreenRegistry.h"
 #include "shell/routing/RouterProvider.h"
+#include "support/FakeLlmRuntime.h"
 #include "support/QtPrinters.h"
 #include "support/QuickFinders.h"
 #include "support/SettingsKit.h"
@@ -36,7 +37,8 @@ protected:
         close();
         scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
             settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
-            chatRepositoryProvider.overrideWithValue(kit.repo)});
+            chatRepositoryProvider.overrideWithValue(kit.repo),
+            ondevice::llmRuntimeProvider.overrideWithValue(runtime)});
         scope->attachTo(qml().rootContext());
         // The screen as the route table's "ChatScreen" names it.
         registerConversationScreens();
@@ -62,6 +64,9 @@ protected:
 
     test::RepositoryKit kit;
     test::SettingsKit settings;
+    // No model loaded, as on a computer that has none yet.
+    std::shared_ptr<test::FakeLlmRuntime> runtime =
+        std::make_shared<test::FakeLlmRuntime>(ondevice::GenerationResult{}, false);
     std::unique_ptr<ProviderScope> scope;
 };
 
@@ -294,6 +299,73 @@ TEST_F(ChatScreenQml, TheAwaySummaryIsAnAssistantCardWhoseActionsSayTheyAreNotTh
         return item("snackText") != nullptr;
     }));
     EXPECT_EQ(item("snackText")->property("text").toString(), QStringLiteral("«Читать всё» — в следующей версии"));
+}
+
+// The page keys scroll the messages from the composer, where the keyboard is when a chat opens;
+// Home and End only while it is empty (else they move the cursor). A chat with unread messages
+// opens at the first of them.
+TEST_F(ChatScreenQml, PageKeysScrollFromTheComposerAndUnreadChatsOpenAtTheFirstUnread) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"), 30);
+    for (int i = 0; i < 80; ++i)
+        kit.addMessage(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("dm:ann:me"),
+                       QStringLiteral("ann"), i < 50 ? data::MessageStatus::read : data::MessageStatus::delivered,
+                       kit.time.now().toMSecsSinceEpoch() - (80 - i) * 60'000);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* list = item("message-list");
+    const auto inView = [&](const char* name) {
+        QQuickItem* r = visible(name);
+        if (!r) return false;
+        const QRectF rect = r->mapRectToItem(list, QRectF(0, 0, r->width(), r->height()));
+        return rect.bottom() > 0 && rect.top() < list->height();
+    };
+    const auto distance = [&] { return list->property("distanceFromLatest").toDouble(); };
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return inView("row-m50");
+    })) << "opens at the first unread";
+    EXPECT_TRUE(visible("unread-divider", visible("row-m50")));
+    EXPECT_FALSE(inView("row-m79"));
+    QQuickItem* field = visible("composer");
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(window.get(), Qt::Key_End);
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return distance() < 1.0;
+    })) << "End from the empty composer goes to the newest";
+    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    settle();
+    const double onePage = distance();
+    EXPECT_GT(onePage, 0.5 * list->height());
+    EXPECT_TRUE(field->hasActiveFocus()) << "the keyboard stays in the composer";
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    settle();
+    EXPECT_LT(distance(), 1.0);
+    for (const char c : std::string("hi")) QTest::keyClick(window.get(), c);
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    settle();
+    EXPECT_LT(distance(), 1.0) << "Home moves the cursor of a composer with text";
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 0);
+}
+
+// With on-device AI on but no model loaded, the translate toggle says that nothing can translate
+// rather than asking to turn on what is on.
+TEST_F(ChatScreenQml, TranslateWithoutAModelSaysSoPlainly) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessage(QStringLiteral("m1"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"), data::MessageStatus::read,
+                   localMs(3, 10, 0), QStringLiteral("See you at the station tomorrow morning"));
+    show(QStringLiteral("dm:ann:me"));
+    QQuickItem* toggle = visible("translate");
+    ASSERT_TRUE(toggle);
+    pointer->click(centre(toggle));
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return item("snackText") != nullptr;
+    }));
+    EXPECT_EQ(item("snackText")->property("text").toString(),
+              QStringLiteral("Переводить пока нечем: ИИ на компьютере включён, но модель не загружена. Модель "
+                             "добавляется в Настройки → ИИ на компьютере."));
+    EXPECT_TRUE(runtime->requests.empty());
+    EXPECT_FALSE(visible("translation"));
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ TEST_F(ChatOpeningTest, WideLayoutsSelectTheChatInThePane) {
     openChatById(container, true, QStringLiteral("c2"), true);
     EXPECT_EQ(container.read(chatToOpenProvider), QStringLiteral("c2"));
     EXPECT_EQ(router->depth(), base) << "the page it was opened from is closed";
+
+    // Opened over another page (contacts by Ctrl+N over the settings): both go, the pane is in front.
+    router->pushLocation(QStringLiteral("/settings"));
+    router->pushLocation(QStringLiteral("/contacts"));
+    ASSERT_EQ(router->depth(), base + 2);
+    openChatById(container, true, QStringLiteral("c3"), true);
+    EXPECT_EQ(container.read(chatToOpenProvider), QStringLiteral("c3"));
+    EXPECT_EQ(router->depth(), base);
 }
 
 }  // namespace

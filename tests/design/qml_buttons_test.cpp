@@ -1,5 +1,6 @@
 #include <cmath>
 #include "QmlTestSupport.h"
+#include "design/kit/buttons/Pressable.h"
 #include "support/AnimationTime.h"
 
 using namespace orvel::design::test;
@@ -139,6 +140,41 @@ Item {
     }
     EXPECT_EQ(taps(), 2);  // the link without an action ignores the keys
     EXPECT_GE(find("plain")->height(), 44.0);
+}
+
+// Every kit control shows its focus ring while the keyboard holds it, and only then.
+TEST_F(Buttons, TheKeyboardsControlShowsAFocusRing) {
+    load(R"(
+Column {
+    y: 20
+    x: 20
+    spacing: 20
+    PrimaryButton { objectName: "primary"; width: 200; label: "Далее"; action: function() {} }
+    LinkButton { objectName: "link"; label: "Пропустить"; action: function() {} }
+    BackLink { objectName: "backLink"; place: "Назад"; action: function() {} }
+    FilledButton { objectName: "filled"; width: 200; label: "Отправить"; action: function() {} }
+    ListRow { objectName: "row"; width: 300; title: "Язык"; action: function() {} }
+}
+)");
+    for (const char* name : {"primary", "link", "backLink", "filled", "row"}) {
+        QQuickItem* control = find(name);
+        ASSERT_TRUE(control) << name;
+        auto* pressable = control->findChild<orvel::design::Pressable*>();
+        QQuickItem* ring = control->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+        ASSERT_TRUE(pressable && ring) << name;
+        root->forceActiveFocus();
+        pressable->forceActiveFocus(Qt::MouseFocusReason);
+        settle();
+        EXPECT_FALSE(ring->isVisible()) << name << ": focus from a click shows no ring";
+        root->forceActiveFocus();
+        pressable->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_TRUE(ring->isVisible()) << name;
+        EXPECT_GT(ring->width(), 0) << name;
+        root->forceActiveFocus();
+        settle();
+        EXPECT_FALSE(ring->isVisible()) << name << ": the ring goes with the focus";
+    }
 }
 
 TEST_F(Buttons, ColorsFollowTheThemeKind) {

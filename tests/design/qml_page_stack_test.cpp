@@ -325,3 +325,100 @@ TEST_F(PageStackFocus, KeysStayInTheCurrentRouteAndComeBackWithIt) {
         find("firstField")->setProperty("text", QStringLiteral("a"));
     }
 }
+
+namespace {
+
+constexpr const char* kTallSheetScene = R"(
+PageStackView {
+    initialPage: Component {
+        Flickable {
+            objectName: "behind"
+            contentHeight: 3000
+            Rectangle { width: 100; height: 3000; color: "white" }
+        }
+    }
+    property Component tallSheet: Component {
+        Column {
+            objectName: "tallSheet"
+            width: parent ? parent.width : 0
+            Repeater {
+                model: 12
+                Rectangle { objectName: "tallRow" + index; width: 300; height: 60; color: index % 2 ? "#dddddd" : "#ffffff" }
+            }
+        }
+    }
+}
+)";
+
+// A sheet taller than its window in a small or a wide window.
+class TallSheet : public QmlScene {
+protected:
+    void open(QSize size) {
+        load(kTallSheetScene, size);
+        stack = root->property("stack").value<PageStack*>();
+        ASSERT_TRUE(stack);
+        stack->pushSheet(root->property("tallSheet").value<QQmlComponent*>());
+        run(600);
+        QQuickItem* body = find("tallSheet");
+        ASSERT_TRUE(body);
+        for (QQuickItem* up = body; up && !scroll; up = up->parentItem())
+            if (up->objectName() == QLatin1String("sheetScroll")) scroll = up;
+        ASSERT_TRUE(scroll);
+        sheet = scroll->parentItem()->parentItem();  // the surface, then the sheet around it
+    }
+    // Three notches of the mouse wheel towards the user at `at`.
+    void wheelDown(QPointF at) {
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            event.setTimestamp(wheelTime += 100);
+            QCoreApplication::sendEvent(window.get(), &event);
+        }
+        animations.run(1000);
+        run(100);
+    }
+    double contentY(QQuickItem* flickable) const { return flickable->property("contentY").toDouble(); }
+
+    PageStack* stack = nullptr;
+    QQuickItem* scroll = nullptr;
+    QQuickItem* sheet = nullptr;
+    ulong wheelTime = 1000;
+    orvel::test::AnimationTime animations;
+};
+
+}  // namespace
+
+// At 700×600 a sheet taller than 9/16 of the window scrolls to its last row with the wheel; the wheel
+// never scrolls the page under the sheet, over the sheet or over the barrier.
+TEST_F(TallSheet, ScrollsWithTheWheelAndThePageUnderItStays) {
+    open({700, 600});
+    EXPECT_NEAR(sheet->height(), 600 * 9.0 / 16, 1.0);
+    EXPECT_TRUE(scroll->property("interactive").toBool());
+    QQuickItem* behind = find("behind");
+    const QPointF overSheet = sheet->mapToScene(QPointF(sheet->width() / 2, sheet->height() / 2));
+    wheelDown(overSheet);
+    EXPECT_GT(contentY(scroll), 0.0) << "the wheel scrolls the sheet";
+    wheelDown({350, 40});  // over the barrier
+    for (int i = 0; i < 6; ++i) wheelDown(overSheet);
+    EXPECT_EQ(contentY(behind), 0.0) << "the page under the sheet scrolled";
+    EXPECT_NEAR(contentY(scroll), 12 * 60 - scroll->height(), 1.0) << "down to the last row";
+    const QRectF last = sceneRect(find("tallRow11"));
+    EXPECT_LE(last.bottom(), sceneRect(sheet).bottom() + 0.5);
+}
+
+// In the wide layout a bottom sheet is as wide as a dialog at most and centred; narrow, it spans the
+// window.
+TEST_F(TallSheet, WideSheetsAreADialogsWidthAndCentred) {
+    const struct {
+        QSize window;
+        double width;
+    } cases[] = {{{1400, 900}, 560}, {{700, 600}, 700}, {{900, 700}, 560}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        scroll = nullptr;
+        open(c.window);
+        EXPECT_NEAR(sheet->width(), c.width, 0.5);
+        EXPECT_NEAR(sceneRect(sheet).center().x(), c.window.width() / 2.0, 0.5);
+        close();
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "OnboardingQmlSupport.h"
 #include "core/hooks/ShellInputs.h"
 #include "shell/routing/Router.h"
@@ -62,6 +64,51 @@ TEST_F(HelloScreenQml, SkipOnTheFirstStepShowsTheLastOneAndBackReturns) {
     tap("back");
     EXPECT_EQ(counter(), QString::fromUtf8("2 из 3"));
     EXPECT_TRUE(visible("skip"));
+}
+
+// The keyboard works from the start, with no click or Tab first: Enter goes on, Esc and Alt+Left go
+// back a step; Tab shows a focus ring on the control it reaches.
+TEST_F(HelloScreenQml, KeysGoThroughTheStepsFromTheStart) {
+    ASSERT_TRUE(show("HelloScreen {}"));
+    EXPECT_FALSE(visible("focusRing")) << "no ring before the keyboard moves";
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    } presses[] = {
+        {Qt::Key_Escape, Qt::NoModifier, "1 из 3"},  // nothing to go back to
+        {Qt::Key_Return, Qt::NoModifier, "2 из 3"},    {Qt::Key_Escape, Qt::NoModifier, "1 из 3"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "2 из 3"}, {Qt::Key_Return, Qt::NoModifier, "3 из 3"},
+        {Qt::Key_Left, Qt::AltModifier, "2 из 3"},     {Qt::Key_Return, Qt::NoModifier, "3 из 3"},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(window.get(), press.key, press.modifiers);
+        run(300);
+        EXPECT_EQ(counter(), QString::fromUtf8(press.after)) << press.key;
+    }
+    // Tab reaches the crash-report switch of the last step (after the back link) and rings it.
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    settle();
+    QQuickItem* toggle = visible("toggle-crash");
+    ASSERT_TRUE(toggle);
+    QQuickItem* ring = visible("focusRing");
+    ASSERT_TRUE(ring) << "a focus ring shows";
+    EXPECT_EQ(ring->parentItem(), toggle);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(toggle->property("label").toString(), QString::fromUtf8("Выключить"));
+    // Esc from the focused switch still goes back, and the screen keeps the keys.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    run(300);
+    EXPECT_EQ(counter(), QString::fromUtf8("2 из 3"));
+    EXPECT_FALSE(visible("focusRing"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    run(300);
+    EXPECT_EQ(counter(), QString::fromUtf8("3 из 3"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return store->onboarded(); })) << "Enter on the last step starts";
+    EXPECT_TRUE(store->crashReportsEnabled());
 }
 
 TEST_F(HelloScreenQml, LeavingWithoutFinishingSavesNothing) {

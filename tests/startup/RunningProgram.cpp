@@ -9,6 +9,7 @@
 
 #include "core/providers/ProviderScope.h"
 #include "orvel/engine/AppEntry.h"
+#include "shell/routing/Router.h"
 #include "shell/shell/AppShell.h"
 #include "startup/AppMain.h"
 #include "support/FakeTime.h"
@@ -152,6 +153,31 @@ bool RunningProgram::type(const char* name, const QString& text) {
     for (QChar c : text) QTest::keyClick(window(), c.toLatin1());
     run(100);
     return true;
+}
+
+QString RunningProgram::signUpInDemo() {
+    shell::Router& router = *shell()->router();
+    const auto reaches = [&](const char* location) {
+        return runUntil([&] { return router.currentLocation() == QLatin1String(location); });
+    };
+    // The splash covers the pages and takes their clicks until it has run.
+    const std::function<bool(QQuickItem*)> splashShowing = [&](QQuickItem* under) {
+        for (QQuickItem* child : under->childItems()) {
+            if (QByteArray(child->metaObject()->className()).startsWith("SplashOverlay_QMLTYPE"))
+                return child->property("showing").toBool();
+            if (splashShowing(child)) return true;
+        }
+        return false;
+    };
+    if (!reaches("/hello") || !runUntil([&] { return !splashShowing(window()->contentItem()); }) || !tap("skip") ||
+        !tap("onboarding-next") || !reaches("/login"))
+        return router.currentLocation();
+    if (!type("phone", QStringLiteral("9161234567")) || !tap("get-code") || !type("code", QStringLiteral("0927")) ||
+        !reaches("/welcome"))
+        return router.currentLocation();
+    if (!type("first-name", QStringLiteral("Anya")) || !tap("welcome-next") || !reaches("/chats"))
+        return router.currentLocation();
+    return {};
 }
 
 }  // namespace orvel::test

@@ -51,6 +51,9 @@ public:
     bool tap(const char* name);
     // Types into the form field of that name (its input, or the field itself).
     bool type(const char* name, const QString& text);
+    // From the first start to the chats: the onboarding skipped, a new demo account named "Anya".
+    // Empty when it got there, else where it stopped.
+    QString signUpInDemo();
 
     AnimationTime frames;
 

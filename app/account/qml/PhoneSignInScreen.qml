@@ -13,6 +13,17 @@ Rectangle {
 
     PhoneSignInModel { id: signIn }
 
+    // Esc and Alt+Left go back from the code or the waitlist to the number.
+    function stepBack(event) {
+        if (signIn.view !== "phone" && !signIn.busy) signIn.back()
+        else event.accepted = false
+    }
+    Keys.onEscapePressed: (event) => stepBack(event)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Left && event.modifiers === Qt.AltModifier) stepBack(event)
+        else event.accepted = false
+    }
+
     Flickable {
         objectName: "sign-in-page"
         anchors.fill: parent

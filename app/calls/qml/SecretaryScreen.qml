@@ -19,11 +19,12 @@ Item {
         contentHeight: column.height + 48
         clip: true
 
+        // The page column of every form-like page: at most 640 wide, centred.
         Column {
             id: column
-            x: 16
+            width: Math.min(page.width, 640) - 32
+            x: (page.width - width) / 2
             y: 16
-            width: page.width - 32
             spacing: 12
 
             BackLink {

@@ -74,5 +74,12 @@ inline constexpr TextPair showOriginal{u"Показать оригинал", u"S
 inline constexpr TextPair translationOff{
     u"Перевод делает ИИ на компьютере — включите его: Настройки → ИИ на компьютере.",
     u"Translation is done by the on-device AI — turn it on: Settings → On-device AI."};
+inline constexpr TextPair translationNoModel{
+    u"Переводить пока нечем: ИИ на компьютере включён, но модель не загружена. Модель добавляется в "
+    u"Настройки → ИИ на компьютере.",
+    u"Nothing can translate yet: on-device AI is on, but no model is loaded. A model is added in Settings → "
+    u"On-device AI."};
+inline constexpr TextPair translationFailed{u"Модель на компьютере не смогла перевести это сообщение.",
+                                            u"The on-device model couldn't translate this message."};
 
 }  // namespace orvel::chats::conversation_texts

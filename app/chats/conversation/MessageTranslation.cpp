@@ -10,12 +10,36 @@
 
 namespace orvel::chats {
 
+namespace {
+
+QCoro::Task<TranslationAnswer> translateOnDevice(std::shared_ptr<ondevice::LlmRuntime> runtime, bool onDevice,
+                                                 QString text) {
+    if (!onDevice) co_return TranslationAnswer{std::nullopt, TranslationMiss::aiOff};
+    if (!runtime || !runtime->isLoaded()) co_return TranslationAnswer{std::nullopt, TranslationMiss::noModel};
+    std::optional<QString> translated = co_await ondevice::translateWithModel(runtime, true, std::move(text));
+    co_return TranslationAnswer{std::move(translated), TranslationMiss::failed};
+}
+
+TextPair missText(TranslationMiss miss) {
+    switch (miss) {
+        case TranslationMiss::aiOff:
+            return conversation_texts::translationOff;
+        case TranslationMiss::noModel:
+            return conversation_texts::translationNoModel;
+        case TranslationMiss::failed:
+            break;
+    }
+    return conversation_texts::translationFailed;
+}
+
+}  // namespace
+
 const Provider<MessageTranslator> messageTranslatorProvider(
     "messageTranslatorProvider", [](Ref& ref) -> MessageTranslator {
         std::shared_ptr<ondevice::LlmRuntime> runtime = ref.watch(ondevice::llmRuntimeProvider);
         std::shared_ptr<SettingsStore> settings = ref.read(settingsStoreProvider);
         return [runtime, settings](QString text) {
-            return ondevice::translateWithModel(runtime, settings->onDeviceAiEnabled(), std::move(text));
+            return translateOnDevice(runtime, settings->onDeviceAiEnabled(), std::move(text));
         };
     });
 
@@ -48,7 +72,7 @@ QCoro::Task<> MessageTranslationModel::translate(MessageTranslator translator) {
     const QString text = text_;
     busy_ = true;
     emit changed();
-    std::optional<QString> result;
+    TranslationAnswer result;
     try {
         if (translator) result = co_await translator(text);
     } catch (...) {
@@ -60,10 +84,10 @@ QCoro::Task<> MessageTranslationModel::translate(MessageTranslator translator) {
         emit changed();
         co_return;
     }
-    translation_ = result;
-    shown_ = result.has_value();
+    translation_ = result.text;
+    shown_ = result.text.has_value();
     emit changed();
-    if (!result) emit notice(uiText(conversation_texts::translationOff));
+    if (!result.text) emit notice(uiText(missText(result.miss)));
 }
 
 }  // namespace orvel::chats

@@ -11,9 +11,17 @@
 
 namespace orvel::chats {
 
-// Translates a message into the application's language; none when the on-device model is off, not
-// loaded or failing.
-using MessageTranslator = std::function<QCoro::Task<std::optional<QString>>(QString text)>;
+// Why a message got no translation: on-device AI is off, no model is loaded, or the model failed.
+enum class TranslationMiss { aiOff, noModel, failed };
+
+// A translation into the application's language, or why there is none.
+struct TranslationAnswer {
+    std::optional<QString> text;
+    TranslationMiss miss = TranslationMiss::failed;
+};
+
+// Translates a message into the application's language.
+using MessageTranslator = std::function<QCoro::Task<TranslationAnswer>(QString text)>;
 
 // The translator of the message list: the on-device model, while on-device AI is on and it is loaded.
 extern const Provider<MessageTranslator> messageTranslatorProvider;

@@ -10,7 +10,9 @@ void openChatById(ProviderContainer& container, bool wideLayout, const QString& 
     const std::shared_ptr<Navigator> router = container.read(navigatorProvider);
     if (wideLayout) {
         container.notifier(chatToOpenProvider).set(chatId);
-        if (closeCurrent) router->pop();
+        // The pane is on the home: every page over it goes, or the chat would open hidden behind one.
+        if (closeCurrent)
+            while (router->pageNames().size() > 1 && router->pop()) {}
         return;
     }
     if (closeCurrent) router->pop();

@@ -13,6 +13,8 @@ Column {
     // Off: no attach or emoji control (the assistant's composer).
     property bool extras: true
     property string fieldKey: "composer"
+    // The message list the page keys scroll from the field (its `scrollKey`); none in the assistant.
+    property var scrollList: null
     // The emoji button; the screen answers it.
     signal emojiRequested()
     spacing: 0
@@ -122,6 +124,11 @@ Column {
                         root.model.send()
                     }
                     Keys.onEnterPressed: root.model.send()
+                    // PageUp and PageDown scroll the messages; Home and End too while the field is empty.
+                    Keys.onPressed: (event) => {
+                        event.accepted = root.scrollList !== null && event.modifiers === Qt.NoModifier
+                            && root.scrollList.scrollKey(event.key, input.text === "")
+                    }
                     Keys.onMenuPressed: menu.openAt(input.cursorRectangle.x, input.cursorRectangle.y + input.cursorRectangle.height)
                     Keys.onEscapePressed: (event) => {
                         if (menu.visible) menu.close()

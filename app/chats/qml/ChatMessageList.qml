@@ -3,12 +3,49 @@ import Orvel.Design
 import Orvel.Chats
 
 // The conversation's messages, newest at the bottom, built lazily; the jump button brings the newest
-// back into view.
+// back into view. A chat opens at its first unread message; PageUp, PageDown, Home and End scroll.
 Item {
     id: root
     property var screen
     property bool wide: false
     readonly property alias list: list
+    // Set once the first rows were placed (at the first unread, else the newest).
+    property bool placed: false
+
+    // Scrolls for a key; false when the key is not one of the list's. `homeEnd`: Home and End count too.
+    function scrollKey(key, homeEnd) {
+        if (!list.model || list.count === 0) return false
+        const page = Math.max(40, list.height - 48)
+        const top = list.originY - list.topMargin
+        switch (key) {
+        case Qt.Key_PageUp:
+            toLatest.stop()
+            list.contentY = Math.max(top, list.contentY - page)
+            return true
+        case Qt.Key_PageDown:
+            toLatest.stop()
+            list.contentY = Math.min(list.latestY, list.contentY + page)
+            return true
+        case Qt.Key_Home:
+            if (!homeEnd) return false
+            toLatest.stop()
+            list.positionViewAtEnd()  // the oldest row is the last
+            return true
+        case Qt.Key_End:
+            if (!homeEnd) return false
+            toLatest.stop()
+            list.positionViewAtBeginning()
+            list.contentY = list.latestY  // past the bottom margin too
+            return true
+        }
+        return false
+    }
+    function placeFirstRows() {
+        if (placed || !list.model || list.count === 0) return
+        placed = true
+        const unread = list.model.unreadRow
+        if (unread >= 0) Qt.callLater(() => list.positionViewAtIndex(unread, ListView.End))
+    }
     // A right-click on the message of `row`.
     signal menuRequested(int row, Item item, real x, real y)
     readonly property bool showJump: list.contentHeight > 0 && list.distanceFromLatest > 0.9 * list.height
@@ -36,6 +73,10 @@ Item {
             contentWidth: list.width
             onMenuRequested: (item, x, y) => root.menuRequested(index, item, x, y)
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => { event.accepted = event.modifiers === Qt.NoModifier && root.scrollKey(event.key, true) }
+        onCountChanged: root.placeFirstRows()
+        Component.onCompleted: root.placeFirstRows()
 
         Connections {
             target: list.model

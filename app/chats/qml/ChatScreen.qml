@@ -110,6 +110,7 @@ SnackHost {
             visible: !blockedState.blocked
             width: parent.width
             model: chat.composer
+            scrollList: messages
             topBar: chat.replying ? replyBar : null
             onEmojiRequested: chat.emoji()
         }

@@ -41,4 +41,6 @@ Item {
             Accessible.ignored: true
         }
     }
+
+    FocusRing { shown: tap.focused }
 }

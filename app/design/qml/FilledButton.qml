@@ -33,4 +33,6 @@ Rectangle {
         anchors.fill: parent
         action: root.action
     }
+
+    FocusRing { shown: tap.focused; radius: 27 }
 }

@@ -30,4 +30,6 @@ Item {
         color: root.enabledAction ? root.accent : root.disabledColor
         opacity: tap.highlight ? 0.7 : 1
     }
+
+    FocusRing { shown: tap.focused }
 }

@@ -40,4 +40,6 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         Accessible.ignored: true
     }
+
+    FocusRing { shown: tap.focused; anchors.leftMargin: -8; anchors.rightMargin: -8 }
 }

@@ -109,4 +109,6 @@ Item {
             }
         }
     }
+
+    FocusRing { shown: tap.focused; anchors.margins: 2; radius: 12 }
 }

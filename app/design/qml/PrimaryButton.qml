@@ -79,4 +79,6 @@ Item {
             Accessible.ignored: true
         }
     }
+
+    FocusRing { shown: tap.focused }
 }

@@ -80,14 +80,21 @@ Item {
             anchors.fill: parent
             enabled: frame.pageRoute ? frame.pageRoute.interactive : false
             onClicked: frame.pageRoute.dismiss()
+            // The page under the barrier does not scroll.
+            onWheel: (wheel) => { wheel.accepted = true }
         }
     }
 
+    // In the wide layout a bottom sheet is at most a dialog's width, centred.
+    readonly property real wideSheetWidth: 560
+    // Read again whenever the window's width changes.
+    readonly property bool wideWindow: Window.width > 0 && Kit.isWideLayout(frame)
     DraggableSheetArea {
         id: sheet
         visible: frame.isSheet
         enabled: frame.pageRoute ? frame.pageRoute.interactive : false
-        width: frame.width
+        width: frame.isSheet && frame.wideWindow ? Math.min(frame.width, frame.wideSheetWidth) : frame.width
+        x: (frame.width - width) / 2
         height: Math.min(sheetColumn.implicitHeight,
                          frame.pageRoute && frame.pageRoute.fullHeight ? frame.height : frame.height * 9 / 16)
         y: frame.height - height + (frame.pageRoute ? frame.pageRoute.incomingOffset * height : 0) + offset
@@ -109,18 +116,29 @@ Item {
                 height: parent.radius
                 color: parent.color
             }
-            Column {
-                id: sheetColumn
-                width: parent.width
-                SheetHandle {
-                    visible: frame.pageRoute ? frame.pageRoute.showHandle : false
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                Item {
-                    id: sheetContent
-                    width: parent.width
-                    implicitHeight: childrenRect.height
-                    height: implicitHeight
+            // Content taller than the sheet scrolls, with a drag or the wheel; a wheel it does not
+            // take goes on to the barrier, never to the page under it.
+            Flickable {
+                id: sheetScroll
+                objectName: "sheetScroll"
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: sheetColumn.implicitHeight
+                interactive: contentHeight > height + 0.5
+                boundsBehavior: Flickable.StopAtBounds
+                Column {
+                    id: sheetColumn
+                    width: sheetScroll.width
+                    SheetHandle {
+                        visible: frame.pageRoute ? frame.pageRoute.showHandle : false
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                    Item {
+                        id: sheetContent
+                        width: parent.width
+                        implicitHeight: childrenRect.height
+                        height: implicitHeight
+                    }
                 }
             }
         }

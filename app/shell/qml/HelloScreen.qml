@@ -3,10 +3,38 @@ import Orvel.Design
 import Orvel.Shell
 
 // The onboarding before sign-in: three steps; "Начать" stores the choices and leads to /login.
-Item {
+// It takes the keys at once: Enter goes on (or runs the focused control), Esc and Alt+Left go back a
+// step.
+FocusScope {
     id: screen
 
     HelloScreenModel { id: hello }
+
+    function advance() {
+        if (hello.finishing) return
+        if (hello.isLast) hello.finishHello()
+        else hello.next()
+    }
+    function stepBack(event) {
+        if (hello.showsBack) hello.back()
+        else event.accepted = false
+    }
+    // Holds the keys when no control has them; what it does not take goes on to the screen.
+    Item { id: keyHome; focus: true }
+    Component.onCompleted: keyHome.forceActiveFocus()
+    Keys.onReturnPressed: advance()
+    Keys.onEnterPressed: advance()
+    Keys.onEscapePressed: (event) => stepBack(event)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Left && event.modifiers === Qt.AltModifier) stepBack(event)
+        else event.accepted = false
+    }
+    // Each step starts with the keys on the screen, so Enter goes on rather than pressing a control
+    // of the step left behind.
+    Connections {
+        target: hello
+        function onStepChanged() { keyHome.forceActiveFocus() }
+    }
 
     Item {
         id: column
@@ -96,7 +124,7 @@ Item {
             anchors.bottomMargin: 24
             label: hello.isLast ? hello.text("hello.start") : hello.text("hello.next")
             busy: hello.finishing
-            action: function() { if (hello.isLast) hello.finishHello(); else hello.next() }
+            action: function() { screen.advance() }
         }
     }
 

@@ -60,7 +60,7 @@ void DayPageModel::tapEntry(int index) {
 }
 
 QString DayPageModel::addPlan(const QStringList& fields) {
-    if (fields.size() < 3) return {};
+    if (fields.size() < 3 || nothingTyped(fields)) return {};
     return changeMyDayChecked(
         [fields](MyDayDocument& d, const QDateTime& now) { addPlanItem(d, fields[0], fields[1], fields[2], now); });
 }

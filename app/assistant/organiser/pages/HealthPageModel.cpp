@@ -84,9 +84,10 @@ void HealthPageModel::deleteDiary() {
 }
 
 QString HealthPageModel::addMeal(const QStringList& fields) {
-    if (fields.size() < 2 || fields[0].isEmpty()) return {};
+    if (fields.size() < 2 || nothingTyped(fields)) return {};
+    if (fields[0].isEmpty()) return uiText(texts::missingDish);
     const std::optional<double> kcal = decimalWithComma(fields[1]);
-    if (!kcal) return {};
+    if (!kcal) return uiText(texts::unreadableKcal);
     MealEntry meal;
     meal.dish = fields[0];
     meal.kcal = *kcal;
@@ -97,7 +98,9 @@ QString HealthPageModel::addMeal(const QStringList& fields) {
 }
 
 QString HealthPageModel::addMedicine(const QStringList& fields) {
-    if (fields.size() < 3 || fields[0].isEmpty() || !isClockTime(fields[2])) return {};
+    if (fields.size() < 3 || nothingTyped(fields)) return {};
+    if (fields[0].isEmpty()) return uiText(texts::missingName);
+    if (!isClockTime(fields[2])) return uiText(texts::unreadableTime);
     const QStringList f = fields;
     return changeMyDayChecked([f](MyDayDocument& d, const QDateTime& now) {
         requireHealthConsent(d);
@@ -111,9 +114,9 @@ QString HealthPageModel::addMedicine(const QStringList& fields) {
 }
 
 QString HealthPageModel::addWeight(const QStringList& fields) {
-    if (fields.isEmpty()) return {};
+    if (nothingTyped(fields)) return {};
     const std::optional<double> kg = decimalWithComma(fields[0]);
-    if (!kg) return {};
+    if (!kg) return uiText(texts::unreadableWeight);
     const double value = *kg;
     return changeMyDayChecked([value](MyDayDocument& d, const QDateTime& now) { organiser::addWeight(d, value, now); });
 }

@@ -76,11 +76,11 @@ QVariantMap MoneyPageModel::texts() const {
 }
 
 QString MoneyPageModel::addExpense(const QStringList& fields) {
-    if (fields.size() < 2) return {};
+    if (fields.size() < 2 || nothingTyped(fields)) return {};
     QString amountText = fields[1];
     amountText.replace(QLatin1Char(','), QLatin1Char('.'));
     const std::optional<double> amount = readDecimal(withoutSpaces(amountText));
-    if (!amount) return {};
+    if (!amount) return uiText(texts::unreadableAmount);
     const QString text = fields[0];
     const double value = *amount;
     return changeMyDayChecked(
@@ -88,22 +88,26 @@ QString MoneyPageModel::addExpense(const QStringList& fields) {
 }
 
 QString MoneyPageModel::setBudget(const QStringList& fields) {
-    if (fields.isEmpty()) return {};
+    if (nothingTyped(fields)) return {};
     const std::optional<double> amount = readDecimal(withoutSpaces(fields[0]));
-    if (!amount || *amount < 0) return {};
+    if (!amount) return uiText(texts::unreadableAmount);
     const double value = *amount;
     return changeMyDayChecked([value](MyDayDocument& d, const QDateTime&) { organiser::setBudget(d, value); });
 }
 
 QString MoneyPageModel::addPayment(const QStringList& fields) {
-    if (fields.size() < 3) return {};
+    if (fields.size() < 3 || nothingTyped(fields)) return {};
     const std::optional<int> day = readInteger(fields[1]);
-    if (!day) return {};
-    const double amount = readDecimal(withoutSpaces(fields[2])).value_or(0);
+    if (!day) return uiText(texts::unreadableDay);
+    // The amount may be left empty, but what is typed there has to read as a number.
+    const std::optional<double> amount =
+        fields[2].isEmpty() ? std::optional<double>(0) : readDecimal(withoutSpaces(fields[2]));
+    if (!amount) return uiText(texts::unreadableAmount);
     const QString title = fields[0];
     const int dayOfMonth = *day;
-    return changeMyDayChecked([title, dayOfMonth, amount](MyDayDocument& d, const QDateTime& now) {
-        organiser::addPayment(d, title, dayOfMonth, amount, now);
+    const double sum = *amount;
+    return changeMyDayChecked([title, dayOfMonth, sum](MyDayDocument& d, const QDateTime& now) {
+        organiser::addPayment(d, title, dayOfMonth, sum, now);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "assistant/organiser/pages/MyDayPageModel.h"
 
+#include <algorithm>
+
 #include "assistant/organiser/MyDayErrors.h"
 #include "assistant/organiser/pages/OrganiserTexts.h"
 #include "core/async/Spawn.h"
@@ -80,6 +82,10 @@ QString MyDayPageModel::changeMyDayChecked(MyDayStore::Change change) {
     }
     changeMyDay(std::move(change));
     return {};
+}
+
+bool MyDayPageModel::nothingTyped(const QStringList& fields) {
+    return std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); });
 }
 
 void MyDayPageModel::refresh() {

@@ -35,6 +35,8 @@ public:
     // The same for what the user typed: a refused value changes nothing and comes back as its
     // sentence (for the dialog, which stays open); "" once the change is under way.
     QString changeMyDayChecked(MyDayStore::Change change);
+    // A dialog saved with every field left empty is taken as cancelled.
+    static bool nothingTyped(const QStringList& fields);
 
 signals:
     void statusChanged();

@@ -34,7 +34,7 @@ QVariantMap NotesPageModel::texts() const {
 }
 
 QString NotesPageModel::addNote(const QStringList& fields) {
-    if (fields.isEmpty() || fields.first().isEmpty()) return {};
+    if (nothingTyped(fields)) return {};
     const QString text = fields.first();
     return changeMyDayChecked([text](MyDayDocument& d, const QDateTime& now) { organiser::addNote(d, text, now); });
 }

@@ -128,4 +128,20 @@ inline constexpr TextPair paymentWhat{u"Что (интернет, кружок)"
 inline constexpr TextPair paymentDay{u"Какого числа", u"Day of the month"};
 inline constexpr TextPair paymentAmount{u"Сумма, ₽ (необязательно)", u"Amount, ₽ (optional)"};
 
+// Why an entry dialog stays open: a field that does not read at all.
+inline constexpr TextPair unreadableKcal{u"Калории напишите числом, например 450.",
+                                         u"Write the calories as a number, for example 450."};
+inline constexpr TextPair unreadableWeight{u"Вес напишите числом в килограммах, например 72,5.",
+                                           u"Write the weight as a number of kilograms, for example 72.5."};
+inline constexpr TextPair unreadableAmount{u"Сумму напишите числом, например 1500.",
+                                           u"Write the amount as a number, for example 1500."};
+inline constexpr TextPair unreadableDay{u"Число месяца напишите цифрами от 1 до 31, например 5.",
+                                        u"Write the day of the month in digits from 1 to 31, for example 5."};
+inline constexpr TextPair unreadableDate{u"Дату напишите как ДД.ММ, например 05.03.",
+                                         u"Write the date as DD.MM, for example 05.03."};
+inline constexpr TextPair unreadableTime{u"Время напишите как ЧЧ:ММ, например 09:00.",
+                                         u"Write the time as HH:MM, for example 09:00."};
+inline constexpr TextPair missingDish{u"Напишите, что вы съели.", u"Write what you ate."};
+inline constexpr TextPair missingName{u"Нужно название.", u"Enter a title."};
+
 }  // namespace orvel::organiser::texts

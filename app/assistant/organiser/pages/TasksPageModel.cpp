@@ -58,16 +58,19 @@ void TasksPageModel::markDone(const QString& taskId) {
 }
 
 QString TasksPageModel::addTodo(const QStringList& fields) {
-    if (fields.size() < 2 || fields[0].isEmpty()) return {};
+    if (fields.size() < 2 || nothingTyped(fields)) return {};
+    // The due date may be left empty, but what is typed there has to read as a date.
+    if (!fields[1].isEmpty() && !parseDayMonth(fields[1], now())) return uiText(texts::unreadableDate);
     const QStringList f = fields;
     return changeMyDayChecked(
         [f](MyDayDocument& d, const QDateTime& now) { addTask(d, f[0], parseDayMonth(f[1], now), now); });
 }
 
 QString TasksPageModel::addDeadline(const QStringList& fields) {
-    if (fields.size() < 2 || fields[0].isEmpty()) return {};
+    if (fields.size() < 2 || nothingTyped(fields)) return {};
+    if (fields[0].isEmpty()) return uiText(texts::missingName);
     const std::optional<QDate> date = parseDayMonth(fields[1], now());
-    if (!date) return {};
+    if (!date) return uiText(texts::unreadableDate);
     const QString title = fields[0];
     const QDate when = *date;
     return changeMyDayChecked([title, when](MyDayDocument& d, const QDateTime& now) {
