@@ -131,7 +131,9 @@ TEST(ChatScreenTranslation, TheTranslatorIsTheOnDeviceModelWhileOnDeviceAiIsOnAn
         const MessageTranslator translate = container.read(messageTranslatorProvider);
         const TranslationAnswer answer = test::awaitTask(translate(QStringLiteral("Hello")));
         EXPECT_EQ(answer.text, c.text);
-        if (!c.text) EXPECT_EQ(answer.miss, c.miss);
+        if (!c.text) {
+            EXPECT_EQ(answer.miss, c.miss);
+        }
         const bool asked = c.on && c.loaded;
         ASSERT_EQ(runtime->requests.size(), asked ? 1u : 0u);
         if (asked) {
