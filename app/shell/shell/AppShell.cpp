@@ -64,6 +64,7 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
             new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
     }
     home_ = new HomeScaffoldModel(router_.get(), this);
+    if (engine) connect(router_.get(), &Router::stackChanged, this, &AppShell::scheduleTrim);
     wireSplash();
     wireNotifications();
     wireCrashUpload();
@@ -303,6 +304,38 @@ void AppShell::wireHome() {
     subscriptions_.push_back(container_.listen(
         profileNameProvider,
         [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); }, true));
+}
+
+void AppShell::holdChainForFirstFrame(QQuickWindow* window) {
+    if (!window || !chainReady_) return;
+    chainReady_ = false;
+    // After the frame has been handed to the window system, not inside its delivery.
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this]() { QTimer::singleShot(0, this, &AppShell::releaseChain); },
+        Qt::SingleShotConnection);
+    chainFallback_ = container_.read(timersProvider)->singleShot(kChainFallbackMs, [this]() { releaseChain(); });
+}
+
+void AppShell::scheduleTrim() {
+    if (!engine_) return;
+    if (!trimTimer_) {
+        trimTimer_ = new QTimer(this);
+        trimTimer_->setSingleShot(true);
+        trimTimer_->setInterval(kTrimDelayMs);
+        connect(trimTimer_, &QTimer::timeout, this, [this]() {
+            if (!engine_) return;
+            engine_->collectGarbage();
+            engine_->trimComponentCache();
+        });
+    }
+    trimTimer_->start();
+}
+
+void AppShell::releaseChain() {
+    if (chainReady_) return;
+    if (chainFallback_) chainFallback_->cancel();
+    chainReady_ = true;
+    emit chainReadyChanged();
 }
 
 void AppShell::attachWindow(QQuickWindow* window) {

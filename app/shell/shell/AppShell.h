@@ -12,9 +12,11 @@
 class QJSEngine;
 class QQmlEngine;
 class QQuickWindow;
+class QTimer;
 
 namespace orvel {
 class DesktopEventHub;
+class TimerHandle;
 class SettingsStore;
 class GlobalHotkeyService;
 class PushService;
@@ -64,6 +66,9 @@ class AppShell : public QObject {
     // The current text table's language ("ru" or "en"); bindings that read it are evaluated again
     // after a language change.
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    // Whether the chain of hosts below the splash may be built: at once, or once the splash's first
+    // frame is on screen when the shell holds it for that frame.
+    Q_PROPERTY(bool chainReady READ chainReady NOTIFY chainReadyChanged)
 public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
     ~AppShell() override;
@@ -97,6 +102,18 @@ public:
     // Installs the in-window shortcuts on the window that shows the root.
     void attachWindow(QQuickWindow* window);
 
+    // Holds the chain below the splash until `window` has drawn its first frame, so that frame shows
+    // the splash alone; a window that draws none (started hidden) gets the chain after
+    // kChainFallbackMs. Only before the root is created.
+    void holdChainForFirstFrame(QQuickWindow* window);
+    bool chainReady() const { return chainReady_; }
+    static constexpr int kChainFallbackMs = 1000;
+
+    // A moment after the last change of pages (or the splash's end), the QML engine drops the
+    // compiled types and property data that no live object uses any more.
+    Q_INVOKABLE void scheduleTrim();
+    static constexpr int kTrimDelayMs = 2000;
+
     // Texts of the new language are shown from the end of the frame in which it was applied on.
     bool retranslatePending() const { return retranslatePending_; }
 
@@ -110,8 +127,10 @@ signals:
     void languageChanged();
     // A notice for the whole window (a settings change that could not be saved).
     void notice(const QString& text);
+    void chainReadyChanged();
 
 private:
+    void releaseChain();
     void wireHome();
     void wireDesktop();
     void wireNotifications();
@@ -147,6 +166,9 @@ private:
     QPointer<QQuickWindow> window_;
     QPointer<QQmlEngine> engine_;
     bool retranslatePending_ = false;
+    bool chainReady_ = true;
+    std::unique_ptr<TimerHandle> chainFallback_;
+    QTimer* trimTimer_ = nullptr;
     std::vector<ProviderSubscription> subscriptions_;
     bool liveBackground_ = true;
     OrvelThemeKind themeKind_ = OrvelThemeKind::Day;
