@@ -12,10 +12,7 @@ Item {
         objectName: "SplashOverlay"
         anchors.fill: parent
         ready: Shell.splash.ready
-        onFinished: {
-            Shell.splash.cancelTimer()
-            Shell.scheduleTrim()
-        }
+        onFinished: Shell.splash.cancelTimer()
         Component.onDestruction: Shell.splash.cancelTimer()
         Loader {
             objectName: "AppChain"

@@ -64,7 +64,6 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
             new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
     }
     home_ = new HomeScaffoldModel(router_.get(), this);
-    if (engine) connect(router_.get(), &Router::stackChanged, this, &AppShell::scheduleTrim);
     wireSplash();
     wireNotifications();
     wireCrashUpload();
@@ -314,21 +313,6 @@ void AppShell::holdChainForFirstFrame(QQuickWindow* window) {
         window, &QQuickWindow::frameSwapped, this, [this]() { QTimer::singleShot(0, this, &AppShell::releaseChain); },
         Qt::SingleShotConnection);
     chainFallback_ = container_.read(timersProvider)->singleShot(kChainFallbackMs, [this]() { releaseChain(); });
-}
-
-void AppShell::scheduleTrim() {
-    if (!engine_) return;
-    if (!trimTimer_) {
-        trimTimer_ = new QTimer(this);
-        trimTimer_->setSingleShot(true);
-        trimTimer_->setInterval(kTrimDelayMs);
-        connect(trimTimer_, &QTimer::timeout, this, [this]() {
-            if (!engine_) return;
-            engine_->collectGarbage();
-            engine_->trimComponentCache();
-        });
-    }
-    trimTimer_->start();
 }
 
 void AppShell::releaseChain() {

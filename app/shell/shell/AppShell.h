@@ -12,7 +12,6 @@
 class QJSEngine;
 class QQmlEngine;
 class QQuickWindow;
-class QTimer;
 
 namespace orvel {
 class DesktopEventHub;
@@ -109,11 +108,6 @@ public:
     bool chainReady() const { return chainReady_; }
     static constexpr int kChainFallbackMs = 1000;
 
-    // A moment after the last change of pages (or the splash's end), the QML engine drops the
-    // compiled types and property data that no live object uses any more.
-    Q_INVOKABLE void scheduleTrim();
-    static constexpr int kTrimDelayMs = 2000;
-
     // Texts of the new language are shown from the end of the frame in which it was applied on.
     bool retranslatePending() const { return retranslatePending_; }
 
@@ -168,7 +162,6 @@ private:
     bool retranslatePending_ = false;
     bool chainReady_ = true;
     std::unique_ptr<TimerHandle> chainFallback_;
-    QTimer* trimTimer_ = nullptr;
     std::vector<ProviderSubscription> subscriptions_;
     bool liveBackground_ = true;
     OrvelThemeKind themeKind_ = OrvelThemeKind::Day;
