@@ -20,7 +20,6 @@
 #include "core/providers/ProviderScope.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/PreferencesStore.h"
-#include "design/theme/OrvelTheme.h"
 #include "media/MediaArea.h"
 #include "ondevice/OnDeviceArea.h"
 #include "orvel/engine/AppEntry.h"
@@ -112,7 +111,8 @@ QCoro::Task<> runStartup(AppRuntime& runtime, StartupSteps steps) {
 
 int appMain(OrvelAppContext& context) {
     if (!context.view || !context.qmlEngine) return 2;
-    design::OrvelTheme::instance();  // loads the kit's fonts
+    // The kit's fonts load with the theme, when the first screen with text is built after the
+    // splash's first frame.
     // The runtime lives as long as the engine that started it.
     auto* holder = new QObject(context.engine);
     auto runtime = std::shared_ptr<AppRuntime>(new AppRuntime());

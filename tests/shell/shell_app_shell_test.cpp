@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include "core/async/Spawn.h"
@@ -217,6 +218,45 @@ TEST_F(ShellWiring, TheSplashWaitsForTheStoreOfASignedInUser) {
     EXPECT_FALSE(shell->splash()->ready());
     container->notifier(inputs.store).set(LocalStoreState::Failed);
     EXPECT_TRUE(shell->splash()->ready()) << "a store that fails does not hold the splash";
+}
+
+// The first frame shows the splash alone: a held chain waits for the window's first frame, or for the
+// fallback when the window draws none (started hidden), and is released once.
+TEST(ShellChain, AHeldChainWaitsForTheFirstFrameOrTheFallback) {
+    engine::EngineMessenger messenger;
+    setAppMessenger(messenger.appSide());
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "a window that draws" : "a window started hidden");
+        test::FakeTime time;
+        test::SettingsKit kit(QJsonObject{{"language", "ru"}});
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(settingsStoreProvider.overrideWithValue(kit.store));
+        overrides.push_back(timersProvider.overrideWithValue(&time));
+        ProviderContainer container(std::move(overrides));
+        AppShell shell(container, nullptr);
+        EXPECT_TRUE(shell.chainReady()) << "nothing holds the chain by itself";
+        QQuickWindow window;
+        window.resize(160, 120);
+        QSignalSpy released(&shell, &AppShell::chainReadyChanged);
+        shell.holdChainForFirstFrame(&window);
+        EXPECT_FALSE(shell.chainReady());
+        if (shown) {
+            window.show();
+            EXPECT_TRUE(spinUntil([&] { return shell.chainReady(); }));
+        } else {
+            time.advance(AppShell::kChainFallbackMs - 1);
+            test::drainEvents();
+            EXPECT_FALSE(shell.chainReady());
+            time.advance(1);
+            EXPECT_TRUE(shell.chainReady());
+            window.show();
+            spinUntil([&] { return window.isExposed(); });
+            test::drainEvents();
+        }
+        time.advance(AppShell::kChainFallbackMs);
+        EXPECT_EQ(released.count(), 1);
+    }
+    setAppMessenger(nullptr);
 }
 
 TEST(ShellLanguage, AChangedLanguageRetranslatesOnceAfterTheFrameAndTheSameOneDoesNothing) {

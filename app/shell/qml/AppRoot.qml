@@ -1,18 +1,11 @@
 import QtQuick
-import Orvel.Design
 import Orvel.Shell
 
-// The root app: the chain of application-level hosts around the router's pages, outermost first.
+// The root app: the splash over the chain of application-level hosts (AppChain). The splash alone
+// makes the first frame; the chain, with the modules, fonts and pages it needs, is built after it.
 Item {
     id: root
     objectName: "appRoot"
-
-    // The light or dark theme of the settings' theme mode.
-    Binding {
-        target: Theme
-        property: "kind"
-        value: Shell.themeKind
-    }
 
     // The splash covers everything below it until the app is ready and its animation has run.
     SplashOverlay {
@@ -21,61 +14,11 @@ Item {
         ready: Shell.splash.ready
         onFinished: Shell.splash.cancelTimer()
         Component.onDestruction: Shell.splash.cancelTimer()
-        SceneBackdrop {
-            objectName: "SceneBackdrop"
+        Loader {
+            objectName: "AppChain"
             anchors.fill: parent
-            kind: Theme.kind
-            live: Shell.liveBackground
-            AppHost {
-                objectName: "NotificationRouter"
-                AppHost {
-                    objectName: "CrashUploadHost"
-                    AppHost {
-                        objectName: "DesktopShell"
-                        // The host an area provides here (the chats' offline banner); the rest of the
-                        // chain goes into its contentItem.
-                        Loader {
-                            id: applicationHost
-                            objectName: "ApplicationHost"
-                            anchors.fill: parent
-                            sourceComponent: Shell.screens.has("ApplicationHost") ? Shell.screens.component("ApplicationHost") : null
-                        }
-                        // The call host an area provides (the calls area's); the voice host and the
-                        // pages go into its contentItem.
-                        Loader {
-                            id: incomingCallHost
-                            objectName: "IncomingCallHost"
-                            parent: applicationHost.item && applicationHost.item.contentItem ? applicationHost.item.contentItem : applicationHost
-                            anchors.fill: parent
-                            sourceComponent: Shell.screens.has("IncomingCallHost") ? Shell.screens.component("IncomingCallHost") : null
-                        }
-                        AppHost {
-                            objectName: "VoiceEntryHost"
-                            parent: incomingCallHost.item && incomingCallHost.item.contentItem ? incomingCallHost.item.contentItem : incomingCallHost
-                            // Every page, sheet and dialog of the router has a snack host above it.
-                            SnackHost {
-                                objectName: "rootSnackHost"
-                                anchors.fill: parent
-                                RouterView {
-                                    id: routerView
-                                    anchors.fill: parent
-                                }
-                                Connections {
-                                    target: Shell
-                                    function onNotice(text) { Kit.showSnack(routerView, text) }
-                                }
-                            }
-                            // The voice strip an area provides, over every page.
-                            Loader {
-                                objectName: "VoiceEntryStrip"
-                                anchors.fill: parent
-                                z: 1
-                                sourceComponent: Shell.screens.has("VoiceEntryStrip") ? Shell.screens.component("VoiceEntryStrip") : null
-                            }
-                        }
-                    }
-                }
-            }
+            active: Shell.chainReady
+            source: "AppChain.qml"
         }
     }
 }

@@ -36,19 +36,22 @@ Item {
         }
     }
 
-    Text {
-        objectName: "splash-notice"
-        visible: overlayModel.showing && text !== ""
+    // Built only while there is a notice: the first frame draws no text.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 48
         width: Math.min(parent.width - 48, 420)
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        text: overlayModel.notice
-        color: Theme.colors.textPrimary
-        font.family: Theme.bodyFamily
-        font.pixelSize: 15
+        active: overlayModel.showing && overlayModel.notice !== ""
+        sourceComponent: Text {
+            objectName: "splash-notice"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: overlayModel.notice
+            color: Theme.colors.textPrimary
+            font.family: Theme.bodyFamily
+            font.pixelSize: 15
+        }
     }
 }

@@ -22,6 +22,8 @@ AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container) {
     if (QQuickWindow* window = context.view->window()) {
         window->setTitle(shell->title());
         shell->attachWindow(window);
+        // The first frame shows the splash alone; the hosts and pages below it follow.
+        shell->holdChainForFirstFrame(window);
     }
     if (!context.view->setRootFromModule(QString::fromLatin1(kModule), QStringLiteral("AppRoot"))) {
         qCWarning(lcShell) << "the root app could not be created";

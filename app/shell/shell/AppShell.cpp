@@ -305,6 +305,23 @@ void AppShell::wireHome() {
         [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); }, true));
 }
 
+void AppShell::holdChainForFirstFrame(QQuickWindow* window) {
+    if (!window || !chainReady_) return;
+    chainReady_ = false;
+    // After the frame has been handed to the window system, not inside its delivery.
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this]() { QTimer::singleShot(0, this, &AppShell::releaseChain); },
+        Qt::SingleShotConnection);
+    chainFallback_ = container_.read(timersProvider)->singleShot(kChainFallbackMs, [this]() { releaseChain(); });
+}
+
+void AppShell::releaseChain() {
+    if (chainReady_) return;
+    if (chainFallback_) chainFallback_->cancel();
+    chainReady_ = true;
+    emit chainReadyChanged();
+}
+
 void AppShell::attachWindow(QQuickWindow* window) {
     if (window_ == window) return;
     if (window_) window_->removeEventFilter(shortcuts_);

@@ -15,6 +15,7 @@ class QQuickWindow;
 
 namespace orvel {
 class DesktopEventHub;
+class TimerHandle;
 class SettingsStore;
 class GlobalHotkeyService;
 class PushService;
@@ -64,6 +65,9 @@ class AppShell : public QObject {
     // The current text table's language ("ru" or "en"); bindings that read it are evaluated again
     // after a language change.
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    // Whether the chain of hosts below the splash may be built: at once, or once the splash's first
+    // frame is on screen when the shell holds it for that frame.
+    Q_PROPERTY(bool chainReady READ chainReady NOTIFY chainReadyChanged)
 public:
     AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* parent = nullptr);
     ~AppShell() override;
@@ -97,6 +101,13 @@ public:
     // Installs the in-window shortcuts on the window that shows the root.
     void attachWindow(QQuickWindow* window);
 
+    // Holds the chain below the splash until `window` has drawn its first frame, so that frame shows
+    // the splash alone; a window that draws none (started hidden) gets the chain after
+    // kChainFallbackMs. Only before the root is created.
+    void holdChainForFirstFrame(QQuickWindow* window);
+    bool chainReady() const { return chainReady_; }
+    static constexpr int kChainFallbackMs = 1000;
+
     // Texts of the new language are shown from the end of the frame in which it was applied on.
     bool retranslatePending() const { return retranslatePending_; }
 
@@ -110,8 +121,10 @@ signals:
     void languageChanged();
     // A notice for the whole window (a settings change that could not be saved).
     void notice(const QString& text);
+    void chainReadyChanged();
 
 private:
+    void releaseChain();
     void wireHome();
     void wireDesktop();
     void wireNotifications();
@@ -147,6 +160,8 @@ private:
     QPointer<QQuickWindow> window_;
     QPointer<QQmlEngine> engine_;
     bool retranslatePending_ = false;
+    bool chainReady_ = true;
+    std::unique_ptr<TimerHandle> chainFallback_;
     std::vector<ProviderSubscription> subscriptions_;
     bool liveBackground_ = true;
     OrvelThemeKind themeKind_ = OrvelThemeKind::Day;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include "shell/splash/SplashAnimation.h"
@@ -9,8 +9,9 @@
 
 namespace orvel::shell {
 
-// Shows the splash scene of an animation, repainted whenever its time changes.
-class SplashSceneItem : public QQuickPaintedItem {
+// Shows the splash scene of an animation, repainted whenever its time changes. The painter's canvas
+// goes to the scene graph as it is: no second full-window image is painted or copied per frame.
+class SplashSceneItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(orvel::shell::SplashAnimation* animation READ animation WRITE setAnimation NOTIFY animationChanged)
@@ -20,10 +21,13 @@ public:
 
     SplashAnimation* animation() const { return animation_; }
     void setAnimation(SplashAnimation* animation);
-    void paint(QPainter* painter) override;
 
 signals:
     void animationChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     QPointer<SplashAnimation> animation_;
