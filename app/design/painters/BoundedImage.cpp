@@ -36,13 +36,8 @@ QImage decodeBoundedImage(const QByteArray& bytes, qint64 maxPixels) {
 // Two threads: a screenful of photos decodes in parallel while the interface thread stays free. They
 // live to the end of the process, which waits for the last decode.
 QThreadPool& imageDecodeThreads() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        qAddPostRoutine([] { imageDecodeThreads().waitForDone(); });
-        return p;
-    }();
-    return *pool;
+    static QThreadPool& pool = workerthreads::lastingPool(2);
+    return pool;
 }
 
 namespace {
