@@ -16,6 +16,7 @@ orvel::AuthState shellSessionState(Ref& ref) {
     const AuthState state = ref.watch(authControllerProvider);
     if (const AuthSignedIn* signedIn = signedInOf(state)) return orvel::AuthState::signedIn(signedIn->isNew);
     if (phoneStepOf(state)) return orvel::AuthState::phoneStep();
+    if (storeLockedOf(state)) return orvel::AuthState::storeLocked();
     return orvel::AuthState::starting();
 }
 

@@ -39,6 +39,7 @@ namespace orvel::account {
 inline std::string describeState(const AuthState& state) {
     if (isStarting(state)) return "starting";
     if (const AuthSignedIn* s = signedInOf(state)) return s->isNew ? "signedIn(new)" : "signedIn";
+    if (const AuthStoreLocked* l = storeLockedOf(state)) return l->busy ? "storeLocked(busy)" : "storeLocked";
     const AuthPhoneStep& p = std::get<AuthPhoneStep>(state);
     std::string out = "phoneStep(len " + std::to_string(p.codeLength) + ", " + p.channel.toStdString();
     if (p.phone) out += ", phone " + p.phone->toStdString();
@@ -105,7 +106,7 @@ protected:
             settingsStoreProvider.overrideWithValue(settings),
             data::serverConfigProvider.overrideWithValue(configFor(mode)),
             data::pinConfigProvider.overrideWithValue(backendPins()),
-            data::secureStoreProvider.overrideWithValue(secure),
+            data::secureStoreProvider.overrideWithValue(secureFront ? secureFront : secure),
             timersProvider.overrideWithValue(&time),
         };
         for (ProviderOverride& o : extra) overrides.push_back(std::move(o));
@@ -174,6 +175,7 @@ protected:
     SettingsKit settingsKit;
     std::shared_ptr<SettingsStore> settings = settingsKit.store;
     std::shared_ptr<InMemorySecureStore> secure = std::make_shared<InMemorySecureStore>();
+    std::shared_ptr<SecureStore> secureFront;  // what the program reads through, when not `secure` itself
     FakeTime time;
     std::unique_ptr<ProviderScope> scope;  // what QML screens find above them
     ProviderContainer* container = nullptr;

@@ -1,5 +1,6 @@
 #include "AccountWorld.h"
 #include "core/storage/KeyringText.h"
+#include "core/storage/LockAwareSecureStore.h"
 
 namespace orvel::test {
 namespace {
@@ -103,6 +104,40 @@ TEST_F(SessionRestore, StartThatCannotCheckTheTokensReachesThePhoneStep) {
     keyring.error = uiText(keyringMissingText);
     EXPECT_EQ(state(), AuthState(keyring)) << "the phone step names the missing keyring";
     EXPECT_TRUE(requestsTo("/id/v1/auth/refresh").isEmpty());
+}
+
+// A password store that stays locked at start is no sign-out: the state says so, the tokens and the
+// identity stay, nothing reaches the server, and trying again restores the session once unlocked.
+TEST_F(SessionRestore, ARefusedUnlockAtStartKeepsTheSessionAndTryAgainRestoresIt) {
+    storeTokens(nullptr, "r1");
+    storeIdentity("u1", "d1");
+    route("POST", "/id/v1/auth/refresh", sessionAnswer("a2", "r2"));
+    auto status = std::make_shared<KeyringStatus>();
+    KeyringLock lock = KeyringLock::locked;
+    secureFront = std::make_shared<LockAwareSecureStore>(
+        secure, [&lock]() -> QCoro::Task<KeyringLock> { co_return lock; }, status);
+    secure->failAll = true;  // the unlock prompt is cancelled
+    start(Mode::server, {keyringStatusProvider.overrideWithValue(status)});
+    ASSERT_TRUE(spinUntil([&] { return !account::isStarting(state()); }));
+    EXPECT_EQ(state(), AuthState(account::AuthStoreLocked{})) << "neither signed in nor out";
+    EXPECT_EQ(settings->readIdentity(), Identity({QStringLiteral("u1"), QStringLiteral("d1")}));
+    EXPECT_EQ(storedRefresh(), QStringLiteral("r1"));
+
+    // Still refused: locked again, and only one new prompt was asked for.
+    awaitTask(auth().retryRestore());
+    EXPECT_EQ(state(), AuthState(account::AuthStoreLocked{}));
+    EXPECT_TRUE(status->refused());
+
+    // The user unlocks in the prompt.
+    secure->failAll = false;
+    lock = KeyringLock::unlocked;
+    states.clear();
+    awaitTask(auth().retryRestore());
+    EXPECT_EQ(states, std::vector<AuthState>({account::AuthStoreLocked{true}, AuthSignedIn{false}}))
+        << "busy while the restore runs again, then signed in";
+    EXPECT_EQ(requestsTo("/id/v1/auth/refresh").size(), 1) << "none while locked, one once unlocked";
+    EXPECT_TRUE(requestsTo("/id/v1/auth/phone/start").isEmpty()) << "no new sign-in";
+    EXPECT_EQ(settings->readIdentity(), Identity({QStringLiteral("u1"), QStringLiteral("d1")}));
 }
 
 // Another account must never open the previous user's data: the phone step clears the identity.

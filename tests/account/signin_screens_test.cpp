@@ -1,5 +1,6 @@
 #include "AccountScreens.h"
 #include "account/signin/PhoneSignInModel.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "data/net/OnlineStatus.h"
 
 namespace orvel::test {
@@ -220,6 +221,36 @@ TEST_F(SignInScreens, WithoutAKeyringTheScreenNamesItAndTheButtonRetries) {
     tap("get-code");
     ASSERT_TRUE(waitForView("code"));
     EXPECT_EQ(requestsTo("/id/v1/auth/phone/start").size(), 1);
+}
+
+// A password store that stayed locked at start shows its own view; its "Try again" runs the restore
+// again (the unlock prompt once more) and signs the stored session in, with no new sign-in.
+TEST_F(SignInScreens, ALockedStoreAtStartShowsItAndTryAgainRestoresTheSession) {
+    storeTokens("a1", "r1");
+    auto status = std::make_shared<KeyringStatus>();
+    KeyringLock lock = KeyringLock::locked;
+    secureFront = std::make_shared<LockAwareSecureStore>(
+        secure, [&lock]() -> QCoro::Task<KeyringLock> { co_return lock; }, status);
+    secure->failAll = true;  // the unlock prompt is cancelled
+    show("PhoneSignInScreen", Mode::server, {keyringStatusProvider.overrideWithValue(status)});
+    ASSERT_TRUE(waitForView("locked"));
+    settle();
+    EXPECT_EQ(textOf("sign-in-title"), QStringLiteral("Хранилище паролей заблокировано"));
+    EXPECT_EQ(textOf("sign-in-lead"),
+              QStringLiteral("Хранилище паролей осталось заблокированным. Разблокируйте его и повторите."));
+    EXPECT_FALSE(item("phone")) << "no phone entry: the session is not signed out";
+    status->setWaitingForUnlock(true);
+    settle();
+    EXPECT_EQ(textOf("sign-in-lead"),
+              QStringLiteral("Хранилище паролей заблокировано: введите его пароль в открывшемся окне."));
+    status->setWaitingForUnlock(false);
+
+    secure->failAll = false;
+    lock = KeyringLock::unlocked;
+    tap("keyring-try-again");
+    ASSERT_TRUE(spinUntil([&] { return account::signedInOf(state()) != nullptr; }));
+    EXPECT_TRUE(requestsTo("/id/v1/auth/phone/start").isEmpty());
+    EXPECT_EQ(storedAccess(), QStringLiteral("a1"));
 }
 
 TEST_F(SignInScreens, TextsFollowTheAppLanguage) {

@@ -240,3 +240,74 @@ TEST_F(ChatTileScene, NoteCardShowsItsActionsUnderADivider) {
 
 }  // namespace
 }  // namespace orvel::test
+
+#include "data/realtime/RealtimeProviders.h"
+#include "data/session/SessionProviders.h"
+#include "support/BackendPins.h"
+#include "support/FakeSession.h"
+#include "support/SettingsKit.h"
+#include "support/TestBackend.h"
+
+namespace orvel::test {
+namespace {
+
+// Against the real TLS test backend: a realtime server whose certificate is refused is named as such
+// in the banner, apart from a server that cannot be reached at all.
+TEST_F(ChatTileScene, TheBannerNamesARefusedCertificateOfTheRealtimeServer) {
+    const QString certificateText =
+        QStringLiteral("Сертификат сервера не прошёл проверку: соединение небезопасно. Сообщения подождут.");
+    struct Case {
+        const char* name;
+        std::optional<TestBackend::Leaf> leaf;  // none: nothing listens
+        QString text;
+    };
+    const Case cases[] = {
+        {"a certificate from another root", TestBackend::Leaf::otherRoot, certificateText},
+        {"a certificate for another name", TestBackend::Leaf::wrongName, certificateText},
+        {"nothing listening", std::nullopt,
+         QStringLiteral("Нет связи с сервером. Сообщения уйдут, когда она вернётся.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TestBackend> backend;
+        if (c.leaf) backend = std::make_unique<TestBackend>(TestBackend::Options{*c.leaf, false});
+        data::ServerConfig config = data::ServerConfig::fromOrigin(QStringLiteral("https://127.0.0.1:1/"));
+        config.realtimeUrl = backend ? backend->realtimeUrl() : QUrl(QStringLiteral("wss://127.0.0.1:1/tvk/v1"));
+        FakeTime time;
+        SettingsKit settings;
+        ProviderScope scope({
+            settings.override(),
+            data::serverConfigProvider.overrideWithValue(config),
+            data::pinConfigProvider.overrideWithValue(backendPins()),
+            data::identityProvider.overrideWithValue(std::optional<Identity>(Identity{"u1", "d1"})),
+            data::sessionControllerProvider.overrideWithValue(
+                std::shared_ptr<data::SessionController>(std::make_shared<FakeSessionController>())),
+            timersProvider.overrideWithValue(&time),
+        });
+        scope.attachTo(qml().rootContext());
+        scope.container().read(data::onlineStatusProvider);
+        scope.container().notifier(data::onlineStatusProvider).setState(true);
+        load("OfflineBanner { Rectangle { anchors.fill: parent } }");
+        const std::shared_ptr<data::TvkClient> client = scope.container().read(data::tvkClientProvider);
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(client->pinned());
+
+        // Two attempts fail in real time; only the back-off between them runs on fake time.
+        Watched<void> first(client->ensureTvkConnected());
+        ASSERT_TRUE(spinUntil([&] { return first.done(); }));
+        EXPECT_TRUE(first.failed());
+        EXPECT_EQ(client->certificateRefused(), c.leaf.has_value());
+        ASSERT_GT(time.nextDueIn(), 0) << "a reconnect waits";
+        time.advance(time.nextDueIn());
+        ASSERT_TRUE(spinUntil([&] { return client->unreachable(); }));
+        EXPECT_EQ(client->certificateRefused(), c.leaf.has_value());
+        ASSERT_TRUE(spinUntil([&] { return item("offline-banner")->property("text").toString() == c.text; }))
+            << item("offline-banner")->property("text").toString().toStdString();
+        if (backend) EXPECT_EQ(backend->wss().connectionCount(), 0) << "nothing passed the handshake";
+        delete root;
+        root = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace orvel::test

@@ -163,6 +163,12 @@ TEST_F(LinkifiedModel, ActivatedLinksNameTheirEntityAndCopyIsClean) {
 TEST_F(LinkifiedModel, ALongTextIsLaidOutAPageAtATimeWithinABoundedWindow) {
     LinkifiedTextModel model;
     model.setLinksEnabled(true);
+    // 20 MiB of text, as far as a text can go before the cut: the first page only.
+    model.setText(QString(20 * 1024 * 1024, QChar(u'z')));
+    EXPECT_TRUE(model.hasMore());
+    EXPECT_EQ(model.shownText().size(), kBubblePageLength);
+    EXPECT_LT(model.html().size(), 3 * kBubblePageLength);
+
     // 2 MiB of a peer's text, with a link far beyond the first page.
     QString huge(2 * 1024 * 1024, QChar(u'a'));
     huge.replace(3 * kBubblePageLength, 12, QStringLiteral(" http://x.ru"));

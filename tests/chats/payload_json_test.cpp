@@ -98,12 +98,15 @@ TEST(PayloadJson, ACaptionOfAnotherTypeIsAnErrorNotAnEmptyCaption) {
 }
 
 TEST(PayloadJson, APeersTextFarAboveTheSendingLimitIsCutWhenRead) {
-    const QString huge(2 * 1024 * 1024 + 5, QChar(u'x'));
-    const auto read = parsePayload(payloadToJson(TextPayload{huge}));
-    ASSERT_TRUE(read && std::holds_alternative<TextPayload>(*read));
-    const QString body = std::get<TextPayload>(*read).body;
-    EXPECT_EQ(body.size(), kMaxIncomingTextLength);
-    EXPECT_EQ(body.back(), QChar(0x2026));
+    for (const qsizetype length : {qsizetype(2 * 1024 * 1024 + 5), qsizetype(20 * 1024 * 1024)}) {
+        SCOPED_TRACE(length);
+        const QString huge(length, QChar(u'x'));
+        const auto read = parsePayload(payloadToJson(TextPayload{huge}));
+        ASSERT_TRUE(read && std::holds_alternative<TextPayload>(*read));
+        const QString body = std::get<TextPayload>(*read).body;
+        EXPECT_EQ(body.size(), kMaxIncomingTextLength);
+        EXPECT_EQ(body.back(), QChar(0x2026));
+    }
     // Within the limit a text is kept whole; a cut never splits a surrogate pair.
     EXPECT_EQ(boundedIncomingText(QStringLiteral("hello")), QStringLiteral("hello"));
     const QString pair = QStringLiteral("ab") + QString::fromUtf8("😀") + QStringLiteral("cd");

@@ -59,26 +59,64 @@ TEST(KeyringLock, EachWayAnUnlockEndsIsToldTruly) {
         QList<KeyringLock> lock;  // before, after
         bool stored;
         bool failing;
-        const char* outcome;  // "value", "absent", "locked", "failed"
+        std::optional<KeyringEntry> entry;  // what a search finds; none: no search to ask
+        const char* outcome;                // "value", "absent", "locked", "failed"
     };
     const Case cases[] = {
-        {"an unlocked store that lacks the entry", {KeyringLock::unlocked}, false, false, "absent"},
-        {"no Secret Service to ask", {KeyringLock::unknown}, false, false, "absent"},
-        {"unlocked in the prompt", {KeyringLock::locked, KeyringLock::unlocked}, true, false, "value"},
-        {"unlocked in the prompt, entry absent", {KeyringLock::locked, KeyringLock::unlocked}, false, false, "absent"},
-        // A keyring kept without encryption reports itself locked and still serves: not found stays absent.
-        {"locked throughout, not found", {KeyringLock::locked, KeyringLock::locked}, false, false, "absent"},
-        {"the prompt cancelled: a failure", {KeyringLock::locked, KeyringLock::locked}, false, true, "locked"},
-        {"a failure of an unlocked store", {KeyringLock::unlocked}, false, true, "failed"},
+        {"an unlocked store that lacks the entry", {KeyringLock::unlocked}, false, false, {}, "absent"},
+        {"no Secret Service to ask", {KeyringLock::unknown}, false, false, {}, "absent"},
+        {"unlocked in the prompt", {KeyringLock::locked, KeyringLock::unlocked}, true, false, {}, "value"},
+        {"unlocked in the prompt, entry absent",
+         {KeyringLock::locked, KeyringLock::unlocked},
+         false,
+         false,
+         {},
+         "absent"},
+        {"locked throughout, the search finds no such entry",
+         {KeyringLock::locked, KeyringLock::locked},
+         false,
+         false,
+         KeyringEntry::absent,
+         "absent"},
+        // A cancelled prompt answers "not found": the entry is there, behind the lock.
+        {"the prompt cancelled: not found, the entry locked",
+         {KeyringLock::locked, KeyringLock::locked},
+         false,
+         false,
+         KeyringEntry::locked,
+         "locked"},
+        {"the prompt cancelled: not found, the search unanswered",
+         {KeyringLock::locked, KeyringLock::locked},
+         false,
+         false,
+         KeyringEntry::unknown,
+         "locked"},
+        {"the prompt cancelled: not found, nothing to search", {KeyringLock::locked}, false, false, {}, "locked"},
+        {"the store locked itself during the read",
+         {KeyringLock::unlocked, KeyringLock::locked},
+         false,
+         false,
+         KeyringEntry::locked,
+         "locked"},
+        {"the prompt cancelled: a failure", {KeyringLock::locked, KeyringLock::locked}, false, true, {}, "locked"},
+        {"a failure of an unlocked store", {KeyringLock::unlocked}, false, true, {}, "failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        QStringList searched;
+        KeyringEntryProbe entries;
+        if (c.entry) {
+            entries = [&searched, entry = *c.entry](QString key) -> QCoro::Task<KeyringEntry> {
+                searched << key;
+                co_return entry;
+            };
+        }
         auto inner = std::make_shared<InMemorySecureStore>();
         ScriptedLock lock{c.lock};
         auto status = std::make_shared<KeyringStatus>();
         if (c.stored) inner->entries.insert(QStringLiteral("k"), QStringLiteral("v"));
         inner->failAll = c.failing;
-        LockAwareSecureStore store(inner, lock.probe(), status);
+        LockAwareSecureStore store(inner, lock.probe(), status, entries);
         bool sawWaiting = false;
         QObject::connect(status.get(), &KeyringStatus::changed, [&] { sawWaiting |= status->waitingForUnlock(); });
         QString outcome;
@@ -93,6 +131,8 @@ TEST(KeyringLock, EachWayAnUnlockEndsIsToldTruly) {
         EXPECT_EQ(sawWaiting, c.lock.front() == KeyringLock::locked) << "the notice shows while the prompt is open";
         EXPECT_FALSE(status->waitingForUnlock()) << "and goes when it closes";
         EXPECT_EQ(status->refused(), outcome == QLatin1String("locked"));
+        if (c.entry && c.lock.back() == KeyringLock::locked && !c.failing)
+            EXPECT_EQ(searched, QStringList{QStringLiteral("k")}) << "the search asks for the entry read";
     }
 }
 
@@ -155,7 +195,8 @@ public:
 };
 
 TEST(KeyringLock, TheProbeReadsTheDefaultCollectionOfTheSecretService) {
-    const QString address = test::sharedPrivateBus().address();
+    test::PrivateBus bus;  // its own: the shared bus may carry a real keyring
+    const QString address = bus.address();
     if (address.isEmpty()) {
         if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "no private message bus";
         GTEST_SKIP() << "no private message bus";

@@ -229,6 +229,7 @@ TEST(NetPolicy, WebSocketRefusals) {
     EXPECT_THROW(awaitTask(probe.channel->ready()), std::runtime_error);
     EXPECT_EQ(probe.closedSignals, 1);
     EXPECT_EQ(wrongRoot.wss().connectionCount(), 0);
+    EXPECT_TRUE(probe.channel->certificateRefused()) << "the channel tells a refused certificate";
 
     // Refused URLs get a connector that throws at once, before any socket exists.
     for (const char* url : {"ws://127.0.0.1:1/tvk/v1", "wss://elsewhere.example/tvk/v1"}) {

@@ -5,9 +5,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include "design/painters/BoundedImage.h"
+#include "support/AwaitTask.h"
 
 using namespace orvel::design;
 
@@ -70,4 +72,26 @@ TEST(BoundedImage, APictureDecodesWithinItsBound) {
     small.fill(Qt::red);
     EXPECT_EQ(decodeBoundedImage(encoded(small, "png")).size(), QSize(40, 30)) << "a small picture stays whole";
     EXPECT_TRUE(decodeBoundedImage(QByteArray("no picture")).isNull());
+}
+
+// The decode runs on a decode thread: it ends while the interface thread is held, and the result comes
+// back through the interface thread's event loop, within the same bounds.
+TEST(BoundedImage, DecodesOffTheInterfaceThreadWithinTheSameBound) {
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QByteArray jpeg = encoded(photo, "jpg");
+    orvel::test::Watched<QImage> scaled(decodeBoundedImageInBackground(jpeg, 1'000'000));
+    orvel::test::Watched<QImage> refused(decodeBoundedImageInBackground(claimedPng(30000)));
+    orvel::test::Watched<QImage> wiped(
+        decodeBoundedImageInBackground(QByteArray(jpeg.constData(), jpeg.size()), 1'000'000, DecodedBytes::wipe));
+    // The interface thread waits here without running its loop: the decodes end all the same.
+    ASSERT_TRUE(imageDecodeThreads().waitForDone(30000));
+    EXPECT_FALSE(scaled.done()) << "the result waits for the interface thread's loop";
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return scaled.done() && refused.done() && wiped.done(); }));
+    const QImage image = scaled.get();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(qint64(image.width()) * image.height(), 1'000'000);
+    EXPECT_NEAR(double(image.width()) / image.height(), 1.5, 0.01);
+    EXPECT_TRUE(refused.get().isNull()) << "the same refusal of a huge claimed picture";
+    EXPECT_EQ(wiped.get().size(), image.size()) << "zeroing the bytes after the decode keeps the picture";
 }

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include "NetFixture.h"
 #include "TestImages.h"
 #include "chats/payload/AttachmentVariant.h"
 #include "core/providers/AppProviders.h"
 #include "core/providers/ProviderContainer.h"
 #include "core/text/AppStrings.h"
+#include "design/painters/BoundedImage.h"
 #include "media/api/MediaApi.h"
 #include "media/api/MediaProviders.h"
+#include "media/bubble/EncodedImage.h"
 #include "media/bubble/MessageAttachmentModel.h"
 #include "media/bubble/PhotoPrefetch.h"
 #include "media/bubble/PhotoSizing.h"
@@ -85,6 +89,26 @@ protected:
     test::FakeTime time;
     std::shared_ptr<MediaBytesCache> cache = std::make_shared<MediaBytesCache>();
 };
+
+// A bubble's picture decodes off the interface thread: not yet there when the bytes are set, then
+// the picture of the newest bytes, never one of bytes replaced meanwhile.
+TEST(EncodedImage, DecodesOffTheInterfaceThreadAndShowsTheNewestBytes) {
+    EncodedImage image;
+    image.setBytes(test::pngOf(40, 30));
+    EXPECT_FALSE(image.decoded()) << "setting the bytes decodes nothing here";
+    image.setBytes(test::pngOf(64, 16));
+    ASSERT_TRUE(test::spinUntil([&] { return image.decoded(); }));
+    test::drainEvents();
+    EXPECT_EQ(image.sourceWidth(), 64);
+    EXPECT_EQ(image.sourceHeight(), 16);
+    EXPECT_EQ(image.implicitWidth(), 64);
+
+    image.setBytes(QByteArray("no picture"));
+    EXPECT_FALSE(image.decoded()) << "the previous picture goes with its bytes";
+    ASSERT_TRUE(design::imageDecodeThreads().waitForDone(30000));
+    test::drainEvents();
+    EXPECT_FALSE(image.decoded());
+}
 
 TEST_F(AttachmentViewTest, EachRecordGetsItsView) {
     Attachment secret = record("0000aaaa", "p.png", 10, "photo", previewOf(4, 3));

@@ -41,6 +41,24 @@ TEST(WipeableBytes, ZeroesItsOwnBufferAndRefusesReadsAfterwards) {
     EXPECT_EQ(shared, QByteArray("secret photo"));
 }
 
+// The picture decodes on the decode thread, never on the interface thread that asks for it; one that
+// comes back after the bytes were wiped is dropped.
+TEST(WipeableBytes, DecodesOffTheInterfaceThreadAndDropsAPictureThatComesBackAfterAWipe) {
+    auto holder = std::make_shared<WipeableBytes>();
+    holder->set(test::pngOf(64, 48));
+    EXPECT_TRUE(holder->image().isNull()) << "reading the picture decodes nothing";
+    awaitTask(WipeableBytes::decode(holder));
+    EXPECT_TRUE(holder->decoded());
+    EXPECT_EQ(holder->image().size(), QSize(64, 48));
+
+    holder->set(test::pngOf(64, 48));
+    test::Watched<void> late(WipeableBytes::decode(holder));
+    holder->wipeBytes();
+    ASSERT_TRUE(test::spinUntil([&] { return late.done(); }));
+    EXPECT_FALSE(holder->decoded());
+    EXPECT_TRUE(holder->image().isNull());
+}
+
 TEST(ScreenGuardChannel, TheWindowStaysProtectedUntilTheLastScreenEnds) {
     engine::EngineMessenger messenger;
     FakeHost host(messenger, QStringLiteral("orvel/screen_guard"));

@@ -17,27 +17,27 @@ struct Column {
 const Column kColumns[] = {
     {"restoring", AuthState::starting(), false},          {"signedOut", AuthState::phoneStep(), false},
     {"signedOutOnboarded", AuthState::phoneStep(), true}, {"newAccount", AuthState::signedIn(true), false},
-    {"signedIn", AuthState::signedIn(false), true},
+    {"signedIn", AuthState::signedIn(false), true},       {"storeLocked", AuthState::storeLocked(), true},
 };
 
 struct Row {
     const char* location;
-    const char* expected[5];  // per column; "" means stay
+    const char* expected[6];  // per column; "" means stay
 };
 const Row kRows[] = {
-    //  location       restoring  signedOut  onboarded   new         signedIn
-    {"/", {"", "/hello", "/login", "/welcome", "/chats"}},
-    {"/login", {"/", "/hello", "", "/welcome", "/chats"}},
-    {"/hello", {"/", "", "/login", "/welcome", ""}},
-    {"/link-pc", {"/", "", "", "/welcome", "/chats"}},
-    {"/link", {"/", "/hello", "/login", "/welcome", ""}},
-    {"/welcome", {"/", "/hello", "/login", "", "/chats"}},
-    {"/chats", {"/", "/hello", "/login", "/welcome", ""}},
-    {"/chat/x", {"/", "/hello", "/login", "/welcome", ""}},
-    {"/settings", {"/", "/hello", "/login", "/welcome", ""}},
+    //  location       restoring  signedOut  onboarded   new         signedIn  storeLocked
+    {"/", {"", "/hello", "/login", "/welcome", "/chats", "/login"}},
+    {"/login", {"/", "/hello", "", "/welcome", "/chats", ""}},
+    {"/hello", {"/", "", "/login", "/welcome", "", "/login"}},
+    {"/link-pc", {"/", "", "", "/welcome", "/chats", "/login"}},
+    {"/link", {"/", "/hello", "/login", "/welcome", "", "/login"}},
+    {"/welcome", {"/", "/hello", "/login", "", "/chats", "/login"}},
+    {"/chats", {"/", "/hello", "/login", "/welcome", "", "/login"}},
+    {"/chat/x", {"/", "/hello", "/login", "/welcome", "", "/login"}},
+    {"/settings", {"/", "/hello", "/login", "/welcome", "", "/login"}},
     // Exact, case-sensitive comparison: these are not the fixed paths.
-    {"/Login", {"/", "/hello", "/login", "/welcome", ""}},
-    {"/link-pc/", {"/", "/hello", "/login", "/welcome", ""}},
+    {"/Login", {"/", "/hello", "/login", "/welcome", "", "/login"}},
+    {"/link-pc/", {"/", "/hello", "/login", "/welcome", "", "/login"}},
 };
 
 struct Cell {

@@ -31,17 +31,6 @@ void KeyringDaemon::start(const QString& bus) {
     const QString keyrings = home_.filePath(QStringLiteral("share/keyrings"));
     QDir().mkpath(keyrings);
     QFile::setPermissions(keyrings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile pointer(keyrings + QStringLiteral("/default"));
-    QFile login(keyrings + QStringLiteral("/login.keyring"));
-    if (!pointer.open(QIODevice::WriteOnly) || !login.open(QIODevice::WriteOnly)) {
-        problem_ = QStringLiteral("cannot write the keyring files");
-        return;
-    }
-    pointer.write("login");
-    login.write("[keyring]\ndisplay-name=login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n");
-    pointer.close();
-    login.close();
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
     env.insert(QStringLiteral("HOME"), home_.path());
@@ -50,8 +39,15 @@ void KeyringDaemon::start(const QString& bus) {
     daemon_.setProcessEnvironment(env);
     daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    daemon_.start(program, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
-    if (!daemon_.waitForStarted(30000)) problem_ = QStringLiteral("gnome-keyring-daemon did not start");
+    // --unlock reads the password from standard input and creates the login keyring with it.
+    daemon_.start(program,
+                  {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    if (!daemon_.waitForStarted(30000)) {
+        problem_ = QStringLiteral("gnome-keyring-daemon did not start");
+        return;
+    }
+    daemon_.write(password().toUtf8());
+    daemon_.closeWriteChannel();
 }
 
 KeyringDaemon::~KeyringDaemon() {

@@ -7,9 +7,13 @@
 namespace orvel::test {
 
 // A real Secret Service: gnome-keyring-daemon on a private message bus, over a login keyring of its
-// own stored without a password (so storing asks nothing and the user's own keyring is never touched).
+// own, encrypted with `password()` and unlocked at start as a desktop sign-in does (so storing asks
+// nothing and the user's own keyring is never touched). Locked again, it asks through the system
+// prompter, as on a desktop.
 class KeyringDaemon {
 public:
+    static QString password() { return QStringLiteral("orvel-test-keyring"); }
+
     // On this test program's shared private bus, which becomes the program's session bus; once set it
     // stays for the life of the program, as the keyring client keeps its first connection.
     KeyringDaemon();

@@ -3,7 +3,7 @@ import Orvel.Design
 import Orvel.Account
 
 // The phone sign-in screen ("/login"): phone entry, code entry or the waitlist view of the session's
-// phone step, in a column at most 440 wide; the no-connection notice instead while offline (unless
+// phone step, or the locked view, in a column at most 440 wide; the no-connection notice instead while offline (unless
 // the step is busy).
 Rectangle {
     id: screen
@@ -36,7 +36,9 @@ Rectangle {
             width: Math.min(screen.width - 48, 440)
             x: (screen.width - width) / 2
             y: 48
-            sourceComponent: signIn.view === "code" ? codeEntry : signIn.view === "waitlist" ? waitlist : phoneEntry
+            sourceComponent: signIn.view === "code" ? codeEntry
+                           : signIn.view === "waitlist" ? waitlist
+                           : signIn.view === "locked" ? locked : phoneEntry
         }
     }
 
@@ -60,5 +62,9 @@ Rectangle {
     Component {
         id: waitlist
         PhoneSignInWaitlist { model: signIn }
+    }
+    Component {
+        id: locked
+        PhoneSignInLocked { model: signIn }
     }
 }

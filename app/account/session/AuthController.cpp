@@ -141,8 +141,9 @@ QCoro::Task<> AuthController::restoreSession() {
             settled = AuthSignedIn{false};
         }
     } catch (const SecureStoreLockedError&) {
+        // Not signed out: the tokens and the identity stay for the next unlock.
         qCWarning(lcAccount) << "the secure store stayed locked";
-        settled = keyringStep(AuthPhoneStep::empty(), true);
+        settled = AuthStoreLocked{};
     } catch (const SecureStoreError&) {
         qCWarning(lcAccount) << "no secure store to read the session from";
         settled = keyringStep(AuthPhoneStep::empty(), false);
@@ -150,7 +151,16 @@ QCoro::Task<> AuthController::restoreSession() {
         qCWarning(lcAccount) << "restoring the session failed:" << describeError(std::current_exception());
     }
     // Another path may have settled the state meanwhile (a sign-in, a sign-out).
-    if (mounted() && isStarting(state())) publish(std::move(settled));
+    if (mounted() && (isStarting(state()) || storeLockedOf(state()))) publish(std::move(settled));
+}
+
+QCoro::Task<> AuthController::retryRestore() {
+    const AuthStoreLocked* locked = storeLockedOf(state());
+    if (!locked || locked->busy) co_return;
+    const auto self = shared_from_this();
+    container_->read(keyringStatusProvider)->tryAgain();
+    publish(AuthStoreLocked{true});
+    co_await restoreSession();
 }
 
 QCoro::Task<QString> AuthController::getAccessToken(bool forceRefresh) {

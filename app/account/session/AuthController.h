@@ -30,9 +30,12 @@ class AuthController final : public Notifier<AuthState>,
 public:
     AuthState build(Ref& ref) override;
 
-    // Settles the state from the stored tokens: signed in, or the empty phone step (also when the
-    // check fails, so the start never hangs on the splash).
+    // Settles the state from the stored tokens: signed in, the empty phone step (also when the check
+    // fails, so the start never hangs on the splash), or, when the password store stayed locked,
+    // AuthStoreLocked.
     QCoro::Task<> restoreSession();
+    // After AuthStoreLocked: the same restore again, which may open the unlock prompt once more.
+    QCoro::Task<> retryRestore();
     // The stored access token, or (forced, or none stored) a refreshed one; fails with ApiException
     // 401 "unauthorized" otherwise. When the server refused the refresh while signed in, the session
     // has ended: the user is signed out with the session-ended notice.

@@ -39,10 +39,18 @@ struct AuthSignedIn {
     friend bool operator==(const AuthSignedIn&, const AuthSignedIn&) = default;
 };
 
-using AuthState = std::variant<AuthStarting, AuthPhoneStep, AuthSignedIn>;
+// The stored session is behind a password store that stayed locked (its unlock was cancelled or
+// refused): neither signed in nor out. Busy while the restore runs again.
+struct AuthStoreLocked {
+    bool busy = false;
+    friend bool operator==(const AuthStoreLocked&, const AuthStoreLocked&) = default;
+};
+
+using AuthState = std::variant<AuthStarting, AuthPhoneStep, AuthSignedIn, AuthStoreLocked>;
 
 inline const AuthPhoneStep* phoneStepOf(const AuthState& state) { return std::get_if<AuthPhoneStep>(&state); }
 inline const AuthSignedIn* signedInOf(const AuthState& state) { return std::get_if<AuthSignedIn>(&state); }
 inline bool isStarting(const AuthState& state) { return std::holds_alternative<AuthStarting>(state); }
+inline const AuthStoreLocked* storeLockedOf(const AuthState& state) { return std::get_if<AuthStoreLocked>(&state); }
 
 }  // namespace orvel::account

@@ -8,6 +8,8 @@
 #include "core/async/Spawn.h"
 #include "core/navigation/Navigator.h"
 #include "core/providers/AppProviders.h"
+#include "core/storage/KeyringText.h"
+#include "core/storage/LockAwareSecureStore.h"
 #include "data/net/NetProviders.h"
 
 namespace orvel::account {
@@ -40,6 +42,8 @@ const TextKey kTexts[] = {
     {"inviteHint", signin_text::inviteHint},
     {"checkPlace", signin_text::checkPlace},
     {"otherNumber", signin_text::otherNumber},
+    {"lockedTitle", signin_text::lockedTitle},
+    {"tryAgain", signin_text::tryAgain},
 };
 
 }  // namespace
@@ -52,6 +56,8 @@ PhoneSignInModel::~PhoneSignInModel() = default;
 void PhoneSignInModel::attached() {
     ProviderContainer& c = *container();
     timers_ = c.read(timersProvider);
+    keyring_ = c.read(keyringStatusProvider);
+    QObject::connect(keyring_.get(), &KeyringStatus::changed, this, &PhoneSignInModel::stateChanged);
     countdown_->setTimers(*timers_);
     onlineSubscription_ = c.listen(
         data::onlineStatusProvider,
@@ -69,6 +75,9 @@ AuthController& PhoneSignInModel::auth() const { return container()->notifier(au
 void PhoneSignInModel::show(const AuthState& state) {
     const AuthPhoneStep* step = phoneStepOf(state);
     const AuthPhoneStep next = step ? *step : AuthPhoneStep::empty();
+    const AuthStoreLocked* locked = storeLockedOf(state);
+    locked_ = locked != nullptr;
+    lockedBusy_ = locked && locked->busy;
     const bool newChallenge = next.challengeId && next.challengeId != step_.challengeId;
     step_ = next;
     if (newChallenge) countdown_->restart();
@@ -93,6 +102,7 @@ void PhoneSignInModel::armWaitlistTimer() {
 }
 
 QString PhoneSignInModel::view() const {
+    if (locked_) return QStringLiteral("locked");
     if (step_.waitlist) return QStringLiteral("waitlist");
     if (step_.challengeId) return QStringLiteral("code");
     return QStringLiteral("phone");
@@ -123,6 +133,8 @@ void PhoneSignInModel::setCodeText(const QString& text) {
 QVariantMap PhoneSignInModel::texts() const {
     QVariantMap out;
     for (const TextKey& t : kTexts) out.insert(QLatin1String(t.key), uiText(t.text));
+    const bool prompting = keyring_ && keyring_->waitingForUnlock();
+    out.insert(QStringLiteral("lockedLead"), uiText(prompting ? keyringUnlockingText : keyringLockedText));
     return out;
 }
 
@@ -157,6 +169,11 @@ void PhoneSignInModel::checkPlace() {
 
 void PhoneSignInModel::retryConnection() {
     if (container()) container()->invalidate(data::onlineStatusProvider);
+}
+
+void PhoneSignInModel::tryUnlockAgain() {
+    if (!container() || !locked_ || lockedBusy_) return;
+    spawn(auth().retryRestore(), kSignInSource);
 }
 
 void PhoneSignInModel::signInWithQr() {

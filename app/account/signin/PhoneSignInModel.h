@@ -10,17 +10,22 @@
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 
+namespace orvel {
+class KeyringStatus;
+}
+
 namespace orvel::account {
 
 class AuthController;
 
 // The state of the phone sign-in screen ("/login"): phone entry, code entry or the waitlist view, all
-// from the phone step of the session (anything else shows as the empty phone step). While the step
+// from the phone step of the session (anything else shows as the empty phone step), or the locked
+// view while the stored session waits on a password store that stayed locked. While the step
 // holds a waitlist a 60-second timer rechecks the place; the no-connection notice replaces the screen
 // while offline unless the step is busy.
 class PhoneSignInModel : public ScopedViewModel {
     Q_OBJECT
-    Q_PROPERTY(QString view READ view NOTIFY stateChanged)  // "phone", "code" or "waitlist"
+    Q_PROPERTY(QString view READ view NOTIFY stateChanged)  // "phone", "code", "waitlist" or "locked"
     Q_PROPERTY(bool offline READ offline NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
@@ -41,8 +46,8 @@ public:
     ~PhoneSignInModel() override;
 
     QString view() const;
-    bool offline() const { return !online_ && !step_.busy; }
-    bool busy() const { return step_.busy; }
+    bool offline() const { return !online_ && !busy() && !locked_; }
+    bool busy() const { return step_.busy || lockedBusy_; }
     QString error() const { return step_.error.value_or(QString()); }
     int codeLength() const { return step_.codeLength; }
     QString challengeId() const { return step_.challengeId.value_or(QString()); }
@@ -69,6 +74,8 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void checkPlace();
     Q_INVOKABLE void retryConnection();
+    // The locked view's "Try again": the start's restore again, with the unlock prompt.
+    Q_INVOKABLE void tryUnlockAgain();
     // "login-qr": the computer-link screen.
     Q_INVOKABLE void signInWithQr();
 
@@ -88,6 +95,9 @@ private:
     AuthController& auth() const;
 
     AuthPhoneStep step_;
+    bool locked_ = false;
+    bool lockedBusy_ = false;
+    std::shared_ptr<KeyringStatus> keyring_;
     bool online_ = true;
     QString phoneText_;
     QString codeText_;

@@ -54,6 +54,10 @@ inline constexpr TextPair inviteHint{
 inline constexpr TextPair checkPlace{u"Проверить место", u"Check my place"};
 inline constexpr TextPair otherNumber{u"Другой номер", u"Different number"};
 
+// The password store stayed locked at start; its lead is the keyring's own text.
+inline constexpr TextPair lockedTitle{u"Хранилище паролей заблокировано", u"The password store is locked"};
+inline constexpr TextPair tryAgain{u"Повторить", u"Try again"};
+
 // Profile name.
 inline constexpr TextPair nameTitle{u"Как вас зовут?", u"What's your name?"};
 inline constexpr TextPair firstName{u"Имя", u"First name"};

@@ -11,9 +11,15 @@ using data::TvkClient;
 using data::tvkClientProvider;
 
 OfflineBannerModel::OfflineBannerModel(QObject* parent) : ScopedViewModel(parent) {}
-OfflineBannerModel::~OfflineBannerModel() { QObject::disconnect(clientSignal_); }
+OfflineBannerModel::~OfflineBannerModel() {
+    QObject::disconnect(clientSignal_);
+    QObject::disconnect(certificateSignal_);
+}
 
 QString OfflineBannerModel::text() const {
+    if (serverUnreachable_ && certificateRefused_)
+        return uiText({u"Сертификат сервера не прошёл проверку: соединение небезопасно. Сообщения подождут.",
+                       u"The server's certificate failed the check: the connection isn't safe. Messages will wait."});
     if (serverUnreachable_)
         return uiText({u"Нет связи с сервером. Сообщения уйдут, когда она вернётся.",
                        u"Can't reach the server. Messages will be sent once it's back."});
@@ -30,8 +36,13 @@ void OfflineBannerModel::attached() {
 
 void OfflineBannerModel::follow(const std::shared_ptr<TvkClient>& client) {
     QObject::disconnect(clientSignal_);
+    QObject::disconnect(certificateSignal_);
     client_ = client;
-    if (client) clientSignal_ = connect(client.get(), &TvkClient::unreachableChanged, this, [this](bool) { update(); });
+    if (client) {
+        clientSignal_ = connect(client.get(), &TvkClient::unreachableChanged, this, [this](bool) { update(); });
+        certificateSignal_ =
+            connect(client.get(), &TvkClient::certificateRefusedChanged, this, [this](bool) { update(); });
+    }
     update();
 }
 
@@ -40,9 +51,12 @@ void OfflineBannerModel::update() {
     const bool online = container()->read(onlineStatusProvider);
     const std::shared_ptr<TvkClient> client = client_.lock();
     const bool unreachable = online && client && client->unreachable();
-    if (offline_ == (!online || unreachable) && serverUnreachable_ == unreachable) return;
+    const bool certificate = unreachable && client->certificateRefused();
+    if (offline_ == (!online || unreachable) && serverUnreachable_ == unreachable && certificateRefused_ == certificate)
+        return;
     offline_ = !online || unreachable;
     serverUnreachable_ = unreachable;
+    certificateRefused_ = certificate;
     emit offlineChanged();
 }
 

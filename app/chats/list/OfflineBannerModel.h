@@ -15,7 +15,8 @@ class TvkClient;
 namespace orvel::chats {
 
 // Whether the offline bar shows and its text: the device reports no connection of any kind, or the
-// signed-in user's realtime connection keeps failing (the server cannot be reached).
+// signed-in user's realtime connection keeps failing (the server cannot be reached, or its
+// certificate is refused, which the text names).
 class OfflineBannerModel : public ScopedViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -42,9 +43,11 @@ private:
     std::optional<ProviderSubscription> subscription_;
     std::optional<ProviderSubscription> clientSubscription_;
     QMetaObject::Connection clientSignal_;
+    QMetaObject::Connection certificateSignal_;
     std::weak_ptr<data::TvkClient> client_;
     bool offline_ = false;
     bool serverUnreachable_ = false;
+    bool certificateRefused_ = false;
 };
 
 }  // namespace orvel::chats

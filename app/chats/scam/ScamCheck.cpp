@@ -32,13 +32,8 @@ constexpr qsizetype kMaxTextLength = 1500;
 // One thread, so rule checks end in the order they were asked. It lives to the end of the process;
 // the application waits for its last check before it goes.
 QThreadPool& ruleThread() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        qAddPostRoutine([] { ruleThread().waitForDone(); });
-        return p;
-    }();
-    return *pool;
+    static QThreadPool& pool = workerthreads::lastingPool(1);
+    return pool;
 }
 
 // Where a check resumes: one object per asking thread, living on that thread.

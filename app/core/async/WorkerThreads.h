@@ -1,5 +1,7 @@
 #pragma once
 
+class QThreadPool;
+
 namespace orvel::workerthreads {
 
 // The app's own worker threads still running. Each worker counts itself in when it starts and out
@@ -7,5 +9,9 @@ namespace orvel::workerthreads {
 void started();
 void ended();
 int running();
+
+// A new pool of at most `threads` threads that lives to the end of the process; the application
+// waits for its last task before it goes.
+QThreadPool& lastingPool(int threads);
 
 }  // namespace orvel::workerthreads

@@ -23,9 +23,10 @@ void KeyringStatus::setRefused(bool refused) {
 }
 
 LockAwareSecureStore::LockAwareSecureStore(std::shared_ptr<SecureStore> inner, KeyringLockProbe probe,
-                                           std::shared_ptr<KeyringStatus> status)
+                                           std::shared_ptr<KeyringStatus> status, KeyringEntryProbe entries)
     : inner_(std::move(inner)),
       probe_(std::move(probe)),
+      entries_(std::move(entries)),
       status_(std::move(status)),
       gate_(std::make_unique<SecureStoreGate>()) {}
 
@@ -62,11 +63,17 @@ QCoro::Task<KeyringLock> LockAwareSecureStore::begin() {
     co_return before;
 }
 
-QCoro::Task<bool> LockAwareSecureStore::stayedLocked(KeyringLock before, bool failed) {
-    if (before != KeyringLock::locked) co_return false;
+QCoro::Task<bool> LockAwareSecureStore::stayedLocked(KeyringLock before, bool failed, const QString* foundNothing) {
+    if (before != KeyringLock::locked && !foundNothing) co_return false;
     const KeyringLock after = probe_ ? co_await probe_() : KeyringLock::unknown;
     status_->setWaitingForUnlock(false);
-    if (after != KeyringLock::locked || !failed) co_return false;
+    if (after != KeyringLock::locked) co_return false;
+    if (!failed) {
+        if (!foundNothing) co_return false;
+        // Nothing found in a locked store: absent only when the store says so.
+        const KeyringEntry entry = entries_ ? co_await entries_(*foundNothing) : KeyringEntry::unknown;
+        if (entry == KeyringEntry::absent) co_return false;
+    }
     qCWarning(lcCore) << "the password store stayed locked";
     status_->setRefused(true);
     co_return true;
@@ -95,9 +102,8 @@ QCoro::Task<std::optional<QString>> LockAwareSecureStore::guarded(Op op, QString
     } catch (const SecureStoreError&) {
         failure = std::current_exception();
     }
-    // A failure from a store that stayed locked is a refused unlock. "Not found" stays an answer:
-    // a keyring kept without encryption reports itself locked and still serves.
-    if (co_await stayedLocked(before, failure != nullptr) && failure) throw stayedLockedError();
+    const bool foundNothing = op == Op::read && !failure && !answer;
+    if (co_await stayedLocked(before, failure != nullptr, foundNothing ? &key : nullptr)) throw stayedLockedError();
     if (failure) std::rethrow_exception(failure);
     co_return answer;
 }

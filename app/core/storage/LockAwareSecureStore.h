@@ -44,12 +44,14 @@ signals:
 
 // A secure store that knows the platform's store can be locked: requests go one at a time (one
 // unlock prompt, never a second at once), `status` says while a prompt is open, and a failure of a
-// store that stayed locked is SecureStoreLockedError. After a refusal every request fails at once
-// until the status's `tryAgain`.
+// store that stayed locked is SecureStoreLockedError. So is a read that finds nothing while the store
+// is locked, unless `entries` finds the entry absent: a cancelled unlock answers "not found", which
+// must never pass for a missing key. After a refusal every request fails at once until the status's
+// `tryAgain`.
 class LockAwareSecureStore : public SecureStore {
 public:
     LockAwareSecureStore(std::shared_ptr<SecureStore> inner, KeyringLockProbe probe,
-                         std::shared_ptr<KeyringStatus> status);
+                         std::shared_ptr<KeyringStatus> status, KeyringEntryProbe entries = {});
     ~LockAwareSecureStore() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
@@ -64,11 +66,13 @@ private:
     void releaseTurn();
     // Before a request: refused stays refused; a locked store shows the prompt's notice.
     QCoro::Task<KeyringLock> begin();
-    // After it: true when the request failed and the store is still locked (the notice goes either way).
-    QCoro::Task<bool> stayedLocked(KeyringLock before, bool failed);
+    // After it: true when the store is locked now and the request failed or its read found nothing
+    // behind the lock (the notice goes either way).
+    QCoro::Task<bool> stayedLocked(KeyringLock before, bool failed, const QString* foundNothing);
 
     std::shared_ptr<SecureStore> inner_;
     KeyringLockProbe probe_;
+    KeyringEntryProbe entries_;
     std::shared_ptr<KeyringStatus> status_;
     std::unique_ptr<SecureStoreGate> gate_;
     bool busy_ = false;

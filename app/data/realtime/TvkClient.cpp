@@ -183,6 +183,7 @@ void TvkClient::onSocketError(quint64 generation) {
 
 void TvkClient::onWelcome() {
     attempt_ = 0;
+    setCertificateRefused(false);
     refreshReconnected_ = false;
     if (connection_) connection_->welcomeTimer.reset();
     setConnected(true);
@@ -385,6 +386,8 @@ void TvkClient::abandon(quint64 generation) {
 void TvkClient::handleClose(quint64 generation, std::optional<int> code) {
     if (generation == 0 || generation != attemptGeneration_) return;
     attemptGeneration_ = 0;
+    const bool certificate = connection_ && connection_->channel && connection_->channel->certificateRefused();
+    if (certificate) qCWarning(lcData) << "the realtime server's certificate was refused";
     detachConnection(false);
     const bool wasConnected = std::exchange(connected_, false);
 
@@ -410,6 +413,7 @@ void TvkClient::handleClose(quint64 generation, std::optional<int> code) {
             }
         }
     }
+    setCertificateRefused(certificate);
     updateReachability();
     if (wasConnected) emit connectedChanged(false);
 }
@@ -457,6 +461,12 @@ void TvkClient::setConnected(bool on) {
     connected_ = on;
     updateReachability();
     emit connectedChanged(on);
+}
+
+void TvkClient::setCertificateRefused(bool refused) {
+    if (certificateRefused_ == refused) return;
+    certificateRefused_ = refused;
+    emit certificateRefusedChanged(refused);
 }
 
 void TvkClient::updateReachability() {

@@ -80,6 +80,8 @@ public:
     // Not connected after two failed attempts in a row (and not closed by the app): what the user is
     // told, rather than a message that only waits.
     bool unreachable() const { return unreachable_; }
+    // The last attempt failed because the server's certificate was refused; false again at `welcome`.
+    bool certificateRefused() const { return certificateRefused_; }
 
     // Completes on `welcome`, or fails with the first failure (TransportUnavailable("offline"),
     // TvkError(4003)). Starts a connect unless one is open or being opened.
@@ -94,6 +96,7 @@ public:
 signals:
     void connectedChanged(bool connected);
     void unreachableChanged(bool unreachable);
+    void certificateRefusedChanged(bool refused);
 
 private:
     struct Connection;
@@ -122,6 +125,7 @@ private:
     void reconnectNow();
     void setConnected(bool on);
     void updateReachability();
+    void setCertificateRefused(bool refused);
 
     Options options_;
     std::shared_ptr<Connection> connection_;
@@ -141,6 +145,7 @@ private:
     bool forceTokenRefresh_ = false;
     bool refreshReconnected_ = false;
     bool unreachable_ = false;  // a 4001 has reconnected at once since the last welcome
+    bool certificateRefused_ = false;
     int attempt_ = 0;
     int deliveryFailures_ = 0;
     int sendTimeoutsInRow_ = 0;

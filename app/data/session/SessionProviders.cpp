@@ -7,9 +7,10 @@ namespace orvel::data {
 
 const Provider<std::shared_ptr<SecureStore>> secureStoreProvider(
     QStringLiteral("secureStoreProvider"), [](Ref& ref) -> std::shared_ptr<SecureStore> {
+        const QString service = keychainServiceOfThisProcess();
         return std::make_shared<LockAwareSecureStore>(
-            std::make_shared<KeychainSecureStore>(keychainServiceOfThisProcess()), &secretServiceLock,
-            ref.read(keyringStatusProvider));
+            std::make_shared<KeychainSecureStore>(service), &secretServiceLock, ref.read(keyringStatusProvider),
+            [service](QString key) { return secretServiceEntry(service, std::move(key)); });
     });
 
 namespace {

@@ -19,6 +19,9 @@ QtWebSocketChannel::QtWebSocketChannel(const QUrl& url, const QStringList& subpr
         state_->open = true;
         state_->wake.notify();
     });
+    // Left unignored, so the handshake fails right after.
+    connect(socket_.get(), &QWebSocket::sslErrors, this,
+            [this](const QList<QSslError>&) { state_->certificateRefused = true; });
     connect(socket_.get(), &QWebSocket::textMessageReceived, this, &WebSocketChannel::textReceived);
     connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, &WebSocketChannel::binaryReceived);
     connect(socket_.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,

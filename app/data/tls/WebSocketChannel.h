@@ -29,6 +29,9 @@ public:
     virtual std::optional<int> closeCode() const = 0;
     // The subprotocol the server chose (empty when none).
     virtual QString protocol() const = 0;
+    // The connection failed because the server's certificate was refused: it does not chain to a
+    // trusted (pinned) root, or does not name the host.
+    virtual bool certificateRefused() const { return false; }
 
 signals:
     void textReceived(const QString& text);
@@ -57,6 +60,7 @@ public:
     void close(int code) override;
     std::optional<int> closeCode() const override { return state_->closeCode; }
     QString protocol() const override;
+    bool certificateRefused() const override { return state_->certificateRefused; }
 
 private:
     // Shared with a pending ready(), so destroying the channel wakes it instead of leaving it dangling.
@@ -66,6 +70,7 @@ private:
         bool ended = false;
         bool failed = false;
         bool peerClosed = false;
+        bool certificateRefused = false;
         std::optional<int> closeCode;
         QString failure;
     };

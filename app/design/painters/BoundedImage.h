@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QImage>
 #include <QSize>
+
+class QThreadPool;
 
 namespace orvel::design {
 
@@ -19,5 +22,16 @@ inline constexpr qint64 kMaxUnscalablePixels = 4096LL * 4096LL;
 // A null image for bytes that are no picture, a header without a size, a size of more than 2^31
 // pixels, or a picture of another format above kMaxUnscalablePixels.
 QImage decodeBoundedImage(const QByteArray& bytes, qint64 maxPixels = kMaxDecodedPixels);
+
+// What to do with the bytes handed to the decode thread once the picture is out.
+enum class DecodedBytes { keep, wipe };
+
+// decodeBoundedImage on a decode thread of its own; resumes on the calling thread through its event
+// loop. With `wipe` the bytes are overwritten with zeros there: hand over a copy no one else shares.
+// The threads decodes run on (two).
+QThreadPool& imageDecodeThreads();
+
+QCoro::Task<QImage> decodeBoundedImageInBackground(QByteArray bytes, qint64 maxPixels = kMaxDecodedPixels,
+                                                   DecodedBytes after = DecodedBytes::keep);
 
 }  // namespace orvel::design

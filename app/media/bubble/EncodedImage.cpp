@@ -1,7 +1,9 @@
 #include "media/bubble/EncodedImage.h"
 
 #include <QPainter>
+#include <QPointer>
 
+#include "core/async/Spawn.h"
 #include "design/painters/BoundedImage.h"
 #include "design/painters/PhotoPainter.h"
 
@@ -14,10 +16,24 @@ EncodedImage::EncodedImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
 void EncodedImage::setBytes(const QByteArray& bytes) {
     if (bytes == bytes_) return;
     bytes_ = bytes;
-    image_ = design::decodeBoundedImage(bytes_);
+    const quint64 generation = ++generation_;
+    emit bytesChanged();
+    showImage(QImage());
+    if (bytes_.isEmpty()) return;
+    spawn(
+        [](QPointer<EncodedImage> self, QByteArray bytes, quint64 generation) -> QCoro::Task<> {
+            QImage image = co_await design::decodeBoundedImageInBackground(std::move(bytes));
+            if (self && self->generation_ == generation) self->showImage(std::move(image));
+        }(QPointer<EncodedImage>(this), bytes_, generation),
+        QStringLiteral("media.image"));
+}
+
+void EncodedImage::showImage(QImage image) {
+    if (image.isNull() && image_.isNull()) return;
+    image_ = std::move(image);
     blurredImage_ = QImage();
     setImplicitSize(image_.width(), image_.height());
-    emit bytesChanged();
+    emit imageChanged();
     update();
 }
 

@@ -7,16 +7,17 @@
 
 namespace orvel::media {
 
-// A picture drawn from its encoded bytes, covering or fitting the item, optionally blurred.
+// A picture drawn from its encoded bytes, covering or fitting the item, optionally blurred. The bytes
+// decode on a decode thread; `decoded` turns true when the picture is in.
 class EncodedImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QByteArray bytes READ bytes WRITE setBytes NOTIFY bytesChanged)
     Q_PROPERTY(bool cover MEMBER cover_ NOTIFY look)
     Q_PROPERTY(bool blurred MEMBER blurred_ NOTIFY look)
-    Q_PROPERTY(bool decoded READ decoded NOTIFY bytesChanged)
-    Q_PROPERTY(double sourceWidth READ sourceWidth NOTIFY bytesChanged)
-    Q_PROPERTY(double sourceHeight READ sourceHeight NOTIFY bytesChanged)
+    Q_PROPERTY(bool decoded READ decoded NOTIFY imageChanged)
+    Q_PROPERTY(double sourceWidth READ sourceWidth NOTIFY imageChanged)
+    Q_PROPERTY(double sourceHeight READ sourceHeight NOTIFY imageChanged)
 public:
     explicit EncodedImage(QQuickItem* parent = nullptr);
 
@@ -30,10 +31,14 @@ public:
 
 signals:
     void bytesChanged();
+    void imageChanged();
     void look();
 
 private:
+    void showImage(QImage image);
+
     QByteArray bytes_;
+    quint64 generation_ = 0;  // a decode of earlier bytes is dropped
     QImage image_;
     QImage blurredImage_;
     bool cover_ = true;

@@ -44,6 +44,15 @@ PrivatePhotoScreenModel::PrivatePhotoScreenModel(std::unique_ptr<PrivatePhotoSta
     : QObject(parent), state_(std::move(state)), reporter_(std::move(reporter)) {
     connect(state_.get(), &PrivatePhotoState::changed, this, &PrivatePhotoScreenModel::changed);
     connect(state_.get(), &PrivatePhotoState::expired, this, &PrivatePhotoScreenModel::close);
+    if (state_->isPhoto() && state_->holder()) {
+        // Off the interface thread; the picture redraws when it is in.
+        spawn(
+            [](QPointer<PrivatePhotoScreenModel> self, std::shared_ptr<WipeableBytes> holder) -> QCoro::Task<> {
+                co_await WipeableBytes::decode(std::move(holder));
+                if (self) emit self->changed();
+            }(QPointer<PrivatePhotoScreenModel>(this), state_->holder()),
+            QStringLiteral("private photo"));
+    }
 }
 
 PrivatePhotoScreenModel::~PrivatePhotoScreenModel() { state_->end(); }

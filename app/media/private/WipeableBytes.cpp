@@ -11,6 +11,7 @@ void WipeableBytes::set(QByteArray bytes) {
     bytes.fill('\0');
     held_ = true;
     decoded_ = false;
+    ++generation_;
 }
 
 const QByteArray& WipeableBytes::readWipeableBytes() const {
@@ -18,12 +19,20 @@ const QByteArray& WipeableBytes::readWipeableBytes() const {
     return buffer_;
 }
 
-const QImage& WipeableBytes::image() {
-    if (held_ && !decoded_) {
-        image_ = design::decodeBoundedImage(buffer_);
-        decoded_ = true;
+QCoro::Task<> WipeableBytes::decode(std::shared_ptr<WipeableBytes> holder) {
+    if (!holder->held_ || holder->decoded_ || holder->decoding_) co_return;
+    holder->decoding_ = true;
+    const quint64 generation = holder->generation_;
+    QByteArray copy(holder->buffer_.constData(), holder->buffer_.size());
+    QImage image = co_await design::decodeBoundedImageInBackground(std::move(copy), design::kMaxDecodedPixels,
+                                                                   design::DecodedBytes::wipe);
+    holder->decoding_ = false;
+    if (holder->held_ && holder->generation_ == generation) {
+        holder->image_ = std::move(image);
+        holder->decoded_ = true;
+    } else if (!image.isNull()) {
+        image.fill(0);
     }
-    return image_;
 }
 
 void WipeableBytes::wipeBytes() {
@@ -34,6 +43,7 @@ void WipeableBytes::wipeBytes() {
     }
     held_ = false;
     decoded_ = false;
+    ++generation_;
 }
 
 }  // namespace orvel::media

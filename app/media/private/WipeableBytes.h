@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QImage>
+#include <memory>
 #include <stdexcept>
 
 namespace orvel::media {
@@ -20,8 +22,12 @@ public:
     bool hasBytes() const { return held_; }
     // Throws std::logic_error "wiped" once wiped (or before any bytes).
     const QByteArray& readWipeableBytes() const;
-    // Decoded once; a null image for bytes that are not a picture.
-    const QImage& image();
+    // Decodes the bytes once, on the decode thread from a copy that is zeroed there; a picture that
+    // comes back after a wipe or new bytes is zeroed and dropped.
+    static QCoro::Task<> decode(std::shared_ptr<WipeableBytes> holder);
+    // The decoded picture: null before `decode` ends, and for bytes that are not a picture.
+    const QImage& image() const { return image_; }
+    bool decoded() const { return decoded_; }
     void wipeBytes();
     // For checks: the buffer as it stands, zeros once wiped.
     const char* rawData() const { return buffer_.constData(); }
@@ -32,6 +38,8 @@ private:
     QImage image_;
     bool held_ = false;
     bool decoded_ = false;
+    bool decoding_ = false;
+    quint64 generation_ = 0;  // moves on every set and wipe
 };
 
 }  // namespace orvel::media

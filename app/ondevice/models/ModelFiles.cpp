@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/async/WorkerThreads.h"
+
 namespace orvel::ondevice {
 namespace {
 
@@ -13,13 +15,8 @@ constexpr qint64 kChunk = 4 * 1024 * 1024;
 // One thread, so the jobs of one file run in the order given. It lives to the end of the process;
 // the application waits for its last job before it goes.
 QThreadPool& fileThread() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        qAddPostRoutine([] { fileThread().waitForDone(); });
-        return p;
-    }();
-    return *pool;
+    static QThreadPool& pool = workerthreads::lastingPool(1);
+    return pool;
 }
 
 bool allZero(const char* bytes, qint64 count) {

@@ -16,6 +16,9 @@ std::optional<QString> redirectBySession(const AuthState& state, const QString& 
         case AuthState::Kind::PhoneStep:
             if (path == QLatin1String("/link-pc")) return std::nullopt;
             return onboarded ? to(path, "/login") : to(path, "/hello");
+        case AuthState::Kind::StoreLocked:
+            // The sign-in screen says so and tries the unlock again.
+            return to(path, "/login");
         case AuthState::Kind::SignedIn:
             if (state.isNew) return to(path, "/welcome");
             if (path == QLatin1String("/login") || path == QLatin1String("/") || path == QLatin1String("/welcome") ||

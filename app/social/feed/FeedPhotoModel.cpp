@@ -74,11 +74,18 @@ void FeedPhotoModel::start() {
 }
 
 void FeedPhotoModel::show(const QByteArray& bytes) {
-    image_ = design::decodeBoundedImage(bytes);
-    // Bytes that are no picture show the retry button, not an endless spinner.
-    failed_ = image_.isNull();
-    if (failed_) qCInfo(lcSocial) << "feed photo unreadable";
-    emit changed();
+    // Decoded off the interface thread; a later file or attempt drops this one.
+    spawn(
+        [](QPointer<FeedPhotoModel> self, QByteArray bytes, quint64 attempt) -> QCoro::Task<> {
+            QImage image = co_await design::decodeBoundedImageInBackground(std::move(bytes));
+            if (!self || self->attempt_ != attempt) co_return;
+            self->image_ = std::move(image);
+            // Bytes that are no picture show the retry button, not an endless spinner.
+            self->failed_ = self->image_.isNull();
+            if (self->failed_) qCInfo(lcSocial) << "feed photo unreadable";
+            emit self->changed();
+        }(QPointer<FeedPhotoModel>(this), bytes, attempt_),
+        QStringLiteral("social.photo"));
 }
 
 }  // namespace orvel::social
