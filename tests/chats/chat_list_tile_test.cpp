@@ -303,7 +303,9 @@ TEST_F(ChatTileScene, TheBannerNamesARefusedCertificateOfTheRealtimeServer) {
         EXPECT_EQ(client->certificateRefused(), c.leaf.has_value());
         ASSERT_TRUE(spinUntil([&] { return item("offline-banner")->property("text").toString() == c.text; }))
             << item("offline-banner")->property("text").toString().toStdString();
-        if (backend) EXPECT_EQ(backend->wss().connectionCount(), 0) << "nothing passed the handshake";
+        if (backend) {
+            EXPECT_EQ(backend->wss().connectionCount(), 0) << "nothing passed the handshake";
+        }
         delete root;
         root = nullptr;
     }

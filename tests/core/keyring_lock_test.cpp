@@ -131,8 +131,9 @@ TEST(KeyringLock, EachWayAnUnlockEndsIsToldTruly) {
         EXPECT_EQ(sawWaiting, c.lock.front() == KeyringLock::locked) << "the notice shows while the prompt is open";
         EXPECT_FALSE(status->waitingForUnlock()) << "and goes when it closes";
         EXPECT_EQ(status->refused(), outcome == QLatin1String("locked"));
-        if (c.entry && c.lock.back() == KeyringLock::locked && !c.failing)
+        if (c.entry && c.lock.back() == KeyringLock::locked && !c.failing) {
             EXPECT_EQ(searched, QStringList{QStringLiteral("k")}) << "the search asks for the entry read";
+        }
     }
 }
 
