@@ -187,6 +187,7 @@ static void BM_WheelLongChat(benchmark::State& state) {
     Frames frames;
     double rssOpen = 0;
     double rssScrolled = 0;
+    double rssWheeled = 0;
     int loaded = 0;
     double children = 0;
     for (auto _ : state) {
@@ -206,10 +207,12 @@ static void BM_WheelLongChat(benchmark::State& state) {
         engine.collectGarbage();
         rssOpen = residentMiB();
         frames = wheel(window, kScrollMs);
-        // Then through the whole chat a screen at a time, and back to the newest.
+        engine.collectGarbage();
+        rssWheeled = residentMiB();
+        // Then through the whole chat half a screen a frame (a fast wheel's reach), and back to the newest.
         auto* view = list->property("list").value<QQuickItem*>();
         while (screen.messages()->hasOlder() || view->property("atYBeginning").toBool() == false) {
-            view->setProperty("contentY", view->property("contentY").toDouble() - 4 * window.height());
+            view->setProperty("contentY", view->property("contentY").toDouble() - window.height() / 2.0);
             spinOnce(5);
             if (!screen.messages()->hasOlder() && view->property("atYBeginning").toBool()) break;
         }
@@ -230,6 +233,7 @@ static void BM_WheelLongChat(benchmark::State& state) {
     state.counters["rows_loaded_at_top"] = loaded;
     state.counters["items_at_top"] = children;
     state.counters["rss_open_MiB"] = rssOpen;
+    state.counters["rss_wheeled_MiB"] = rssWheeled;
     state.counters["rss_scrolled_MiB"] = rssScrolled;
     state.counters["rss_scrolled_to_open"] = rssOpen > 0 ? rssScrolled / rssOpen : 0;
     state.counters["rss_empty_window_MiB"] = floorRss;
