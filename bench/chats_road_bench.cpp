@@ -1,8 +1,8 @@
 // The message roads end to end against the test backend (TLS 1.3 on loopback, relay mode):
 // - a device catching up on 10,000 or 100,000 queued deliveries, from its hello to the last
 //   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
-//   (a watched message list feeding the chat's list model and marking the chat read on every change,
-//   as the open chat does); write_ms is the backend's own time to write the backlog;
+//   (the chat's window of newest messages feeding its list model and marking the chat read on every
+//   change, as the open chat does); write_ms is the backend's own time to write the backlog;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
 //   (median_ms and p90_ms over the sends).
 
@@ -16,6 +16,7 @@
 #include "chats/RoadClient.h"
 #include "chats/conversation/MessageListModel.h"
 #include "chats/payload/MessagePayload.h"
+#include "chats/repository/MessageWindowSize.h"
 #include "core/async/Spawn.h"
 #include "data/packet/PacketCodec.h"
 
@@ -41,14 +42,16 @@ struct OpenChat {
     chats::MessageListModel model;
     data::WatchHandle watch;
     int changes = 0;
+    QString newest;
     void open(Client& client, const QString& chatId) {
         std::shared_ptr<chats::ChatRepository> repo = client.repo;
-        watch = repo->watchChatMessages(
-            chatId,
-            [this, repo, chatId](const std::vector<data::ChatMessage>& messages) {
+        watch = repo->watchMessageWindow(
+            chatId, chats::MessageWindowSize::kPage,
+            [this, repo, chatId](const data::ChatMessageWindow& window) {
                 ++changes;
-                model.setMessages(std::make_shared<const std::vector<data::ChatMessage>>(messages),
-                                  chats::MessageRows::Inputs{QStringLiteral("bob"), 0, false, {}});
+                newest = window.messages.empty() ? QString() : window.messages.back().id;
+                model.setMessages(std::make_shared<const std::vector<data::ChatMessage>>(window.messages),
+                                  chats::MessageRows::Inputs{QStringLiteral("bob"), 0, false, {}, window.ownBefore});
                 spawn(repo->markChatRead(chatId), QStringLiteral("bench"));
             },
             [](std::exception_ptr) {});
@@ -86,7 +89,11 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         writeMs += backend->wss().backlogWriteMs(device);
         if (!done || bob->messages().size() != size_t(backlog)) state.SkipWithError("the backlog was not applied");
         if (backend->wss().connectionCount() != 1) state.SkipWithError("the client reconnected during the catch-up");
-        if (chatOpen && chat.model.count() != backlog) state.SkipWithError("the open chat does not show the backlog");
+        // The open chat's last read may follow the last acknowledgement; it is not part of the catch-up.
+        const QString last = QStringLiteral("q%1").arg(backlog - 1);
+        const int shown = std::min(backlog, chats::MessageWindowSize::kPage);
+        if (chatOpen && (!test::spinUntil([&] { return chat.newest == last; }, 60'000) || chat.model.count() != shown))
+            state.SkipWithError("the open chat does not show the newest of the backlog");
         // Closing is not part of the catch-up.
         chat.watch.cancel();
         bob.reset();

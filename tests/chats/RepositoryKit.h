@@ -47,6 +47,21 @@ struct RepositoryKit {
                                              data::DbDateTime::fromMillis(atMs, false), status);
         awaitTask(d.run([&d, row](data::DbSession& s) { data::insertRow(s, d.messages, row); }));
     }
+    // `count` messages "<prefix>000"… one second apart from `firstMs`, in one transaction.
+    void addMessages(const QString& prefix, const QString& chatId, const QString& author, int count,
+                     qint64 firstMs = 1'700'000'000'000, data::MessageStatus status = data::MessageStatus::read) {
+        std::vector<data::MessagesCompanion> rows;
+        for (int i = 0; i < count; ++i) {
+            const QString id = prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            rows.push_back(data::messagesCompanionForInsert(id, chatId, author, QStringLiteral("текст ") + id,
+                                                            data::DbDateTime::fromMillis(firstMs + i * 1000, false),
+                                                            status));
+        }
+        data::AppDatabase& d = db();
+        awaitTask(d.transaction([&d, rows](data::DbSession& s) {
+            for (const auto& row : rows) data::insertRow(s, d.messages, row);
+        }));
+    }
     void addOutboxRow(const QString& messageId, const QString& chatId) {
         data::AppDatabase& d = db();
         const data::DbDateTime at = data::DbDateTime::fromQDateTime(time.now());

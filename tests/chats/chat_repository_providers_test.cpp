@@ -159,8 +159,8 @@ TEST_F(StoreProvidersTest, ChatMessagesStreamPerChatAndStopWhenNobodyWatches) {
     std::vector<std::vector<data::ChatMessage>> lists;
     auto sub = container.listen(
         chatMessagesProvider(QStringLiteral("c1")),
-        [&](const auto&, const AsyncValue<std::vector<data::ChatMessage>>& v) {
-            if (v.hasValue()) lists.push_back(v.value());
+        [&](const auto&, const AsyncValue<data::ChatMessageWindow>& v) {
+            if (v.hasValue()) lists.push_back(v.value().messages);
         },
         true);
     ASSERT_TRUE(spinUntil([&] { return !lists.empty(); }));

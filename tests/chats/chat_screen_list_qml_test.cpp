@@ -175,5 +175,25 @@ TEST_F(MessageListQml, AFewUnreadMessagesStillOpenAtTheNewest) {
     EXPECT_TRUE(inView("row-m598")) << "the unread divider's row";
 }
 
+// Scrolled up near the oldest loaded row, the view asks the model for the page above it, once.
+TEST_F(MessageListQml, ScrollingToTheOldestLoadedRowAsksForOlderMessages) {
+    std::vector<data::ChatMessage> messages;
+    for (int i = 0; i < 100; ++i)
+        messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
+    int asked = 0;
+    model.setOlder(true, [&] { ++asked; });
+    show(std::move(messages), 0);
+    settle();
+    EXPECT_EQ(asked, 0) << "the newest rows fill the view";
+    for (int step = 0; step < 40 && !visible(QStringLiteral("row-m0")); ++step) {
+        list->setProperty("contentY", list->property("contentY").toDouble() - list->height());
+        settle();
+    }
+    ASSERT_TRUE(visible(QStringLiteral("row-m0")));
+    ASSERT_TRUE(spinUntil([&] { return asked == 1; }));
+    settle();
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
 }  // namespace orvel::chats

@@ -256,5 +256,119 @@ TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnc
     EXPECT_EQ(receiptsSent() - whileAway, 1) << "only the delivered receipt";
 }
 
+// A long chat opens at its newest page; the view's scroll to the oldest loaded row loads one page
+// more, and a run of deliveries with the chat open reads the window only and moves it as one change.
+TEST_F(ChatScreenModelTest, ALongChatIsReadAPageAtATime) {
+    constexpr int kPage = MessageWindowSize::kPage;
+    const QString chat = QStringLiteral("dm:ann:me");
+    kit.addChat(chat, QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessages(QStringLiteral("m"), chat, QStringLiteral("ann"), 2 * kPage + 50);
+    auto model = open(chat);
+    MessageListModel& list = *model->messages();
+    ASSERT_EQ(list.count(), kPage);
+    EXPECT_EQ(list.messageAt(0)->id, QStringLiteral("m249")) << "the newest at the bottom";
+    EXPECT_EQ(list.messageAt(kPage - 1)->id, QStringLiteral("m150"));
+
+    // A run of deliveries: the window moves, the rows the user sees stay, nothing resets.
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    kit.addMessages(QStringLiteral("n"), chat, QStringLiteral("ann"), 30, 1'700'001'000'000);
+    ASSERT_TRUE(spinUntil([&] { return list.messageAt(0)->id == QStringLiteral("n029"); }));
+    EXPECT_EQ(list.count(), kPage);
+    EXPECT_EQ(container.read(chatMessagesProvider(chat)).value().messages.size(), size_t(kPage))
+        << "the query reads the window, not the chat";
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 29);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), kPage - 30);
+    EXPECT_EQ(list.messageAt(kPage - 1)->id, QStringLiteral("m180"));
+
+    // Scrolling up to the oldest loaded row loads the page before it, above the rows shown.
+    ASSERT_TRUE(list.hasOlder());
+    list.loadOlder();
+    list.loadOlder();  // asked once until the page is there
+    ASSERT_TRUE(spinUntil([&] { return list.count() == 2 * kPage; }));
+    kit.store.settle();
+    test::drainEvents();
+    EXPECT_EQ(list.count(), 2 * kPage);
+    EXPECT_EQ(list.messageAt(0)->id, QStringLiteral("n029"));
+    EXPECT_EQ(list.messageAt(2 * kPage - 1)->id, QStringLiteral("m080"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.last()[1].toInt(), kPage);
+    list.loadOlder();
+    ASSERT_TRUE(spinUntil([&] { return list.count() == 2 * kPage + 80; }));
+    EXPECT_EQ(list.messageAt(list.count() - 1)->id, QStringLiteral("m000"));
+    EXPECT_FALSE(list.hasOlder()) << "the whole chat is loaded";
+
+    // Back at the newest, the window goes back to one page.
+    model->settleAtLatest();
+    ASSERT_TRUE(spinUntil([&] { return list.count() == kPage; }));
+    EXPECT_EQ(list.messageAt(0)->id, QStringLiteral("n029"));
+    EXPECT_TRUE(list.hasOlder());
+}
+
+// A jump to a message far above the loaded page loads the chat back to it and names its row; the
+// unread divider of a chat opened with more unread than a page stands above the first unread one.
+TEST_F(ChatScreenModelTest, AnOldMessageAndTheUnreadDividerAreLoadedWhenOutOfThePage) {
+    constexpr int kPage = MessageWindowSize::kPage;
+    const QString chat = QStringLiteral("dm:ann:me");
+    kit.addChat(chat, QStringLiteral("Анна"), QStringLiteral("ann"), 3 * kPage / 2);
+    kit.addMessages(QStringLiteral("m"), chat, QStringLiteral("ann"), 4 * kPage);
+    auto listed = container.listen(
+        chatListStreamProvider, [](const auto&, const auto&) {}, true);
+    ASSERT_TRUE(spinUntil([&] { return container.read(chatListStreamProvider).hasValue(); }));
+    auto model = open(chat);
+    MessageListModel& list = *model->messages();
+    ASSERT_TRUE(spinUntil([&] { return list.unreadRow() == 3 * kPage / 2 - 1; }));
+    EXPECT_EQ(list.messageAt(list.unreadRow())->id, QStringLiteral("m250"));
+
+    QSignalSpy shown(model.get(), &ChatScreenModel::messageRowShown);
+    model->showMessage(QStringLiteral("m007"));
+    ASSERT_TRUE(spinUntil([&] { return shown.count() == 1; }));
+    const int row = shown[0][0].toInt();
+    ASSERT_NE(list.messageAt(row), nullptr);
+    EXPECT_EQ(list.messageAt(row)->id, QStringLiteral("m007"));
+    EXPECT_EQ(row, 4 * kPage - 1 - 7);
+
+    // A loaded message is shown at once; one of another chat, never.
+    model->showMessage(QStringLiteral("m390"));
+    EXPECT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown[1][0].toInt(), 9);
+    kit.addChat(QStringLiteral("dm:bob:me"), QStringLiteral("Боб"), QStringLiteral("bob"));
+    kit.addMessage(QStringLiteral("b1"), QStringLiteral("dm:bob:me"), QStringLiteral("bob"), MessageStatus::read);
+    model->showMessage(QStringLiteral("b1"));
+    kit.store.settle();
+    test::drainEvents();
+    EXPECT_EQ(shown.count(), 2);
+}
+
+// Whether a row comes before the user's first message in the chat holds for the rows of a page
+// too, where the user's messages lie above it.
+TEST_F(ChatScreenModelTest, ThePageKnowsTheUsersOwnMessagesAboveIt) {
+    constexpr int kPage = MessageWindowSize::kPage;
+    struct Case {
+        const char* name;
+        bool ownFirst;  // the user wrote the chat's first message
+        bool firstMessage;
+    };
+    for (const Case c :
+         {Case{"the user wrote above the page", true, false}, Case{"the user never wrote", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString chat = QStringLiteral("dm:%1:me").arg(c.ownFirst);
+        kit.addChat(chat, QStringLiteral("Анна"), QStringLiteral("ann"));
+        if (c.ownFirst)
+            kit.addMessage(QStringLiteral("own%1").arg(chat), chat, test::kMe, MessageStatus::read, 1'600'000'000'000);
+        kit.addMessages(QStringLiteral("%1-").arg(chat), chat, QStringLiteral("ann"), 2 * kPage);
+        auto model = open(chat);
+        MessageListModel& list = *model->messages();
+        ASSERT_EQ(list.count(), kPage);
+        for (int row : {0, kPage - 1})
+            EXPECT_EQ(list.data(list.index(row), MessageListModel::FirstMessageRole).toBool(), c.firstMessage);
+    }
+}
+
 }  // namespace
 }  // namespace orvel::chats

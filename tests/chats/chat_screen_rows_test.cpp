@@ -158,9 +158,9 @@ TEST(ChatScreenListModel, FollowsTheStreamWithoutResetting) {
     EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
     EXPECT_EQ(model.data(model.index(0), MessageListModel::TickRole).toInt(), int(design::BubbleTick::sent));
 
-    list.erase(list.begin());
+    list.erase(list.begin() + 1);
     model.setMessages(share(list), {QStringLiteral("me"), 0, false, {}});
-    EXPECT_EQ(resets.size(), 1) << "a deletion resets";
+    EXPECT_EQ(resets.size(), 1) << "a deletion inside the list resets";
     EXPECT_EQ(model.rowCount(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 
 #include "chats/ChatsLog.h"
 #include "chats/conversation/AttachmentSource.h"
@@ -44,6 +45,8 @@ namespace {
 
 constexpr int kQuoteLength = 80;
 constexpr int kMaxGroupCallMembers = 49;
+// The unread messages a chat opens with that its first window holds (the divider above them).
+constexpr qint64 kUnreadReach = 1000;
 
 QStringList distinctAuthors(const std::vector<ChatMessage>& messages) {
     QStringList out;
@@ -160,7 +163,7 @@ void ChatScreenModel::start() {
         false));
     subscriptions_.push_back(scope->listen(
         chatMessagesProvider(chatId_),
-        [this](const auto&, const AsyncValue<std::vector<ChatMessage>>&) {
+        [this](const auto&, const AsyncValue<data::ChatMessageWindow>&) {
             refreshMessages();
             rebuildList();
         },
@@ -216,6 +219,8 @@ void ChatScreenModel::settleUnreadAtOpen(const AsyncValue<std::vector<ChatSummar
             std::find_if(chats->begin(), chats->end(), [&](const ChatSummary& c) { return c.id == chatId_; });
         if (it != chats->end()) unreadAtOpen_ = it->unread;
     }
+    if (MessageWindowSize* window = windowSize())
+        window->reach(int(std::min(*unreadAtOpen_, kUnreadReach)) + MessageWindowSize::kPage / 2);
     if (showsAwayCard(container()->read(serverConfigProvider).hasServer(), chatId_, *unreadAtOpen_)) {
         auto* card = new AwayCard(this);
         card->setUnread(int(std::min<qint64>(*unreadAtOpen_, 9999)));
@@ -268,9 +273,14 @@ void ChatScreenModel::refreshPeer() {
 void ChatScreenModel::refreshMessages() {
     const QString before = bodyState();
     messageState_ = container()->read(chatMessagesProvider(chatId_));
-    if (const auto* messages = messageState_.valueOrNull()) {
-        if (*messages != *loaded_) {
-            loaded_ = std::make_shared<const std::vector<ChatMessage>>(*messages);
+    if (const auto* window = messageState_.valueOrNull()) {
+        if (window->messages != *loaded_ || window->ownBefore != ownBefore_) {
+            loaded_ = std::make_shared<const std::vector<ChatMessage>>(window->messages);
+            ownBefore_ = window->ownBefore;
+            listDirty_ = true;
+        }
+        if (window->hasOlder != hasOlder_) {
+            hasOlder_ = window->hasOlder;
             listDirty_ = true;
         }
     }
@@ -281,9 +291,63 @@ void ChatScreenModel::rebuildList() {
     if (!listDirty_) return;
     listDirty_ = false;
     list_.setNow(systemClock().now());
-    list_.setMessages(
-        loaded_, MessageRows::Inputs{ownUserId_, unreadAtOpen_.value_or(0), groupKind(), senderFactsOf(contacts_)});
+    list_.setMessages(loaded_, MessageRows::Inputs{ownUserId_, unreadAtOpen_.value_or(0), groupKind(),
+                                                   senderFactsOf(contacts_), ownBefore_});
+    std::weak_ptr<const bool> alive = this->alive();
+    list_.setOlder(hasOlder_, [this, alive] {
+        if (alive.expired()) return;
+        if (MessageWindowSize* window = windowSize()) window->widen();
+    });
     if (groupKind()) emit headerChanged();  // the participant count follows the loaded messages
+    showPendingMessage();
+}
+
+MessageWindowSize* ChatScreenModel::windowSize() const {
+    ProviderContainer* scope = container();
+    if (!scope || chatId_.isEmpty()) return nullptr;
+    return scope->read(messageWindowSizeProvider(chatId_)).get();
+}
+
+void ChatScreenModel::settleAtLatest() {
+    if (!pendingShow_.isEmpty()) return;
+    if (MessageWindowSize* window = windowSize()) window->shrink();
+}
+
+void ChatScreenModel::showMessage(const QString& messageId) {
+    if (messageId.isEmpty() || !container()) return;
+    pendingShow_ = messageId;
+    showPendingMessage();
+    if (!pendingShow_.isEmpty()) spawn(loadBackTo(messageId), QStringLiteral("chat screen"));
+}
+
+QCoro::Task<> ChatScreenModel::loadBackTo(QString messageId) {
+    ProviderContainer* scope = container();
+    std::weak_ptr<const bool> alive = this->alive();
+    std::optional<qint64> newer;
+    try {
+        const std::shared_ptr<ChatRepository> repository = co_await scope->readFuture(chatRepositoryProvider);
+        newer = co_await repository->messagesNewerThan(chatId_, messageId);
+    } catch (...) {
+        qCInfo(lcChats) << "finding a message failed:" << describeError(std::current_exception());
+    }
+    if (alive.expired() || pendingShow_ != messageId) co_return;
+    if (!newer) {
+        pendingShow_.clear();
+        co_return;
+    }
+    // The row is shown once the widened window arrives.
+    if (MessageWindowSize* window = windowSize())
+        window->reach(int(std::min<qint64>(*newer + 1 + MessageWindowSize::kPage / 2, INT_MAX)));
+}
+
+void ChatScreenModel::showPendingMessage() {
+    if (pendingShow_.isEmpty()) return;
+    for (int row = 0; row < list_.count(); ++row)
+        if (list_.messageAt(row)->id == pendingShow_) {
+            pendingShow_.clear();
+            emit messageRowShown(row);
+            return;
+        }
 }
 
 QString ChatScreenModel::subtitle() const { return chatSubtitle(chat_, *loaded_, ownUserId_, online()); }
@@ -298,7 +362,7 @@ QString ChatScreenModel::avatarId() const {
 QString ChatScreenModel::bodyState() const {
     if (messageState_.hasError()) return QStringLiteral("failed");
     if (!messageState_.hasValue()) return QStringLiteral("loading");
-    return messageState_.valueOrNull()->empty() ? QStringLiteral("empty") : QStringLiteral("list");
+    return messageState_.valueOrNull()->messages.empty() ? QStringLiteral("empty") : QStringLiteral("list");
 }
 
 QString ChatScreenModel::replyBody() const {

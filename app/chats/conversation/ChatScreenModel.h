@@ -12,6 +12,7 @@
 #include "chats/conversation/MessageComposerModel.h"
 #include "chats/conversation/MessageListModel.h"
 #include "chats/repository/Contact.h"
+#include "chats/repository/MessageWindowSize.h"
 #include "core/providers/Providers.h"
 #include "core/providers/ScopedViewModel.h"
 #include "data/store/ScreenRecords.h"
@@ -114,6 +115,10 @@ public:
     Q_INVOKABLE void back();
     // The short tick before jumping to the newest messages.
     Q_INVOKABLE void hapticTick();
+    // The view is at the newest messages again: the loaded window goes back to one page.
+    Q_INVOKABLE void settleAtLatest();
+    // Loads the chat back to this message, then asks the view to show its row.
+    Q_INVOKABLE void showMessage(const QString& messageId);
     Q_INVOKABLE void attachFiles();
     // The composer's emoji button: this edition has no panel of its own and says so.
     Q_INVOKABLE void emoji();
@@ -132,6 +137,8 @@ signals:
     void textsChanged();
     // Asks the view to focus the composer's field.
     void focusComposer();
+    // Asks the view to bring this row into view (after showMessage).
+    void messageRowShown(int row);
 
 protected:
     void attached() override;
@@ -162,7 +169,14 @@ private:
     std::optional<data::ChatSummary> chat_;
     std::optional<Contact> peer_;
     std::vector<Contact> contacts_;
-    AsyncValue<std::vector<data::ChatMessage>> messageState_;
+    QCoro::Task<> loadBackTo(QString messageId);
+    void showPendingMessage();
+    MessageWindowSize* windowSize() const;
+
+    AsyncValue<data::ChatMessageWindow> messageState_;
+    bool hasOlder_ = false;
+    bool ownBefore_ = false;
+    QString pendingShow_;
     std::shared_ptr<const std::vector<data::ChatMessage>> loaded_ =
         std::make_shared<const std::vector<data::ChatMessage>>();
     QString ownUserId_ = QStringLiteral("me");

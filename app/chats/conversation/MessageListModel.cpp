@@ -1,5 +1,7 @@
 #include "chats/conversation/MessageListModel.h"
 
+#include <optional>
+
 #include "chats/bubble/BubbleRules.h"
 #include "chats/conversation/MessageTextRules.h"
 #include "chats/payload/AttachmentVariant.h"
@@ -9,52 +11,124 @@ namespace orvel::chats {
 
 namespace {
 
-bool samePrefix(const std::vector<data::ChatMessage>& old, const std::vector<data::ChatMessage>& next) {
-    if (next.size() < old.size()) return false;
-    for (size_t i = 0; i < old.size(); ++i)
-        if (old[i].id != next[i].id) return false;
-    return true;
+using Messages = std::vector<data::ChatMessage>;
+
+int indexOfId(const Messages& messages, const QString& id) {
+    for (size_t i = 0; i < messages.size(); ++i)
+        if (messages[i].id == id) return int(i);
+    return -1;
+}
+
+// How the new list holds the old one: `kept` old messages from `dropped` on stand at `prepended`
+// in the new list, and `appended` newer ones follow them.
+struct Overlap {
+    int dropped = 0;
+    int prepended = 0;
+    int kept = 0;
+    int appended = 0;
+};
+
+std::optional<Overlap> overlapOf(const Messages& old, const Messages& next) {
+    Overlap o;
+    if (old.empty()) {
+        o.appended = int(next.size());
+        return o;
+    }
+    if (next.empty()) return std::nullopt;
+    if (const int at = indexOfId(next, old.front().id); at >= 0) {
+        o.prepended = at;
+    } else if (const int from = indexOfId(old, next.front().id); from >= 0) {
+        o.dropped = from;
+    } else {
+        return std::nullopt;
+    }
+    o.kept = int(old.size()) - o.dropped;
+    if (o.prepended + o.kept > int(next.size())) return std::nullopt;
+    for (int k = 0; k < o.kept; ++k)
+        if (old[size_t(o.dropped + k)].id != next[size_t(o.prepended + k)].id) return std::nullopt;
+    o.appended = int(next.size()) - o.prepended - o.kept;
+    return o;
 }
 
 }  // namespace
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void MessageListModel::setMessages(std::shared_ptr<const std::vector<data::ChatMessage>> messages,
-                                   MessageRows::Inputs inputs) {
-    const std::shared_ptr<const std::vector<data::ChatMessage>> old = rows_.messages();
+void MessageListModel::reset(std::shared_ptr<const Messages> messages, MessageRows::Inputs inputs) {
+    beginResetModel();
+    rows_ = MessageRows(std::move(messages), std::move(inputs));
+    endResetModel();
+    emit countChanged();
+}
+
+void MessageListModel::setMessages(std::shared_ptr<const Messages> messages, MessageRows::Inputs inputs) {
+    const std::shared_ptr<const Messages> old = rows_.messages();
     const bool inputsChanged = !(inputs == rows_.inputs());
-    if (!old || !messages || !samePrefix(*old, *messages)) {
-        beginResetModel();
-        rows_ = MessageRows(std::move(messages), std::move(inputs));
-        endResetModel();
-        emit countChanged();
+    const std::optional<Overlap> o = old && messages ? overlapOf(*old, *messages) : std::nullopt;
+    if (!o) {
+        reset(std::move(messages), std::move(inputs));
         return;
     }
     const int before = int(old->size());
     const int after = int(messages->size());
-    const int added = after - before;
     const int oldUnreadIndex = rows_.unreadRow() < 0 ? -1 : before - 1 - rows_.unreadRow();
-    if (added > 0) beginInsertRows({}, 0, added - 1);
-    rows_ = MessageRows(messages, std::move(inputs));
-    if (added > 0) endInsertRows();
-    if (inputsChanged && after > 0) {
-        emit dataChanged(index(0), index(after - 1));
-    } else {
-        for (int i = 0; i < before; ++i)
-            if (!((*old)[size_t(i)] == (*messages)[size_t(i)])) touch(after - 1 - i);
-        // The old newest message may no longer end its run; the unread divider may have moved.
-        if (added > 0 && before > 0) touch(added);
-        if (oldUnreadIndex >= 0) touch(after - 1 - oldUnreadIndex);
-        touch(rows_.unreadRow());
+    const qsizetype oldFirstOwn = rows_.firstOwnIndex() < 0 ? -1 : rows_.firstOwnIndex() - o->dropped + o->prepended;
+
+    // The oldest end first (the top rows), then the newest end (row 0 up).
+    const int topSize = o->prepended + o->kept;
+    std::shared_ptr<const Messages> top = messages;
+    if (o->appended > 0 && (o->dropped > 0 || o->prepended > 0))
+        top = std::make_shared<const Messages>(messages->begin(), messages->begin() + topSize);
+    if (o->dropped > 0) {
+        beginRemoveRows({}, o->kept, before - 1);
+        rows_ = MessageRows(top, inputs);
+        endRemoveRows();
+    } else if (o->prepended > 0) {
+        beginInsertRows({}, before, before + o->prepended - 1);
+        rows_ = MessageRows(top, inputs);
+        endInsertRows();
     }
-    if (added != 0) emit countChanged();
+    if (o->appended > 0) beginInsertRows({}, 0, o->appended - 1);
+    rows_ = MessageRows(messages, std::move(inputs));
+    if (o->appended > 0) endInsertRows();
+
+    auto rowOfIndex = [after](int i) { return after - 1 - i; };
+    if (inputsChanged) {
+        if (after > 0) emit dataChanged(index(0), index(after - 1));
+    } else {
+        for (int k = 0; k < o->kept; ++k)
+            if (!((*old)[size_t(o->dropped + k)] == (*messages)[size_t(o->prepended + k)]))
+                touch(rowOfIndex(o->prepended + k));
+        // Rows next to the ends read their neighbours (day headers, runs).
+        if (o->dropped > 0) touch(rowOfIndex(0));
+        if (o->prepended > 0) touch(rowOfIndex(o->prepended));
+        if (o->appended > 0) touch(o->appended);
+        if (oldUnreadIndex >= o->dropped) touch(rowOfIndex(oldUnreadIndex - o->dropped + o->prepended));
+        touch(rows_.unreadRow());
+        if (oldFirstOwn != rows_.firstOwnIndex() && after > 0)
+            emit dataChanged(index(0), index(after - 1), {FirstMessageRole});
+    }
+    if (after != before) emit countChanged();
     // The user's own new message is brought into view wherever the list stood.
-    for (int i = before; i < after; ++i)
+    for (int i = after - o->appended; i < after; ++i)
         if ((*messages)[size_t(i)].authorId == rows_.inputs().ownUserId) {
             emit ownMessageAdded();
             break;
         }
+}
+
+void MessageListModel::setOlder(bool hasOlder, std::function<void()> loadOlder) {
+    loadOlder_ = std::move(loadOlder);
+    olderAsked_ = false;
+    if (hasOlder == hasOlder_) return;
+    hasOlder_ = hasOlder;
+    emit olderChanged();
+}
+
+void MessageListModel::loadOlder() {
+    if (!hasOlder_ || olderAsked_ || !loadOlder_) return;
+    olderAsked_ = true;
+    loadOlder_();
 }
 
 void MessageListModel::touch(int row) {

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ class MessageListModel : public QAbstractListModel {
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int unreadRow READ unreadRow NOTIFY countChanged)
+    Q_PROPERTY(bool hasOlder READ hasOlder NOTIFY olderChanged)
 public:
     enum Role {
         MessageIdRole = Qt::UserRole + 1,
@@ -51,9 +53,13 @@ public:
 
     explicit MessageListModel(QObject* parent = nullptr);
 
-    // The messages oldest first; appended messages become new rows at the bottom, changed ones are
-    // updated in place, anything else resets the list.
+    // The messages oldest first. Where the new list holds the old one's messages in a run (newer
+    // ones appended, older ones loaded before them or dropped from the oldest end), rows are
+    // inserted and removed at the ends and changed ones updated in place; anything else resets.
     void setMessages(std::shared_ptr<const std::vector<data::ChatMessage>> messages, MessageRows::Inputs inputs);
+    // Whether older messages can be loaded, and what loads them; asked for once until this is
+    // set again.
+    void setOlder(bool hasOlder, std::function<void()> loadOlder);
     void setNow(const QDateTime& now);
     void setScamCheck(bool on);
     void setThemeKind(design::OrvelThemeKind kind);
@@ -69,16 +75,25 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Older messages than the loaded ones exist.
+    bool hasOlder() const { return hasOlder_; }
+    // The view nears the oldest loaded row: loads the page above it, once until it is there.
+    Q_INVOKABLE void loadOlder();
 
 signals:
     void countChanged();
+    void olderChanged();
     // A message of the user's own was appended.
     void ownMessageAdded();
 
 private:
     void touch(int row);
+    void reset(std::shared_ptr<const std::vector<data::ChatMessage>> messages, MessageRows::Inputs inputs);
 
     MessageRows rows_;
+    bool hasOlder_ = false;
+    bool olderAsked_ = false;
+    std::function<void()> loadOlder_;
     QDateTime now_;
     bool scamCheck_ = false;
     design::OrvelThemeKind themeKind_ = design::OrvelThemeKind::day;

@@ -14,9 +14,10 @@ MessageRows::MessageRows(std::shared_ptr<const std::vector<data::ChatMessage>> m
     const auto own = std::find_if(messages_->begin(), messages_->end(),
                                   [&](const data::ChatMessage& m) { return m.authorId == inputs_.ownUserId; });
     firstOwnIndex_ = own == messages_->end() ? -1 : qsizetype(own - messages_->begin());
+    unreadRow_ = findUnreadRow();
 }
 
-int MessageRows::unreadRow() const {
+int MessageRows::findUnreadRow() const {
     // Above the first unread incoming message: the unreadAtOpen-th incoming one from the end (the
     // oldest incoming one when fewer are loaded); the user's own messages are never unread.
     const int n = count();
@@ -45,7 +46,7 @@ MessageRows::Row MessageRows::row(int rowIndex) const {
     out.firstOfRun = !previous || previous->authorId != message.authorId || out.newDay;
     out.lastOfRun = !next || next->authorId != message.authorId || !isSameLocalDay(next->sentAt.toQDateTime(), at);
     out.unreadDivider = rowIndex == unreadRow();
-    out.firstMessage = firstOwnIndex_ < 0 || out.index < firstOwnIndex_;
+    out.firstMessage = !inputs_.ownBefore && (firstOwnIndex_ < 0 || out.index < firstOwnIndex_);
     if (!out.mine) {
         const auto found = inputs_.contacts.constFind(message.authorId);
         if (found != inputs_.contacts.constEnd()) out.sender = *found;

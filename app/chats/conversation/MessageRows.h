@@ -27,6 +27,8 @@ public:
         bool group = false;
         // The first contact of each id.
         QHash<QString, SenderFacts> contacts;
+        // The user wrote before the oldest loaded message.
+        bool ownBefore = false;
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
 
@@ -50,14 +52,19 @@ public:
     const data::ChatMessage& messageAtRow(int row) const { return (*messages_)[size_t(count() - row - 1)]; }
     Row row(int row) const;
     // The row above which "Непрочитанные" stands, or -1.
-    int unreadRow() const;
+    int unreadRow() const { return unreadRow_; }
     const Inputs& inputs() const { return inputs_; }
+    // Where the user's first own loaded message stands in the oldest-first list, or -1.
+    qsizetype firstOwnIndex() const { return firstOwnIndex_; }
     const std::shared_ptr<const std::vector<data::ChatMessage>>& messages() const { return messages_; }
 
 private:
+    int findUnreadRow() const;
+
     std::shared_ptr<const std::vector<data::ChatMessage>> messages_;
     Inputs inputs_;
     qsizetype firstOwnIndex_ = -1;
+    int unreadRow_ = -1;
 };
 
 // The contacts as sender facts, the first of each id kept.

@@ -75,7 +75,10 @@ Item {
         }
         activeFocusOnTab: true
         Keys.onPressed: (event) => { event.accepted = event.modifiers === Qt.NoModifier && root.scrollKey(event.key, true) }
-        onCountChanged: root.placeFirstRows()
+        onCountChanged: {
+            root.placeFirstRows()
+            Qt.callLater(loadOlderIfNear)
+        }
         Component.onCompleted: root.placeFirstRows()
 
         Connections {
@@ -84,6 +87,23 @@ Item {
             // Once the new row is laid out: the newest row (index 0) at the bottom.
             function onOwnMessageAdded() { Qt.callLater(() => { toLatest.stop(); list.positionViewAtBeginning() }) }
         }
+        Connections {
+            target: root.screen
+            ignoreUnknownSignals: true
+            function onMessageRowShown(row) { toLatest.stop(); list.positionViewAtIndex(row, ListView.Center) }
+        }
+        // Within two screens of the oldest loaded row, the page above it is loaded.
+        readonly property bool nearOldest: count > 0 && contentY - originY < 2 * height
+        onNearOldestChanged: loadOlderIfNear()
+        function loadOlderIfNear() {
+            if (nearOldest && model && model.hasOlder) model.loadOlder()
+        }
+        // Back at the newest messages, the pages loaded above them are let go.
+        onMovementEnded: settleIfAtLatest()
+        function settleIfAtLatest() {
+            if (distanceFromLatest < 1 && root.screen && typeof root.screen.settleAtLatest === "function")
+                root.screen.settleAtLatest()
+        }
         NumberAnimation {
             id: toLatest
             target: list
@@ -91,6 +111,7 @@ Item {
             duration: 320
             easing.type: Easing.Bezier
             easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1]
+            onFinished: list.settleIfAtLatest()
         }
         function scrollToLatest() {
             const latest = latestY

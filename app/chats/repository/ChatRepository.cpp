@@ -90,6 +90,13 @@ data::WatchHandle ChatRepository::watchChatMessages(const QString& chatId, OnDat
                                           std::move(onDone));
 }
 
+data::WatchHandle ChatRepository::watchMessageWindow(const QString& chatId, int size,
+                                                     OnData<data::ChatMessageWindow> onWindow, OnError onError,
+                                                     std::function<void()> onDone) {
+    return orvel::data::watchChatMessageWindow(*database_, chatId, ownUserId_, size, std::move(onWindow),
+                                               std::move(onError), std::move(onDone));
+}
+
 data::WatchHandle ChatRepository::watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError,
                                                 std::function<void()> onDone) {
     const ContactsTable contacts = database_->contacts;
@@ -165,6 +172,21 @@ QCoro::Task<std::optional<ChatMessage>> ChatRepository::messageById(QString mess
     };
     std::optional<ChatMessage> found = co_await db->run(std::move(read));
     co_return found;
+}
+
+QCoro::Task<std::optional<qint64>> ChatRepository::messagesNewerThan(QString chatId, QString messageId) {
+    auto db = database_;
+    auto read = [db, chatId, messageId](data::DbSession& s) -> std::optional<qint64> {
+        const auto& m = db->messages;
+        const auto rows = selectRows(s, m, {m.id().equals(messageId) && m.chatId().equals(chatId), {}, 1});
+        if (rows.empty()) return std::nullopt;
+        const data::Condition newer = m.chatId().equals(chatId) && m.sentAt().greaterThan(rows.front().sentAt);
+        return data::fromSql<qint64>(s.connection().queryValue(
+            QStringLiteral("SELECT count(*) FROM ") + m.fromClause() + QStringLiteral(" WHERE ") + newer.sql,
+            newer.args));
+    };
+    std::optional<qint64> count = co_await db->run(std::move(read));
+    co_return count;
 }
 
 QCoro::Task<> ChatRepository::close() {

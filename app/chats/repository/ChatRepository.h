@@ -66,6 +66,9 @@ public:
     // A chat's messages in sending order, oldest first.
     data::WatchHandle watchChatMessages(const QString& chatId, OnData<std::vector<data::ChatMessage>> onMessages,
                                         OnError onError = {}, std::function<void()> onDone = {});
+    // The newest `size` messages of a chat and what lies before them (the open chat's window).
+    data::WatchHandle watchMessageWindow(const QString& chatId, int size, OnData<data::ChatMessageWindow> onWindow,
+                                         OnError onError = {}, std::function<void()> onDone = {});
     // Every contact by name.
     data::WatchHandle watchContacts(OnData<std::vector<Contact>> onContacts, OnError onError = {},
                                     std::function<void()> onDone = {});
@@ -76,6 +79,9 @@ public:
     // найден" without the contact.
     QCoro::Task<QString> ensureDirectChat(QString contactId);
     QCoro::Task<std::optional<data::ChatMessage>> messageById(QString messageId);
+    // How many messages of the chat were sent after this one (what a window must hold to show it);
+    // none when the chat has no such message.
+    QCoro::Task<std::optional<qint64>> messagesNewerThan(QString chatId, QString messageId);
 
     // Sending. Validation fails before anything is written; "Чат не найден" rolls everything back.
     // Answers once the message and its outbox row are stored (pending); the outbox is woken and

@@ -20,6 +20,7 @@ using data::addDemoHistory;
 using data::ApiClient;
 using data::apiClientProvider;
 using data::ChatMessage;
+using data::ChatMessageWindow;
 using data::DemoChatSeed;
 using data::demoMessageCount;
 using data::DeviceDirectory;
@@ -171,15 +172,49 @@ const StreamProvider<qint64> outboxCountProvider(QStringLiteral("outboxCountProv
     });
 });
 
-const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvider(
+const ProviderFamily<std::shared_ptr<MessageWindowSize>, QString> messageWindowSizeProvider(
+    QStringLiteral("messageWindowSizeProvider"),
+    [](Ref&, const QString&) { return std::make_shared<MessageWindowSize>(); }, true);
+
+namespace {
+
+// One chat's window watch, started again over the same sink when the window's size changes.
+class WindowWatch {
+public:
+    WindowWatch(std::weak_ptr<ChatRepository> repository, QString chatId, std::shared_ptr<MessageWindowSize> size,
+                data::StreamSink<ChatMessageWindow> out)
+        : repository_(std::move(repository)), chatId_(std::move(chatId)), size_(std::move(size)), out_(out) {
+        start();
+        subscription_ = size_->subscribe([this] { start(); });
+    }
+
+private:
+    void start() {
+        const std::shared_ptr<ChatRepository> repository = repository_.lock();
+        if (!repository) return;
+        const data::StreamSink<ChatMessageWindow> out = out_;
+        handle_ = repository->watchMessageWindow(
+            chatId_, size_->size(), [out](const ChatMessageWindow& w) { out.data(w); },
+            [out](std::exception_ptr e) { out.error(e); });
+    }
+
+    std::weak_ptr<ChatRepository> repository_;
+    QString chatId_;
+    std::shared_ptr<MessageWindowSize> size_;
+    data::StreamSink<ChatMessageWindow> out_;
+    data::WatchHandle handle_;
+    std::shared_ptr<void> subscription_;
+};
+
+}  // namespace
+
+const StreamProviderFamily<ChatMessageWindow, QString> chatMessagesProvider(
     QStringLiteral("chatMessagesProvider"),
-    [](Ref& ref, StreamSink<std::vector<ChatMessage>> sink, const QString& chatId) {
-        return followRepository(ref, sink,
-                                [&chatId](ChatRepository& repo, const StreamSink<std::vector<ChatMessage>>& out) {
-                                    return repo.watchChatMessages(
-                                        chatId, [out](const std::vector<ChatMessage>& m) { out.data(m); },
-                                        [out](std::exception_ptr e) { out.error(e); });
-                                });
+    [](Ref& ref, StreamSink<ChatMessageWindow> sink, const QString& chatId) {
+        const std::shared_ptr<MessageWindowSize> size = ref.watch(messageWindowSizeProvider(chatId));
+        return followRepository(ref, sink, [&](ChatRepository& repo, const StreamSink<ChatMessageWindow>& out) {
+            return std::make_shared<WindowWatch>(repo.weak_from_this(), chatId, size, out);
+        });
     },
     true);
 

@@ -5,6 +5,7 @@
 
 #include "chats/repository/ChatRepository.h"
 #include "chats/repository/ChatRepositoryOpener.h"
+#include "chats/repository/MessageWindowSize.h"
 #include "core/providers/Providers.h"
 #include "data/store/Handoff.h"
 #include "data/store/StreamProvider.h"
@@ -33,8 +34,12 @@ extern const Provider<std::shared_ptr<data::Handoff<ChatRepository>>> chatReposi
 
 // Rows waiting in the outbox, once the repository is there; again after every change of the table.
 extern const data::StreamProvider<qint64> outboxCountProvider;
-// A chat's messages in sending order, once the repository is there; restarts with a rebuilt
-// repository. Disposed when nothing watches it, so closed chats stop re-running their query.
-extern const data::StreamProviderFamily<std::vector<data::ChatMessage>, QString> chatMessagesProvider;
+// How far back a chat's shown messages reach; kept while its messages are watched.
+extern const ProviderFamily<std::shared_ptr<MessageWindowSize>, QString> messageWindowSizeProvider;
+// A chat's newest messages in sending order, as many as its window size asks for, once the
+// repository is there; reads again when the size changes (keeping the last window meanwhile) and
+// restarts with a rebuilt repository. Disposed when nothing watches it, so closed chats stop
+// re-running their query.
+extern const data::StreamProviderFamily<data::ChatMessageWindow, QString> chatMessagesProvider;
 
 }  // namespace orvel::chats

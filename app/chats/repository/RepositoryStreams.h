@@ -7,7 +7,7 @@
 namespace orvel::chats {
 
 // The body of a stream provider that follows the current repository: loading while it opens, its
-// failure, or what `start` (repository, sink) → WatchHandle streams from it. A rebuilt repository
+// failure, or what `start` (repository, sink) → a WatchHandle or what holds one streams from it. A rebuilt repository
 // restarts the stream.
 template <class T, class Start>
 std::shared_ptr<void> followRepository(Ref& ref, const data::StreamSink<T>& sink, Start&& start) {
@@ -18,7 +18,8 @@ std::shared_ptr<void> followRepository(Ref& ref, const data::StreamSink<T>& sink
     }
     const std::shared_ptr<ChatRepository>* repo = repository.valueOrNull();
     if (!repo || !*repo) return nullptr;
-    return std::make_shared<data::WatchHandle>(start(**repo, sink));
+    auto keep = start(**repo, sink);
+    return std::make_shared<decltype(keep)>(std::move(keep));
 }
 
 }  // namespace orvel::chats

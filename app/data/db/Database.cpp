@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -49,6 +51,9 @@ struct WatchEntry {
     bool running = false;
     bool dirty = false;
     bool ended = false;
+    // Worker side: what the last run took and when it ended.
+    std::chrono::microseconds cost{0};
+    std::chrono::steady_clock::time_point lastEnd{};
 };
 
 class DatabaseCore : public std::enable_shared_from_this<DatabaseCore> {
@@ -64,11 +69,13 @@ public:
 
     const DatabaseOptions& options() const { return options_; }
 
-    // Queues `run` for the worker; `onHome` then runs on the submitting thread.
-    void enqueue(std::function<void()> run, std::function<void()> onHome, bool stop = false) {
+    // Queues `run` for the worker; `onHome` then runs on the submitting thread. A watched query's
+    // run gives way to the work queued with it (see nextJob).
+    void enqueue(std::function<void()> run, std::function<void()> onHome, bool stop = false,
+                 std::shared_ptr<WatchEntry> watch = {}) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(Job{std::move(run), std::move(onHome), homeContext(), stop});
+            queue_.push_back(Job{std::move(run), std::move(onHome), homeContext(), stop, watch});
         }
         wake_.notify_one();
     }
@@ -128,7 +135,8 @@ public:
                     entry->dirty = false;
                     if (auto core = weak.lock()) core->trigger(entry);
                 }
-            });
+            },
+            false, entry);
     }
 
     void addWatch(const std::shared_ptr<WatchEntry>& entry) {
@@ -166,23 +174,71 @@ private:
         std::function<void()> onHome;
         QObject* home;
         bool stop;
+        std::shared_ptr<WatchEntry> watch;  // a watched query's run
+        std::chrono::steady_clock::time_point readyAt{};
     };
+
+    // The next job to run. A watched query that took long waits, while other work runs, until three
+    // times its last cost has passed since it last ended: re-read after every write, a slow query
+    // then takes at most about a quarter of the worker and never holds up the writes. A close
+    // runs the waiting queries first.
+    Job nextJob() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!deferred_.empty() && deferred_.front().readyAt <= now) return popDeferred();
+            if (!queue_.empty()) {
+                if (queue_.front().stop && !deferred_.empty()) return popDeferred();
+                Job job = std::move(queue_.front());
+                queue_.pop_front();
+                if (job.watch && job.watch->cost >= kSlowWatch) {
+                    job.readyAt = job.watch->lastEnd + 3 * job.watch->cost;
+                    if (job.readyAt > now) {
+                        deferred_.push_back(std::move(job));
+                        std::stable_sort(deferred_.begin(), deferred_.end(),
+                                         [](const Job& x, const Job& y) { return x.readyAt < y.readyAt; });
+                        continue;
+                    }
+                }
+                return job;
+            }
+            if (deferred_.empty())
+                wake_.wait(lock, [this] { return !queue_.empty(); });
+            else
+                wake_.wait_until(lock, deferred_.front().readyAt, [this] { return !queue_.empty(); });
+        }
+    }
+
+    Job popDeferred() {
+        Job job = std::move(deferred_.front());
+        deferred_.pop_front();
+        return job;
+    }
 
     void loop() {
         for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !queue_.empty(); });
-                job = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            if (job.stop)
+            Job job = nextJob();
+            if (job.stop) {
                 closeConnection();
-            else
+            } else if (job.watch) {
+                openQuietly();  // the cost of a query leaves out opening the file
+                const auto started = std::chrono::steady_clock::now();
                 job.run();
+                job.watch->lastEnd = std::chrono::steady_clock::now();
+                job.watch->cost = std::chrono::duration_cast<std::chrono::microseconds>(job.watch->lastEnd - started);
+            } else {
+                job.run();
+            }
             if (job.onHome) QMetaObject::invokeMethod(job.home, std::move(job.onHome), Qt::QueuedConnection);
             if (job.stop) return;
+        }
+    }
+
+    void openQuietly() {
+        try {
+            connection();
+        } catch (...) {
+            // The job itself reports it.
         }
     }
 
@@ -203,6 +259,9 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stopQueued_ = false;
+    // Below this a watched query runs as soon as it is reached.
+    static constexpr std::chrono::microseconds kSlowWatch{10'000};
+    std::deque<Job> deferred_;
     // Worker side.
     std::unique_ptr<Connection> connection_;
     std::exception_ptr openError_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "data/store/Attachment.h"
 #include "data/store/Rows.h"
@@ -18,6 +19,14 @@ struct ChatMessage {
     MessageStatus status = MessageStatus::pending;
     std::optional<Attachment> attachment;
     friend bool operator==(const ChatMessage&, const ChatMessage&) = default;
+};
+
+// The newest messages of one chat, as far back as the screen's window reaches.
+struct ChatMessageWindow {
+    std::vector<ChatMessage> messages;  // oldest first
+    bool hasOlder = false;              // the chat holds messages older than the first one here
+    bool ownBefore = false;             // the user wrote one of those older messages
+    friend bool operator==(const ChatMessageWindow&, const ChatMessageWindow&) = default;
 };
 
 // What the chat list shows of one chat.

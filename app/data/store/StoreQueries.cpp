@@ -1,5 +1,8 @@
 #include "data/store/StoreQueries.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace orvel::data {
 
 Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId) {
@@ -39,6 +42,46 @@ WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
     };
     return db.watch<std::vector<ChatMessage>>({messages.actualName()}, std::move(query), std::move(onMessages),
                                               std::move(onError), std::move(onDone));
+}
+
+WatchHandle watchChatMessageWindow(AppDatabase& db, const QString& chatId, const QString& ownUserId, int size,
+                                   std::function<void(const ChatMessageWindow&)> onWindow,
+                                   std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
+    const MessagesTable messages = db.messages;
+    const qint64 limit = std::max(size, 1);
+    // The user's first message in the chat, looked up once a watch; a later first one can only
+    // arrive at the newest end, inside the window. Read and written on the worker only.
+    struct FirstOwn {
+        bool looked = false;
+        std::optional<qint64> atMicros;
+    };
+    auto firstOwn = std::make_shared<FirstOwn>();
+    std::function<ChatMessageWindow(DbSession&)> query = [messages, chatId, ownUserId, limit, firstOwn](DbSession& s) {
+        auto rows =
+            selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().descending()}, limit + 1});
+        ChatMessageWindow out;
+        out.hasOlder = qint64(rows.size()) > limit;
+        if (out.hasOlder) rows.pop_back();
+        out.messages.reserve(rows.size());
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) out.messages.push_back(messageFromRow(std::move(*it)));
+        if (!out.hasOlder) return out;
+        if (!firstOwn->looked) {
+            firstOwn->looked = true;
+            const auto own = selectRows(s, messages,
+                                        {messages.chatId().equals(chatId) && messages.authorId().equals(ownUserId),
+                                         {messages.sentAt().ascending()},
+                                         1});
+            if (!own.empty()) firstOwn->atMicros = own.front().sentAt.microsSinceEpoch();
+        } else if (!firstOwn->atMicros) {
+            const auto own = std::find_if(out.messages.begin(), out.messages.end(),
+                                          [&](const ChatMessage& m) { return m.authorId == ownUserId; });
+            if (own != out.messages.end()) firstOwn->atMicros = own->sentAt.microsSinceEpoch();
+        }
+        out.ownBefore = firstOwn->atMicros && *firstOwn->atMicros < out.messages.front().sentAt.microsSinceEpoch();
+        return out;
+    };
+    return db.watch<ChatMessageWindow>({messages.actualName()}, std::move(query), std::move(onWindow),
+                                       std::move(onError), std::move(onDone));
 }
 
 }  // namespace orvel::data

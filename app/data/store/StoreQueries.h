@@ -23,4 +23,11 @@ WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
                               std::function<void(const std::vector<ChatMessage>&)> onMessages,
                               std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {});
 
+// The newest `size` messages of a chat (at least one), oldest first, and what lies before them;
+// again after every change of the messages table. A long chat costs `size` rows a read.
+WatchHandle watchChatMessageWindow(AppDatabase& db, const QString& chatId, const QString& ownUserId, int size,
+                                   std::function<void(const ChatMessageWindow&)> onWindow,
+                                   std::function<void(std::exception_ptr)> onError = {},
+                                   std::function<void()> onDone = {});
+
 }  // namespace orvel::data

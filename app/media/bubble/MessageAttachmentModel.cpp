@@ -195,13 +195,13 @@ bool MessageAttachmentModel::privateFlame() const {
 void MessageAttachmentModel::open(QQuickItem* from) {
     ProviderContainer* container = this->container();
     if (!container || attachment_.id.isEmpty() || attachment_.privateOptions) return;
-    const AsyncValue<std::vector<data::ChatMessage>> loaded = container->read(chats::chatMessagesProvider(chatId_));
+    const AsyncValue<data::ChatMessageWindow> loaded = container->read(chats::chatMessagesProvider(chatId_));
     const AsyncValue<std::vector<chats::Contact>> contacts = container->read(chats::chatContactsProvider);
     const QString selfId = container->read(account::selfSummaryProvider).id;
     Gallery gallery =
         attachmentGallery(attachment_, chatId_, messageId_,
-                          loaded.valueOrNull() ? *loaded.valueOrNull() : std::vector<data::ChatMessage>{}, selfId,
-                          contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<chats::Contact>{});
+                          loaded.valueOrNull() ? loaded.valueOrNull()->messages : std::vector<data::ChatMessage>{},
+                          selfId, contacts.valueOrNull() ? *contacts.valueOrNull() : std::vector<chats::Contact>{});
     openMediaViewer(from, *container, std::move(gallery));
 }
 

@@ -182,10 +182,9 @@ const Provider<std::shared_ptr<MediaPlayerController>> mediaPlayerControllerProv
         services.api = [container] { return container->read(mediaApiProvider); };
         services.ownFiles = container->read(ownFilesProvider);
         services.messages = [container](const QString& chatId) {
-            const AsyncValue<std::vector<data::ChatMessage>> value =
-                container->read(chats::chatMessagesProvider(chatId));
-            const std::vector<data::ChatMessage>* messages = value.valueOrNull();
-            return messages ? *messages : std::vector<data::ChatMessage>{};
+            const AsyncValue<data::ChatMessageWindow> value = container->read(chats::chatMessagesProvider(chatId));
+            const data::ChatMessageWindow* window = value.valueOrNull();
+            return window ? window->messages : std::vector<data::ChatMessage>{};
         };
         return std::make_shared<MediaPlayerController>(std::move(services));
     });

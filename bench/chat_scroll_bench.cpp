@@ -1,0 +1,261 @@
+// Scrolling a long chat: a chat of 20,000 messages (mixed lengths, replies, photos) in a real
+// encrypted store, opened through the chat screen's model into the message list in an offscreen
+// window with the software scene graph, then scrolled up by wheel steps for 5 s:
+// - frame_p99_ms, frame_max_ms: frame-to-frame times while scrolling (goals 17 ms and 33 ms);
+// - rss_open_MiB, rss_scrolled_MiB and their ratio: resident memory after the chat opened and after
+//   the view went through all 20,000 messages and back to the newest (goal 1.2);
+// - the floor beside them: the same wheel steps over a list of as many plain text rows, and the
+//   resident memory of the process with an empty window before anything else was built.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QWheelEvent>
+#include <malloc.h>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+#include "chats/RepositoryKit.h"
+#include "chats/conversation/ChatScreenModel.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "core/hooks/ShellInputs.h"
+#include "core/providers/ProviderScope.h"
+#include "design/DesignQmlTypes.h"
+#include "support/SettingsKit.h"
+
+void qml_register_types_Orvel_Core();
+void qml_register_types_Orvel_Chats();
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kMessages = 20'000;
+constexpr qint64 kScrollMs = 5'000;
+const QString kChat = QStringLiteral("dm:ann:me");
+
+// Resident memory once the allocator has handed back what it keeps of freed blocks.
+double residentMiB() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Runs the event loop as the program's does, deferred deletions (released delegates) included.
+void spinOnce(int ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) spinOnce(5);
+}
+
+// A text of one of four lengths, a reply's quotation every seventh, a photo every eleventh.
+data::MessagesCompanion messageOf(int i) {
+    static const QString word = QStringLiteral("слово ");
+    const int lengths[] = {3, 12, 40, 120};
+    QString body = word.repeated(lengths[i % 4]) + QString::number(i);
+    if (i % 7 == 3) body = QStringLiteral("› ") + word.repeated(8) + QLatin1Char('\n') + body;
+    const QString author = i % 3 == 0 ? test::kMe : QStringLiteral("ann");
+    auto row = data::messagesCompanionForInsert(
+        QStringLiteral("m%1").arg(i), kChat, author, body,
+        data::DbDateTime::fromMillis(1'700'000'000'000 + qint64(i) * 61'000, false), data::MessageStatus::read);
+    if (i % 11 == 5) {
+        row.body = i % 2 ? QString() : QStringLiteral("подпись");
+        row.attachment = std::optional<QString>(
+            QStringLiteral(R"({"id":"%1","name":"photo%2.jpg","size":48211,"mime":"image/jpeg","kind":"photo"})")
+                .arg(QStringLiteral("%1").arg(i, 12, 16, QLatin1Char('0')))
+                .arg(i));
+    }
+    return row;
+}
+
+void fill(data::AppDatabase& d) {
+    std::vector<data::MessagesCompanion> rows;
+    rows.reserve(kMessages);
+    for (int i = 0; i < kMessages; ++i) rows.push_back(messageOf(i));
+    auto chat = data::chatsCompanionForInsert(kChat, QStringLiteral("Анна"), data::ChatKind::personal);
+    chat.peerId = QStringLiteral("ann");
+    test::awaitTask(d.transaction([&d, rows, chat](data::DbSession& s) {
+        data::insertRow(s, d.chats, chat);
+        for (const auto& row : rows) data::insertRow(s, d.messages, row);
+    }));
+}
+
+struct Frames {
+    std::vector<double> gaps;
+    int steps = 0;
+    double p99() const { return at(0.99); }
+    double max() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
+    double at(double q) const {
+        if (gaps.empty()) return 0;
+        std::vector<double> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+    }
+};
+
+// Wheel steps up over the list's middle, one a frame, for `ms`; the gaps between frames drawn.
+Frames wheel(QQuickWindow& window, qint64 ms, bool up = true) {
+    Frames frames;
+    int steps = 0;
+    QElapsedTimer clock;
+    qint64 last = -1;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0) frames.gaps.push_back(double(now - last) / 1e6);
+        last = now;
+    });
+    clock.start();
+    const QPointF at(window.width() / 2.0, window.height() / 2.0);
+    while (clock.elapsed() < ms) {
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(ulong(clock.elapsed()));
+        QCoreApplication::sendEvent(&window, &event);
+        ++steps;
+        const qint64 frameAt = last;
+        QElapsedTimer wait;
+        wait.start();
+        while (last == frameAt && wait.elapsed() < 100) spinOnce(2);
+    }
+    QObject::disconnect(connection);
+    frames.steps = steps;
+    return frames;
+}
+
+double floorRss = 0;
+
+}  // namespace
+
+// The floor: as many plain text rows, the same window and wheel steps.
+static void BM_WheelFloor_PlainRows(benchmark::State& state) {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nListView { verticalLayoutDirection: ListView.BottomToTop; model: 20000; reuseItems: true;"
+        " delegate: Text { width: ListView.view.width; wrapMode: Text.Wrap; text: 'слово слово слово ' + index } }\n",
+        QUrl(QStringLiteral("qrc:/bench/Floor.qml")));
+    Frames frames;
+    for (auto _ : state) {
+        QQuickWindow window;
+        window.resize(420, 900);
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
+        list->setSize(QSizeF(420, 900));
+        list->setParentItem(window.contentItem());
+        window.show();
+        pump(300);
+        frames = wheel(window, kScrollMs);
+    }
+    state.counters["frame_p99_ms"] = frames.p99();
+    state.counters["frame_max_ms"] = frames.max();
+    state.counters["frames"] = double(frames.gaps.size());
+    state.counters["wheel_steps"] = frames.steps;
+    state.counters["rss_empty_window_MiB"] = floorRss;
+}
+BENCHMARK(BM_WheelFloor_PlainRows)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+static void BM_WheelLongChat(benchmark::State& state) {
+    test::RepositoryKit kit;
+    fill(kit.db());
+    test::SettingsKit settings;
+    ProviderScope scope({settings.override(), sessionStateProvider.overrideWithValue(AuthState::signedIn()),
+                         chats::chatRepositoryProvider.overrideWithValue(kit.repo)});
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    scope.attachTo(engine.rootContext());
+    QQmlComponent component(&engine);
+    component.setData("import Orvel.Chats\nChatMessageList {}\n", QUrl(QStringLiteral("qrc:/bench/List.qml")));
+    if (!component.isReady()) {
+        state.SkipWithError(component.errorString().toStdString().c_str());
+        return;
+    }
+    Frames frames;
+    double rssOpen = 0;
+    double rssScrolled = 0;
+    double rssWheeled = 0;
+    int loaded = 0;
+    double children = 0;
+    for (auto _ : state) {
+        QQuickWindow window;
+        window.resize(420, 900);
+        chats::ChatScreenModel screen;
+        screen.setChatId(kChat);
+        screen.attach(scope.container());
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
+        list->setProperty("screen", QVariant::fromValue(static_cast<QObject*>(&screen)));
+        component.completeCreate();
+        list->setSize(QSizeF(420, 900));
+        list->setParentItem(window.contentItem());
+        window.show();
+        test::spinUntil([&] { return screen.messages()->count() > 0; }, 30'000);
+        pump(500);
+        engine.collectGarbage();
+        rssOpen = residentMiB();
+        frames = wheel(window, kScrollMs);
+        engine.collectGarbage();
+        rssWheeled = residentMiB();
+        // Then through the whole chat half a screen a frame (a fast wheel's reach), and back to the newest.
+        auto* view = list->property("list").value<QQuickItem*>();
+        while (screen.messages()->hasOlder() || view->property("atYBeginning").toBool() == false) {
+            view->setProperty("contentY", view->property("contentY").toDouble() - window.height() / 2.0);
+            spinOnce(5);
+            if (!screen.messages()->hasOlder() && view->property("atYBeginning").toBool()) break;
+        }
+        loaded = screen.messages()->count();
+        children = double(view->property("contentItem").value<QQuickItem*>()->childItems().size());
+        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+        pump(200);
+        screen.settleAtLatest();
+        test::spinUntil([&] { return screen.messages()->count() == chats::MessageWindowSize::kPage; }, 30'000);
+        pump(500);
+        engine.collectGarbage();
+        rssScrolled = residentMiB();
+    }
+    state.counters["frame_p99_ms"] = frames.p99();
+    state.counters["frame_max_ms"] = frames.max();
+    state.counters["frames"] = double(frames.gaps.size());
+    state.counters["wheel_steps"] = frames.steps;
+    state.counters["rows_loaded_at_top"] = loaded;
+    state.counters["items_at_top"] = children;
+    state.counters["rss_open_MiB"] = rssOpen;
+    state.counters["rss_wheeled_MiB"] = rssWheeled;
+    state.counters["rss_scrolled_MiB"] = rssScrolled;
+    state.counters["rss_scrolled_to_open"] = rssOpen > 0 ? rssScrolled / rssOpen : 0;
+    state.counters["rss_empty_window_MiB"] = floorRss;
+}
+BENCHMARK(BM_WheelLongChat)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    {
+        QQuickWindow empty;
+        empty.resize(420, 900);
+        empty.show();
+        pump(300);
+        floorRss = residentMiB();
+    }
+    [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
+    [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
+    [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

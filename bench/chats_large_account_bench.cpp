@@ -1,0 +1,213 @@
+// A large account against the demo: the same opening path (the store's file opened with its key
+// and checked, the repository, the chat list's stream, the list's model) for the 2,000-message
+// demo (six chats) and for a store of 1,000 chats and 100,000 messages, on the same warm file:
+// - demo_ms, large_ms and their ratio (goal 1.2): from the start of the opening to the chat list's
+//   rows (*_store_ms: the part until the repository was there: the file keyed, read through and
+//   checked, its schema and settings); demo_MiB, large_MiB: what the process grew by;
+//   demo_rss_MiB, large_rss_MiB and rss_ratio (goal 1.2): the process's resident memory then;
+// - search_key_max_ms, search_key_median_ms (goal 8 ms): the chat list's search over the 1,000
+//   chats answering each key of a name typed one key at a time;
+// - the floor: the resident memory of the process with an empty window before anything else.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <malloc.h>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+#include "chats/list/ChatListModel.h"
+#include "chats/listing/ChatListProviders.h"
+#include "chats/repository/ChatRepositoryProviders.h"
+#include "core/providers/AppProviders.h"
+#include "core/providers/ProviderScope.h"
+#include "support/AwaitTask.h"
+#include "support/FakeTime.h"
+#include "support/InMemorySecureStore.h"
+#include "support/SettingsKit.h"
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kLargeChats = 1'000;
+constexpr int kLargeMessages = 100'000;
+constexpr int kDemoMessages = 2'000;
+
+double residentMiB() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+double floorRss = 0;
+
+// One user's data folder: its key in the secure store, its file under the folder.
+struct Account {
+    QTemporaryDir dir;
+    test::SettingsKit settings;
+    std::shared_ptr<test::InMemorySecureStore> secure = std::make_shared<test::InMemorySecureStore>();
+    test::FakeTime time{QDateTime::fromMSecsSinceEpoch(1'700'000'500'000)};
+
+    std::unique_ptr<ProviderScope> scope() {
+        chats::ChatRepositoryOpener opener = chats::makeChatRepositoryOpener(
+            chats::StoreEnvironment{secure, [this] { return dir.path(); }, &time, &time});
+        return std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+            settings.override(),
+            clockProvider.overrideWithValue(std::function<QDateTime()>([this] { return time.now(); })),
+            timersProvider.overrideWithValue(&time),
+            chats::chatRepositoryOpenerProvider.overrideWithValue(std::move(opener)),
+        });
+    }
+};
+
+// The demo as the program seeds it with 2,000 messages, and for the large account 994 chats more
+// with the messages that make 100,000.
+void prepare(Account& account, bool large) {
+    qputenv("ORVEL_DEMO_MESSAGES", QByteArray::number(kDemoMessages));
+    auto scope = account.scope();
+    auto repo = test::awaitTask(scope->container().readFuture(chats::chatRepositoryProvider));
+    if (large) {
+        data::AppDatabase& d = repo->database();
+        test::awaitTask(d.transaction([&d](data::DbSession& s) {
+            const int chats = kLargeChats - int(s.count(d.chats));
+            const int perChat = (kLargeMessages - int(s.count(d.messages))) / chats;
+            for (int c = 0; c < chats; ++c) {
+                const QString id = QStringLiteral("dm:p%1:me").arg(c);
+                auto chat =
+                    data::chatsCompanionForInsert(id, QStringLiteral("Человек %1").arg(c), data::ChatKind::personal);
+                chat.peerId = QStringLiteral("p%1").arg(c);
+                chat.lastText = QStringLiteral("Последнее сообщение %1").arg(c);
+                chat.lastAt = std::optional<data::DbDateTime>(
+                    data::DbDateTime::fromMillis(1'699'000'000'000 - qint64(c) * 60'000, false));
+                chat.unread = c % 4;
+                data::insertRow(s, d.chats, chat);
+                for (int m = 0; m < perChat; ++m)
+                    data::insertRow(s, d.messages,
+                                    data::messagesCompanionForInsert(
+                                        QStringLiteral("%1-%2").arg(id).arg(m), id,
+                                        m % 3 ? chat.peerId.value().value() : QStringLiteral("me"),
+                                        QStringLiteral("Сообщение %1 в чате %2").arg(m).arg(c),
+                                        data::DbDateTime::fromMillis(1'698'000'000'000 + qint64(m) * 61'000, false),
+                                        data::MessageStatus::read));
+            }
+        }));
+    }
+    repo.reset();
+    scope.reset();
+}
+
+struct Opened {
+    double ms = 0;
+    double storeMs = 0;  // until the repository was there
+    double grownMiB = 0;
+    double residentMiB = 0;
+    std::unique_ptr<ProviderScope> scope;
+    std::unique_ptr<chats::ChatListModel> model;
+};
+
+// From nothing to the chat list's rows.
+Opened openToChatList(Account& account) {
+    Opened out;
+    const double before = residentMiB();
+    QElapsedTimer clock;
+    clock.start();
+    out.scope = account.scope();
+    out.model = std::make_unique<chats::ChatListModel>();
+    out.model->attach(out.scope->container());
+    test::spinUntil(
+        [&] {
+            if (out.storeMs == 0 && out.scope->container().read(chats::chatRepositoryProvider).hasValue())
+                out.storeMs = double(clock.nsecsElapsed()) / 1e6;
+            const auto list = out.scope->container().read(chats::chatListStreamProvider);
+            return list.hasValue() && out.model->rowCount() > 1;
+        },
+        60'000);
+    out.ms = double(clock.nsecsElapsed()) / 1e6;
+    out.residentMiB = residentMiB();
+    out.grownMiB = out.residentMiB - before;
+    return out;
+}
+
+}  // namespace
+
+static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
+    Account demo;
+    Account large;
+    prepare(demo, false);
+    prepare(large, true);
+    std::vector<double> demoMs, largeMs, demoStoreMs, largeStoreMs, demoMiB, largeMiB, demoRss, largeRss, keyMs;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            {
+                Opened o = openToChatList(demo);
+                demoMs.push_back(o.ms);
+                demoStoreMs.push_back(o.storeMs);
+                demoMiB.push_back(o.grownMiB);
+                demoRss.push_back(o.residentMiB);
+            }
+            Opened o = openToChatList(large);
+            largeMs.push_back(o.ms);
+            largeStoreMs.push_back(o.storeMs);
+            largeMiB.push_back(o.grownMiB);
+            largeRss.push_back(o.residentMiB);
+            if (round > 0) continue;
+            o.model->toggleSearch();
+            const QString name = QStringLiteral("человек 99");
+            for (int n = 1; n <= name.size(); ++n) {
+                QElapsedTimer key;
+                key.start();
+                o.model->setSearchText(name.left(n));
+                QCoreApplication::processEvents();
+                keyMs.push_back(double(key.nsecsElapsed()) / 1e6);
+            }
+            if (o.model->rowCount() < 1) state.SkipWithError("the search found nothing");
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["demo_ms"] = median(demoMs);
+    state.counters["large_ms"] = median(largeMs);
+    state.counters["demo_store_ms"] = median(demoStoreMs);
+    state.counters["large_store_ms"] = median(largeStoreMs);
+    state.counters["time_ratio"] = median(largeMs) / std::max(0.001, median(demoMs));
+    state.counters["demo_MiB"] = median(demoMiB);
+    state.counters["large_MiB"] = median(largeMiB);
+    state.counters["demo_rss_MiB"] = median(demoRss);
+    state.counters["large_rss_MiB"] = median(largeRss);
+    state.counters["rss_ratio"] = median(largeRss) / std::max(0.001, median(demoRss));
+    state.counters["search_key_max_ms"] = keyMs.empty() ? 0 : *std::max_element(keyMs.begin(), keyMs.end());
+    state.counters["search_key_median_ms"] = median(keyMs);
+    state.counters["rss_empty_window_MiB"] = floorRss;
+}
+BENCHMARK(BM_LargeAccountOpensToChatList)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    {
+        QQuickWindow empty;
+        empty.resize(420, 900);
+        empty.show();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        floorRss = residentMiB();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
