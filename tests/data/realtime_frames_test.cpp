@@ -35,7 +35,7 @@ TEST(RealtimeFrames, DeliveryFieldsAreReadWithTheirDefaults) {
     EXPECT_EQ(delivery->envelope.senderUserId, "bob");
     EXPECT_EQ(delivery->envelope.senderDeviceId, "b1");
     EXPECT_EQ(delivery->envelope.serverTime.toMSecsSinceEpoch(), 0);
-    EXPECT_EQ(delivery->envelope.serverTime.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(delivery->envelope.serverTime.timeSpec(), Qt::UTC);
     EXPECT_FALSE(delivery->envelope.isSystem);
 
     auto group = readDelivery({{"seq", 3},

@@ -136,7 +136,8 @@ private:
     // Applies the ops in one transaction, then publishes and sends receipts; `unreadable` is the
     // failure of the envelope after the last op, reported once all ops were applied.
     QCoro::Task<data::DeliveryBatchOutcome> applyOps(std::vector<IncomingOp> ops, std::exception_ptr unreadable);
-    QDateTime receivedAt(const data::DeliveredEnvelope& envelope) const;
+    // Stored as local time, as every other message time is.
+    data::DbDateTime receivedAt(const data::DeliveredEnvelope& envelope) const;
 
     std::shared_ptr<data::AppDatabase> database_;
     QString ownUserId_;

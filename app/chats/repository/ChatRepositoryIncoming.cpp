@@ -33,10 +33,11 @@ constexpr qint64 kBatchBudgetMs = 50;
 
 }  // namespace
 
-QDateTime ChatRepository::receivedAt(const DeliveredEnvelope& envelope) const {
+DbDateTime ChatRepository::receivedAt(const DeliveredEnvelope& envelope) const {
     // A delivery without a server time is dated by its arrival, not by the epoch.
-    if (!envelope.serverTime.isValid() || envelope.serverTime.toMSecsSinceEpoch() == 0) return clock_.now();
-    return envelope.serverTime;
+    const qint64 serverMs = envelope.serverTime.isValid() ? envelope.serverTime.toMSecsSinceEpoch() : 0;
+    if (serverMs == 0) return DbDateTime::fromQDateTime(clock_.now());
+    return DbDateTime::fromMillis(serverMs, false);
 }
 
 bool ChatRepository::mayDeliver(const DeliveredEnvelope& envelope, bool fromMe) const {
@@ -57,7 +58,7 @@ IncomingOp ChatRepository::systemOpOf(const DeliveredEnvelope& envelope) const {
         return incoming::Drop{};
     }
     return incoming::SystemMessage{envelope.clientMsgId, envelope.conversationId, system->first, system->second,
-                                   DbDateTime::fromQDateTime(receivedAt(envelope))};
+                                   receivedAt(envelope)};
 }
 
 IncomingOp ChatRepository::incomingOpOf(const DeliveredEnvelope& envelope) const {
@@ -96,7 +97,7 @@ IncomingOp ChatRepository::incomingOpOf(const DeliveredEnvelope& envelope) const
         m.author = envelope.senderUserId;
         m.attachmentText = attachment ? std::optional<QString>(attachmentJsonText(*attachment)) : std::nullopt;
         m.preview = attachment ? attachmentPreview(*attachment, m.body) : m.body;
-        m.at = DbDateTime::fromQDateTime(receivedAt(envelope));
+        m.at = receivedAt(envelope);
         m.fromMe = fromMe;
         m.peer = fromMe ? *peerOfDirectChat(envelope.conversationId, ownUserId_) : envelope.senderUserId;
         m.newChatTitle = uiText(chat_texts::newContact);

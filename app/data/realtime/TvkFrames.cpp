@@ -133,7 +133,7 @@ std::optional<TvkDelivery> readDelivery(const TvkJson& body, DeliveryDrop* reaso
             if (!ms) throw std::invalid_argument("server_ts");
             serverMs = *ms;
         }
-        env.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs);
+        env.serverTime = QDateTime::fromMSecsSinceEpoch(serverMs, Qt::UTC);
     } catch (const std::invalid_argument&) {
         return drop(DeliveryDrop::badField);
     }

@@ -30,7 +30,7 @@ struct DeliveredEnvelope {
     QString senderUserId;
     // The packet, or for a system delivery the UTF-8 bytes of its text.
     QByteArray bytes;
-    QDateTime serverTime;  // local time
+    QDateTime serverTime;  // in UTC: reading a local time costs a time-zone lookup each time
 };
 
 }  // namespace orvel::data
