@@ -10,6 +10,7 @@
 #include "chats/conversation/MessageComposerModel.h"
 #include "chats/payload/ChatIds.h"
 #include "chats/payload/MessagePayload.h"
+#include "chats/repository/IdChunks.h"
 #include "data/packet/PacketCodec.h"
 
 namespace orvel::chats {
@@ -187,7 +188,11 @@ TEST_F(SpeedRoadTest, ABacklogIsAppliedInBatchesWithOneReceiptPerConversationAnd
     int receipts = 0;
     for (const char* device : {"a-dev", "c-dev"}) receipts += loggedIds(QString::fromLatin1(device), true).size();
     EXPECT_GE(receipts, 2);
-    EXPECT_LE(receipts, 2 * bob.seqWrites) << "at most one per conversation and batch";
+    // One per conversation and batch, and another only where a batch's ids fill a receipt.
+    qsizetype idBytes = 0;
+    for (const MessageRow& m : stored) idBytes += m.id.toUtf8().size() + 3;
+    EXPECT_LE(receipts, 2 * bob.seqWrites + int(idBytes / (kReceiptIdBytes / 2)))
+        << "at most one per conversation and batch, and one per filled receipt";
     EXPECT_LT(bob.seqWrites, kBacklog / 4) << "acknowledged per batch, not per delivery";
 }
 
