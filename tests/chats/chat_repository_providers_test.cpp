@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "chats/list/StoreFailureText.h"
+#include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
 #include "data/db/DbErrors.h"
 #include "data/net/NetProviders.h"
 #include "data/session/SessionProviders.h"
 #include "data/store/SetAside.h"
+#include "data/store/UserDatabase.h"
 #include "support/FakeTime.h"
 #include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
@@ -123,6 +126,47 @@ TEST_F(StoreProvidersTest, AFileThatCannotOpenIsKeptAsideAndAnEmptyStoreStartsWi
     const QString again = data::setDatabaseAside(path, time.now());
     EXPECT_NE(again, moved);
     EXPECT_TRUE(QFileInfo::exists(moved));
+}
+
+// The whole-file check runs beside the first reads: a damaged page that the chat list never reads
+// still ends in the question to keep the file aside, with the file as it was.
+TEST_F(StoreProvidersTest, ADamagedPageFoundAfterTheFirstReadsReachesTheChatListAsADamagedFile) {
+    const QString path = dir.filePath(QStringLiteral("orvel_uu1.db"));
+    {
+        auto db = data::openEncryptedDatabase(path, test::kTestDbKey);
+        awaitTask(db->transaction([&db = *db](data::DbSession& s) {
+            data::insertRow(
+                s, db.chats,
+                data::chatsCompanionForInsert(QStringLiteral("c1"), QStringLiteral("Чат"), data::ChatKind::personal));
+            for (int m = 0; m < 400; ++m)
+                data::insertRow(
+                    s, db.messages,
+                    data::messagesCompanionForInsert(QStringLiteral("m%1").arg(m), QStringLiteral("c1"),
+                                                     QStringLiteral("u2"), QString(400, QChar(u'a' + m % 26)),
+                                                     data::DbDateTime::fromMillis(1'700'000'000'000 + m, false),
+                                                     data::MessageStatus::read));
+        }));
+        awaitTask(db->close());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((file.size() / 4096 * 2 / 3) * 4096 + 300));
+    file.write(QByteArray(64, '\x33'));
+    file.close();
+    const QByteArray before = test::fileBytes(path);
+    awaitTask(secure->write(QStringLiteral("orvel.dbkey.u1"), test::kTestDbKey));
+    signIn("u1");
+
+    // What the chat list shows from: the list, then its failure, told as a damaged file (the one
+    // that offers to keep the file aside).
+    std::vector<AsyncValue<std::vector<data::ChatSummary>>> seen;
+    auto sub = container.listen(
+        chatListProvider, [&](const auto&, const AsyncValue<std::vector<data::ChatSummary>>& v) { seen.push_back(v); },
+        true);
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty() && seen.back().hasError(); }));
+    EXPECT_EQ(storeFailureOf(seen.back().error()), StoreFailure::damaged);
+    const QString moved = awaitTask(setChatStoreAside(container));
+    EXPECT_EQ(test::fileBytes(moved), before) << "kept aside byte for byte";
 }
 
 TEST_F(StoreProvidersTest, TheOutboxCountStreamsFromTheCurrentRepository) {

@@ -15,8 +15,12 @@
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
 #include "data/store/UserDatabase.h"
+#include "support/FakeTime.h"
 #include "support/InMemorySecureStore.h"
 #include "support/StoreTesting.h"
+
+#include <condition_variable>
+#include <mutex>
 
 namespace orvel::data {
 using orvel::test::awaitTask;
@@ -409,6 +413,151 @@ TEST(StoreUserDatabase, TheFileAndItsLogAreTheOwnersAloneWhateverTheUmask) {
     }
     awaitTask(db->close());
     ::umask(old);
+}
+
+namespace {
+
+// A current store whose chats fill the first pages and whose messages fill the rest, closed with
+// its log folded in.
+void writeChatsThenMessages(const QString& path) {
+    auto db = openEncryptedDatabase(path, test::kTestDbKey);
+    awaitTask(db->transaction([&db = *db](DbSession& s) {
+        for (int c = 0; c < 3; ++c)
+            insertRow(s, db.chats,
+                      chatsCompanionForInsert(QStringLiteral("c%1").arg(c), QStringLiteral("Чат"), ChatKind::personal));
+        for (int m = 0; m < 600; ++m)
+            insertRow(
+                s, db.messages,
+                messagesCompanionForInsert(QStringLiteral("m%1").arg(m), QStringLiteral("c%1").arg(m % 3),
+                                           QStringLiteral("u1"), QString(300, QChar(u'a' + m % 26)),
+                                           DbDateTime::fromMillis(1'700'000'000'000 + m, false), MessageStatus::read));
+    }));
+    awaitTask(db->close());
+}
+
+qint64 chatsInFile(const QString& path) {
+    auto raw = rawOpen(path, test::kTestDbKey);
+    return fromSql<qint64>(raw->queryValue(QStringLiteral("SELECT count(*) FROM chats")));
+}
+
+// What a crash leaves: the file and a log holding a committed transaction that was never folded in.
+void leaveCommittedLog(const QString& from, const QString& to) {
+    auto raw = rawOpen(from, test::kTestDbKey);
+    raw->execute(QStringLiteral("INSERT INTO contacts (id, name) VALUES ('k1', 'Кира')"));
+    ASSERT_TRUE(QFile::copy(from, to));
+    ASSERT_TRUE(QFile::copy(from + QStringLiteral("-wal"), to + QStringLiteral("-wal")));
+    ASSERT_GT(QFileInfo(to + QStringLiteral("-wal")).size(), 0);
+}
+
+}  // namespace
+
+// The whole file is read on a connection of its own while the first reads run; a write waits for
+// that check, and a damaged file fails it, and everything after it, with nothing written.
+TEST(StoreUserDatabase, ADamagedFileIsCaughtBesideTheFirstReadsAndNothingIsWritten) {
+    constexpr qint64 page = 4096;
+    const struct {
+        const char* name;
+        bool crashLog;
+    } cases[] = {{"a closed file", false}, {"a file with a crash's log", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("made.db"));
+        const QString path = dir.filePath(QStringLiteral("orvel_uu1.db"));
+        writeChatsThenMessages(made);
+        if (c.crashLog) {
+            leaveCommittedLog(made, path);
+        } else {
+            ASSERT_TRUE(QFile::copy(made, path));
+        }
+        const qint64 pages = QFileInfo(path).size() / page;
+        ASSERT_GT(pages, 40);
+        // A page of the messages: the chat list never reads it.
+        overwrite(path, (pages * 2 / 3) * page + 200, QByteArray(64, '\x5a'));
+        const QByteArray before = sha256Of(path);
+        const QByteArray logBefore = sha256Of(path + QStringLiteral("-wal"));
+
+        auto db = openEncryptedDatabase(path, test::kTestDbKey);
+        std::vector<qsizetype> lists;
+        std::exception_ptr listError;
+        WatchHandle watch = db->watch<qsizetype>(
+            {db->chats.actualName()},
+            std::function<qsizetype(DbSession&)>([&db = *db](DbSession& s) { return selectRows(s, db.chats).size(); }),
+            [&](const qsizetype& n) { lists.push_back(n); }, [&](std::exception_ptr e) { listError = e; });
+        // Asked right after the open, before the check can have ended.
+        int code = 0;
+        try {
+            awaitTask(db->transaction([&db = *db](DbSession& s) {
+                insertRow(s, db.chats,
+                          chatsCompanionForInsert(QStringLiteral("new"), QStringLiteral("Новый"), ChatKind::personal));
+            }));
+        } catch (const SqlError& e) {
+            code = e.code();
+        }
+        EXPECT_TRUE(code == 11 || code == 26) << "the write meets the damaged file, got " << code;
+        ASSERT_TRUE(test::spinUntil([&] { return bool(listError); })) << "the chat list hears of it too";
+        ASSERT_FALSE(lists.empty()) << "the list read before the check ended";
+        EXPECT_EQ(lists.front(), 3);
+        EXPECT_THROW(awaitTask(db->run([](DbSession&) {})), SqlError) << "every later statement fails";
+        watch.cancel();
+        awaitTask(db->close());
+        EXPECT_EQ(sha256Of(path), before) << "the file is left byte-identical";
+        EXPECT_EQ(sha256Of(path + QStringLiteral("-wal")), logBefore) << "and its log is not folded into it";
+    }
+}
+
+// The check held open by the test: reads go on, a write waits for its verdict and takes it.
+TEST(StoreUserDatabase, WritesWaitForTheFileCheckWhileReadsGoOn) {
+    for (const bool passes : {true, false}) {
+        SCOPED_TRACE(passes ? "the check passes" : "the check fails");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orvel_uu1.db"));
+        writeChatsThenMessages(path);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool checking = false;
+        bool released = false;
+        DatabaseOptions options;
+        options.path = path;
+        options.setup = [](Connection& c) { setupEncryptedConnection(c, test::kTestDbKey); };
+        options.openCheck = [path] { return openCheckConnection(path, test::kTestDbKey); };
+        options.check = [&, passes](Connection& c) {
+            std::unique_lock lock(mutex);
+            checking = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            if (passes) {
+                requireReadableFile(c);
+            } else {
+                throw SqlError(11, 11, QStringLiteral("The database file is damaged"));
+            }
+        };
+        AppDatabase db(std::move(options));
+        EXPECT_EQ(awaitTask(db.run([&db](DbSession& s) { return s.count(db.messages); })), 600)
+            << "a read does not wait for the check";
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return checking; }));
+        }
+        QCoro::Task<> write = db.transaction([&db](DbSession& s) {
+            insertRow(s, db.chats,
+                      chatsCompanionForInsert(QStringLiteral("new"), QStringLiteral("Новый"), ChatKind::personal));
+        });
+        EXPECT_EQ(chatsInFile(path), 3) << "nothing written while the check runs";
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        if (passes) {
+            EXPECT_NO_THROW(awaitTask(std::move(write)));
+            EXPECT_EQ(awaitTask(db.run([&db](DbSession& s) { return s.count(db.chats); })), 4);
+        } else {
+            EXPECT_THROW(awaitTask(std::move(write)), SqlError);
+        }
+        awaitTask(db.close());
+        EXPECT_EQ(chatsInFile(path), passes ? 4 : 3);
+    }
 }
 
 }  // namespace orvel::data

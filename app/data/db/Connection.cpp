@@ -1,5 +1,6 @@
 #include "data/db/Connection.h"
 
+#include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 
 #include "data/db/DbErrors.h"
@@ -15,6 +16,15 @@ struct StatementRun {
         sqlite3_clear_bindings(stmt);
     }
 };
+
+// Ending a transaction or a savepoint never waits: a statement inside it already did, and a
+// rollback must always run. BEGIN IMMEDIATE counts as a write (it takes the write lock).
+bool changesFile(sqlite3_stmt* stmt, const QString& sql) {
+    if (sqlite3_stmt_readonly(stmt)) return false;
+    static const QRegularExpression control(QStringLiteral("^\\s*(COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return !control.match(sql).hasMatch();
+}
 
 SqlValue columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
@@ -37,9 +47,9 @@ SqlValue columnValue(sqlite3_stmt* stmt, int i) {
 
 }  // namespace
 
-Connection::Connection(const QString& path) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Connection::Connection(const QString& path, Access access) {
+    const int flags = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -60,13 +70,22 @@ void Connection::fail(int rc) const {
                    QStringLiteral("SQLite error %1: %2").arg(rc).arg(QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
+void Connection::setCancelFlag(const std::atomic<bool>* flag) {
+    auto stop = [](void* f) -> int { return static_cast<const std::atomic<bool>*>(f)->load() ? 1 : 0; };
+    sqlite3_progress_handler(db_, 1000, flag ? +stop : nullptr, const_cast<std::atomic<bool>*>(flag));
+}
+
+void Connection::passGate(const Prepared* prepared) const {
+    if (writeGate_ && (!prepared || prepared->writes)) writeGate_();
+}
+
 Connection::Prepared& Connection::prepare(const QString& sql) {
     if (auto it = cache_.find(sql); it != cache_.end()) return *it;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc);
-    return *cache_.insert(sql, Prepared{stmt, {}, {}});
+    return *cache_.insert(sql, Prepared{stmt, changesFile(stmt, sql), {}, {}});
 }
 
 const std::shared_ptr<const QStringList>& Connection::columnNames(Prepared& prepared) {
@@ -106,7 +125,9 @@ void Connection::bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args) 
 }
 
 qint64 Connection::execute(const QString& sql, const std::vector<SqlValue>& args) {
-    sqlite3_stmt* stmt = prepare(sql).stmt;
+    const Prepared& prepared = prepare(sql);
+    sqlite3_stmt* stmt = prepared.stmt;
+    passGate(&prepared);
     StatementRun run{stmt};
     bindAll(stmt, args);
     int rc;
@@ -118,6 +139,7 @@ qint64 Connection::execute(const QString& sql, const std::vector<SqlValue>& args
 ResultRows Connection::query(const QString& sql, const std::vector<SqlValue>& args) {
     Prepared& prepared = prepare(sql);
     sqlite3_stmt* stmt = prepared.stmt;
+    passGate(&prepared);
     StatementRun run{stmt};
     bindAll(stmt, args);
     ResultRows rows;
@@ -143,6 +165,7 @@ SqlValue Connection::queryValue(const QString& sql, const std::vector<SqlValue>&
 }
 
 void Connection::executeUncached(const QString& sql) {
+    passGate(nullptr);
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);

@@ -3,6 +3,8 @@
 #include <QByteArrayList>
 #include <QHash>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +19,9 @@ namespace orvel::data {
 // Prepared statements are cached by their text, with the column names of their results.
 class Connection {
 public:
-    explicit Connection(const QString& path);  // throws SqlError
+    enum class Access { readWrite, readOnly };
+    // Creates the file when missing, unless read-only.
+    explicit Connection(const QString& path, Access access = Access::readWrite);  // throws SqlError
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -47,6 +51,12 @@ public:
         return *texts_.insert(key, build());
     }
 
+    // Runs before every statement that can change the file (and before every uncached one); what
+    // it throws fails the statement before it runs.
+    void setWriteGate(std::function<void()> gate) { writeGate_ = std::move(gate); }
+    // A statement under way ends with SQLITE_INTERRUPT soon after `*flag` turns true.
+    void setCancelFlag(const std::atomic<bool>* flag);
+
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
     sqlite3* handle() const { return db_; }
@@ -54,6 +64,7 @@ public:
 private:
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
+        bool writes = false;  // changes the file (the write gate runs first)
         // The result's column names as last read; checked against the statement on each query,
         // since SQLite prepares a statement again after a schema change.
         QByteArrayList names;
@@ -64,10 +75,13 @@ private:
     static const std::shared_ptr<const QStringList>& columnNames(Prepared& prepared);
     void bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& args);
     [[noreturn]] void fail(int rc) const;
+    // Before an uncached statement too (`prepared` null).
+    void passGate(const Prepared* prepared) const;
 
     sqlite3* db_ = nullptr;
     QHash<QString, Prepared> cache_;
     QHash<TextKey, QString> texts_;
+    std::function<void()> writeGate_;
 };
 
 }  // namespace orvel::data

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +16,9 @@
 namespace orvel::data {
 namespace detail {
 namespace {
+
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
 // Where results are delivered: one object per thread that submits work, living on that thread.
 QObject* homeContext() {
@@ -58,7 +62,7 @@ struct WatchEntry {
 
 class DatabaseCore : public std::enable_shared_from_this<DatabaseCore> {
 public:
-    explicit DatabaseCore(DatabaseOptions options) : options_(std::move(options)) {
+    explicit DatabaseCore(DatabaseOptions options) : options_(std::move(options)), home_(homeContext()) {
         workerthreads::started();
         thread_ = std::thread([this] {
             loop();
@@ -73,11 +77,7 @@ public:
     // run gives way to the work queued with it (see nextJob).
     void enqueue(std::function<void()> run, std::function<void()> onHome, bool stop = false,
                  std::shared_ptr<WatchEntry> watch = {}) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(Job{std::move(run), std::move(onHome), homeContext(), stop, watch});
-        }
-        wake_.notify_one();
+        enqueueFor(homeContext(), std::move(run), std::move(onHome), stop, std::move(watch));
     }
 
     // Worker side: the connection, opened with its setup on first use. Throws the open error,
@@ -88,6 +88,14 @@ public:
                 if (options_.precheck) options_.precheck();
                 auto c = std::make_unique<Connection>(options_.path);
                 if (options_.setup) options_.setup(*c);
+                if (options_.check) {
+                    c->setWriteGate([this] { awaitCheck(); });
+                    workerthreads::started();
+                    checkThread_ = std::thread([this] {
+                        checkFile();
+                        workerthreads::ended();
+                    });
+                }
                 connection_ = std::move(c);
             } catch (...) {
                 openError_ = std::current_exception();
@@ -95,6 +103,21 @@ public:
         }
         if (openError_) std::rethrow_exception(openError_);
         return *connection_;
+    }
+
+    // Worker side: a statement that met a damaged page before the check did fails the file at once.
+    void failOnDamage(const std::exception_ptr& error) {
+        if (!checkThread_.joinable() || !isDamage(error)) return;
+        {
+            std::lock_guard lock(checkMutex_);
+            if (checkState_ != CheckState::running) return;
+            checkState_ = CheckState::failed;
+            checkError_ = error;
+        }
+        checkDone_.notify_all();
+        checkCancelled_ = true;
+        checkThread_.join();
+        discardAfterFailedCheck();
     }
 
     // Home side.
@@ -121,6 +144,7 @@ public:
                     *deliver = entry->produce(session);
                 } catch (...) {
                     auto error = std::current_exception();
+                    failOnDamage(error);
                     auto onError = entry->onError;
                     *deliver = [onError, error] {
                         if (onError) onError(error);
@@ -144,6 +168,12 @@ public:
         trigger(entry);
     }
 
+    // Home side: every watched query runs again, to meet a failure that came after its last result.
+    void rerunWatches() {
+        const auto entries = watches_;
+        for (const auto& entry : entries) trigger(entry);
+    }
+
     void removeWatch(const std::shared_ptr<WatchEntry>& entry) {
         entry->ended = true;
         std::erase(watches_, entry);
@@ -162,8 +192,11 @@ public:
 
     void shutdown() {
         if (!thread_.joinable()) return;
+        // A write waiting for the file check fails at once.
+        checkCancelled_ = true;
         if (!stopQueued_) enqueue([] {}, {}, true);
         thread_.join();
+        if (checkThread_.joinable()) checkThread_.join();
     }
 
     void markStopQueued() { stopQueued_ = true; }
@@ -209,6 +242,82 @@ private:
         }
     }
 
+    void enqueueFor(QObject* home, std::function<void()> run, std::function<void()> onHome, bool stop = false,
+                    std::shared_ptr<WatchEntry> watch = {}) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(Job{std::move(run), std::move(onHome), home, stop, watch});
+        }
+        wake_.notify_one();
+    }
+
+    enum class CheckState { running, passed, failed };
+
+    // The check's own thread.
+    void checkFile() {
+        std::unique_ptr<Connection> c;
+        std::exception_ptr error;
+        try {
+            c = options_.openCheck();
+            c->setCancelFlag(&checkCancelled_);
+            options_.check(*c);
+        } catch (...) {
+            error = checkCancelled_ ? std::make_exception_ptr(DbStateError(QStringLiteral("The database is closed")))
+                                    : std::current_exception();
+        }
+        bool failed;
+        {
+            std::lock_guard lock(checkMutex_);
+            // A damaged page the worker met first already decided it.
+            if (checkState_ == CheckState::running) {
+                checkState_ = error ? CheckState::failed : CheckState::passed;
+                checkError_ = error;
+            }
+            failed = checkState_ == CheckState::failed;
+            // Kept open until the worker has closed its own connection: while this one holds the
+            // file, that close cannot fold the log into it.
+            if (failed) checkConnection_ = std::move(c);
+        }
+        checkDone_.notify_all();
+        c.reset();
+        if (!failed) return;
+        std::weak_ptr<DatabaseCore> weak = weak_from_this();
+        enqueueFor(
+            home_, [this] { discardAfterFailedCheck(); },
+            [weak] {
+                if (auto core = weak.lock()) core->rerunWatches();
+            });
+    }
+
+    // Worker side: the write gate.
+    void awaitCheck() {
+        std::unique_lock lock(checkMutex_);
+        checkDone_.wait(lock, [this] { return checkState_ != CheckState::running; });
+        if (checkState_ == CheckState::failed) std::rethrow_exception(checkError_);
+    }
+
+    static bool isDamage(const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const SqlError& e) {
+            return e.code() == kSqliteCorrupt || e.code() == kSqliteNotADatabase;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // Worker side: the connection goes without writing, and every later job gets the check's error.
+    void discardAfterFailedCheck() {
+        std::unique_ptr<Connection> check;
+        {
+            std::lock_guard lock(checkMutex_);
+            if (!openError_) openError_ = checkError_;
+            check = std::move(checkConnection_);
+        }
+        connection_.reset();
+        check.reset();
+    }
+
     Job popDeferred() {
         Job job = std::move(deferred_.front());
         deferred_.pop_front();
@@ -243,6 +352,21 @@ private:
     }
 
     void closeConnection() {
+        if (checkThread_.joinable()) {
+            checkCancelled_ = true;
+            checkThread_.join();
+        }
+        if (options_.check) {
+            bool passed;
+            {
+                std::lock_guard lock(checkMutex_);
+                passed = checkState_ == CheckState::passed;
+            }
+            if (!passed) {
+                discardAfterFailedCheck();
+                return;
+            }
+        }
         if (connection_ && options_.teardown) {
             try {
                 options_.teardown(*connection_);
@@ -267,6 +391,15 @@ private:
     std::exception_ptr openError_;
     // Home side.
     std::vector<std::shared_ptr<WatchEntry>> watches_;
+    QObject* home_;
+    // The file check.
+    std::thread checkThread_;
+    std::atomic<bool> checkCancelled_{false};
+    std::mutex checkMutex_;
+    std::condition_variable checkDone_;
+    CheckState checkState_ = CheckState::running;
+    std::exception_ptr checkError_;
+    std::unique_ptr<Connection> checkConnection_;
 };
 
 }  // namespace detail
@@ -329,6 +462,7 @@ void Database::submit(Work work, std::shared_ptr<detail::CallState> state, bool 
                 state->writes = session.writes();
             } catch (...) {
                 state->error = std::current_exception();
+                core->failOnDamage(state->error);
             }
         },
         [weak, state] {

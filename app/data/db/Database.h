@@ -59,8 +59,16 @@ struct DatabaseOptions {
     std::function<void()> precheck;
     // Runs once on the new connection, before the first statement: keying, schema, pragmas.
     std::function<void(Connection&)> setup;
-    // Runs on the open connection when the database closes, before the connection goes.
+    // Runs on the open connection when the database closes, before the connection goes; left out
+    // when the file check has not passed.
     std::function<void(Connection&)> teardown;
+    // Reads the whole file through on a read-only connection of its own (`openCheck`, then
+    // `check`, which throws when the file is damaged), on a thread of its own once `setup` has
+    // run, while reads go on. Until it has passed, a statement that would change the file waits
+    // for it; when it fails, that statement and every later one fail with its error, each watched
+    // query runs again to meet it, and the connection closes without writing.
+    std::function<std::unique_ptr<Connection>()> openCheck;
+    std::function<void(Connection&)> check;
     std::vector<PropagationRule> propagation;
 };
 

@@ -156,6 +156,10 @@ int demoMessageCount() { return qEnvironmentVariableIntValue("ORVEL_DEMO_MESSAGE
 
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed) {
     AppDatabase* db = database.get();
+    // Read first: a store with chats is not held up behind the write lock.
+    auto hasChats = [db](DbSession& s) { return s.count(db->chats) > 0; };
+    QCoro::Task<bool> reading = database->run(std::move(hasChats));
+    if (co_await std::move(reading)) co_return false;
     auto insert = [db, seed = std::move(seed)](DbSession& s) {
         if (s.count(db->chats) > 0) return false;
         for (const auto& c : seed.contacts) insertRow(s, db->contacts, c);

@@ -99,7 +99,13 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
         throw SqlError(e.code(), e.extendedCode(),
                        QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
     }
-    requireReadableFile(c);
+    // A file that this open writes to (a new schema, an upgrade, the switch to the log) is read
+    // through first; any other is checked beside the first reads (openEncryptedDatabase).
+    const SqlValue currentMode = c.queryValue(QStringLiteral("PRAGMA journal_mode"));
+    const QString* currentText = std::get_if<QString>(&currentMode);
+    const bool inLog = currentText && currentText->compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (!inLog || fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA user_version"))) != schema::kVersion)
+        requireReadableFile(c);
     migrateSchema(c);
     c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     // A commit costs one sync of the log, and a committed delivery is durable before it is
@@ -109,6 +115,12 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
     if (!modeText || modeText->compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         throw DbStateError(QStringLiteral("The database cannot keep a write-ahead log"));
     c.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key) {
+    auto c = std::make_unique<Connection>(path, Connection::Access::readOnly);
+    c->executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
+    return c;
 }
 
 void closeEncryptedConnection(Connection& c) {
@@ -125,6 +137,8 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
     };
     options.setup = [key](Connection& c) { setupEncryptedConnection(c, key); };
     options.teardown = &closeEncryptedConnection;
+    options.openCheck = [key, path] { return openCheckConnection(path, key); };
+    options.check = &requireReadableFile;
     return std::make_shared<AppDatabase>(std::move(options));
 }
 

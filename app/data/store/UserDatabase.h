@@ -21,19 +21,23 @@ QString userDatabasePath(const QString& directory, const QString& userId);
 QString storeUserIdOf(const std::optional<QString>& signedInUserId);
 
 // The user's encrypted database, returned at once; the file is opened, keyed and migrated by
-// its worker before the first statement runs. Errors reach that first statement.
+// its worker before the first statement runs. Errors reach that first statement. Every page is
+// then read on a read-only connection beside the first reads; a write waits until that check has
+// passed, and a damaged file fails every statement from then on without a byte written.
 std::shared_ptr<AppDatabase> openUserDatabase(const QString& directory, const QString& userId, const QString& key);
 std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QString& key);
 
 // The steps run on a new connection, in order: refuse a build without encryption (probed with
 // "PRAGMA cipher_version", which answers before keying), key with "PRAGMA hexkey", prove the key
-// with a count of sqlite_master, read every page (a damaged file fails before any write), create or upgrade the schema
-// in one transaction together with user_version (a newer version is refused), switch foreign keys on, then keep a
-// write-ahead log (read back; refused when the file cannot) with full syncs.
+// with a count of sqlite_master, read every page when the open itself writes (a new or older schema, a file without
+// the log), create or upgrade the schema in one transaction together with user_version (a newer version is refused),
+// switch foreign keys on, then keep a write-ahead log (read back; refused when the file cannot) with full syncs.
 void setupEncryptedConnection(Connection& connection, const QString& key);
-// Checkpoints the log into the file when the database closes.
 // Throws SqlError (SQLITE_CORRUPT or the read's own code) unless every page of the file reads.
 void requireReadableFile(Connection& connection);
+// A read-only connection to the file, keyed; for the check of every page.
+std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key);
+// Checkpoints the log into the file when the database closes.
 void closeEncryptedConnection(Connection& connection);
 // Throws std::invalid_argument unless the key is 64 lower-case hexadecimal digits.
 void requireDatabaseKeyForm(const QString& key);
