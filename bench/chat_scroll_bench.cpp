@@ -52,6 +52,12 @@ double residentMiB() {
     return 0;
 }
 
+// What the allocator has handed out and not had back, in MiB.
+double heapInUseMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 // Runs the event loop as the program's does, deferred deletions (released delegates) included.
 void spinOnce(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
@@ -188,6 +194,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     double rssOpen = 0;
     double rssScrolled = 0;
     double rssWheeled = 0;
+    double heapOpen = 0;
+    double heapScrolled = 0;
     int loaded = 0;
     double children = 0;
     for (auto _ : state) {
@@ -206,6 +214,7 @@ static void BM_WheelLongChat(benchmark::State& state) {
         pump(500);
         engine.collectGarbage();
         rssOpen = residentMiB();
+        heapOpen = heapInUseMiB();
         frames = wheel(window, kScrollMs);
         engine.collectGarbage();
         rssWheeled = residentMiB();
@@ -225,6 +234,7 @@ static void BM_WheelLongChat(benchmark::State& state) {
         pump(500);
         engine.collectGarbage();
         rssScrolled = residentMiB();
+        heapScrolled = heapInUseMiB();
     }
     state.counters["frame_p99_ms"] = frames.p99();
     state.counters["frame_max_ms"] = frames.max();
@@ -235,6 +245,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     state.counters["rss_open_MiB"] = rssOpen;
     state.counters["rss_wheeled_MiB"] = rssWheeled;
     state.counters["rss_scrolled_MiB"] = rssScrolled;
+    state.counters["heap_open_MiB"] = heapOpen;
+    state.counters["heap_scrolled_MiB"] = heapScrolled;
     state.counters["rss_scrolled_to_open"] = rssOpen > 0 ? rssScrolled / rssOpen : 0;
     state.counters["rss_empty_window_MiB"] = floorRss;
 }
