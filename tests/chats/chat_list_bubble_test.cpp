@@ -121,19 +121,20 @@ TEST_F(BubbleSurface, APatchedBubbleMatchesTheSurfacePaintedWhole) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
-        QImage whole(window.size(), QImage::Format_RGB32);
+        const qreal ratio = window.effectiveDevicePixelRatio();
+        QImage whole(grabbed.size(), QImage::Format_RGB32);
         whole.fill(page);
         {
             QPainter painter(&whole);
+            painter.scale(ratio, ratio);
             painter.translate(20, 10);
             bubble.painter().paint(painter, c.size);
         }
-        ASSERT_EQ(grabbed.size(), whole.size());
         EXPECT_LE(largestChannelGap(grabbed, whole), 2);
         // The bubble's colour fills its middle and the page shows past its corners.
-        EXPECT_EQ(QColor(grabbed.pixel(20 + int(c.size.width() / 2), 10 + int(c.size.height() / 2))),
-                  QColor(214, 240, 255));
-        EXPECT_EQ(QColor(grabbed.pixel(20, 10)), page);
+        const QPointF middle(20 + c.size.width() / 2, 10 + c.size.height() / 2);
+        EXPECT_EQ(QColor(grabbed.pixel((middle * ratio).toPoint())), QColor(214, 240, 255));
+        EXPECT_EQ(QColor(grabbed.pixel((QPointF(20, 10) * ratio).toPoint())), page);
     }
 }
 
