@@ -4,6 +4,7 @@
 // - frame_p99_ms, frame_max_ms: frame-to-frame times while scrolling (goals 17 ms and 33 ms);
 // - rss_open_MiB, rss_scrolled_MiB and their ratio: resident memory after the chat opened and after
 //   the view went through all 20,000 messages and back to the newest (goal 1.2);
+// - heap_open_MiB, heap_scrolled_MiB: what the allocator has handed out at those two points;
 // - the floor beside them: the same wheel steps over a list of as many plain text rows, and the
 //   resident memory of the process with an empty window before anything else was built.
 

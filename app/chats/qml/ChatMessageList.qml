@@ -78,6 +78,15 @@ Item {
         onCountChanged: {
             root.placeFirstRows()
             Qt.callLater(loadOlderIfNear)
+            if (count < countBefore) Qt.callLater(releasePooled)
+            countBefore = count
+        }
+        // Rows let go leave their delegates in the reuse pool, which keeps them until the view
+        // next lays out; they are released at once.
+        property int countBefore: 0
+        function releasePooled() {
+            reuseItems = false
+            reuseItems = true
         }
         Component.onCompleted: root.placeFirstRows()
 
