@@ -258,8 +258,11 @@ TEST_F(ChatScreenQml, BackAtTheNewestTheDelegatesOfThePagesLetGoAreReleased) {
     settle();
     model()->settleAtLatest();
     ASSERT_TRUE(spinUntil([&] { return model()->messages()->count() == MessageWindowSize::kPage; }));
-    settle();
-    EXPECT_LE(messageRowItems(list), atOpen + 1) << "delegates kept for rows no longer there";
+    EXPECT_TRUE(spinUntil([&] {
+        settle();
+        return messageRowItems(list) <= atOpen + 1;
+    })) << messageRowItems(list)
+        << " delegates, " << atOpen << " at open";
 }
 
 TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {
