@@ -4,6 +4,7 @@
 // - frame_p99_ms, frame_max_ms: frame-to-frame times while scrolling (goals 17 ms and 33 ms);
 // - rss_open_MiB, rss_scrolled_MiB and their ratio: resident memory after the chat opened and after
 //   the view went through all 20,000 messages and back to the newest (goal 1.2);
+// - heap_open_MiB, heap_scrolled_MiB: what the allocator has handed out at those two points;
 // - the floor beside them: the same wheel steps over a list of as many plain text rows, and the
 //   resident memory of the process with an empty window before anything else was built.
 
@@ -50,6 +51,12 @@ double residentMiB() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// What the allocator has handed out and not had back, in MiB.
+double heapInUseMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Runs the event loop as the program's does, deferred deletions (released delegates) included.
@@ -188,6 +195,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     double rssOpen = 0;
     double rssScrolled = 0;
     double rssWheeled = 0;
+    double heapOpen = 0;
+    double heapScrolled = 0;
     int loaded = 0;
     double children = 0;
     for (auto _ : state) {
@@ -206,6 +215,7 @@ static void BM_WheelLongChat(benchmark::State& state) {
         pump(500);
         engine.collectGarbage();
         rssOpen = residentMiB();
+        heapOpen = heapInUseMiB();
         frames = wheel(window, kScrollMs);
         engine.collectGarbage();
         rssWheeled = residentMiB();
@@ -225,6 +235,7 @@ static void BM_WheelLongChat(benchmark::State& state) {
         pump(500);
         engine.collectGarbage();
         rssScrolled = residentMiB();
+        heapScrolled = heapInUseMiB();
     }
     state.counters["frame_p99_ms"] = frames.p99();
     state.counters["frame_max_ms"] = frames.max();
@@ -235,6 +246,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     state.counters["rss_open_MiB"] = rssOpen;
     state.counters["rss_wheeled_MiB"] = rssWheeled;
     state.counters["rss_scrolled_MiB"] = rssScrolled;
+    state.counters["heap_open_MiB"] = heapOpen;
+    state.counters["heap_scrolled_MiB"] = heapScrolled;
     state.counters["rss_scrolled_to_open"] = rssOpen > 0 ? rssScrolled / rssOpen : 0;
     state.counters["rss_empty_window_MiB"] = floorRss;
 }

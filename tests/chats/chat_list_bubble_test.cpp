@@ -1,4 +1,6 @@
 #include <QColor>
+#include <QPainter>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include "ChatListScene.h"
@@ -76,6 +78,64 @@ TEST(BubbleOutline, OnlyTheSendersBottomCornerTightensWithTheTail) {
     EXPECT_TRUE(chats::bubbleOutline(size, false, true).contains(nearBottomLeft));
     EXPECT_FALSE(chats::bubbleOutline(size, false, true).contains(nearBottomRight));
     EXPECT_FALSE(chats::bubbleOutline(size, false, true).contains(QPointF(2, 2)));  // top corners stay round
+}
+
+// The largest difference of one colour channel between two images of the same size.
+int largestChannelGap(const QImage& a, const QImage& b) {
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            gap = std::max(
+                {gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return gap;
+}
+
+class BubbleSurface : public ChatListScene {};
+
+// The bubble drawn from its stretched patch looks as the surface painted at the bubble's full size,
+// wide and tall, one line high, narrow, and smaller than the patch both ways.
+TEST_F(BubbleSurface, APatchedBubbleMatchesTheSurfacePaintedWhole) {
+    const struct {
+        QSizeF size;
+        bool own;
+        bool tail;
+    } cases[] = {
+        {{240, 90}, true, true},  {{240, 90}, false, true}, {{240, 37}, false, false},
+        {{30, 120}, true, false}, {{24, 20}, false, true},  {{301, 244}, true, false},
+    };
+    const QColor page(250, 248, 240);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " own " << c.own);
+        QQuickWindow window;
+        window.setColor(page);
+        window.resize(360, 280);
+        chats::BubbleBackground bubble(window.contentItem());
+        bubble.setPosition({20, 10});
+        bubble.setSize(c.size);
+        bubble.setColor(QColor(214, 240, 255));
+        bubble.setOwn(c.own);
+        bubble.setTail(c.tail);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = window.effectiveDevicePixelRatio();
+        QImage whole(grabbed.size(), QImage::Format_RGB32);
+        whole.fill(page);
+        {
+            QPainter painter(&whole);
+            painter.scale(ratio, ratio);
+            painter.translate(20, 10);
+            bubble.painter().paint(painter, c.size);
+        }
+        EXPECT_LE(largestChannelGap(grabbed, whole), 2);
+        // The bubble's colour fills its middle and the page shows past its corners.
+        const QPointF middle(20 + c.size.width() / 2, 10 + c.size.height() / 2);
+        EXPECT_EQ(QColor(grabbed.pixel((middle * ratio).toPoint())), QColor(214, 240, 255));
+        EXPECT_EQ(QColor(grabbed.pixel((QPointF(20, 10) * ratio).toPoint())), page);
+    }
 }
 
 class MessageBubbleScene : public ChatListScene {

@@ -8,6 +8,7 @@
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/conversation/ConversationShell.h"
 #include "chats/repository/ChatRepositoryProviders.h"
+#include "chats/repository/MessageWindowSize.h"
 #include "core/hooks/ShellHooks.h"
 #include "core/hooks/ShellInputs.h"
 #include "core/locale/AppLocale.h"
@@ -223,6 +224,45 @@ TEST_F(ChatScreenQml, AMessageSentWhileScrolledUpIsBroughtIntoView) {
         settle();
         return list->property("distanceFromLatest").toDouble() < 16;
     })) << list->property("distanceFromLatest").toDouble();
+}
+
+// Delegates in the list's content item, pooled ones included.
+int messageRowItems(QQuickItem* list) {
+    int rows = 0;
+    for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
+        if (child->objectName().startsWith(QLatin1String("row-"))) ++rows;
+    return rows;
+}
+
+TEST_F(ChatScreenQml, BackAtTheNewestTheDelegatesOfThePagesLetGoAreReleased) {
+    kit.addChat(QStringLiteral("dm:ann:me"), QStringLiteral("Анна"), QStringLiteral("ann"));
+    kit.addMessages(QStringLiteral("m"), QStringLiteral("dm:ann:me"), QStringLiteral("ann"),
+                    3 * MessageWindowSize::kPage);
+    show(QStringLiteral("dm:ann:me"), true, 900);
+    QQuickItem* list = item("message-list");
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return messageRowItems(list) > 0;
+    }));
+    const int atOpen = messageRowItems(list);
+    // Up through every page, a screen at a time, then back down to the newest.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            list->setProperty("contentY", list->property("contentY").toDouble() - list->height());
+            settle();
+            return model()->messages()->count() == 3 * MessageWindowSize::kPage &&
+                   list->property("atYBeginning").toBool();
+        },
+        60'000));
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    settle();
+    model()->settleAtLatest();
+    ASSERT_TRUE(spinUntil([&] { return model()->messages()->count() == MessageWindowSize::kPage; }));
+    EXPECT_TRUE(spinUntil([&] {
+        settle();
+        return messageRowItems(list) <= atOpen + 1;
+    })) << messageRowItems(list)
+        << " delegates, " << atOpen << " at open";
 }
 
 TEST_F(ChatScreenQml, ARightClickOnAMessageOffersReplyAndCopy) {

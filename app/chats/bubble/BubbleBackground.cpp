@@ -1,6 +1,9 @@
 #include "chats/bubble/BubbleBackground.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGNinePatchNode>
+#include <QtMath>
 #include <algorithm>
 
 #include "chats/bubble/BubbleRules.h"
@@ -35,6 +38,65 @@ void BubbleSurfacePainter::paint(QPainter& painter, QSizeF size) const {
     const QPainterPath outline = bubbleOutline(QSizeF(size.width(), size.height() - 1), own, tail);
     painter.fillPath(outline.translated(0, 1), QColor::fromRgbF(0.04, 0.04, 0.04, 0.06));
     painter.fillPath(outline, color);
+}
+
+QSize bubblePatchSize() {
+    const int corner = int(std::ceil(bubble::kRadius));
+    return {2 * corner + 2, 2 * corner + 3};
+}
+
+QSizeF bubblePatchDrawnSize(QSizeF size) {
+    const QSize patch = bubblePatchSize();
+    return {size.width() >= patch.width() ? patch.width() : size.width(),
+            size.height() >= patch.height() ? patch.height() : size.height()};
+}
+
+QImage bubblePatch(const BubbleSurfacePainter& surface, QSizeF drawnSize, qreal devicePixelRatio) {
+    const QSize pixels(int(std::ceil(drawnSize.width() * devicePixelRatio)),
+                       int(std::ceil(drawnSize.height() * devicePixelRatio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    surface.paint(painter, drawnSize);
+    return image;
+}
+
+BubbleBackground::BubbleBackground(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+void BubbleBackground::geometryChange(const QRectF& next, const QRectF& old) {
+    QQuickItem::geometryChange(next, old);
+    if (next.size() != old.size()) update();
+}
+
+QSGNode* BubbleBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGNinePatchNode*>(old);
+    if (width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createNinePatchNode();
+        patchDirty_ = true;
+    }
+    const QSize stretchable = bubblePatchSize();
+    const bool wide = width() >= stretchable.width();
+    const bool tall = height() >= stretchable.height();
+    // A stretched axis draws the same image at any size; another follows the size exactly.
+    const QSizeF drawnFor = bubblePatchDrawnSize(size());
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    if (patchDirty_ || drawnFor != patchFor_ || ratio != patchRatio_) {
+        node->setTexture(window()->createTextureFromImage(bubblePatch(surface_, drawnFor, ratio)));
+        patchDirty_ = false;
+        patchFor_ = drawnFor;
+        patchRatio_ = ratio;
+    }
+    const double corner = std::ceil(bubble::kRadius);
+    node->setBounds(QRectF(0, 0, wide ? width() : std::ceil(width()), tall ? height() : std::ceil(height())));
+    node->setDevicePixelRatio(ratio);
+    node->setPadding(wide ? corner : 0, tall ? corner : 0, wide ? corner : 0, tall ? corner + 1 : 0);
+    node->update();
+    return node;
 }
 
 }  // namespace orvel::chats

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
-
-#include "design/painters/PainterItems.h"
 
 namespace orvel::chats {
 
@@ -23,21 +23,56 @@ struct BubbleSurfacePainter {
     }
 };
 
-class BubbleBackground : public design::PainterItem<BubbleSurfacePainter> {
+// The smallest stretchable size: both corners and two rows or columns between them, the shadow row.
+QSize bubblePatchSize();
+// The size a bubble of `size` draws its image at: the stretchable size along each axis where it is
+// at least that (the corners and the shadow row keep their pixels, the middle stretches), else its own.
+QSizeF bubblePatchDrawnSize(QSizeF size);
+// The surface drawn at `drawnSize` into an image of whole device pixels.
+QImage bubblePatch(const BubbleSurfacePainter& surface, QSizeF drawnSize, qreal devicePixelRatio);
+
+// The bubble's surface as a nine-patch over one small image, so a bubble of any size keeps only
+// that image and scrolling draws no new pixels for it.
+class BubbleBackground : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     Q_PROPERTY(bool own READ own WRITE setOwn NOTIFY changed)
     Q_PROPERTY(bool tail READ tail WRITE setTail NOTIFY changed)
 public:
-    using PainterItem::PainterItem;
+    explicit BubbleBackground(QQuickItem* parent = nullptr);
 
-    QColor color() const { return painter_.color; }
+    const BubbleSurfacePainter& painter() const { return surface_; }
+    QColor color() const { return surface_.color; }
     void setColor(const QColor& c) { assign(&BubbleSurfacePainter::color, c); }
-    bool own() const { return painter_.own; }
+    bool own() const { return surface_.own; }
     void setOwn(bool own) { assign(&BubbleSurfacePainter::own, own); }
-    bool tail() const { return painter_.tail; }
+    bool tail() const { return surface_.tail; }
     void setTail(bool tail) { assign(&BubbleSurfacePainter::tail, tail); }
+
+signals:
+    void changed();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& next, const QRectF& old) override;
+
+private:
+    template <class Field, class V>
+    void assign(Field BubbleSurfacePainter::*field, const V& value) {
+        BubbleSurfacePainter next = surface_;
+        next.*field = value;
+        if (!next.shouldRepaint(surface_)) return;
+        surface_ = next;
+        patchDirty_ = true;
+        update();
+        emit changed();
+    }
+
+    BubbleSurfacePainter surface_;
+    bool patchDirty_ = true;
+    QSizeF patchFor_;  // the size the node's image was drawn for, per axis
+    qreal patchRatio_ = 0;
 };
 
 }  // namespace orvel::chats

@@ -78,6 +78,23 @@ Item {
         onCountChanged: {
             root.placeFirstRows()
             Qt.callLater(loadOlderIfNear)
+            if (count < countBefore) {
+                Qt.callLater(releasePooled)
+                releaseAfterLayout.restart()
+            }
+            countBefore = count
+        }
+        // Rows let go leave their delegates in the reuse pool, which keeps them until the view
+        // next lays out; they are released at once, and again once the rows left have settled.
+        property int countBefore: 0
+        function releasePooled() {
+            reuseItems = false
+            reuseItems = true
+        }
+        Timer {
+            id: releaseAfterLayout
+            interval: 300
+            onTriggered: list.releasePooled()
         }
         Component.onCompleted: root.placeFirstRows()
 
