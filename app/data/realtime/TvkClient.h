@@ -20,7 +20,7 @@
 namespace orvel::data {
 
 // The most deliveries handed over in one run.
-inline constexpr size_t kDeliveryBatch = 2000;
+inline constexpr size_t kDeliveryBatch = 200;
 // A frame longer than this (in characters) is refused: a delivery keeps only its sequence number, so
 // it is dropped unread and acknowledged with the next one, and nothing of it is stored.
 inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
