@@ -1,7 +1,12 @@
-// Query building blocks and live streams of the store: the outbox count, a chat's messages, and
-// the conditions behind read marking.
+// Query building blocks and live streams of the store: the outbox count, a chat's messages, its
+// window of newest messages, the conditions behind read marking, and the indexes they go through.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+#include <sqlcipher/sqlite3.h>
 
 #include "data/store/StoreQueries.h"
 #include "support/StoreTesting.h"
@@ -25,6 +30,48 @@ void addMessage(DbSession& s, const AppDatabase& db, const QString& chat, const 
 void addChat(DbSession& s, const AppDatabase& db, const QString& chat) {
     insertRow(s, db.chats, chatsCompanionForInsert(chat, chat, ChatKind::personal));
 }
+
+// The statements SQLite runs on the store's connection while it is on.
+class StatementLog {
+public:
+    explicit StatementLog(AppDatabase& db) : db_(db) { set(true); }
+    ~StatementLog() { set(false); }
+    QStringList texts() {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+    // Each step of the plan of each logged SELECT that reads messages: "SEARCH TABLE ...", "USE TEMP
+    // B-TREE ...".
+    std::vector<QStringList> messagePlans() {
+        std::vector<QStringList> plans;
+        for (const QString& sql : texts()) {
+            if (!sql.startsWith(u"SELECT") || !sql.contains(QStringLiteral("FROM \"messages\""))) continue;
+            plans.push_back(awaitTask(db_.run([sql](DbSession& s) {
+                QStringList steps;
+                for (const ResultRow& r : s.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+                    steps << fromSql<QString>(r.values().back());
+                return steps;
+            })));
+        }
+        return plans;
+    }
+
+private:
+    static int onStatement(unsigned, void* self, void*, void* text) {
+        auto* log = static_cast<StatementLog*>(self);
+        std::lock_guard lock(log->mutex_);
+        log->texts_ << QString::fromUtf8(static_cast<const char*>(text));
+        return 0;
+    }
+    void set(bool on) {
+        awaitTask(db_.run([this, on](DbSession& s) {
+            sqlite3_trace_v2(s.connection().handle(), on ? SQLITE_TRACE_STMT : 0, on ? &onStatement : nullptr, this);
+        }));
+    }
+    AppDatabase& db_;
+    std::mutex mutex_;
+    QStringList texts_;
+};
 
 }  // namespace
 
@@ -165,6 +212,101 @@ TEST(StoreQueries, ChatMessagesComeInSendingOrderAfterEveryChange) {
     store.settle();
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists.back()[2].status, MessageStatus::delivered);
+}
+
+TEST(StoreQueries, WindowsAndUnreadMessagesMatchTheOrderOfInstantsAcrossOffsets) {
+    test::ScopedTimeZone moscow("Europe/Moscow");
+    test::TempStore store;
+    auto& db = *store.db;
+    // Around the night Moscow left UTC+4 for UTC+3, in local time and in UTC, some with microseconds,
+    // stored in a shuffled order; instants at least 7 ms apart.
+    const qint64 change = 1'414'272'600'000;  // 2014-10-25T21:30:00Z
+    std::vector<int> order(60);
+    for (int i = 0; i < int(order.size()); ++i) order[size_t(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    awaitTask(db.transaction([&](DbSession& s) {
+        addChat(s, db, QStringLiteral("c1"));
+        addChat(s, db, QStringLiteral("c2"));
+        for (const int i : order) {
+            const qint64 micros = (change + (i - 30) * 97'007LL) * 1000 + (i % 3 == 0 ? 250 : 0);
+            const DbDateTime t = DbDateTime::fromMicros(micros, i % 2 == 0);
+            const QString author = i % 4 == 1 ? kMe : QStringLiteral("peer");
+            const MessageStatus status = i % 5 == 0 ? MessageStatus::read : MessageStatus::delivered;
+            insertRow(s, db.messages,
+                      messagesCompanionForInsert(QStringLiteral("m%1").arg(i), QStringLiteral("c1"), author,
+                                                 QStringLiteral("t"), t, status));
+        }
+        addMessage(s, db, QStringLiteral("c2"), QStringLiteral("elsewhere"), QStringLiteral("peer"),
+                   MessageStatus::delivered, 0);
+    }));
+    // What the stored texts said before: ordered and selected through julianday().
+    const auto textQuery = [&](const char* sql, std::vector<SqlValue> args = {}) {
+        return awaitTask(db.run([sql, args](DbSession& s) {
+            QStringList ids;
+            for (const ResultRow& r : s.query(QString::fromLatin1(sql), args)) ids << fromSql<QString>(r.values()[0]);
+            return ids;
+        }));
+    };
+    const QStringList byText = textQuery("SELECT id FROM messages WHERE chat_id = 'c1' ORDER BY julianday(sent_at)");
+    ASSERT_EQ(byText.size(), 60);
+    for (const int size : {1, 7, 59, 60, 100}) {
+        SCOPED_TRACE(size);
+        std::optional<ChatMessageWindow> window;
+        auto watch = watchChatMessageWindow(db, QStringLiteral("c1"), kMe, size,
+                                            [&](const ChatMessageWindow& w) { window = w; });
+        store.settle();
+        ASSERT_TRUE(window);
+        QStringList ids;
+        for (const ChatMessage& m : window->messages) ids << m.id;
+        EXPECT_EQ(ids, byText.mid(std::max(0, int(byText.size()) - size)));
+        EXPECT_EQ(window->hasOlder, size < 60);
+    }
+    const QStringList unreadBefore =
+        textQuery("SELECT id FROM messages WHERE chat_id = 'c1' AND author_id <> ? AND status <> 3 ORDER BY id", {kMe});
+    QStringList unread;
+    for (const MessageRow& r : awaitTask(db.run([&](DbSession& s) {
+             return selectRows(s, db.messages, {unreadIncomingOf(db, QStringLiteral("c1"), kMe), {}, {}});
+         })))
+        unread << r.id;
+    unread.sort();
+    EXPECT_FALSE(unread.isEmpty());
+    EXPECT_EQ(unread, unreadBefore);
+}
+
+TEST(StoreQueries, TheWindowAndTheUnreadGoThroughTheirIndexesWithoutASort) {
+    test::TempStore store;
+    auto& db = *store.db;
+    awaitTask(db.transaction([&](DbSession& s) {
+        addChat(s, db, QStringLiteral("c1"));
+        addChat(s, db, QStringLiteral("c2"));
+        for (int i = 0; i < 40; ++i)
+            addMessage(s, db, QStringLiteral("c1"), QStringLiteral("m%1").arg(i), i == 0 ? kMe : QStringLiteral("peer"),
+                       i < 30 ? MessageStatus::read : MessageStatus::delivered, i);
+        addMessage(s, db, QStringLiteral("c2"), QStringLiteral("x"), QStringLiteral("peer"), MessageStatus::delivered,
+                   1);
+    }));
+    StatementLog log(db);
+    std::optional<ChatMessageWindow> window;
+    // A window short of the chat's start, so the user's first message is looked up too.
+    auto watch =
+        watchChatMessageWindow(db, QStringLiteral("c1"), kMe, 10, [&](const ChatMessageWindow& w) { window = w; });
+    store.settle();
+    ASSERT_TRUE(window && window->hasOlder && window->ownBefore);
+    const auto unread = awaitTask(db.run([&](DbSession& s) {
+        return selectRows(s, db.messages, {unreadIncomingOf(db, QStringLiteral("c1"), kMe), {}, {}});
+    }));
+    EXPECT_EQ(unread.size(), 10u);
+    const std::vector<QStringList> plans = log.messagePlans();
+    ASSERT_EQ(plans.size(), 3u) << log.texts().join(u'\n').toStdString();
+    const char* indexes[] = {"USING INDEX messages_by_chat (chat_id=?)", "USING INDEX messages_by_chat (chat_id=?)",
+                             "USING INDEX messages_unread (chat_id=?)"};
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const QString steps = plans[i].join(QStringLiteral("; "));
+        SCOPED_TRACE(steps.toStdString());
+        ASSERT_EQ(plans[i].size(), 1);
+        EXPECT_TRUE(steps.contains(QLatin1String(indexes[i])));
+        EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE")));
+    }
 }
 
 }  // namespace orvel::data

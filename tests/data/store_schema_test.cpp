@@ -19,7 +19,7 @@ TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
         QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "messages" ("id" TEXT NOT NULL, )"
                        R"("chat_id" TEXT NOT NULL REFERENCES chats (id) ON DELETE CASCADE, "author_id" TEXT NOT NULL, )"
                        R"("body" TEXT NOT NULL, "sent_at" TEXT NOT NULL, "status" INTEGER NOT NULL, )"
-                       R"("attachment" TEXT NULL, PRIMARY KEY ("id"));)"),
+                       R"("attachment" TEXT NULL, "sent_ms" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY ("id"));)"),
         QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "outbox" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, )"
                        R"("message_id" TEXT NOT NULL UNIQUE REFERENCES messages (id) ON DELETE CASCADE, )"
                        R"("chat_id" TEXT NOT NULL, "payload" BLOB NOT NULL, "attempts" INTEGER NOT NULL DEFAULT 0, )"
@@ -28,12 +28,36 @@ TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
                        R"("handle" TEXT NULL, "note" TEXT NULL, )"
                        R"("verified" INTEGER NOT NULL DEFAULT 0 CHECK ("verified" IN (0, 1)), )"
                        R"("online" INTEGER NOT NULL DEFAULT 0 CHECK ("online" IN (0, 1)), PRIMARY KEY ("id"));)"),
-        QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)"),
+        QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_ms)"),
+        QStringLiteral("CREATE INDEX messages_unread ON messages (chat_id) WHERE status <> 3"),
     };
     EXPECT_EQ(schema::creationStatements(), expected);
     EXPECT_EQ(schema::upgradeFromVersion1(),
               QStringLiteral(R"(ALTER TABLE "messages" ADD COLUMN "attachment" TEXT NULL;)"));
-    EXPECT_EQ(schema::kVersion, 2);
+    EXPECT_EQ(schema::upgradeFromVersion2Column(),
+              QStringLiteral(R"(ALTER TABLE "messages" ADD COLUMN "sent_ms" INTEGER NOT NULL DEFAULT 0;)"));
+    EXPECT_EQ(schema::upgradeFromVersion2Indexes(),
+              (QStringList{QStringLiteral("DROP INDEX IF EXISTS messages_by_chat"), expected[4], expected[5]}));
+    EXPECT_EQ(schema::kVersion, 3);
+}
+
+TEST(StoreSchema, SendTimesCompareAndOrderThroughTheirInstantColumn) {
+    test::TempStore store;
+    const MessagesTable& m = store.db->messages;
+    const DbDateTime t = DbDateTime::fromMicros(1'700'000'000'123'456, false);
+    const Condition later = m.sentAt().greaterThan(t);
+    EXPECT_EQ(later.sql, QStringLiteral(R"("messages"."sent_ms" > ?)"));
+    ASSERT_EQ(later.args.size(), 1u);
+    EXPECT_EQ(later.args[0], SqlValue(qint64(1'700'000'000'123)));
+    const auto order = m.sendingOrder(true);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0].expression, QStringLiteral(R"("messages"."sent_ms")"));
+    EXPECT_EQ(order[1].expression, QStringLiteral(R"("messages".rowid)"));
+    EXPECT_TRUE(order[0].descending && order[1].descending);
+    // Date-times without an instant column still compare through julianday().
+    EXPECT_EQ(store.db->outbox.nextAttemptAt().lessThan(t).sql,
+              QStringLiteral(R"(julianday("outbox"."next_attempt_at") < julianday(?))"));
+    EXPECT_EQ(m.status().notEqualsLiteral(MessageStatus::read).sql, QStringLiteral(R"("messages"."status" <> 3)"));
 }
 
 TEST(StoreSchema, RequiredColumnsAreThoseWithoutNullDefaultOrAutoincrement) {

@@ -20,6 +20,7 @@
 #include "support/StoreTesting.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace orvel::data {
@@ -37,6 +38,15 @@ std::unique_ptr<Connection> rawOpen(const QString& path, const QString& key) {
     auto c = std::make_unique<Connection>(path);
     c->executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
     return c;
+}
+
+// The schema as version 2 stored it: send times as text only, indexed as text.
+QStringList versionTwoSchema() {
+    QStringList statements = schema::creationStatements();
+    statements[1].replace(QStringLiteral(R"(, "sent_ms" INTEGER NOT NULL DEFAULT 0)"), QString());
+    statements.removeLast();
+    statements.last() = QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)");
+    return statements;
 }
 
 QStringList schemaObjects(Connection& c) {
@@ -113,8 +123,9 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
     awaitTask(db->close());
 
     auto raw = rawOpen(path, key);
-    EXPECT_EQ(schemaObjects(*raw), (QStringList{"chats", "contacts", "messages", "messages_by_chat", "outbox"}));
-    EXPECT_EQ(pragmaValue(*raw, "user_version"), 2);
+    EXPECT_EQ(schemaObjects(*raw),
+              (QStringList{"chats", "contacts", "messages", "messages_by_chat", "messages_unread", "outbox"}));
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 3);
     raw.reset();
 
     // Later starts read the stored key and write nothing.
@@ -134,7 +145,7 @@ TEST(StoreUserDatabase, AFileWithARollbackJournalSwitchesToAWriteAheadLogAndIsCh
     {
         auto raw = rawOpen(path, test::kTestDbKey);
         for (const QString& statement : schema::creationStatements()) raw->execute(statement);
-        raw->executeUncached(QStringLiteral("PRAGMA user_version = 2"));
+        raw->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion));
         raw->execute(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c1', 'Один', 1)"));
         EXPECT_EQ(std::get<QString>(raw->queryValue(QStringLiteral("PRAGMA journal_mode"))), QStringLiteral("delete"));
     }
@@ -271,7 +282,7 @@ TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) 
     const QString path = dir.filePath(QStringLiteral("v1.db"));
     {
         auto raw = rawOpen(path, test::kTestDbKey);
-        QStringList statements = schema::creationStatements();
+        QStringList statements = versionTwoSchema();
         statements[1].replace(QStringLiteral(R"(, "attachment" TEXT NULL)"), QString());
         for (const QString& s : statements) raw->execute(s);
         raw->execute(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c1', 'Один', 1)"));
@@ -289,7 +300,133 @@ TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) 
     EXPECT_EQ(chatsOf(*db).at(0).title, QStringLiteral("Один"));
     awaitTask(db->close());
     auto raw = rawOpen(path, test::kTestDbKey);
-    EXPECT_EQ(pragmaValue(*raw, "user_version"), 2);
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 3);
+    EXPECT_EQ(fromSql<qint64>(raw->queryValue(QStringLiteral("SELECT sent_ms FROM messages"))), 1'577'872'800'000);
+}
+
+namespace {
+
+// Send times under several offsets, as version 2 stored them; their text order is not their order
+// in time. The instants in UTC, in the order they happened.
+struct StoredSend {
+    const char* id;
+    const char* text;
+    const char* instant;
+};
+const StoredSend kVersionTwoSends[] = {
+    {"minus5", "2014-10-25T16:50:00.000 -05:00", "2014-10-25T21:50:00.000Z"},
+    {"micro", "2014-10-25T21:30:00.001250Z", "2014-10-25T21:30:00.001Z"},
+    {"utc", "2014-10-25T21:40:00.000Z", "2014-10-25T21:40:00.000Z"},
+    {"plus3", "2014-10-26T01:10:00.000 +03:00", "2014-10-25T22:10:00.000Z"},
+    {"plus4", "2014-10-26T01:30:00.000 +04:00", "2014-10-25T21:30:00.000Z"},
+};
+
+qint64 instantMs(const char* utcText) {
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(utcText), Qt::ISODateWithMs);
+    EXPECT_TRUE(t.isValid()) << utcText;
+    return t.toMSecsSinceEpoch();
+}
+
+// A closed version-2 file in the given journal mode: two chats, the sends above in chat c1 (stored
+// out of order), one in c2, a queued outbox row and a contact.
+void writeVersionTwoFile(const QString& path, const QString& journalMode) {
+    auto raw = rawOpen(path, test::kTestDbKey);
+    for (const QString& statement : versionTwoSchema()) raw->execute(statement);
+    raw->executeUncached(QStringLiteral("PRAGMA user_version = 2"));
+    raw->execute(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c1', 'Один', 0), ('c2', 'Два', 1)"));
+    for (const StoredSend& send : kVersionTwoSends)
+        raw->execute(QStringLiteral("INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) "
+                                    "VALUES (?, 'c1', 'peer', ?, ?, 2)"),
+                     {QString::fromLatin1(send.id), QStringLiteral("текст ") + QLatin1String(send.id),
+                      QString::fromLatin1(send.text)});
+    raw->execute(
+        QStringLiteral("INSERT INTO messages (id, chat_id, author_id, body, sent_at, status) "
+                       "VALUES ('other', 'c2', 'me', 'x', '2014-10-25T21:35:00.000Z', 0)"));
+    raw->execute(
+        QStringLiteral("INSERT INTO outbox (message_id, chat_id, payload, next_attempt_at, created_at) "
+                       "VALUES ('other', 'c2', x'0102', '2014-10-25T21:35:00.000Z', "
+                       "'2014-10-25T21:35:00.000Z')"));
+    raw->execute(QStringLiteral("INSERT INTO contacts (id, name) VALUES ('peer', 'Пётр')"));
+    raw->queryValue(QStringLiteral("PRAGMA journal_mode = ") + journalMode);
+    if (journalMode == QLatin1String("wal")) raw->queryValue(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+QStringList idsOf(const std::vector<MessageRow>& rows) {
+    QStringList ids;
+    for (const MessageRow& r : rows) ids << r.id;
+    return ids;
+}
+
+}  // namespace
+
+TEST(StoreUserDatabase, AVersionTwoFileGainsSendInstantsThatKeepItsMessagesInOrder) {
+    test::ScopedTimeZone moscow("Europe/Moscow");
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v2.db"));
+        writeVersionTwoFile(path, QString::fromLatin1(mode));
+        auto db = openEncryptedDatabase(path, test::kTestDbKey);
+        EXPECT_EQ(idsOf(test::messageRows(*db, QStringLiteral("c1"))),
+                  (QStringList{"plus4", "micro", "utc", "minus5", "plus3"}));
+        // One written after the upgrade, in local time, lands by its instant.
+        const DbDateTime later = DbDateTime::fromMillis(instantMs("2014-10-25T21:45:00.000Z"), false);
+        ASSERT_EQ(later.toStoredText(), QStringLiteral("2014-10-26T01:45:00.000 +04:00"));
+        awaitTask(db->run([&](DbSession& s) {
+            insertRow(s, db->messages,
+                      messagesCompanionForInsert(QStringLiteral("new"), QStringLiteral("c1"), QStringLiteral("peer"),
+                                                 QStringLiteral("новое"), later, MessageStatus::delivered));
+        }));
+        EXPECT_EQ(idsOf(test::messageRows(*db, QStringLiteral("c1"))),
+                  (QStringList{"plus4", "micro", "utc", "new", "minus5", "plus3"}));
+        awaitTask(db->close());
+
+        // Nothing lost; every stored text as it was, beside its instant.
+        auto raw = rawOpen(path, test::kTestDbKey);
+        EXPECT_EQ(pragmaValue(*raw, "user_version"), 3);
+        std::map<QString, std::pair<QString, qint64>> stored;
+        for (const ResultRow& r : raw->query(QStringLiteral("SELECT id, sent_at, sent_ms FROM messages")))
+            stored[fromSql<QString>(r.values()[0])] = {fromSql<QString>(r.values()[1]), fromSql<qint64>(r.values()[2])};
+        ASSERT_EQ(stored.size(), std::size(kVersionTwoSends) + 2);
+        for (const StoredSend& send : kVersionTwoSends) {
+            SCOPED_TRACE(send.id);
+            EXPECT_EQ(stored[QString::fromLatin1(send.id)],
+                      std::pair(QString::fromLatin1(send.text), instantMs(send.instant)));
+        }
+        EXPECT_EQ(stored[QStringLiteral("new")].second, later.millisSinceEpoch());
+        EXPECT_EQ(stored[QStringLiteral("other")].second, instantMs("2014-10-25T21:35:00.000Z"));
+        EXPECT_EQ(raw->query(QStringLiteral("SELECT id FROM chats")).size(), 2u);
+        EXPECT_EQ(raw->query(QStringLiteral("SELECT message_id FROM outbox")).size(), 1u);
+        EXPECT_EQ(raw->query(QStringLiteral("SELECT id FROM contacts")).size(), 1u);
+        EXPECT_EQ(fromSql<QString>(
+                      raw->queryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'messages_by_chat'"))),
+                  schema::messagesByChat().createStatement);
+        EXPECT_EQ(schemaObjects(*raw),
+                  (QStringList{"chats", "contacts", "messages", "messages_by_chat", "messages_unread", "outbox"}));
+    }
+}
+
+TEST(StoreUserDatabase, AVersionTwoUpgradeThatFailsLeavesTheFileByteIdentical) {
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v2.db"));
+        writeVersionTwoFile(path, QString::fromLatin1(mode));
+        // The last step's name is taken: the upgrade fails after the column was added and filled.
+        rawOpen(path, test::kTestDbKey)->execute(QStringLiteral("CREATE TABLE messages_unread (x)"));
+        const QByteArray before = fileBytes(path);
+        auto db = openEncryptedDatabase(path, test::kTestDbKey);
+        EXPECT_NE(failureOf<SqlError>(*db), QStringLiteral("<no failure>"));
+        awaitTask(db->close());
+        EXPECT_EQ(fileBytes(path), before);
+        auto raw = rawOpen(path, test::kTestDbKey);
+        EXPECT_EQ(pragmaValue(*raw, "user_version"), 2);
+        QStringList columns;
+        for (const ResultRow& r : raw->query(QStringLiteral("PRAGMA table_info(messages)")))
+            columns << fromSql<QString>(r.values()[1]);
+        EXPECT_FALSE(columns.contains(QStringLiteral("sent_ms"))) << columns.join(u',').toStdString();
+        EXPECT_EQ(raw->query(QStringLiteral("SELECT id FROM messages")).size(), std::size(kVersionTwoSends) + 1);
+    }
 }
 
 TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
@@ -310,11 +447,11 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     {
         auto raw = rawOpen(newer, test::kTestDbKey);
         raw->execute(QStringLiteral("CREATE TABLE future (x)"));
-        raw->executeUncached(QStringLiteral("PRAGMA user_version = 3"));
+        raw->executeUncached(QStringLiteral("PRAGMA user_version = 4"));
     }
     const QByteArray before = fileBytes(newer);
     auto refused = openEncryptedDatabase(newer, test::kTestDbKey);
-    EXPECT_TRUE(failureOf<DbStateError>(*refused).contains(QStringLiteral("version 3")));
+    EXPECT_TRUE(failureOf<DbStateError>(*refused).contains(QStringLiteral("version 4")));
     awaitTask(refused->close());
     EXPECT_EQ(fileBytes(newer), before);
 }
@@ -332,7 +469,7 @@ QByteArray sha256Of(const QString& path) {
 void writeManyPages(const QString& path, const QString& journalMode) {
     auto raw = rawOpen(path, test::kTestDbKey);
     for (const QString& statement : schema::creationStatements()) raw->execute(statement);
-    raw->executeUncached(QStringLiteral("PRAGMA user_version = 2"));
+    raw->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion));
     raw->execute(QStringLiteral("BEGIN"));
     for (int i = 0; i < 400; ++i)
         raw->executeUncached(QStringLiteral("INSERT INTO chats (id, title, kind) VALUES ('c%1', '%2', 1)")
@@ -385,7 +522,10 @@ TEST(StoreUserDatabase, AFileThatCannotBeReadFailsItsOpenAndStaysByteIdentical) 
         auto db = openEncryptedDatabase(path, c.key);
         int code = 0;
         try {
-            awaitTask(db->run([&db = *db](DbSession& s) { return s.count(db.chats); }));
+            // Every row in key order: each page of the chats table and of its key is read.
+            awaitTask(db->run([&db = *db](DbSession& s) {
+                return selectRows(s, db.chats, {{}, {db.chats.id().ascending()}, {}});
+            }));
         } catch (const SqlError& e) {
             code = e.code();
         }

@@ -46,7 +46,7 @@ inline std::optional<data::ChatRow> chatRow(data::AppDatabase& d, const QString&
 // The messages of a chat (of every chat when none is named) in the order they were sent.
 inline std::vector<data::MessageRow> messageRows(data::AppDatabase& d, const QString& chatId = {}) {
     return awaitTask(d.run([&d, chatId](data::DbSession& s) {
-        data::Select select{std::nullopt, {d.messages.sentAt().ascending()}, {}};
+        data::Select select{std::nullopt, d.messages.sendingOrder(), {}};
         if (!chatId.isEmpty()) select.where = d.messages.chatId().equals(chatId);
         return data::selectRows(s, d.messages, select);
     }));

@@ -33,7 +33,7 @@ PreviewContext previewContextFor(const QString& ownUserId) {
 
 void refreshPreviewIn(data::DbSession& s, const AppDatabase& db, const QString& chatId, const PreviewContext& context) {
     const auto newest =
-        selectRows(s, db.messages, {db.messages.chatId().equals(chatId), {db.messages.sentAt().descending()}, 1});
+        selectRows(s, db.messages, {db.messages.chatId().equals(chatId), db.messages.sendingOrder(true), 1});
     ChatsCompanion chat;
     if (newest.empty()) {
         chat.lastText = QString();

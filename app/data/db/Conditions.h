@@ -33,7 +33,8 @@ struct Select {
 };
 
 // A column reference that binds values of its row type T in their stored form.
-// Comparisons and ordering of date-time columns go through julianday().
+// Comparisons and ordering of date-time columns use their instant column where they have one,
+// else julianday().
 template <class T>
 class Column : public ColumnRef {
 public:
@@ -45,6 +46,11 @@ public:
     Condition lessOrEqual(const T& v) const { return compare("<=", v); }
     Condition greaterThan(const T& v) const { return compare(">", v); }
     Condition greaterOrEqual(const T& v) const { return compare(">=", v); }
+    // With the value written into the statement, not bound: a partial index whose condition
+    // names the same value can serve it. Integers and enumerations only.
+    Condition notEqualsLiteral(const T& v) const requires(std::is_enum_v<T> || std::is_same_v<T, qint64>) {
+        return {qualified + QStringLiteral(" <> ") + QString::number(qint64(v)), {}};
+    }
     Condition isNull() const { return {qualified + QStringLiteral(" IS NULL"), {}}; }
     Condition isNotNull() const { return {qualified + QStringLiteral(" IS NOT NULL"), {}}; }
     Condition isIn(const std::vector<T>& values) const {
@@ -62,6 +68,7 @@ public:
 
 private:
     Condition compare(const char* op, const T& v) const {
+        if (!instant.isEmpty()) return {instant + u' ' + QLatin1String(op) + QStringLiteral(" ?"), {instantOf(v)}};
         const QString rhs = kind == ValueKind::DateTime ? QStringLiteral("julianday(?)") : QStringLiteral("?");
         return {comparable() + u' ' + QLatin1String(op) + u' ' + rhs, {toSql(v)}};
     }

@@ -20,7 +20,8 @@ std::optional<quint64> columnSet(const TableShape& shape, const ColumnValues& va
     return set;
 }
 
-// `build()`, kept by the connection when the values name a column set that fits.
+// `build()`, kept by the connection when the values name a column set that fits (the given ones:
+// the instant columns a write adds follow from them).
 template <class Build>
 QString textFor(Connection& c, const TableDesc& table, TextKind kind, const ColumnValues& values, Build&& build) {
     if (const std::optional<quint64> set = columnSet(table.shape(), values))
@@ -30,9 +31,11 @@ QString textFor(Connection& c, const TableDesc& table, TextKind kind, const Colu
 
 }  // namespace
 
-qint64 DbSession::insert(const TableDesc& table, const ColumnValues& values) {
-    table.requireWritable(values, true);
-    const QString sql = textFor(connection_, table, InsertText, values, [&] {
+qint64 DbSession::insert(const TableDesc& table, const ColumnValues& given) {
+    table.requireWritable(given, true);
+    const std::optional<ColumnValues> extended = table.shape().withInstants(given);
+    const ColumnValues& values = extended ? *extended : given;
+    const QString sql = textFor(connection_, table, InsertText, given, [&] {
         QString text = QStringLiteral("INSERT INTO ") + table.quotedName();
         if (values.empty()) return text + QStringLiteral(" DEFAULT VALUES");
         QStringList names, marks;
@@ -51,10 +54,12 @@ qint64 DbSession::insert(const TableDesc& table, const ColumnValues& values) {
     return connection_.lastInsertRowId();
 }
 
-qint64 DbSession::update(const TableDesc& table, const ColumnValues& values, const Condition& where) {
-    table.requireWritable(values, false);
-    if (values.empty()) return 0;
-    const QString head = textFor(connection_, table, UpdateText, values, [&] {
+qint64 DbSession::update(const TableDesc& table, const ColumnValues& given, const Condition& where) {
+    table.requireWritable(given, false);
+    if (given.empty()) return 0;
+    const std::optional<ColumnValues> extended = table.shape().withInstants(given);
+    const ColumnValues& values = extended ? *extended : given;
+    const QString head = textFor(connection_, table, UpdateText, given, [&] {
         QStringList sets;
         for (const auto& entry : values) sets << quoted(entry.first) + QStringLiteral(" = ?");
         return QStringLiteral("UPDATE ") + table.quotedName() + QStringLiteral(" SET ") +

@@ -19,7 +19,8 @@ public:
 
     Connection& connection() { return connection_; }
 
-    // Inserts a checked partial row; answers its rowid.
+    // Inserts a checked partial row; answers its rowid. Inserts and updates write the instant
+    // column of each date-time column they write.
     qint64 insert(const TableDesc& table, const ColumnValues& values);
     // Sets the given columns of the rows matching `where`; answers the number of rows changed.
     qint64 update(const TableDesc& table, const ColumnValues& values, const Condition& where);

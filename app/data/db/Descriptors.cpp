@@ -36,9 +36,19 @@ int TableShape::indexOf(QStringView column) const {
     return -1;
 }
 
+namespace {
+
+QString instantDefinition(const ColumnDesc& c) {
+    return quoted(c.instantColumn) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+}
+
+}  // namespace
+
 QString TableShape::createStatement() const {
     QStringList defs;
     for (const auto& c : columns) defs << c.definition();
+    for (const auto& c : columns)
+        if (!c.instantColumn.isEmpty()) defs << instantDefinition(c);
     QString out = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(name) + QStringLiteral(" (") +
                   defs.join(QStringLiteral(", "));
     if (tableLevelKey) out += QStringLiteral(", PRIMARY KEY (") + quoted(primaryKey) + u')';
@@ -52,7 +62,30 @@ QString TableShape::addColumnStatement(QStringView column) const {
            columns[size_t(i)].definition() + u';';
 }
 
+QString TableShape::addInstantColumnStatement(QStringView column) const {
+    const int i = indexOf(column);
+    if (i < 0 || columns[size_t(i)].instantColumn.isEmpty())
+        throw DataError(QStringLiteral("no instant column for %1 in %2").arg(column.toString(), name));
+    return QStringLiteral("ALTER TABLE ") + quoted(name) + QStringLiteral(" ADD COLUMN ") +
+           instantDefinition(columns[size_t(i)]) + u';';
+}
+
+std::optional<ColumnValues> TableShape::withInstants(const ColumnValues& values) const {
+    std::optional<ColumnValues> out;
+    for (const auto& c : columns) {
+        if (c.instantColumn.isEmpty()) continue;
+        for (const auto& [columnName, value] : values) {
+            if (columnName != c.name) continue;
+            if (!out) out = values;
+            out->emplace_back(c.instantColumn, storedInstant(value));
+            break;
+        }
+    }
+    return out;
+}
+
 QString ColumnRef::comparable() const {
+    if (!instant.isEmpty()) return instant;
     return kind == ValueKind::DateTime ? QStringLiteral("julianday(") + qualified + u')' : qualified;
 }
 
@@ -61,12 +94,15 @@ TableDesc::TableDesc(const void* database, std::shared_ptr<const TableShape> sha
     const QString inStatements = quoted(nameInStatements());
     QStringList qualified;
     for (const auto& c : shape_->columns) {
-        refs_.push_back({inStatements + u'.' + quoted(c.name), c.name, c.kind});
+        refs_.push_back({inStatements + u'.' + quoted(c.name), c.name, c.kind,
+                         c.instantColumn.isEmpty() ? QString() : inStatements + u'.' + quoted(c.instantColumn)});
         qualified << refs_.back().qualified;
     }
     from_ = alias_.isEmpty() ? quotedName_ : quotedName_ + QStringLiteral(" AS ") + inStatements;
     selectList_ = qualified.join(QStringLiteral(", "));
 }
+
+QString TableDesc::rowid() const { return quoted(nameInStatements()) + QStringLiteral(".rowid"); }
 
 QStringList TableDesc::checkForWrite(const ColumnValues& present, bool isInsert) const {
     QStringList problems;

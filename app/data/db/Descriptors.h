@@ -22,6 +22,10 @@ struct ColumnDesc {
     QString constraint;                     // further constraint, written as is
     bool autoIncrement = false;
     QString enumName;  // set for columns holding an enumeration's index
+    // For a date-time column: the integer column of the same table that holds its instant (UTC
+    // milliseconds since the epoch). Comparisons and ordering use it; every write of this column
+    // writes it too. It is not one of the table's row fields.
+    QString instantColumn;
 
     // Not nullable, without a default and not autoincrement.
     bool requiredOnInsert() const { return !nullable && !defaultLiteral && !autoIncrement; }
@@ -40,6 +44,11 @@ struct TableShape {
     int indexOf(QStringView column) const;  // -1 when absent
     QString createStatement() const;
     QString addColumnStatement(QStringView column) const;
+    // Adds the instant column of the date-time column `column` to a stored table.
+    QString addInstantColumnStatement(QStringView column) const;
+    // `values` with the instant of every present date-time column that has an instant column, or
+    // none when no such column is present. Throws DataError for a date-time text that is not ISO 8601.
+    std::optional<ColumnValues> withInstants(const ColumnValues& values) const;
 };
 
 // A typed reference to one column as named in statements ("table"."column").
@@ -47,8 +56,10 @@ struct ColumnRef {
     QString qualified;
     QString name;
     ValueKind kind = ValueKind::Text;
-    // The expression that compares and orders this column: julianday() for date-times, so
-    // values written under different UTC offsets order by instant.
+    QString instant;  // the qualified instant column of a date-time column that has one
+    // The expression that compares and orders this column: the instant column where there is
+    // one, else julianday() for date-times, so values written under different UTC offsets order
+    // by instant.
     QString comparable() const;
 };
 
@@ -73,6 +84,8 @@ public:
     const QString& fromClause() const { return from_; }
     // Every column, qualified, in column order: what a SELECT of whole rows lists.
     const QString& selectList() const { return selectList_; }
+    // SQLite's rowid, qualified: the order rows were stored in.
+    QString rowid() const;
 
     // One problem text per faulty column of a partial row; empty when the write may run.
     // Columns that hold an enumeration are not examined.

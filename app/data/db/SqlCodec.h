@@ -117,6 +117,22 @@ SqlValue toSql(const T& v) {
     return SqlCodec<T>::toSql(v);
 }
 
+// The instant a date-time column's instant column holds: UTC milliseconds since the epoch (null
+// for null). Throws DataError for a text that is not ISO 8601.
+inline SqlValue storedInstant(const SqlValue& storedDateTime) {
+    if (isNull(storedDateTime)) return SqlValue{};
+    return DbDateTime::parseStored(SqlCodec<QString>::fromSql(storedDateTime)).millisSinceEpoch();
+}
+template <class T>
+SqlValue instantOf(const T& v) {
+    if constexpr (std::is_same_v<T, DbDateTime>)
+        return v.millisSinceEpoch();
+    else if constexpr (std::is_same_v<T, std::optional<DbDateTime>>)
+        return v ? SqlValue{v->millisSinceEpoch()} : SqlValue{};
+    else
+        return toSql(v);
+}
+
 template <class T>
 T fromSql(const SqlValue& v) {
     return SqlCodec<T>::fromSql(v);

@@ -4,7 +4,7 @@ namespace orvel::data {
 namespace {
 
 ColumnDesc col(const char* name, const char* field, ValueKind kind, bool nullable = false) {
-    return ColumnDesc{QLatin1String(name), QLatin1String(field), kind, nullable, std::nullopt, {}, false, {}};
+    return ColumnDesc{QLatin1String(name), QLatin1String(field), kind, nullable, std::nullopt, {}, false, {}, {}};
 }
 ColumnDesc withDefault(ColumnDesc c, const char* literal) {
     c.defaultLiteral = QLatin1String(literal);
@@ -12,6 +12,10 @@ ColumnDesc withDefault(ColumnDesc c, const char* literal) {
 }
 ColumnDesc withConstraint(ColumnDesc c, const char* constraint) {
     c.constraint = QLatin1String(constraint);
+    return c;
+}
+ColumnDesc withInstant(ColumnDesc c, const char* instantColumn) {
+    c.instantColumn = QLatin1String(instantColumn);
     return c;
 }
 template <class E>
@@ -42,8 +46,8 @@ const std::shared_ptr<const TableShape>& messagesShape() {
         {col("id", "id", ValueKind::Text),
          withConstraint(col("chat_id", "chatId", ValueKind::Text), "REFERENCES chats (id) ON DELETE CASCADE"),
          col("author_id", "authorId", ValueKind::Text), col("body", "body", ValueKind::Text),
-         col("sent_at", "sentAt", ValueKind::DateTime), enumCol<MessageStatus>("status", "status"),
-         col("attachment", "attachment", ValueKind::Text, true)},
+         withInstant(col("sent_at", "sentAt", ValueKind::DateTime), "sent_ms"),
+         enumCol<MessageStatus>("status", "status"), col("attachment", "attachment", ValueKind::Text, true)},
         QStringLiteral("id"),
         true});
     return shape;
@@ -104,16 +108,32 @@ namespace schema {
 
 const IndexDesc& messagesByChat() {
     static const IndexDesc index{QStringLiteral("messages_by_chat"), QStringLiteral("messages"),
-                                 QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_at)")};
+                                 QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_ms)")};
+    return index;
+}
+
+const IndexDesc& messagesUnread() {
+    // The condition is written as the unread queries write it (unreadIncomingOf), or SQLite
+    // cannot use the index.
+    static const IndexDesc index{QStringLiteral("messages_unread"), QStringLiteral("messages"),
+                                 QStringLiteral("CREATE INDEX messages_unread ON messages (chat_id) WHERE status <> %1")
+                                     .arg(int(MessageStatus::read))};
     return index;
 }
 
 QStringList creationStatements() {
-    return {chatsShape()->createStatement(), messagesShape()->createStatement(), outboxShape()->createStatement(),
-            contactsShape()->createStatement(), messagesByChat().createStatement};
+    return {chatsShape()->createStatement(),    messagesShape()->createStatement(), outboxShape()->createStatement(),
+            contactsShape()->createStatement(), messagesByChat().createStatement,   messagesUnread().createStatement};
 }
 
 QString upgradeFromVersion1() { return messagesShape()->addColumnStatement(u"attachment"); }
+
+QString upgradeFromVersion2Column() { return messagesShape()->addInstantColumnStatement(u"sent_at"); }
+
+QStringList upgradeFromVersion2Indexes() {
+    return {QStringLiteral("DROP INDEX IF EXISTS messages_by_chat"), messagesByChat().createStatement,
+            messagesUnread().createStatement};
+}
 
 const std::vector<PropagationRule>& propagationRules() {
     static const std::vector<PropagationRule> rules{

@@ -47,6 +47,11 @@ public:
     Column<DbDateTime> sentAt() const { return Column<DbDateTime>(column(4)); }
     Column<MessageStatus> status() const { return Column<MessageStatus>(column(5)); }
     Column<std::optional<QString>> attachment() const { return Column<std::optional<QString>>(column(6)); }
+    // A chat's order: by send time (as instants), then in the order stored; messages_by_chat
+    // holds it.
+    std::vector<OrderTerm> sendingOrder(bool newestFirst = false) const {
+        return {newestFirst ? sentAt().descending() : sentAt().ascending(), {rowid(), newestFirst, false}};
+    }
 };
 
 class OutboxTable : public TableDesc {
@@ -83,13 +88,20 @@ public:
 
 namespace schema {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
+// A chat's messages by send time: (chat_id, sent_ms), the rowid last.
 const IndexDesc& messagesByChat();
+// The messages not read yet, by chat: what marking a chat read looks through.
+const IndexDesc& messagesUnread();
 // Creation statements of every schema entity in creation order: chats, messages, outbox,
-// contacts, messages_by_chat.
+// contacts, messages_by_chat, messages_unread.
 QStringList creationStatements();
-// The one upgrade step from version 1: messages gains `attachment`.
+// The upgrade step from version 1: messages gains `attachment`.
 QString upgradeFromVersion1();
+// The upgrade from version 2: messages gains `sent_ms`, filled from `sent_at` between the two
+// lists (upgradeFromVersion2Indexes drops and makes the indexes over it).
+QString upgradeFromVersion2Column();
+QStringList upgradeFromVersion2Indexes();
 // A delete on chats counts for messages; a delete on messages counts for outbox.
 const std::vector<PropagationRule>& propagationRules();
 

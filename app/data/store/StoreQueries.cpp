@@ -7,7 +7,9 @@ namespace orvel::data {
 
 Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId) {
     const auto& m = db.messages;
-    return m.chatId().equals(chatId) && m.authorId().notEquals(ownUserId) && m.status().notEquals(MessageStatus::read);
+    // The status literal lets messages_unread serve it.
+    return m.chatId().equals(chatId) && m.authorId().notEquals(ownUserId) &&
+           m.status().notEqualsLiteral(MessageStatus::read);
 }
 
 Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows) {
@@ -34,7 +36,7 @@ WatchHandle watchChatMessages(AppDatabase& db, const QString& chatId,
                               std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) {
     const MessagesTable messages = db.messages;
     std::function<std::vector<ChatMessage>(DbSession&)> query = [messages, chatId](DbSession& s) {
-        auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().ascending()}, {}});
+        auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), messages.sendingOrder(), {}});
         std::vector<ChatMessage> out;
         out.reserve(rows.size());
         for (auto& r : rows) out.push_back(messageFromRow(std::move(r)));
@@ -57,8 +59,7 @@ WatchHandle watchChatMessageWindow(AppDatabase& db, const QString& chatId, const
     };
     auto firstOwn = std::make_shared<FirstOwn>();
     std::function<ChatMessageWindow(DbSession&)> query = [messages, chatId, ownUserId, limit, firstOwn](DbSession& s) {
-        auto rows =
-            selectRows(s, messages, {messages.chatId().equals(chatId), {messages.sentAt().descending()}, limit + 1});
+        auto rows = selectRows(s, messages, {messages.chatId().equals(chatId), messages.sendingOrder(true), limit + 1});
         ChatMessageWindow out;
         out.hasOlder = qint64(rows.size()) > limit;
         if (out.hasOlder) rows.pop_back();
@@ -69,8 +70,7 @@ WatchHandle watchChatMessageWindow(AppDatabase& db, const QString& chatId, const
             firstOwn->looked = true;
             const auto own = selectRows(s, messages,
                                         {messages.chatId().equals(chatId) && messages.authorId().equals(ownUserId),
-                                         {messages.sentAt().ascending()},
-                                         1});
+                                         messages.sendingOrder(), 1});
             if (!own.empty()) firstOwn->atMicros = own.front().sentAt.microsSinceEpoch();
         } else if (!firstOwn->atMicros) {
             const auto own = std::find_if(out.messages.begin(), out.messages.end(),

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/storage/PrivateFiles.h"
+#include "data/DataLog.h"
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
 
@@ -52,6 +53,21 @@ void requireDatabaseKeyForm(const QString& key) {
     if (!form.match(key).hasMatch()) throw std::invalid_argument("Ключ базы — 64 hex-символа");
 }
 
+void fillSendInstants(Connection& c) {
+    const ResultRows rows = c.query(QStringLiteral("SELECT rowid, sent_at FROM messages"));
+    int unreadable = 0;
+    for (const ResultRow& row : rows) {
+        SqlValue instant = qint64(0);
+        try {
+            instant = storedInstant(row.values()[1]);
+        } catch (const DataError&) {
+            ++unreadable;  // kept at 0: first in its chat, where a null instant stood before
+        }
+        c.execute(QStringLiteral("UPDATE messages SET sent_ms = ? WHERE rowid = ?"), {instant, row.values()[0]});
+    }
+    if (unreadable > 0) qCWarning(lcData) << unreadable << "stored messages have a send time that is not ISO 8601";
+}
+
 void migrateSchema(Connection& c) {
     const qint64 version = fromSql<qint64>(c.queryValue(QStringLiteral("PRAGMA user_version")));
     if (version == schema::kVersion) return;
@@ -64,7 +80,10 @@ void migrateSchema(Connection& c) {
         if (version == 0) {
             for (const QString& statement : schema::creationStatements()) c.execute(statement);
         } else {
-            c.execute(schema::upgradeFromVersion1());
+            if (version < 2) c.execute(schema::upgradeFromVersion1());
+            c.execute(schema::upgradeFromVersion2Column());
+            fillSendInstants(c);
+            for (const QString& statement : schema::upgradeFromVersion2Indexes()) c.execute(statement);
         }
         c.executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion));
         c.execute(QStringLiteral("COMMIT"));

@@ -41,6 +41,7 @@ std::unique_ptr<Connection> openCheckConnection(const QString& path, const QStri
 void closeEncryptedConnection(Connection& connection);
 // Throws std::invalid_argument unless the key is 64 lower-case hexadecimal digits.
 void requireDatabaseKeyForm(const QString& key);
+// Creates the schema in a new file or upgrades an older one, in one transaction with user_version.
 void migrateSchema(Connection& connection);
 
 }  // namespace orvel::data
