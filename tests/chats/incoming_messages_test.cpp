@@ -227,6 +227,18 @@ TEST_F(IncomingTest, MarkChatReadMarksOnceAndSendsOneReceipt) {
     awaitTask(kit.repo->markChatRead(kChat));
     EXPECT_EQ(kit.chat(kChat)->unread, 0);
     EXPECT_EQ(receipts().size(), 1);
+
+    // A chat read already is not written again: its watchers do not run.
+    int chatReads = 0;
+    const data::WatchHandle watch = d.watch<qint64>(
+        {QStringLiteral("chats"), QStringLiteral("messages")}, [&d](data::DbSession& s) { return s.count(d.chats); },
+        [&chatReads](const qint64&) { ++chatReads; });
+    awaitTask(d.run([](data::DbSession&) {}));
+    ASSERT_EQ(chatReads, 1);
+    awaitTask(kit.repo->markChatRead(kChat));
+    awaitTask(d.run([](data::DbSession&) {}));
+    EXPECT_EQ(chatReads, 1);
+    EXPECT_EQ(receipts().size(), 1);
 }
 
 TEST_F(IncomingTest, ManyUnreadMakeSeveralBoundedReadReceiptsThatNameEachOnce) {

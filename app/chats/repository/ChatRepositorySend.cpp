@@ -141,18 +141,24 @@ QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
     // Selected inside the transaction, so a message stored meanwhile is either marked and
     // acknowledged or left unread, never marked without its receipt.
     auto mark = [db, chatId, own](data::DbSession& s) {
-        const auto unread = selectRows(s, db->messages, {unreadIncomingOf(*db, chatId, own), {}, {}});
+        const data::Condition unread = unreadIncomingOf(*db, chatId, own);
+        const data::ResultRows rows =
+            s.query(QStringLiteral("SELECT ") + db->messages.id().qualified + QStringLiteral(" FROM ") +
+                        db->messages.fromClause() + QStringLiteral(" WHERE ") + unread.sql,
+                    unread.args);
+        // A chat read already is not written again: no commit, and its watchers stay quiet.
         ChatsCompanion chat;
         chat.unread = qint64(0);
-        updateRows(s, db->chats, chat, db->chats.id().equals(chatId));
+        updateRows(s, db->chats, chat, db->chats.id().equals(chatId) && db->chats.unread().notEquals(0));
         QStringList out;
-        if (unread.empty()) return out;
+        if (rows.empty()) return out;
         MessagesCompanion read;
         read.status = MessageStatus::read;
         std::vector<QString> ids;
-        for (const MessageRow& r : unread) {
-            ids.push_back(r.id);
-            out.append(r.id);
+        ids.reserve(rows.size());
+        for (const data::ResultRow& r : rows) {
+            ids.push_back(data::fromSql<QString>(r.values().front()));
+            out.append(ids.back());
         }
         forIdChunks(ids, [&](const std::vector<QString>& chunk) {
             updateRows(s, db->messages, read, db->messages.id().isIn(chunk));

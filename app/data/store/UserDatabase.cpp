@@ -134,6 +134,9 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
     if (!modeText || modeText->compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         throw DbStateError(QStringLiteral("The database cannot keep a write-ahead log"));
     c.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Decrypted pages kept in memory (8 MiB, not 2): a long chat's indexes stay read, instead of
+    // decrypting their pages again at every run of deliveries.
+    c.execute(QStringLiteral("PRAGMA cache_size = -8192"));
 }
 
 std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key) {

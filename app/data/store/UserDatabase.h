@@ -31,7 +31,8 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
 // "PRAGMA cipher_version", which answers before keying), key with "PRAGMA hexkey", prove the key
 // with a count of sqlite_master, read every page when the open itself writes (a new or older schema, a file without
 // the log), create or upgrade the schema in one transaction together with user_version (a newer version is refused),
-// switch foreign keys on, then keep a write-ahead log (read back; refused when the file cannot) with full syncs.
+// switch foreign keys on, then keep a write-ahead log (read back; refused when the file cannot) with full syncs
+// and an 8 MiB page cache.
 void setupEncryptedConnection(Connection& connection, const QString& key);
 // Throws SqlError (SQLITE_CORRUPT or the read's own code) unless every page of the file reads.
 void requireReadableFile(Connection& connection);
