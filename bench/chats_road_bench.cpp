@@ -77,11 +77,10 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
                                                                  chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
         auto bob = std::make_unique<Client>(*backend, time, QStringLiteral("bob"), device);
         OpenChat chat;
-        if (chatOpen) {
-            test::awaitTask(bob->repo->upsertContact(chats::Contact{QStringLiteral("alice"), QStringLiteral("Alice"),
-                                                                    std::nullopt, std::nullopt, false, false}));
-            chat.open(*bob, test::awaitTask(bob->repo->ensureDirectChat(QStringLiteral("alice"))));
-        }
+        // The store is open before the catch-up either way (opening is not part of it).
+        test::awaitTask(bob->repo->upsertContact(chats::Contact{QStringLiteral("alice"), QStringLiteral("Alice"),
+                                                                std::nullopt, std::nullopt, false, false}));
+        if (chatOpen) chat.open(*bob, test::awaitTask(bob->repo->ensureDirectChat(QStringLiteral("alice"))));
         state.ResumeTiming();
         bob->connect();
         const bool done = test::spinUntil([&] { return backend->wss().ackedSeq(device) == backlog; }, 1'200'000);

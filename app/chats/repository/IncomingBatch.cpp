@@ -66,10 +66,13 @@ public:
         bool repeated = false;
         std::optional<qint64> unread;  // the chat's stored count; none when there is no such chat yet
     };
-    // Whether the message is stored already, and its chat's unread count: one read, and none of
-    // the chat for a chat this run read before.
+    // The unread count of a chat this run read before; none for any other.
+    std::optional<qint64> knownUnread(const QString& chatId) const {
+        const auto it = tallies_.find(chatId);
+        return it == tallies_.end() ? std::nullopt : std::optional<qint64>(it->second.unread);
+    }
+    // Whether the message is stored already, and its chat's unread count: one read.
     Arrival arrival(const QString& messageId, const QString& chatId) {
-        if (auto it = tallies_.find(chatId); it != tallies_.end()) return {hasMessage(messageId), it->second.unread};
         static const QString sql =
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?), (SELECT %3 FROM %4 WHERE %5 = ?)")
                 .arg(db_.messages.fromClause(), db_.messages.id().qualified, db_.chats.unread().qualified,
@@ -105,8 +108,6 @@ public:
     }
 
 private:
-    bool hasMessage(const QString& id) { return s_.count(db_.messages, db_.messages.id().equals(id)) > 0; }
-
     struct Tally {
         qint64 unread = 0;
         qint64 added = 0;
@@ -125,6 +126,9 @@ private:
 std::optional<qint64> storeMessage(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, const QString& id,
                                    const QString& chatId, const std::function<ChatsCompanion()>& missingChat,
                                    const MessagesCompanion& row) {
+    // Into a chat this run wrote to before, the insert itself tells a repeated delivery.
+    if (const std::optional<qint64> unread = chats.knownUnread(chatId))
+        return insertRowIfAbsent(s, db.messages, row) ? unread : std::nullopt;
     const ChatTallies::Arrival arrival = chats.arrival(id, chatId);
     if (arrival.repeated) return std::nullopt;
     if (arrival.unread) {

@@ -5,7 +5,7 @@
 namespace orvel::data {
 namespace {
 
-enum TextKind { InsertText = 1, UpdateText };
+enum TextKind { InsertText = 1, UpdateText, InsertIfAbsentText };
 
 // The set of columns `values` names, when they are known columns named once each in column order
 // (so that one text fits every write of that set); none otherwise.
@@ -32,11 +32,21 @@ QString textFor(Connection& c, const TableDesc& table, TextKind kind, const Colu
 }  // namespace
 
 qint64 DbSession::insert(const TableDesc& table, const ColumnValues& given) {
+    insertRow(table, given, false);
+    return connection_.lastInsertRowId();
+}
+
+bool DbSession::insertIfAbsent(const TableDesc& table, const ColumnValues& values) {
+    return insertRow(table, values, true) > 0;
+}
+
+qint64 DbSession::insertRow(const TableDesc& table, const ColumnValues& given, bool ifAbsent) {
     table.requireWritable(given, true);
     const std::optional<ColumnValues> extended = table.shape().withInstants(given);
     const ColumnValues& values = extended ? *extended : given;
-    const QString sql = textFor(connection_, table, InsertText, given, [&] {
-        QString text = QStringLiteral("INSERT INTO ") + table.quotedName();
+    const QString sql = textFor(connection_, table, ifAbsent ? InsertIfAbsentText : InsertText, given, [&] {
+        QString text =
+            (ifAbsent ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO ")) + table.quotedName();
         if (values.empty()) return text + QStringLiteral(" DEFAULT VALUES");
         QStringList names, marks;
         for (const auto& entry : values) {
@@ -49,9 +59,9 @@ qint64 DbSession::insert(const TableDesc& table, const ColumnValues& given) {
     std::vector<SqlValue> args;
     args.reserve(values.size());
     for (const auto& entry : values) args.push_back(entry.second);
-    connection_.execute(sql, args);
-    noteWrite(table.actualName(), WriteKind::Insert);
-    return connection_.lastInsertRowId();
+    const qint64 changed = connection_.execute(sql, args);
+    if (!ifAbsent || changed > 0) noteWrite(table.actualName(), WriteKind::Insert);
+    return changed;
 }
 
 qint64 DbSession::update(const TableDesc& table, const ColumnValues& given, const Condition& where) {

@@ -22,6 +22,10 @@ public:
     // Inserts a checked partial row; answers its rowid. Inserts and updates write the instant
     // column of each date-time column they write.
     qint64 insert(const TableDesc& table, const ColumnValues& values);
+    // Inserts a checked partial row unless its key (or another unique value) is stored already;
+    // answers whether it did. Only for rows that the partial-row check clears of every other
+    // constraint (a CHECK or NOT NULL failure would be skipped silently too).
+    bool insertIfAbsent(const TableDesc& table, const ColumnValues& values);
     // Sets the given columns of the rows matching `where`; answers the number of rows changed.
     qint64 update(const TableDesc& table, const ColumnValues& values, const Condition& where);
     qint64 remove(const TableDesc& table, const Condition& where);
@@ -65,6 +69,7 @@ public:
     void forgetWrites() { writes_.clear(); }
 
 private:
+    qint64 insertRow(const TableDesc& table, const ColumnValues& values, bool ifAbsent);
     void release(const QString& name);
     void rollbackTo(const QString& name, size_t mark);
 

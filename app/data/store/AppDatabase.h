@@ -62,6 +62,12 @@ qint64 insertRow(DbSession& s, const Table& table, const typename Table::Compani
     return s.insert(table, presentColumns(values));
 }
 
+// False, writing nothing, when a row with the same key is stored already.
+template <class Table>
+bool insertRowIfAbsent(DbSession& s, const Table& table, const typename Table::Companion& values) {
+    return s.insertIfAbsent(table, presentColumns(values));
+}
+
 template <class Table>
 qint64 updateRows(DbSession& s, const Table& table, const typename Table::Companion& values, const Condition& where) {
     return s.update(table, presentColumns(values), where);
