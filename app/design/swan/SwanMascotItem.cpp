@@ -108,6 +108,8 @@ SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{color(), 
 void SwanMascotItem::paint(QPainter* painter) {
     paintedTime_ = clock_->time();
     paintSwanDotsThrough(frame_, *painter, size(), paintArgs());
+    // The scratch pixels serve the next step; a swan at rest lets them go.
+    if (!clock_->running()) frame_ = QImage();
 }
 
 }  // namespace orvel::design
