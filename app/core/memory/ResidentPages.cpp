@@ -1,6 +1,7 @@
 #include "core/memory/ResidentPages.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sys/mman.h>
 
 #include "core/CoreLog.h"
@@ -14,51 +15,51 @@ struct Mapping {
     quintptr start = 0;
     quintptr end = 0;
     bool writable = false;
-    QString path;
     qint64 residentKiB = 0;
     qint64 anonymousKiB = 0;
 };
 
-qint64 fieldKiB(const QByteArray& line) {
-    const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
-    return value.left(value.indexOf(' ')).toLongLong();
+qint64 fieldKiB(QByteArrayView line) {
+    const QByteArrayView value = line.sliced(line.indexOf(':') + 1).trimmed();
+    const qsizetype unit = value.indexOf(' ');
+    return (unit < 0 ? value : value.first(unit)).toLongLong();
 }
 
-// The mappings of /proc/self/smaps whose file lies under `folder`.
+// The mappings of /proc/self/smaps whose file lies under `prefix`, read a line at a time (the whole
+// text runs to megabytes).
 std::vector<Mapping> mappingsUnder(const QString& prefix) {
     std::vector<Mapping> found;
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly)) return found;
-    const QByteArray text = smaps.readAll();
-    Mapping* current = nullptr;
-    for (const QByteArray& line : text.split('\n')) {
-        if (line.isEmpty()) continue;
-        const int dash = line.indexOf('-');
-        const int space = line.indexOf(' ');
-        if (dash > 0 && space > dash && line.at(0) != ' ' && !line.left(dash).contains(':')) {
+    const QByteArray prefixBytes = prefix.toUtf8();
+    char buffer[4096];
+    bool inside = false;
+    qint64 length;
+    while ((length = smaps.readLine(buffer, sizeof buffer)) > 0) {
+        const QByteArrayView line(buffer, length);
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        const qsizetype colon = line.indexOf(':');
+        // A mapping's first line: start-end perms offset device inode path
+        if (dash > 0 && space > dash && (colon < 0 || colon > space)) {
+            inside = false;
+            const qsizetype path = line.indexOf('/');
+            if (path < 0 || !line.sliced(path).startsWith(prefixBytes)) continue;
             bool okStart = false, okEnd = false;
             Mapping m;
-            m.start = line.left(dash).toULongLong(&okStart, 16);
-            m.end = line.mid(dash + 1, space - dash - 1).toULongLong(&okEnd, 16);
-            if (okStart && okEnd) {
-                // address perms offset device inode path
-                const QList<QByteArray> parts = line.simplified().split(' ');
-                m.writable = parts.size() > 1 && parts.at(1).contains('w');
-                if (parts.size() > 5) m.path = QString::fromUtf8(parts.mid(5).join(' '));
-                if (m.path.startsWith(prefix)) {
-                    found.push_back(m);
-                    current = &found.back();
-                } else {
-                    current = nullptr;
-                }
-                continue;
-            }
+            m.start = line.first(dash).toULongLong(&okStart, 16);
+            m.end = line.sliced(dash + 1, space - dash - 1).toULongLong(&okEnd, 16);
+            m.writable = line.sliced(space + 1, std::min<qsizetype>(4, line.size() - space - 1)).contains('w');
+            if (!okStart || !okEnd) continue;
+            found.push_back(m);
+            inside = true;
+            continue;
         }
-        if (!current) continue;
+        if (!inside) continue;
         if (line.startsWith("Rss:"))
-            current->residentKiB = fieldKiB(line);
+            found.back().residentKiB = fieldKiB(line);
         else if (line.startsWith("Anonymous:"))
-            current->anonymousKiB = fieldKiB(line);
+            found.back().anonymousKiB = fieldKiB(line);
     }
     return found;
 }
