@@ -7,6 +7,7 @@
 #include "ImageTesting.h"
 #include "design/DesignQmlTypes.h"
 #include "design/backdrop/SceneBackdrop.h"
+#include "design/backdrop/ScenePainter.h"
 #include "design/swan/SwanMascotItem.h"
 #include "design/theme/OrvelTheme.h"
 #include "support/FakeTime.h"
@@ -155,5 +156,10 @@ TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
         QPainter(&expected).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
         EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20)
             << themeKindText(kind).toStdString();
+        // The window's flat scene, drawn part by part as it is repainted, is the whole flat scene.
+        ScenePainter flat(scenePaletteFor(kind));
+        QImage whole = flat.renderFlat(QSizeF(240, 160), backdrop->time()).convertToFormat(frame.format());
+        QPainter(&whole).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
+        EXPECT_EQ(orvel::test::differingPixels(frame, whole, 0), 0) << themeKindText(kind).toStdString();
     }
 }
