@@ -56,6 +56,7 @@ public:
         painter->setClipRegion(dirty, Qt::ReplaceClip);  // in window coordinates, before the transform
         painter->setTransform(toWorld);
         painter->setOpacity(inheritedOpacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);  // linear, as the image node was
         for (const QRect& part : dirty) {
             const QRect area = toPixels.mapRect(QRectF(part)).toAlignedRect() & pixels;
             for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
