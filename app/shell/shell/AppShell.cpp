@@ -14,7 +14,6 @@
 #include "core/host/DesktopProviders.h"
 #include "core/locale/AppLocale.h"
 #include "core/locale/LanguageChanges.h"
-#include "core/memory/ResidentPages.h"
 #include "core/navigation/RouteArgs.h"
 #include "core/providers/AppProviders.h"
 #include "core/screens/ScreenFactory.h"
@@ -71,7 +70,6 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     wireDesktop();
     wireVoiceEntry();
     wireHome();
-    wirePageRelease();
 }
 
 AppShell::~AppShell() {
@@ -305,16 +303,6 @@ void AppShell::wireHome() {
     subscriptions_.push_back(container_.listen(
         profileNameProvider,
         [this](const std::optional<QString>&, const QString& name) { home_->setProfileName(name); }, true));
-}
-
-void AppShell::wirePageRelease() {
-    // The program's own code pages touched by start-up and by a change of screen are let go once the
-    // window has settled.
-    pageRelease_ =
-        std::make_unique<SettledPageRelease>(*container_.read(timersProvider), QCoreApplication::applicationDirPath());
-    connect(router_.get(), &Router::stackChanged, this, [this]() { pageRelease_->settle(); });
-    connect(router_.get(), &Router::currentTabChanged, this, [this]() { pageRelease_->settle(); });
-    pageRelease_->settle();
 }
 
 void AppShell::holdChainForFirstFrame(QQuickWindow* window) {

@@ -16,7 +16,6 @@ class QQuickWindow;
 namespace orvel {
 class DesktopEventHub;
 class TimerHandle;
-class SettledPageRelease;
 class SettingsStore;
 class GlobalHotkeyService;
 class PushService;
@@ -127,7 +126,6 @@ signals:
 private:
     void releaseChain();
     void wireHome();
-    void wirePageRelease();
     void wireDesktop();
     void wireNotifications();
     void wireVoiceEntry();
@@ -164,7 +162,6 @@ private:
     bool retranslatePending_ = false;
     bool chainReady_ = true;
     std::unique_ptr<TimerHandle> chainFallback_;
-    std::unique_ptr<SettledPageRelease> pageRelease_;
     std::vector<ProviderSubscription> subscriptions_;
     bool liveBackground_ = true;
     OrvelThemeKind themeKind_ = OrvelThemeKind::Day;
