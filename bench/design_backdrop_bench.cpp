@@ -42,6 +42,29 @@ static void BM_BackdropComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_BackdropComposite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The software renderer's flat scene at 1280 x 800: one update's whole image, quarter picture and
+// stretch (second argument 0), or one repaint of the whole window from a quarter picture made before,
+// band by band, as the backdrop's node draws it (1).
+static void BM_BackdropFlatRepaint(benchmark::State& state) {
+    const auto kind = static_cast<OrvelThemeKind>(state.range(0));
+    const bool bands = state.range(1) != 0;
+    const QSizeF size(1280, 800);
+    ScenePainter painter(scenePaletteFor(kind));
+    const QImage quarter = painter.renderFlatQuarter(size, 3.0).copy();
+    QImage band(1280, 32, QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (bands) {
+            for (int top = 0; top < 800; top += 32)
+                painter.renderFlatRegion(quarter, size, 3.0, 1.0, QRect(0, top, 1280, 32), band);
+            benchmark::DoNotOptimize(band.constBits());
+        } else {
+            benchmark::DoNotOptimize(painter.renderFlat(size, 3.0).constBits());
+        }
+    }
+    state.SetLabel(themeKindText(kind).toStdString() + (bands ? " bands" : " image"));
+}
+BENCHMARK(BM_BackdropFlatRepaint)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,31 @@ TEST(ScenePainting, TheFlatSceneOfTheSoftwareRendererMatchesThePainterComposite)
         // At twice the pixels for a high-density screen.
         EXPECT_EQ(painter.renderFlat(QSizeF(size), 3, 2.0).size(), size * 2);
         EXPECT_TRUE(painter.renderFlat(QSizeF(0, 10), 3).isNull());
+    }
+}
+
+TEST(ScenePainting, TheFlatSceneInRegionsIsExactlyTheWholeFlatScene) {
+    const QSize size(390, 420);
+    for (OrvelThemeKind kind : {OrvelThemeKind::day, OrvelThemeKind::warm, OrvelThemeKind::dark}) {
+        for (double ratio : {1.0, 2.0}) {
+            ScenePainter whole(scenePaletteFor(kind));
+            ScenePainter parts(scenePaletteFor(kind));
+            const QImage flat = whole.renderFlat(QSizeF(size), 41, ratio).copy();
+            const QImage quarter = parts.renderFlatQuarter(QSizeF(size), 41).copy();
+            QImage assembled(flat.size(), QImage::Format_RGB32);
+            assembled.fill(Qt::magenta);
+            // Uneven parts that split spark discs and stretch taps, the last one past the edge.
+            const QList<QRect> regions = {QRect(0, 0, 133, 77),       QRect(133, 0, 1000, 77),
+                                          QRect(0, 77, 57, 1000),     QRect(57, 77, 250, 301),
+                                          QRect(57, 378, 1000, 1000), QRect(307, 77, 1000, 301)};
+            for (const QRect& region : regions) {
+                QImage band(region.size().boundedTo(flat.size()), QImage::Format_RGB32);
+                parts.renderFlatRegion(quarter, QSizeF(size), 41, ratio, region, band);
+                const QRect inside = region & flat.rect();
+                QPainter(&assembled).drawImage(inside.topLeft(), band, QRect(QPoint(0, 0), inside.size()));
+            }
+            EXPECT_EQ(differingPixels(assembled, flat, 0), 0) << themeKindText(kind).toStdString() << " x" << ratio;
+        }
     }
 }
 

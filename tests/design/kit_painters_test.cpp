@@ -13,7 +13,7 @@ using namespace orvel::design;
 namespace {
 
 // Paints `item` at its size into a transparent image of `canvas`.
-QImage paintOf(QQuickPaintedItem& item, QSize canvas = {48, 48}) {
+QImage paintOf(PaintedImageItem& item, QSize canvas = {48, 48}) {
     QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);

@@ -7,6 +7,8 @@
 #include "ImageTesting.h"
 #include "design/DesignQmlTypes.h"
 #include "design/backdrop/SceneBackdrop.h"
+#include "design/backdrop/ScenePainter.h"
+#include "design/painters/PaintedImageItem.h"
 #include "design/swan/SwanMascotItem.h"
 #include "design/theme/OrvelTheme.h"
 #include "support/FakeTime.h"
@@ -155,5 +157,40 @@ TEST_F(KitQml, BackdropItemInAWindowLooksLikeThePainter) {
         QPainter(&expected).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
         EXPECT_LE(orvel::test::differingPixels(actual, expected, 10), 240 * 160 / 20)
             << themeKindText(kind).toStdString();
+        // The window's flat scene, drawn part by part as it is repainted, is the whole flat scene.
+        ScenePainter flat(scenePaletteFor(kind));
+        QImage whole = flat.renderFlat(QSizeF(240, 160), backdrop->time()).convertToFormat(frame.format());
+        QPainter(&whole).fillRect(QRect(200, 120, 20, 20), QColor(0, 0, 255));
+        EXPECT_EQ(orvel::test::differingPixels(frame, whole, 0), 0) << themeKindText(kind).toStdString();
     }
+}
+
+TEST_F(KitQml, PaintedKitItemsShowExactlyWhatTheirPaintersDraw) {
+    load(R"(
+        Rectangle {
+            width: 120; height: 40
+            color: "#ffffff"
+            GlyphIcon { x: 3; y: 5; name: "mic"; size: 24; color: "#336699" }
+            SwanMascot { x: 40; y: 2; size: 36; mode: SwanMode.Still; label: "Swan" }
+        })");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(show({120, 40}));
+    const QImage frame = window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage expected(QSize(120, 40), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    int items = 0;
+    for (auto* item : root->findChildren<QQuickItem*>()) {
+        auto* painted = qobject_cast<orvel::design::PaintedImageItem*>(item);
+        if (!painted) continue;
+        ++items;
+        QImage own(painted->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        own.fill(Qt::transparent);
+        {
+            QPainter p(&own);
+            painted->paint(&p);
+        }
+        QPainter(&expected).drawImage(painted->mapToScene(QPointF(0, 0)), own);
+    }
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(orvel::test::differingPixels(frame, expected, 0), 0);
 }

@@ -178,6 +178,28 @@ TEST_F(ShellQml, TheTabsKeepTheirContentAcrossTheLayoutSwitch) {
     EXPECT_TRUE(find("branch-3")->isVisible());
 }
 
+TEST_F(ShellQml, ATabBranchIsBuiltWhenFirstShownAndKeptAfter) {
+    ASSERT_TRUE(load("HomeScaffold"));
+    resize(600);
+    const QStringList screens = shell->home()->tabScreens();
+    ASSERT_EQ(screens.size(), 4);
+    const auto built = [&](int tab) {
+        return findIn(find(QStringLiteral("branch-%1").arg(tab).toLatin1().constData()),
+                      QStringLiteral("placeholder:") + screens.at(tab)) != nullptr;
+    };
+    EXPECT_TRUE(built(0));
+    for (int tab = 1; tab < 4; ++tab) EXPECT_FALSE(built(tab)) << "tab " << tab << " not shown yet";
+    shell->home()->switchTab(2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(built(2));
+    shell->home()->switchTab(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(built(2)) << "keeps its state once built";
+    EXPECT_FALSE(built(1));
+    EXPECT_FALSE(built(3));
+}
+
 TEST_F(ShellQml, TheBadgeShowsUnreadChatsCappedAt99Plus) {
     ASSERT_TRUE(load("HomeScaffold"));
     resize(600);

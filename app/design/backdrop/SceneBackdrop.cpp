@@ -1,10 +1,12 @@
 #include "design/backdrop/SceneBackdrop.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNode>
 #include <QSGRectangleNode>
+#include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
 #include <algorithm>
@@ -17,19 +19,83 @@ namespace orvel::design {
 
 namespace {
 
-// The backdrop's node: holds the glow textures of the direct path, created once per colour and fade.
+// The scene for a renderer that draws on the processor: each part of the area the window repaints is
+// stretched from the quarter-size picture straight into the window, a band of rows at a time, so no
+// image of the whole area is kept.
+class FlatSceneNode : public QSGRenderNode {
+public:
+    FlatSceneNode(QQuickWindow* window, const ScenePalette& palette) : window_(window), sparks_(palette) {}
+
+    void show(const QImage& quarter, const ScenePalette& palette, QSizeF size, double t, double ratio) {
+        quarter_ = quarter;
+        if (sparks_.shouldRepaint(ScenePainter(palette))) sparks_ = ScenePainter(palette);
+        size_ = size;
+        time_ = t;
+        ratio_ = ratio;
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+    QRectF rect() const override { return QRectF(QPointF(0, 0), size_); }
+
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(
+            window_->rendererInterface()->getResource(window_, QSGRendererInterface::PainterResource));
+        if (!painter || quarter_.isNull()) return;
+        const QTransform toWorld = matrix()->toTransform();
+        bool invertible = false;
+        const QTransform toItem = toWorld.inverted(&invertible);
+        if (!invertible) return;
+        const QRegion* clip = state->clipRegion();
+        const QRegion dirty = clip && !clip->isEmpty() ? *clip : QRegion(toWorld.mapRect(rect()).toAlignedRect());
+        const QRect pixels(QPoint(0, 0), (size_ * ratio_).toSize());
+        const QTransform toPixels = toItem * QTransform::fromScale(ratio_, ratio_);
+        if (band_.width() < pixels.width()) band_ = QImage(pixels.width(), kBandRows, QImage::Format_RGB32);
+        painter->save();
+        painter->setClipRegion(dirty, Qt::ReplaceClip);  // in window coordinates, before the transform
+        painter->setTransform(toWorld);
+        painter->setOpacity(inheritedOpacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);  // linear, as the image node was
+        for (const QRect& part : dirty) {
+            const QRect area = toPixels.mapRect(QRectF(part)).toAlignedRect() & pixels;
+            for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+                const QRect band(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top));
+                sparks_.renderFlatRegion(quarter_, size_, time_, ratio_, band, band_);
+                painter->drawImage(QRectF(QPointF(band.topLeft()) / ratio_, QSizeF(band.size()) / ratio_), band_,
+                                   QRect(QPoint(0, 0), band.size()));
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    static constexpr int kBandRows = 32;
+    QQuickWindow* window_;
+    ScenePainter sparks_;
+    QImage quarter_;
+    QSizeF size_;
+    double time_ = 0;
+    double ratio_ = 1;
+    QImage band_;  // one band's pixels, reused
+};
+
+// The backdrop's node: holds the glow textures of the direct path, created once per colour and fade,
+// or the flat scene of a renderer on the processor.
 class SceneNode : public QSGNode {
 public:
     ~SceneNode() override {
         for (auto& entry : glowTextures) delete entry.second;
     }
     void clear() {
+        flat = nullptr;
         while (QSGNode* child = firstChild()) {
             removeChildNode(child);
             delete child;
         }
     }
     std::map<std::pair<QRgb, double>, QSGTexture*> glowTextures;
+    FlatSceneNode* flat = nullptr;
 };
 
 void addImage(QQuickWindow* window, QSGNode* parent, const QImage& image, const QRectF& rect) {
@@ -148,17 +214,26 @@ SceneBackdrop* SceneBackdrop::follow(QQuickItem* item, const QObject* current, Q
 QSGNode* SceneBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* root = static_cast<SceneNode*>(old);
     if (!root) root = new SceneNode;
-    root->clear();
     QQuickWindow* win = window();
     const QSizeF size(width(), height());
-    if (!win || size.isEmpty()) return root;
+    if (!win || size.isEmpty()) {
+        root->clear();
+        return root;
+    }
     const QRectF area(QPointF(0, 0), size);
     drawnTime_ = clock_->time();
     if (win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
-        // Drawn on the processor: one opaque image of the area, blitted without scaling.
-        addImage(win, root, painter_.renderFlat(size, drawnTime_, win->effectiveDevicePixelRatio()), area);
+        // Drawn on the processor: the flat scene, stretched from its quarter-size picture as it is drawn.
+        if (!root->flat) {
+            root->clear();
+            root->flat = new FlatSceneNode(win, palette());
+            root->appendChildNode(root->flat);
+        }
+        root->flat->show(painter_.renderFlatQuarter(size, drawnTime_), palette(), size, drawnTime_,
+                         win->effectiveDevicePixelRatio());
         return root;
     }
+    root->clear();
     const SceneLayers layers = painter_.renderLayers(size, drawnTime_, win->effectiveDevicePixelRatio());
     if (layers.quarter) {
         addImage(win, root, layers.base, area);

@@ -213,10 +213,13 @@ void ScenePainter::paintSparks(QPainter& painter, QSizeF size, double t) const {
 }
 
 void ScenePainter::rasterSparks(QImage& image, QSizeF size, double t) const {
+    rasterSparks(image, QPoint(0, 0), size, t, image.devicePixelRatio());
+}
+
+void ScenePainter::rasterSparks(QImage& image, QPoint origin, QSizeF size, double t, double ratio) const {
     if (!palette_->sparkleColor || size.width() <= 0 || size.height() <= 0) return;
-    const double ratio = image.devicePixelRatio();
     forEachSpark(size, t, [&](QPointF at, double radius, double alpha) {
-        blendDisc(image, at * ratio, radius * ratio, kSparkColor, alpha);
+        blendDisc(image, origin, at * ratio, radius * ratio, kSparkColor, alpha);
     });
 }
 
@@ -356,6 +359,19 @@ const QImage& ScenePainter::renderFlat(QSizeF size, double t, double pixelRatio)
         flat_ = QImage();
         return flat_;
     }
+    renderFlatQuarter(size, t);
+    stretchOpaque(flatQuarter_, (size * pixelRatio).toSize(), flat_);
+    flat_.setDevicePixelRatio(pixelRatio);
+    // Sparks over the top layer: its vignette and haze lie where sparks are faint or absent.
+    if (palette_->sparkleColor) rasterSparks(flat_, size, t);
+    return flat_;
+}
+
+const QImage& ScenePainter::renderFlatQuarter(QSizeF size, double t) {
+    if (size.width() <= 0 || size.height() <= 0) {
+        flatQuarter_ = QImage();
+        return flatQuarter_;
+    }
     renderQuarter(flatQuarter_, size, t, true);
     if (hasTopLayer()) {
         QPainter p(&flatQuarter_);
@@ -363,11 +379,16 @@ const QImage& ScenePainter::renderFlat(QSizeF size, double t, double pixelRatio)
         const QSize q = flatQuarter_.size();
         drawTopLayer(p, size, t, QTransform::fromScale(q.width() / size.width(), q.height() / size.height()));
     }
-    stretchOpaque(flatQuarter_, (size * pixelRatio).toSize(), flat_);
-    flat_.setDevicePixelRatio(pixelRatio);
-    // Sparks over the top layer: its vignette and haze lie where sparks are faint or absent.
-    if (palette_->sparkleColor) rasterSparks(flat_, size, t);
-    return flat_;
+    return flatQuarter_;
+}
+
+void ScenePainter::renderFlatRegion(const QImage& quarter, QSizeF size, double t, double pixelRatio, QRect region,
+                                    QImage& target) const {
+    const QSize pixels = (size * pixelRatio).toSize();
+    region &= QRect(QPoint(0, 0), pixels);
+    if (quarter.isNull() || region.isEmpty()) return;
+    stretchOpaqueRegion(quarter, pixels, region, target);
+    if (palette_->sparkleColor) rasterSparks(target, region.topLeft(), size, t, pixelRatio);
 }
 
 void ScenePainter::paint(QPainter& painter, QSizeF size, double t) {

@@ -72,6 +72,13 @@ public:
     // on the processor: base, glows and top layer painted together at a quarter of the size and
     // stretched, sparks blended in at full size. The buffer is reused from update to update.
     const QImage& renderFlat(QSizeF size, double t, double pixelRatio = 1.0);
+    // The same in two steps, so no image of the whole area is needed: the opaque quarter-size picture
+    // (base, glows and top layer; the buffer is reused), then any `region` of the flat scene's pixels
+    // from it, sparks included, written to `target` from its top left corner (an opaque 32-bit image at
+    // least the region's size). The regions together give exactly renderFlat's pixels.
+    const QImage& renderFlatQuarter(QSizeF size, double t);
+    void renderFlatRegion(const QImage& quarter, QSizeF size, double t, double pixelRatio, QRect region,
+                          QImage& target) const;
 
     // The layers on their own, painted at the given logical size (used by the quarter-size path).
     void paintBaseLayer(QPainter& painter, QSizeF size, double t) const;
@@ -79,6 +86,8 @@ public:
     // The same sparks blended straight into a transparent premultiplied image of the area (at the
     // image's device pixel ratio); what each update of the backdrop item uses.
     void rasterSparks(QImage& image, QSizeF size, double t) const;
+    // Into an image that holds the scene's pixels from `origin` on, at `ratio` pixels a point.
+    void rasterSparks(QImage& image, QPoint origin, QSizeF size, double t, double ratio) const;
     void paintTopLayer(QPainter& painter, QSizeF size, double t) const;
     bool hasTopLayer() const;
 

@@ -16,7 +16,7 @@ void paintGlyphIcon(QPainter& painter, const QString& name, double side, const Q
     paintGlyph(painter, QSizeF(side, side), glyphDots(name), color);
 }
 
-GlyphIcon::GlyphIcon(QQuickItem* parent) : QQuickPaintedItem(parent) { setImplicitSize(size_, size_); }
+GlyphIcon::GlyphIcon(QQuickItem* parent) : PaintedImageItem(parent) { setImplicitSize(size_, size_); }
 
 void GlyphIcon::setName(const QString& name) {
     if (name == name_) return;

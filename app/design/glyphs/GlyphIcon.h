@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
 #include <QString>
+
+#include "design/painters/PaintedImageItem.h"
 
 namespace orvel::design {
 
 // A kit glyph by name in a size x size box. "swan" shows the still swan mascot; a name the kit does not
 // know draws an empty box. Glyphs stay out of the accessibility tree (controls carry the label).
-class GlyphIcon : public QQuickPaintedItem {
+class GlyphIcon : public PaintedImageItem {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(double size READ glyphSize WRITE setGlyphSize NOTIFY sizeChanged)

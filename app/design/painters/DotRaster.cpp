@@ -7,12 +7,17 @@
 namespace orvel::design {
 
 void blendDisc(QImage& image, QPointF centre, double radius, const QColor& color, double alpha) {
+    blendDisc(image, QPoint(0, 0), centre, radius, color, alpha);
+}
+
+void blendDisc(QImage& image, QPoint origin, QPointF centre, double radius, const QColor& color, double alpha) {
     const float a0 = float(color.alphaF() * alpha);
     if (a0 <= 0 || radius <= 0) return;
-    const int x0 = std::max(0, int(std::floor(centre.x() - radius - 1)));
-    const int x1 = std::min(image.width() - 1, int(std::ceil(centre.x() + radius + 1)));
-    const int y0 = std::max(0, int(std::floor(centre.y() - radius - 1)));
-    const int y1 = std::min(image.height() - 1, int(std::ceil(centre.y() + radius + 1)));
+    // x and y below are pixels of the whole picture; the image holds those from `origin` on.
+    const int x0 = std::max(origin.x(), int(std::floor(centre.x() - radius - 1)));
+    const int x1 = std::min(origin.x() + image.width() - 1, int(std::ceil(centre.x() + radius + 1)));
+    const int y0 = std::max(origin.y(), int(std::floor(centre.y() - radius - 1)));
+    const int y1 = std::min(origin.y() + image.height() - 1, int(std::ceil(centre.y() + radius + 1)));
     if (x0 > x1 || y0 > y1) return;
     const float outer = float(radius) + 0.5f;
     const float outer2 = outer * outer;
@@ -39,7 +44,7 @@ void blendDisc(QImage& image, QPointF centre, double radius, const QColor& color
     }
     const float r = float(color.red()), g = float(color.green()), b = float(color.blue());
     for (int y = y0; y <= y1; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) - origin.x();
         for (int x = x0; x <= x1; ++x) {
             const float c = cover(x, y);
             if (c <= 0) continue;

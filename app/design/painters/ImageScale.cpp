@@ -65,27 +65,26 @@ void mixRows(const quint32* upper, const quint32* lower, quint32 w, quint32* out
 
 }  // namespace
 
-void stretchOpaque(const QImage& source, QSize size, QImage& target) {
-    if (source.isNull() || size.isEmpty()) {
-        target = QImage();
-        return;
-    }
+namespace {
+
+void stretchInto(const QImage& source, QSize size, QRect region, QImage& target) {
     const QImage from = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
-    // A buffer still shared (with the texture of the frame before) is replaced rather than copied.
-    if (target.size() != size || target.format() != QImage::Format_RGB32 || !target.isDetached())
-        target = QImage(size, QImage::Format_RGB32);
     const std::vector<Tap> columns = taps(from.width(), size.width());
     const std::vector<Tap> rows = taps(from.height(), size.height());
+    const int left = region.x();
+    const int columnsWide = region.width();
     // The source rows stretched across, two at a time; each serves the output rows between them.
-    std::vector<quint32> upper(size_t(size.width())), lower(size_t(size.width()));
+    std::vector<quint32> upper(static_cast<size_t>(columnsWide)), lower(static_cast<size_t>(columnsWide));
     int upperRow = -1, lowerRow = -1;
     const auto stretchRow = [&](int y, std::vector<quint32>& out) {
         const auto* line = reinterpret_cast<const quint32*>(from.constScanLine(y));
-        for (size_t x = 0; x < columns.size(); ++x)
-            out[x] = mix(line[columns[x].first], line[columns[x].second], columns[x].weight);
+        for (int x = 0; x < columnsWide; ++x) {
+            const Tap& column = columns[size_t(left + x)];
+            out[size_t(x)] = mix(line[column.first], line[column.second], column.weight);
+        }
     };
-    for (int y = 0; y < size.height(); ++y) {
-        const Tap& row = rows[size_t(y)];
+    for (int y = 0; y < region.height(); ++y) {
+        const Tap& row = rows[size_t(region.y() + y)];
         if (row.first != upperRow) {
             if (row.first == lowerRow) {
                 std::swap(upper, lower);
@@ -102,8 +101,28 @@ void stretchOpaque(const QImage& source, QSize size, QImage& target) {
                 stretchRow(row.second, lower);
             lowerRow = row.second;
         }
-        mixRows(upper.data(), lower.data(), row.weight, reinterpret_cast<quint32*>(target.scanLine(y)), size.width());
+        mixRows(upper.data(), lower.data(), row.weight, reinterpret_cast<quint32*>(target.scanLine(y)), columnsWide);
     }
+}
+
+}  // namespace
+
+void stretchOpaque(const QImage& source, QSize size, QImage& target) {
+    if (source.isNull() || size.isEmpty()) {
+        target = QImage();
+        return;
+    }
+    // A buffer still shared (with the texture of the frame before) is replaced rather than copied.
+    if (target.size() != size || target.format() != QImage::Format_RGB32 || !target.isDetached())
+        target = QImage(size, QImage::Format_RGB32);
+    stretchInto(source, size, QRect(QPoint(0, 0), size), target);
+}
+
+void stretchOpaqueRegion(const QImage& source, QSize size, QRect region, QImage& target) {
+    region &= QRect(QPoint(0, 0), size);
+    if (source.isNull() || region.isEmpty()) return;
+    if (target.width() < region.width() || target.height() < region.height() || target.depth() != 32) return;
+    stretchInto(source, size, region, target);
 }
 
 }  // namespace orvel::design

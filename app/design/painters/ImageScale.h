@@ -9,5 +9,8 @@ namespace orvel::design {
 // opaque 32-bit format and no other holder): a few fixed-point steps per pixel, far cheaper than a
 // transformed paint.
 void stretchOpaque(const QImage& source, QSize size, QImage& target);
+// The pixels of `region` of that stretch (within `size`), written to `target` from its top left
+// corner; `target` must be an opaque or premultiplied 32-bit image at least the region's size.
+void stretchOpaqueRegion(const QImage& source, QSize size, QRect region, QImage& target);
 
 }  // namespace orvel::design

@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
 #include <algorithm>
 
 #include "design/painters/BadgePainters.h"
+#include "design/painters/PaintedImageItem.h"
 
 namespace orvel::design {
 
 // The signal every painter item sends when one of its inputs changed.
-class PainterItemBase : public QQuickPaintedItem {
+class PainterItemBase : public PaintedImageItem {
     Q_OBJECT
 
 public:
-    using QQuickPaintedItem::QQuickPaintedItem;
+    using PaintedImageItem::PaintedImageItem;
 
 signals:
     void changed();

@@ -9,7 +9,7 @@
 namespace orvel::design {
 
 SwanMascotItem::SwanMascotItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent),
+    : PaintedImageItem(parent),
       clock_(std::make_unique<MotionClock>(kClockStyle, steppedTickers(kStepMs))),
       exposure_(std::make_unique<ItemExposure>(this)) {
     setImplicitSize(size_, size_);
@@ -80,14 +80,14 @@ void SwanMascotItem::setModeIndex(int mode) {
 }
 
 void SwanMascotItem::componentComplete() {
-    QQuickPaintedItem::componentComplete();
+    PaintedImageItem::componentComplete();
     clock_->setReducedMotion(MotionPolicy::instance().reduced());
     clock_->setTickersEnabled(exposure_->shown());
     findScope();
 }
 
 void SwanMascotItem::itemChange(ItemChange change, const ItemChangeData& data) {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedImageItem::itemChange(change, data);
     // Out of its window (also while an enclosing backdrop is destroyed): nothing to look up.
     if (change == ItemSceneChange && !data.window) {
         QObject::disconnect(scopeConnection_);
@@ -108,6 +108,8 @@ SwanPaintArgs SwanMascotItem::paintArgs() const { return SwanPaintArgs{color(), 
 void SwanMascotItem::paint(QPainter* painter) {
     paintedTime_ = clock_->time();
     paintSwanDotsThrough(frame_, *painter, size(), paintArgs());
+    // The scratch pixels serve the next step; a swan at rest lets them go.
+    if (!clock_->running()) frame_ = QImage();
 }
 
 }  // namespace orvel::design

@@ -2,10 +2,10 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QQuickPaintedItem>
 
 #include "design/motion/ItemExposure.h"
 #include "design/motion/MotionClock.h"
+#include "design/painters/PaintedImageItem.h"
 #include "design/swan/SwanDotsPainter.h"
 #include "design/swan/SwanMode.h"
 
@@ -16,7 +16,7 @@ class SceneBackdrop;
 // The swan mascot's painted square (QML `SwanMascot` wraps it with its accessibility label). Moves in
 // its mode only below a live backdrop; otherwise shows the still figure. Without a colour it takes the
 // current theme's swan colour. Sizes of 20 and below use the small style.
-class SwanMascotItem : public QQuickPaintedItem {
+class SwanMascotItem : public PaintedImageItem {
     Q_OBJECT
     Q_PROPERTY(double size READ mascotSize WRITE setMascotSize NOTIFY sizeChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor NOTIFY colorChanged)

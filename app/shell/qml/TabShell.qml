@@ -1,7 +1,8 @@
 import QtQuick
 import Orvel.Shell
 
-// The four tab branches side by side; only the current one shows, the others keep their state.
+// The four tab branches side by side; only the current one shows, the others keep their state. A
+// branch is built when it is first shown.
 Item {
     id: tabShell
     Repeater {
@@ -12,8 +13,12 @@ Item {
             objectName: "branch-" + index
             width: tabShell.width
             height: tabShell.height
-            screen: modelData
-            visible: index === Shell.home.currentIndex
+            readonly property bool current: index === Shell.home.currentIndex
+            property bool opened: false
+            onCurrentChanged: if (current) opened = true
+            Component.onCompleted: if (current) opened = true
+            screen: opened ? modelData : ""
+            visible: current
             enabled: visible
         }
     }
