@@ -46,8 +46,9 @@ TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunA
     h.last().serverSend({{"ping", 7}});
     h.last().serverSend(RealtimeHarness::deliver(42, "m42"));
     settle();
-    EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"pong":{}})") << "ping answered even when not an object";
-    EXPECT_EQ(h.lastLog().sent[2].dump(), R"({"id":3,"ack":{"up_to_seq":42}})");
+    EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"ack":{"up_to_seq":41}})") << "what the hello named";
+    EXPECT_EQ(h.lastLog().sent[2].dump(), R"({"id":3,"pong":{}})") << "ping answered even when not an object";
+    EXPECT_EQ(h.lastLog().sent[3].dump(), R"({"id":4,"ack":{"up_to_seq":42}})");
 
     h.last().serverClose(1006);
     settle();
@@ -58,7 +59,7 @@ TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunA
     h.last().open();
     settle();
     ASSERT_EQ(h.lastLog().sent.size(), 1u);
-    EXPECT_EQ(h.lastLog().sent[0]["id"], 4) << "frame ids are not reset per connection";
+    EXPECT_EQ(h.lastLog().sent[0]["id"], 5) << "frame ids are not reset per connection";
     EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 42);
 }
 
@@ -141,6 +142,24 @@ TEST_F(RealtimeClient, DeliveriesReceivedBeforeALossAreAppliedBeforeTheNextHello
     settle();
     EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 2);
     EXPECT_EQ(h.log(0).sentTypes(), QStringList{"hello"}) << "no ack goes out for a lost connection";
+    h.last().serverSend({{"welcome", {{"user_id", "u1"}}}});
+    settle();
+    ASSERT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack"})) << "the next connection acknowledges them";
+    EXPECT_EQ(h.lastLog().sent[1]["ack"]["up_to_seq"], 2);
+}
+
+// The program ended after storing a sequence number and before its ack left: with nothing left to
+// replay, only the next connection can tell the server, once, before anything else it writes.
+TEST_F(RealtimeClient, AStoredSequenceWhoseAckNeverLeftIsAcknowledgedAtTheNextWelcome) {
+    h.storedSeq = 300;
+    connect();
+    ASSERT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack"}));
+    EXPECT_EQ(h.lastLog().sent[1]["ack"]["up_to_seq"], 300);
+    h.last().serverSend(RealtimeHarness::deliver(301, "m301"));
+    h.last().serverSend({{"welcome", {{"user_id", "u1"}}}});
+    settle();
+    EXPECT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack", "ack"})) << "a second welcome acknowledges nothing";
+    EXPECT_EQ(h.lastLog().sent[2]["ack"]["up_to_seq"], 301);
 }
 
 TEST_F(RealtimeClient, BackOffDoublesFromHalfASecondUpToThirtyWithThePinnedFactorAndWelcomeResetsIt) {

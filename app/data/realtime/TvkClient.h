@@ -35,7 +35,8 @@ inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
 // re-established, so the server replays from the last applied sequence number. Deliveries that
 // arrived before a connection was lost are still applied (their acknowledgement is lost with the
 // connection), and the next hello waits until they are, so its since_seq covers them and no delivery
-// is applied twice.
+// is applied twice. What a hello names is acknowledged at its welcome, unless an ack went out first:
+// an ack lost with the connection or the program reaches the server with nothing left to replay.
 // Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
 // closed and re-established.
 // Close code 4001 (token no longer valid): the next hello carries a forcibly refreshed token; the first
@@ -109,6 +110,7 @@ private:
     QCoro::Task<> tvkConnect();
     void onText(quint64 generation, const QString& text);
     void onWelcome();
+    void writeAck(qint64 seq);
     void onSocketError(quint64 generation);
     void onSendAck(const TvkJson& body);
     void onError(const TvkJson& body);
