@@ -162,6 +162,48 @@ TEST_F(RealtimeClient, AStoredSequenceWhoseAckNeverLeftIsAcknowledgedAtTheNextWe
     EXPECT_EQ(h.lastLog().sent[2]["ack"]["up_to_seq"], 301);
 }
 
+// A backlog goes to the repository in runs that grow while each one is taken whole, up to the
+// backlog's run size; a run the repository stops short makes the next one no larger than what it took.
+TEST_F(RealtimeClient, ABacklogIsHandedInGrowingRunsAndARunStoppedShortShrinksTheNext) {
+    h.batches = true;
+    h.rebuild();
+    connect();
+    qint64 sent = 0;
+    const auto sendNext = [&] {
+        ++sent;
+        h.last().serverSend(RealtimeHarness::deliver(sent, QStringLiteral("m%1").arg(sent)));
+    };
+    // The first delivery holds the repository while `n` more queue behind it.
+    const auto backlog = [&](int n) {
+        h.gate = Completer<void>();
+        sendNext();
+        settle();
+        for (int i = 0; i < n; ++i) sendNext();
+        std::exchange(h.gate, std::nullopt)->complete();
+        return spinUntil([&] { return h.storedSeq == sent; });
+    };
+    ASSERT_TRUE(backlog(5000));
+    EXPECT_EQ(h.runs, (std::vector<size_t>{1, 200, 400, 800, 1600, 2000}));
+    EXPECT_EQ(h.lastLog().sentTypes().count("ack"), 6) << "one ack per run";
+
+    // Later it starts small again; a repository that takes at most 300 gets no run above 300 after one
+    // it stopped short.
+    h.runs.clear();
+    h.takeAtMost = 300;
+    ASSERT_TRUE(backlog(1500));
+    ASSERT_GE(h.runs.size(), 3u);
+    EXPECT_EQ(h.runs[1], kDeliveryBatch);
+    for (size_t i = 1; i < h.runs.size(); ++i) {
+        EXPECT_LE(h.runs[i], kBacklogBatch);
+        if (h.runs[i - 1] > h.takeAtMost) {
+            EXPECT_LE(h.runs[i], h.takeAtMost) << "run " << i;
+        }
+    }
+    ASSERT_EQ(h.delivered.size(), sent);
+    for (qint64 seq = 1; seq <= sent; ++seq)
+        ASSERT_EQ(h.delivered[seq - 1].clientMsgId, QStringLiteral("m%1").arg(seq)) << "each once, in order";
+}
+
 TEST_F(RealtimeClient, BackOffDoublesFromHalfASecondUpToThirtyWithThePinnedFactorAndWelcomeResetsIt) {
     struct Case {
         double random;

@@ -225,8 +225,9 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
                 seq = frame["ack"]["up_to_seq"].get<int>();
                 ++acks;
                 // The first ack of a connection may repeat what its hello named; every later one moves on.
-                if (std::exchange(hello, std::nullopt) != seq)
+                if (std::exchange(hello, std::nullopt) != seq) {
                     EXPECT_GT(seq, lastAck) << "acknowledgements only move forward";
+                }
             } else if (seq >= 0) {
                 hello = seq;
             }

@@ -237,7 +237,7 @@ QCoro::Task<> TvkClient::drainDeliveries() {
         {
             auto self = weak.lock();
             if (!self) co_return;
-            const size_t most = self->options_.onDeliverBatch ? kDeliveryBatch : 1;
+            const size_t most = self->options_.onDeliverBatch ? self->runLimit_ : 1;
             while (!self->deliveries_.empty() && run.size() < most) {
                 QueuedDelivery& next = self->deliveries_.front();
                 // After a failed hand-over the rest of that connection's deliveries wait for the replay.
@@ -272,10 +272,15 @@ QCoro::Task<> TvkClient::drainDeliveries() {
         // What the handler left for later goes back to the front, in order.
         if (self->failedGeneration_ != generation)
             for (size_t k = count; k-- > used;) self->deliveries_.push_front(std::move(taken[k]));
+        if (used < count)
+            self->runLimit_ = std::clamp(used, kDeliveryBatch, kBacklogBatch);
+        else if (!self->deliveries_.empty() && count == self->runLimit_)
+            self->runLimit_ = std::min(2 * self->runLimit_, kBacklogBatch);
     }
     auto self = weak.lock();
     if (!self) co_return;
     self->draining_ = false;
+    self->runLimit_ = kDeliveryBatch;
     if (auto idle = std::exchange(self->idle_, std::nullopt)) idle->complete();
 }
 

@@ -19,8 +19,11 @@
 
 namespace orvel::data {
 
-// The most deliveries handed over in one run.
+// The most deliveries handed over in one run, and in one run of a backlog: while the handler takes
+// each run whole and more are waiting, the next run may hold twice as many, up to kBacklogBatch; when
+// it stops short (its time budget), the next holds about what it took.
 inline constexpr size_t kDeliveryBatch = 200;
+inline constexpr size_t kBacklogBatch = 2000;
 // A frame longer than this (in characters) is refused: a delivery keeps only its sequence number, so
 // it is dropped unread and acknowledged with the next one, and nothing of it is stored.
 inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
@@ -56,7 +59,8 @@ public:
         qint64 welcomeTimeoutMs = 15000;
         bool pinned = false;
         DeliverHandler onDeliver;
-        // When set, deliveries already waiting are handed over together (up to kDeliveryBatch), and
+        // When set, deliveries already waiting are handed over together (up to kDeliveryBatch, more
+        // for a backlog), and
         // only the last one the handler applied is stored and acknowledged; onDeliver is then unused.
         DeliverBatchHandler onDeliverBatch;
         std::function<QCoro::Task<qint64>()> sinceSeqSource;
@@ -155,6 +159,7 @@ private:
     std::optional<Completer<void>> connectCompleter_;
     std::deque<QueuedDelivery> deliveries_;
     bool draining_ = false;
+    size_t runLimit_ = kDeliveryBatch;
     std::optional<Completer<void>> idle_;
 };
 
