@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -94,6 +96,17 @@ public:
             }
             delivered << env;
         };
+        if (batches) {
+            o.onDeliverBatch =
+                [this](std::vector<data::DeliveredEnvelope> run) -> QCoro::Task<data::DeliveryBatchOutcome> {
+                runs.push_back(run.size());
+                if (gate) co_await gate->future();
+                data::DeliveryBatchOutcome outcome;
+                outcome.consumed = int(std::min(run.size(), takeAtMost));
+                for (int i = 0; i < outcome.consumed; ++i) delivered << run[size_t(i)];
+                co_return outcome;
+            };
+        }
         o.connector = [this](const QUrl& url, const QStringList& protocols) {
             auto log = std::make_shared<ChannelLog>();
             log->url = url;
@@ -139,6 +152,11 @@ public:
     QList<data::DeliveredEnvelope> delivered;
     QSet<QString> failNext;
     std::optional<data::Completer<void>> gate;
+    // With `batches` (set before rebuild()), deliveries go in runs to a handler that records each
+    // run's size and applies at most `takeAtMost` of it, as a repository out of time does.
+    bool batches = false;
+    size_t takeAtMost = std::numeric_limits<size_t>::max();
+    std::vector<size_t> runs;
     int applying = 0;
     int maxApplying = 0;
     QList<QPointer<FakeChannel>> channels;

@@ -46,8 +46,9 @@ TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunA
     h.last().serverSend({{"ping", 7}});
     h.last().serverSend(RealtimeHarness::deliver(42, "m42"));
     settle();
-    EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"pong":{}})") << "ping answered even when not an object";
-    EXPECT_EQ(h.lastLog().sent[2].dump(), R"({"id":3,"ack":{"up_to_seq":42}})");
+    EXPECT_EQ(h.lastLog().sent[1].dump(), R"({"id":2,"ack":{"up_to_seq":41}})") << "what the hello named";
+    EXPECT_EQ(h.lastLog().sent[2].dump(), R"({"id":3,"pong":{}})") << "ping answered even when not an object";
+    EXPECT_EQ(h.lastLog().sent[3].dump(), R"({"id":4,"ack":{"up_to_seq":42}})");
 
     h.last().serverClose(1006);
     settle();
@@ -58,7 +59,7 @@ TEST_F(RealtimeClient, HelloCarriesTokenDeviceVersionAndStoredSequenceAndIdsRunA
     h.last().open();
     settle();
     ASSERT_EQ(h.lastLog().sent.size(), 1u);
-    EXPECT_EQ(h.lastLog().sent[0]["id"], 4) << "frame ids are not reset per connection";
+    EXPECT_EQ(h.lastLog().sent[0]["id"], 5) << "frame ids are not reset per connection";
     EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 42);
 }
 
@@ -141,6 +142,66 @@ TEST_F(RealtimeClient, DeliveriesReceivedBeforeALossAreAppliedBeforeTheNextHello
     settle();
     EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 2);
     EXPECT_EQ(h.log(0).sentTypes(), QStringList{"hello"}) << "no ack goes out for a lost connection";
+    h.last().serverSend({{"welcome", {{"user_id", "u1"}}}});
+    settle();
+    ASSERT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack"})) << "the next connection acknowledges them";
+    EXPECT_EQ(h.lastLog().sent[1]["ack"]["up_to_seq"], 2);
+}
+
+// The program ended after storing a sequence number and before its ack left: with nothing left to
+// replay, only the next connection can tell the server, once, before anything else it writes.
+TEST_F(RealtimeClient, AStoredSequenceWhoseAckNeverLeftIsAcknowledgedAtTheNextWelcome) {
+    h.storedSeq = 300;
+    connect();
+    ASSERT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack"}));
+    EXPECT_EQ(h.lastLog().sent[1]["ack"]["up_to_seq"], 300);
+    h.last().serverSend(RealtimeHarness::deliver(301, "m301"));
+    h.last().serverSend({{"welcome", {{"user_id", "u1"}}}});
+    settle();
+    EXPECT_EQ(h.lastLog().sentTypes(), (QStringList{"hello", "ack", "ack"})) << "a second welcome acknowledges nothing";
+    EXPECT_EQ(h.lastLog().sent[2]["ack"]["up_to_seq"], 301);
+}
+
+// A backlog goes to the repository in runs that grow while each one is taken whole, up to the
+// backlog's run size; a run the repository stops short makes the next one no larger than what it took.
+TEST_F(RealtimeClient, ABacklogIsHandedInGrowingRunsAndARunStoppedShortShrinksTheNext) {
+    h.batches = true;
+    h.rebuild();
+    connect();
+    qint64 sent = 0;
+    const auto sendNext = [&] {
+        ++sent;
+        h.last().serverSend(RealtimeHarness::deliver(sent, QStringLiteral("m%1").arg(sent)));
+    };
+    // The first delivery holds the repository while `n` more queue behind it.
+    const auto backlog = [&](int n) {
+        h.gate = Completer<void>();
+        sendNext();
+        settle();
+        for (int i = 0; i < n; ++i) sendNext();
+        std::exchange(h.gate, std::nullopt)->complete();
+        return spinUntil([&] { return h.storedSeq == sent; });
+    };
+    ASSERT_TRUE(backlog(5000));
+    EXPECT_EQ(h.runs, (std::vector<size_t>{1, 200, 400, 800, 1600, 2000}));
+    EXPECT_EQ(h.lastLog().sentTypes().count("ack"), 6) << "one ack per run";
+
+    // Later it starts small again; a repository that takes at most 300 gets no run above 300 after one
+    // it stopped short.
+    h.runs.clear();
+    h.takeAtMost = 300;
+    ASSERT_TRUE(backlog(1500));
+    ASSERT_GE(h.runs.size(), 3u);
+    EXPECT_EQ(h.runs[1], kDeliveryBatch);
+    for (size_t i = 1; i < h.runs.size(); ++i) {
+        EXPECT_LE(h.runs[i], kBacklogBatch);
+        if (h.runs[i - 1] > h.takeAtMost) {
+            EXPECT_LE(h.runs[i], h.takeAtMost) << "run " << i;
+        }
+    }
+    ASSERT_EQ(h.delivered.size(), sent);
+    for (qint64 seq = 1; seq <= sent; ++seq)
+        ASSERT_EQ(h.delivered[seq - 1].clientMsgId, QStringLiteral("m%1").arg(seq)) << "each once, in order";
 }
 
 TEST_F(RealtimeClient, BackOffDoublesFromHalfASecondUpToThirtyWithThePinnedFactorAndWelcomeResetsIt) {

@@ -76,7 +76,8 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
                                            {"from", {{"user_id", "bob"}, {"device_id", "b1"}}},
                                            {"client_msg_id", "m42"},
                                            {"ciphertext", "T1JWMnt9"}}),
-                              ws::expect("ack"), ws::close(4001)});
+                              // the one acknowledging what the hello named, then the delivery's
+                              ws::expect("ack"), ws::expect("ack"), ws::close(4001)});
     ServerConfig config = ServerConfig::fromOrigin(backend.httpsOrigin().toString());
     config.realtimeUrl = backend.realtimeUrl();
     RealtimeApp app(config);
@@ -96,6 +97,8 @@ TEST(RealtimeProvider, SequenceTokenAndDeliveriesGoThroughTheApplicationsService
 
     // Nothing is applied or acknowledged until a receiver is there.
     ASSERT_TRUE(backend.wss().roundTrip(0)) << "the delivery has reached the client";
+    EXPECT_EQ(backend.wss().connection(0).received.at(1).dump(), R"({"id":2,"ack":{"up_to_seq":41}})")
+        << "only what the hello named";
     EXPECT_EQ(app.settings->getInt("tvk_seq.u1|d1"), 41);
     auto sink = std::make_shared<RecordingSink>();
     app.container->read(incomingEnvelopeHandoffProvider)->offer(sink);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "RealtimeHarness.h"
@@ -100,6 +101,30 @@ TEST(RealtimeSocket, AnOversizedFrameIsRefusedStoredNowhereAndTheNextDeliveryAck
     awaitTask(rt.client->closeTvkClient());
 }
 
+// A device that stored its last delivery and ended before the ack left (killed, or its connection
+// gone): the server hears of it at the next connection, though nothing is left to replay.
+TEST(RealtimeSocket, WhatADeviceStoredBeforeItsAckLeftReachesTheServerAtItsNextConnection) {
+    TestBackend backend;
+    backend.enableRelay();
+    TestWssServer& wss = backend.wss();
+    wss.setTokenUser("tok-b", "b");
+    wss.addDevice("b", "b1");
+    for (int n = 1; n <= 3; ++n)
+        wss.logDelivery("b1", {{"from", {{"user_id", "a"}, {"device_id", "a1"}}},
+                               {"conversation_id", "dm:a:b"},
+                               {"client_msg_id", QStringLiteral("m%1").arg(n).toStdString()},
+                               {"ciphertext", "T1JWMnt9"}});
+    FakeTime time;
+    RealClient b(backend, "tok-b", "b1", time);
+    b.storedSeq = 3;
+    Watched<void> up(b.client->ensureTvkConnected());
+    ASSERT_TRUE(spinUntil([&] { return up.done(); }));
+    ASSERT_TRUE(wss.roundTrip(0));
+    EXPECT_EQ(wss.ackedSeq("b1"), 3);
+    EXPECT_TRUE(b.applied.isEmpty()) << "nothing replayed, nothing applied again";
+    awaitTask(b.client->closeTvkClient());
+}
+
 TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice) {
     constexpr int kMessages = 10000;
     constexpr int kCuts = 20;
@@ -192,13 +217,19 @@ TEST(RealtimeSocket, RelayBurstWithRandomCutsLosesNothingAndAppliesNothingTwice)
     for (int i = 0; i < wss.connectionCount(); ++i) {
         if (wss.connection(i).deviceId != QLatin1String("b1")) continue;
         ++connectionsOfB;
+        std::optional<int> hello;
         for (const WsJson& frame : wss.connection(i).received) {
             int seq = -1;
             if (frame.contains("hello")) seq = frame["hello"]["since_seq"].get<int>();
             if (frame.contains("ack")) {
                 seq = frame["ack"]["up_to_seq"].get<int>();
                 ++acks;
-                EXPECT_GT(seq, lastAck) << "acknowledgements only move forward";
+                // The first ack of a connection may repeat what its hello named; every later one moves on.
+                if (std::exchange(hello, std::nullopt) != seq) {
+                    EXPECT_GT(seq, lastAck) << "acknowledgements only move forward";
+                }
+            } else if (seq >= 0) {
+                hello = seq;
             }
             if (seq < 0) continue;
             EXPECT_GE(seq, lastAck);

@@ -47,6 +47,8 @@ struct TvkClient::Connection {
     std::unique_ptr<TimerHandle> welcomeTimer;
     std::unique_ptr<TimerHandle> errorTimer;
     QList<QMetaObject::Connection> subscriptions;
+    qint64 helloSeq = 0;  // the since_seq its hello named
+    bool acknowledged = false;
 };
 
 std::shared_ptr<TvkClient> TvkClient::create(Options options) {
@@ -101,6 +103,7 @@ QCoro::Task<> TvkClient::tvkConnect() {
 
         auto connection = std::make_shared<Connection>();
         connection->generation = generation;
+        connection->helloSeq = since;
         connection->channel = self->options_.connector(self->options_.url, {QString::fromLatin1(kTvkSubprotocol)});
         if (!connection->channel) throw std::runtime_error("no realtime channel");
         WebSocketChannel* channel = connection->channel.get();
@@ -136,6 +139,11 @@ void TvkClient::writeTvkFrame(const char* type, TvkJson body, std::optional<qint
     const qint64 frameId = id ? *id : nextFrameId_++;
     if (!connection_ || !connection_->channel) return;
     connection_->channel->sendText(tvkFrameText(tvkClientFrame(frameId, type, std::move(body))));
+}
+
+void TvkClient::writeAck(qint64 seq) {
+    if (connection_) connection_->acknowledged = true;
+    writeTvkFrame("ack", ackBody(seq));
 }
 
 void TvkClient::onText(quint64 generation, const QString& text) {
@@ -185,7 +193,13 @@ void TvkClient::onWelcome() {
     attempt_ = 0;
     setCertificateRefused(false);
     refreshReconnected_ = false;
-    if (connection_) connection_->welcomeTimer.reset();
+    if (connection_) {
+        connection_->welcomeTimer.reset();
+        // What the hello named is acknowledged again: an ack lost after its sequence number was
+        // stored (the program ended in between, or the connection went first) would otherwise never
+        // reach the server when nothing is left to replay.
+        if (connection_->helloSeq > 0 && !connection_->acknowledged) writeAck(connection_->helloSeq);
+    }
     setConnected(true);
     if (connectCompleter_) connectCompleter_->complete();
 }
@@ -223,7 +237,7 @@ QCoro::Task<> TvkClient::drainDeliveries() {
         {
             auto self = weak.lock();
             if (!self) co_return;
-            const size_t most = self->options_.onDeliverBatch ? kDeliveryBatch : 1;
+            const size_t most = self->options_.onDeliverBatch ? self->runLimit_ : 1;
             while (!self->deliveries_.empty() && run.size() < most) {
                 QueuedDelivery& next = self->deliveries_.front();
                 // After a failed hand-over the rest of that connection's deliveries wait for the replay.
@@ -258,10 +272,15 @@ QCoro::Task<> TvkClient::drainDeliveries() {
         // What the handler left for later goes back to the front, in order.
         if (self->failedGeneration_ != generation)
             for (size_t k = count; k-- > used;) self->deliveries_.push_front(std::move(taken[k]));
+        if (used < count)
+            self->runLimit_ = std::clamp(used, kDeliveryBatch, kBacklogBatch);
+        else if (!self->deliveries_.empty() && count == self->runLimit_)
+            self->runLimit_ = std::min(2 * self->runLimit_, kBacklogBatch);
     }
     auto self = weak.lock();
     if (!self) co_return;
     self->draining_ = false;
+    self->runLimit_ = kDeliveryBatch;
     if (auto idle = std::exchange(self->idle_, std::nullopt)) idle->complete();
 }
 
@@ -317,7 +336,7 @@ QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDel
         qCWarning(lcData) << "sequence" << seq << "not stored";
     }
     self = weak.lock();
-    if (self && stored && generation == self->attemptGeneration_) self->writeTvkFrame("ack", ackBody(seq));
+    if (self && stored && generation == self->attemptGeneration_) self->writeAck(seq);
     co_return size_t(outcome.consumed);
 }
 

@@ -19,8 +19,11 @@
 
 namespace orvel::data {
 
-// The most deliveries handed over in one run.
+// The most deliveries handed over in one run, and in one run of a backlog: while the handler takes
+// each run whole and more are waiting, the next run may hold twice as many, up to kBacklogBatch; when
+// it stops short (its time budget), the next holds about what it took.
 inline constexpr size_t kDeliveryBatch = 200;
+inline constexpr size_t kBacklogBatch = 2000;
 // A frame longer than this (in characters) is refused: a delivery keeps only its sequence number, so
 // it is dropped unread and acknowledged with the next one, and nothing of it is stored.
 inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
@@ -35,7 +38,8 @@ inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
 // re-established, so the server replays from the last applied sequence number. Deliveries that
 // arrived before a connection was lost are still applied (their acknowledgement is lost with the
 // connection), and the next hello waits until they are, so its since_seq covers them and no delivery
-// is applied twice.
+// is applied twice. What a hello names is acknowledged at its welcome, unless an ack went out first:
+// an ack lost with the connection or the program reaches the server with nothing left to replay.
 // Liveness: a connection without `welcome` within 15 s, or whose sends time out twice in a row, is
 // closed and re-established.
 // Close code 4001 (token no longer valid): the next hello carries a forcibly refreshed token; the first
@@ -55,7 +59,8 @@ public:
         qint64 welcomeTimeoutMs = 15000;
         bool pinned = false;
         DeliverHandler onDeliver;
-        // When set, deliveries already waiting are handed over together (up to kDeliveryBatch), and
+        // When set, deliveries already waiting are handed over together (up to kDeliveryBatch, more
+        // for a backlog), and
         // only the last one the handler applied is stored and acknowledged; onDeliver is then unused.
         DeliverBatchHandler onDeliverBatch;
         std::function<QCoro::Task<qint64>()> sinceSeqSource;
@@ -109,6 +114,7 @@ private:
     QCoro::Task<> tvkConnect();
     void onText(quint64 generation, const QString& text);
     void onWelcome();
+    void writeAck(qint64 seq);
     void onSocketError(quint64 generation);
     void onSendAck(const TvkJson& body);
     void onError(const TvkJson& body);
@@ -153,6 +159,7 @@ private:
     std::optional<Completer<void>> connectCompleter_;
     std::deque<QueuedDelivery> deliveries_;
     bool draining_ = false;
+    size_t runLimit_ = kDeliveryBatch;
     std::optional<Completer<void>> idle_;
 };
 
