@@ -2,15 +2,20 @@
 // - a device catching up on 10,000 or 100,000 queued deliveries, from its hello to the last
 //   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
 //   (the chat's window of newest messages feeding its list model and marking the chat read on every
-//   change, as the open chat does); write_ms is the backend's own time to write the backlog;
+//   change, as the open chat does); the backend runs on a thread of its own, so the figure is the
+//   client's; write_ms is the backend's own time to write the backlog;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
 //   (median_ms and p90_ms over the sends).
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "chats/RoadClient.h"
@@ -58,6 +63,39 @@ struct OpenChat {
     }
 };
 
+// A test backend living on a thread of its own; it is reached only through on().
+class BackendThread {
+public:
+    BackendThread() {
+        thread_.start();
+        anchor_.moveToThread(&thread_);
+        run([this] { backend_ = std::make_unique<test::TestBackend>(); });
+    }
+    ~BackendThread() {
+        run([this] {
+            backend_.reset();
+            anchor_.moveToThread(QCoreApplication::instance()->thread());
+        });
+        thread_.quit();
+        thread_.wait();
+    }
+    // Runs `f` with the backend on its thread and waits for it.
+    template <typename F>
+    void on(F f) {
+        QMetaObject::invokeMethod(
+            &anchor_, [this, &f] { f(*backend_); }, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    void run(std::function<void()> f) {
+        QMetaObject::invokeMethod(&anchor_, std::move(f), Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread_;
+    QObject anchor_;
+    std::unique_ptr<test::TestBackend> backend_;
+};
+
 void BM_Backlog_HelloToLastAck(benchmark::State& state) {
     const int backlog = int(state.range(0));
     const bool chatOpen = state.range(1) != 0;
@@ -65,17 +103,33 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
     double writeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto backend = std::make_unique<test::TestBackend>();
-        backend->enableRelay();
+        auto backend = std::make_unique<BackendThread>();
         test::FakeTime time;
         const QString device = QStringLiteral("b-dev%1").arg(round++);
-        backend->wss().addDevice(QStringLiteral("bob"), device);
-        backend->wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
-        const data::PacketCodec codec;
-        for (int i = 0; i < backlog; ++i)
-            backend->wss().logDelivery(device, deliveryOf(i, codec.encodePacket(chats::payloadToJson(
-                                                                 chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
-        auto bob = std::make_unique<Client>(*backend, time, QStringLiteral("bob"), device);
+        // Read on the backend's thread as its frames arrive.
+        std::atomic<int> acked{0};
+        std::atomic<int> connections{0};
+        QEventLoop caughtUp;
+        test::RelayEndpoint endpoint;
+        backend->on([&](test::TestBackend& b) {
+            b.enableRelay();
+            b.wss().addDevice(QStringLiteral("bob"), device);
+            b.wss().addDevice(QStringLiteral("alice"), QStringLiteral("a-dev"));
+            b.wss().setTokenUser(QStringLiteral("tok-bob"), QStringLiteral("bob"));
+            const data::PacketCodec codec;
+            for (int i = 0; i < backlog; ++i)
+                b.wss().logDelivery(device, deliveryOf(i, codec.encodePacket(chats::payloadToJson(
+                                                              chats::TextPayload{QStringLiteral("№%1").arg(i)}))));
+            QObject::connect(&b.wss(), &test::TestWssServer::connectionOpened, &b.wss(), [&] { ++connections; });
+            QObject::connect(&b.wss(), &test::TestWssServer::frameReceived, &b.wss(), [&](int, const test::WsJson& f) {
+                if (!f.is_object() || !f.contains("ack")) return;
+                acked = f["ack"].value("up_to_seq", 0);
+                if (acked.load() == backlog)
+                    QMetaObject::invokeMethod(&caughtUp, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            endpoint = test::RelayEndpoint::of(b);
+        });
+        auto bob = std::make_unique<Client>(endpoint, time, QStringLiteral("bob"), device);
         OpenChat chat;
         // The store is open before the catch-up either way (opening is not part of it).
         test::awaitTask(bob->repo->upsertContact(chats::Contact{QStringLiteral("alice"), QStringLiteral("Alice"),
@@ -83,11 +137,14 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         if (chatOpen) chat.open(*bob, test::awaitTask(bob->repo->ensureDirectChat(QStringLiteral("alice"))));
         state.ResumeTiming();
         bob->connect();
-        const bool done = test::spinUntil([&] { return backend->wss().ackedSeq(device) == backlog; }, 1'200'000);
+        // Woken by the last acknowledgement itself, as the program's own event loop would be.
+        QTimer::singleShot(1'200'000, &caughtUp, &QEventLoop::quit);
+        caughtUp.exec();
+        const bool done = acked.load() == backlog;
         state.PauseTiming();
-        writeMs += backend->wss().backlogWriteMs(device);
+        backend->on([&](test::TestBackend& b) { writeMs += b.wss().backlogWriteMs(device); });
         if (!done || bob->messages().size() != size_t(backlog)) state.SkipWithError("the backlog was not applied");
-        if (backend->wss().connectionCount() != 1) state.SkipWithError("the client reconnected during the catch-up");
+        if (connections.load() != 1) state.SkipWithError("the client reconnected during the catch-up");
         // The open chat's last read may follow the last acknowledgement; it is not part of the catch-up.
         const QString last = QStringLiteral("q%1").arg(backlog - 1);
         const int shown = std::min(backlog, chats::MessageWindowSize::kPage);

@@ -25,12 +25,15 @@ QString optionalText(const TvkJson& object, const char* key, const QString& fall
     return text(*v);
 }
 
-std::optional<QByteArray> strictBase64(const QString& text) {
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || text.size() % 4 != 0) return std::nullopt;
-    for (QChar c : text)
-        if (c.unicode() > 0x7f) return std::nullopt;
-    return *decoded;
+// Decoded straight from the parsed bytes: no copy of the text is made.
+std::optional<QByteArray> strictBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > 0x7f) return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return std::move(*decoded);
 }
 
 }  // namespace
@@ -81,9 +84,9 @@ TvkJson ackBody(qint64 upToSeq) {
 }
 
 ServerFrame readServerFrame(const QString& text) {
-    const std::optional<TvkJson> parsed = parseBoundedJson(text.toUtf8());
+    std::optional<TvkJson> parsed = parseBoundedJson(text.toUtf8());
     if (!parsed || !parsed->is_object()) return {};
-    const TvkJson& json = *parsed;
+    TvkJson& json = *parsed;
     static constexpr std::pair<const char*, ServerFrame::Type> kObjectTypes[] = {
         {"welcome", ServerFrame::Type::welcome},
         {"deliver", ServerFrame::Type::deliver},
@@ -91,8 +94,9 @@ ServerFrame readServerFrame(const QString& text) {
         {"error", ServerFrame::Type::error},
     };
     for (const auto& [key, type] : kObjectTypes) {
-        const TvkJson* body = member(json, key);
-        if (body && body->is_object()) return {type, *body};
+        auto body = json.find(key);
+        // Moved out: the frame is not needed afterwards.
+        if (body != json.end() && body->is_object()) return {type, std::move(*body)};
     }
     if (member(json, "ping")) return {ServerFrame::Type::ping, TvkJson::object()};
     return {};
@@ -125,7 +129,9 @@ std::optional<TvkDelivery> readDelivery(const TvkJson& body, DeliveryDrop* reaso
         env.isSystem = systemKind && env.senderUserId == QLatin1String("system") &&
                        (env.conversationId.startsWith(QLatin1String("sys:")) ||
                         env.senderDeviceId == QLatin1String("system:privacy"));
-        env.clientMsgId = optionalText(body, "client_msg_id", QStringLiteral("seq-%1").arg(out.seq));
+        const TvkJson* messageId = member(body, "client_msg_id");
+        env.clientMsgId = messageId && !messageId->is_null() ? optionalText(body, "client_msg_id")
+                                                             : QStringLiteral("seq-%1").arg(out.seq);
         optionalText(body, "priority");
         qint64 serverMs = 0;
         if (const TvkJson* ts = member(body, "server_ts"); ts && !ts->is_null()) {
@@ -137,9 +143,9 @@ std::optional<TvkDelivery> readDelivery(const TvkJson& body, DeliveryDrop* reaso
     } catch (const std::invalid_argument&) {
         return drop(DeliveryDrop::badField);
     }
-    const QString cipherText = text(*cipher);
+    const std::string& cipherText = cipher->get_ref<const std::string&>();
     if (env.isSystem) {
-        env.bytes = cipherText.toUtf8();
+        env.bytes = QByteArray(cipherText.data(), qsizetype(cipherText.size()));
     } else {
         auto bytes = strictBase64(cipherText);
         if (!bytes) return drop(DeliveryDrop::badBase64);
