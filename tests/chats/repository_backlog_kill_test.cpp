@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTimer>
 #include <cstdio>
 
 #include "RoadClient.h"
@@ -51,6 +52,10 @@ using test::spinUntil;
         std::fflush(stdout);
     };
     bob->connect();
+    // Time passes for the child as for a real device, so a lost connection is made again.
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&time] { time.advance(100); });
+    clock.start(100);
     app.exec();
     std::_Exit(3);
 }
