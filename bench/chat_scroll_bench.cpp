@@ -152,6 +152,7 @@ static void BM_WheelFloor_PlainRows(benchmark::State& state) {
     for (auto _ : state) {
         QQuickWindow window;
         window.resize(420, 900);
+        engine.setIncubationController(window.incubationController());
         std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
         list->setSize(QSizeF(420, 900));
         list->setParentItem(window.contentItem());
@@ -193,6 +194,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     for (auto _ : state) {
         QQuickWindow window;
         window.resize(420, 900);
+        // As the program's view does: rows ahead of the visible ones are made between frames.
+        engine.setIncubationController(window.incubationController());
         chats::ChatScreenModel screen;
         screen.setChatId(kChat);
         screen.attach(scope.container());
