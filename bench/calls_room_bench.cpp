@@ -56,11 +56,33 @@ MediaServerRig& server() {
 int roomCount = 0;
 QString nextRoom() { return QStringLiteral("bench-%1").arg(++roomCount); }
 
-bool seeEachOther(Side& a, Side& b) {
-    return test::spinUntil(
-        [&] { return a.session.currentParticipants().size() == 1 && b.session.currentParticipants().size() == 1; },
-        10'000);
-}
+// Two sides that join a room of their own, `a` first, and wait until each sees the other.
+struct Meeting {
+    // `tones`: whether the microphones play their tone from the start.
+    explicit Meeting(bool tones) {
+        a.devices->setTone(tones);
+        b.devices->setTone(tones);
+        const QString room = nextRoom();
+        a.join(server(), room);
+        QElapsedTimer clock;
+        clock.start();
+        b.join(server(), room);
+        met = test::spinUntil(
+            [&] { return a.session.currentParticipants().size() == 1 && b.session.currentParticipants().size() == 1; },
+            10'000);
+        secondJoinSeconds = double(clock.nsecsElapsed()) / 1e9;
+    }
+    void leave() {
+        test::awaitTask(a.session.closeCallSession());
+        test::awaitTask(b.session.closeCallSession());
+    }
+
+    Side a{QStringLiteral("a")};
+    Side b{QStringLiteral("b")};
+    bool met = false;
+    // From the second side's join until each saw the other.
+    double secondJoinSeconds = 0;
+};
 
 qint64 processCpuUs() {
     rusage usage{};
@@ -71,40 +93,28 @@ qint64 processCpuUs() {
 
 void BM_JoinRoom(benchmark::State& state) {
     for (auto _ : state) {
-        const QString room = nextRoom();
-        Side a(QStringLiteral("a")), b(QStringLiteral("b"));
-        a.join(server(), room);
-        QElapsedTimer clock;
-        clock.start();
-        b.join(server(), room);
-        const bool seen = seeEachOther(a, b);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (!seen || !b.session.microphoneLive()) state.SkipWithError("the second side did not join");
-        test::awaitTask(a.session.closeCallSession());
-        test::awaitTask(b.session.closeCallSession());
+        Meeting meeting(true);
+        state.SetIterationTime(meeting.secondJoinSeconds);
+        if (!meeting.met || !meeting.b.session.microphoneLive()) state.SkipWithError("the second side did not join");
+        meeting.leave();
     }
 }
 BENCHMARK(BM_JoinRoom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ToneMouthToEar(benchmark::State& state) {
-    const QString room = nextRoom();
-    Side a(QStringLiteral("a")), b(QStringLiteral("b"));
-    a.devices->setTone(false);
-    b.devices->setTone(false);
-    a.join(server(), room);
-    b.join(server(), room);
-    if (!seeEachOther(a, b)) {
+    Meeting meeting(false);
+    if (!meeting.met) {
         state.SkipWithError("the two did not meet");
         return;
     }
-    const auto& heard = b.devices->heard();
+    const auto& heard = meeting.b.devices->heard();
     constexpr std::size_t window = kCallSampleRate / 100;
     for (auto _ : state) {
         // Silence flows first, so the tone's start is the only change.
         test::spinUntil([] { return false; }, 1500);
         const std::size_t from = heard.pcm.size();
-        a.devices->setTone(true);
-        const qint64 onMs = b.devices->clock().elapsed();
+        meeting.a.devices->setTone(true);
+        const qint64 onMs = meeting.b.devices->clock().elapsed();
         qint64 arrivedMs = -1;
         test::spinUntil(
             [&] {
@@ -119,26 +129,20 @@ void BM_ToneMouthToEar(benchmark::State& state) {
                 return false;
             },
             5'000);
-        a.devices->setTone(false);
+        meeting.a.devices->setTone(false);
         if (arrivedMs < 0) {
             state.SkipWithError("the tone did not arrive");
             break;
         }
         state.SetIterationTime(double(arrivedMs - onMs) / 1000.0);
     }
-    test::awaitTask(a.session.closeCallSession());
-    test::awaitTask(b.session.closeCallSession());
+    meeting.leave();
 }
 BENCHMARK(BM_ToneMouthToEar)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_IdleVoiceCallCpu(benchmark::State& state) {
-    const QString room = nextRoom();
-    Side a(QStringLiteral("a")), b(QStringLiteral("b"));
-    a.devices->setTone(false);
-    b.devices->setTone(false);
-    a.join(server(), room);
-    b.join(server(), room);
-    if (!seeEachOther(a, b)) {
+    Meeting meeting(false);
+    if (!meeting.met) {
         state.SkipWithError("the two did not meet");
         return;
     }
@@ -158,8 +162,7 @@ void BM_IdleVoiceCallCpu(benchmark::State& state) {
     state.counters["core_percent_per_side"] = share * 100;
     // What of it the application's thread spent (room events, frames in and out, the synthesized devices).
     state.counters["app_thread_percent_per_side"] = ownShare * 100;
-    test::awaitTask(a.session.closeCallSession());
-    test::awaitTask(b.session.closeCallSession());
+    meeting.leave();
 }
 BENCHMARK(BM_IdleVoiceCallCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 

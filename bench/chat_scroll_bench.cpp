@@ -9,7 +9,6 @@
 //   resident memory of the process with an empty window before anything else was built.
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "EmptyWindowFloor.h"
 #include "chats/RepositoryKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -36,22 +36,13 @@ void qml_register_types_Orvel_Core();
 void qml_register_types_Orvel_Chats();
 
 using namespace orvel;
+using orvel::bench::residentMiB;
 
 namespace {
 
 constexpr int kMessages = 20'000;
 constexpr qint64 kScrollMs = 5'000;
 const QString kChat = QStringLiteral("dm:ann:me");
-
-// Resident memory once the allocator has handed back what it keeps of freed blocks.
-double residentMiB() {
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 // What the allocator has handed out and not had back, in MiB.
 double heapInUseMiB() {
@@ -161,6 +152,7 @@ static void BM_WheelFloor_PlainRows(benchmark::State& state) {
     for (auto _ : state) {
         QQuickWindow window;
         window.resize(420, 900);
+        engine.setIncubationController(window.incubationController());
         std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
         list->setSize(QSizeF(420, 900));
         list->setParentItem(window.contentItem());
@@ -202,6 +194,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     for (auto _ : state) {
         QQuickWindow window;
         window.resize(420, 900);
+        // As the program's view does: rows ahead of the visible ones are made between frames.
+        engine.setIncubationController(window.incubationController());
         chats::ChatScreenModel screen;
         screen.setChatId(kChat);
         screen.attach(scope.container());
@@ -257,13 +251,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
-    {
-        QQuickWindow empty;
-        empty.resize(420, 900);
-        empty.show();
-        pump(300);
-        floorRss = residentMiB();
-    }
+    floorRss = bench::emptyWindowResidentMiB(420, 900);
     [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
     [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
     [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;

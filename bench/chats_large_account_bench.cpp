@@ -10,18 +10,17 @@
 // - the floor: the resident memory of the process with an empty window before anything else.
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
-#include <malloc.h>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
+#include "EmptyWindowFloor.h"
 #include "chats/list/ChatListModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -33,21 +32,13 @@
 #include "support/SettingsKit.h"
 
 using namespace orvel;
+using orvel::bench::residentMiB;
 
 namespace {
 
 constexpr int kLargeChats = 1'000;
 constexpr int kLargeMessages = 100'000;
 constexpr int kDemoMessages = 2'000;
-
-double residentMiB() {
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 double floorRss = 0;
 
@@ -197,15 +188,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
-    {
-        QQuickWindow empty;
-        empty.resize(420, 900);
-        empty.show();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        floorRss = residentMiB();
-    }
+    floorRss = bench::emptyWindowResidentMiB(420, 900);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

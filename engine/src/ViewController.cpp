@@ -16,6 +16,10 @@ namespace orvel::engine {
 ViewController::ViewController(Engine* engine, QSize logicalSize, QObject* parent)
     : QObject(parent), engine_(engine), window_(std::make_unique<QQuickWindow>()) {
     window_->resize(logicalSize);
+    // Delegates that views build ahead of the visible ones (a list's cache buffer) are made between
+    // frames in slices, not all at once inside the frame that scrolls them into view.
+    if (QQmlEngine* qml = engine_->qmlEngine(); qml && !qml->incubationController())
+        qml->setIncubationController(window_->incubationController());
     engine_->setView(this);
 }
 

@@ -48,13 +48,15 @@ Column {
     width: contentWidth
     spacing: 0
 
-    Item {
-        visible: row.newDay
+    // The parts only some rows show are made for those rows alone, so the rest carry no hidden items.
+    Loader {
+        active: row.newDay
         width: row.width
-        height: visible ? 36 : 0
-        Text {
+        sourceComponent: Text {
             objectName: "day-divider"
-            anchors.centerIn: parent
+            height: 36
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             text: row.dayHeader
             textFormat: Text.PlainText
             color: Theme.colors.textMuted
@@ -62,38 +64,41 @@ Column {
             font.pixelSize: 13
         }
     }
-    AssistantCardView {
-        id: away
-        objectName: "away-card"
-        readonly property var model: row.unreadDivider && row.screen && row.screen.awayCard ? row.screen.awayCard : null
-        visible: model !== null
+    Loader {
+        active: row.unreadDivider && !!row.screen && !!row.screen.awayCard
         width: Math.min(row.width, 420)
-        height: visible ? implicitHeight : 0
-        card: model ? model.cardData : ({})
-        now: model ? model.time : new Date()
-        linkEnabled: false
-        onActionTapped: (actionId) => { if (away.model) away.model.activate(actionId) }
+        sourceComponent: AssistantCardView {
+            id: away
+            objectName: "away-card"
+            readonly property var model: row.screen && row.screen.awayCard ? row.screen.awayCard : null
+            card: model ? model.cardData : ({})
+            now: model ? model.time : new Date()
+            linkEnabled: false
+            onActionTapped: (actionId) => { if (away.model) away.model.activate(actionId) }
+        }
     }
-    Item {
-        visible: row.unreadDivider
+    Loader {
+        active: row.unreadDivider
         width: row.width
-        height: visible ? 36 : 0
-        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Theme.colors.divider }
-        Rectangle {
-            anchors.centerIn: parent
-            width: unreadLabel.implicitWidth + 20
-            height: 24
-            radius: 12
-            color: Theme.colors.pageBackground
-            Text {
-                id: unreadLabel
-                objectName: "unread-divider"
+        sourceComponent: Item {
+            height: 36
+            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Theme.colors.divider }
+            Rectangle {
                 anchors.centerIn: parent
-                text: row.screen ? row.screen.texts.unread : ""
-                textFormat: Text.PlainText
-                color: Theme.colors.accent
-                font.family: Theme.bodyFamily
-                font.pixelSize: 13
+                width: unreadLabel.implicitWidth + 20
+                height: 24
+                radius: 12
+                color: Theme.colors.pageBackground
+                Text {
+                    id: unreadLabel
+                    objectName: "unread-divider"
+                    anchors.centerIn: parent
+                    text: row.screen ? row.screen.texts.unread : ""
+                    textFormat: Text.PlainText
+                    color: Theme.colors.accent
+                    font.family: Theme.bodyFamily
+                    font.pixelSize: 13
+                }
             }
         }
     }
@@ -115,21 +120,22 @@ Column {
             item.authorId = Qt.binding(() => row.authorId)
         }
     }
-    MessageBubble {
-        objectName: "attachment"
-        visible: row.hasAttachment && !attachmentView.active
+    Loader {
+        active: row.hasAttachment && !attachmentView.active
         width: row.width
-        height: visible ? implicitHeight : 0
-        text: row.attachmentName
-        timeLabel: row.time
-        own: row.mine
-        tick: row.tick
-        tail: row.lastOfRun && !row.showsBubble
-        showsMeta: !row.showsBubble
-        retryAction: row.retryAction
-        authorName: row.authorName
-        authorColor: row.authorColor
-        authorAvatar: row.avatarName !== "" ? authorFace : null
+        sourceComponent: MessageBubble {
+            objectName: "attachment"
+            text: row.attachmentName
+            timeLabel: row.time
+            own: row.mine
+            tick: row.tick
+            tail: row.lastOfRun && !row.showsBubble
+            showsMeta: !row.showsBubble
+            retryAction: row.retryAction
+            authorName: row.authorName
+            authorColor: row.authorColor
+            authorAvatar: row.avatarName !== "" ? authorFace : null
+        }
     }
     Item { width: 1; height: row.showsBubble ? row.topGap : 0 }
     SwipeToReply {

@@ -41,29 +41,24 @@ Item {
     readonly property color metaColor: own ? Theme.colors.ownBubbleMeta : Theme.colors.textMuted
     readonly property color bubbleColor: own ? Theme.colors.ownBubble : Theme.colors.otherBubble
 
-    implicitHeight: bubble.height + (showsRetry ? retry.height : 0)
+    implicitHeight: bubble.height + (retry.item ? retry.height : 0)
     Accessible.role: Accessible.StaticText
     Accessible.name: Bubbles.accessibleLabel(own, authorName, timeLabel, tick)
 
-    Item {
-        id: avatarSlot
-        visible: root.withAvatar
-        width: Bubbles.avatarSlot
-        height: Bubbles.avatarSlot
+    // Parts that only some bubbles show (avatar, author, retry) are made only for those.
+    Loader {
         anchors.bottom: bubble.bottom
-        Loader {
-            anchors.bottom: parent.bottom
-            active: root.withAvatar && root.tail
-            sourceComponent: root.authorAvatar
-        }
+        active: root.withAvatar && root.tail
+        sourceComponent: root.authorAvatar
     }
 
     BubbleBackground {
         id: bubble
         objectName: "bubble"
-        readonly property real contentWidth: Math.max(author.visible ? Math.min(author.implicitWidth, root.maxTextWidth) : 0,
+        readonly property real authorHeight: author.item ? author.item.height + 1 : 0
+        readonly property real contentWidth: Math.max(author.item ? author.item.width : 0,
                                                       body.width, Math.min(root.metaBoxRight, root.maxTextWidth))
-        readonly property real contentHeight: (author.visible ? author.height + 1 : 0) + body.height
+        readonly property real contentHeight: authorHeight + body.height
                                               + (root.metaOnLastLine || !root.showsMeta ? 0 : root.bodyLineHeight)
         width: contentWidth + Bubbles.paddingLeft + Bubbles.paddingRight
         height: contentHeight + Bubbles.paddingTop + Bubbles.paddingBottom
@@ -72,28 +67,30 @@ Item {
         own: root.own
         tail: root.tail
 
-        Text {
+        Loader {
             id: author
-            objectName: "author-name"
-            visible: root.showsAuthor
+            active: root.showsAuthor
             x: Bubbles.paddingLeft
             y: Bubbles.paddingTop
-            width: Math.min(implicitWidth, root.maxTextWidth)
-            text: root.authorName
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            color: root.authorColor !== undefined && root.authorColor !== null ? root.authorColor : Theme.colors.accent
-            font.family: Theme.bodyFamily
-            font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
-            font.weight: Font.DemiBold
+            sourceComponent: Text {
+                objectName: "author-name"
+                width: Math.min(implicitWidth, root.maxTextWidth)
+                text: root.authorName
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: root.authorColor !== undefined && root.authorColor !== null ? root.authorColor : Theme.colors.accent
+                font.family: Theme.bodyFamily
+                font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
+                font.weight: Font.DemiBold
+            }
         }
         // A sideways drag that starts on the text (its links and selection take presses) goes to
         // the swipeable around the bubble: reply, the pager or swipe back.
         DragWrapper {
             objectName: "message-text-drag"
             x: Bubbles.paddingLeft
-            y: Bubbles.paddingTop + (author.visible ? author.height + 1 : 0)
+            y: Bubbles.paddingTop + bubble.authorHeight
             width: body.width
             height: body.height
             onDraggingChanged: if (dragging) body.deselect()
@@ -161,29 +158,30 @@ Item {
         mirrored: root.own
     }
 
-    Item {
+    Loader {
         id: retry
-        objectName: "bubble-retry"
-        visible: root.showsRetry
+        active: root.showsRetry
         anchors.top: bubble.bottom
         x: root.own ? bubble.x + bubble.width - width : bubble.x
-        width: Math.max(44, retryText.implicitWidth)
-        height: visible ? Math.max(36, retryText.implicitHeight) : 0
-        Accessible.role: Accessible.Button
-        Accessible.name: retryText.text
-        Text {
-            id: retryText
-            anchors.centerIn: parent
-            text: Bubbles.retryLabel()
-            textFormat: Text.PlainText
-            color: Theme.colors.danger
-            font.family: Theme.bodyFamily
-            font.pixelSize: 14
-        }
-        MouseArea {
-            anchors.fill: parent
-            enabled: root.showsRetry
-            onClicked: root.retryAction()
+        sourceComponent: Item {
+            objectName: "bubble-retry"
+            width: Math.max(44, retryText.implicitWidth)
+            height: Math.max(36, retryText.implicitHeight)
+            Accessible.role: Accessible.Button
+            Accessible.name: retryText.text
+            Text {
+                id: retryText
+                anchors.centerIn: parent
+                text: Bubbles.retryLabel()
+                textFormat: Text.PlainText
+                color: Theme.colors.danger
+                font.family: Theme.bodyFamily
+                font.pixelSize: 14
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.retryAction()
+            }
         }
     }
 }

@@ -19,8 +19,7 @@ Item {
     readonly property bool fraud: warning.shows === "card"
 
     implicitWidth: 420
-    implicitHeight: warning.shows === "hint" ? hint.implicitHeight + 6
-                  : fraud ? card.implicitHeight + 8 : 0
+    implicitHeight: hint.item ? hint.item.implicitHeight + 6 : card.item ? card.item.implicitHeight + 8 : 0
     visible: implicitHeight > 0
 
     ScamWarningModel {
@@ -36,30 +35,36 @@ Item {
         verifiedBusiness: root.verifiedBusiness
     }
 
-    Text {
+    // Made only while shown: most messages show neither.
+    Loader {
         id: hint
-        objectName: "fraud-hint-" + root.messageId
-        visible: warning.shows === "hint"
+        active: warning.shows === "hint"
         y: 4
         width: root.width
-        text: warning.hintText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.colors.textMuted
-        font.family: Theme.bodyFamily
-        font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
-        lineHeightMode: Text.ProportionalHeight
-        lineHeight: 1.35
+        sourceComponent: Text {
+            objectName: "fraud-hint-" + root.messageId
+            text: warning.hintText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.textMuted
+            font.family: Theme.bodyFamily
+            font.pixelSize: 14  // 13.5: Qt sizes text in whole pixels
+            lineHeightMode: Text.ProportionalHeight
+            lineHeight: 1.35
+        }
     }
 
-    AssistantCardView {
+    Loader {
         id: card
-        objectName: "fraud-card-" + root.messageId
-        visible: root.fraud
+        active: root.fraud
         y: 6
         width: root.width
-        card: warning.card
-        now: root.now
-        onActionTapped: (actionId) => warning.act(card, actionId)
+        sourceComponent: AssistantCardView {
+            objectName: "fraud-card-" + root.messageId
+            card: warning.card
+            now: root.now
+            // The warning outlives the card, which goes once it is acted on.
+            onActionTapped: (actionId) => warning.act(root, actionId)
+        }
     }
 }

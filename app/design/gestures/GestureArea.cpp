@@ -53,22 +53,19 @@ bool GestureArea::seenBefore(const QEvent* event) {
 
 namespace {
 
-// A drag wrapper between the item and the area (or the area itself) takes drags from content that
-// keeps its grab, such as message text.
-bool wrappedForDrags(const QQuickItem* receiver, const GestureArea* area) {
-    if (area->takesKeptGrab()) return true;
-    for (const QQuickItem* item = receiver->parentItem(); item && item != area; item = item->parentItem())
-        if (const auto* wrapper = qobject_cast<const GestureArea*>(item); wrapper && wrapper->takesKeptGrab())
-            return true;
-    return false;
-}
-
 // An item inside that drags by itself (a slider, a text selection) keeps the pointer: it says so
-// with `preventStealing` before the press, or by keeping its grab once it has the press.
+// with `preventStealing` before the press, or by keeping its grab once it has the press, unless the
+// arena takes it from the item for the area or for a drag wrapper between them (message text).
 bool holdsPointer(const QQuickItem* receiver, const GestureArea* area, QEvent::Type type) {
     if (!receiver || receiver == area) return false;
     if (receiver->property("preventStealing").toBool()) return true;
-    return type == QEvent::MouseMove && receiver->keepMouseGrab() && !wrappedForDrags(receiver, area);
+    if (type != QEvent::MouseMove || !receiver->keepMouseGrab()) return false;
+    for (const QQuickItem* item = receiver->parentItem(); item; item = item->parentItem()) {
+        if (const auto* on = qobject_cast<const GestureArea*>(item); on && GestureArena::takesFrom(on, receiver))
+            return false;
+        if (item == area) break;
+    }
+    return true;
 }
 
 }  // namespace

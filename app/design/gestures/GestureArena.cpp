@@ -42,6 +42,10 @@ void GestureArena::leave(GestureArea* area) {
     if (winner_ == area) winner_.clear();
 }
 
+bool GestureArena::takesFrom(const GestureArea* area, const QQuickItem* holder) {
+    return area->takesKeptGrab() && area->isAncestorOf(holder);
+}
+
 bool GestureArena::movementSeen(GestureArea* area, QQuickItem* receiver, QMouseEvent* event) {
     if (closed_ || winner_) return false;
     const quint64 ts = event->timestamp();
@@ -75,8 +79,7 @@ bool GestureArena::movementSeen(GestureArea* area, QQuickItem* receiver, QMouseE
     auto* grabber = qobject_cast<QQuickItem*>(event->exclusiveGrabber(point));
     const bool grabberIsMember =
         std::any_of(members_.begin(), members_.end(), [grabber](const Member& m) { return m.area == grabber; });
-    const bool takesFromContent = inner->takesKeptGrab() && inner->isAncestorOf(grabber);
-    if (grabber && grabber->keepMouseGrab() && !grabberIsMember && !takesFromContent) {
+    if (grabber && grabber->keepMouseGrab() && !grabberIsMember && !takesFrom(inner, grabber)) {
         // The receiver has claimed the gesture for itself (a scrolling list): nobody here gets it.
         closed_ = true;
         for (Member& m : members_)

@@ -27,6 +27,11 @@ public:
     void leave(GestureArea* area);
     void reset();
 
+    // Whether the arena takes the pointer for `area` from `holder`, an item inside it that keeps its
+    // grab (a text that selects while the pointer moves): only for an area that takes drags from such
+    // content.
+    static bool takesFrom(const GestureArea* area, const QQuickItem* holder);
+
 private:
     struct Member {
         QPointer<GestureArea> area;

@@ -24,22 +24,25 @@ SwipeToReplyArea {
             x: root.offset
         }
     }
-    Rectangle {
-        objectName: "replyCue"
-        visible: root.offset < 0
-        width: 32
-        height: 32
-        radius: 16
-        x: root.width - 12 - width
+    // Made while the message is dragged, not for every message at rest.
+    Loader {
+        active: root.offset < 0
+        x: root.width - 12 - 32
         anchors.verticalCenter: parent.verticalCenter
-        color: Qt.rgba(root.textPrimary.r, root.textPrimary.g, root.textPrimary.b, 0.08)
-        scale: 0.6 + 0.4 * root.cueProgress
-        opacity: root.cueProgress
-        Text {
-            anchors.centerIn: parent
-            text: "\u21a9"  // the rounded reply arrow
-            font.pixelSize: 18
-            color: Qt.rgba(root.textPrimary.r, root.textPrimary.g, root.textPrimary.b, 0.7)
+        sourceComponent: Rectangle {
+            objectName: "replyCue"
+            width: 32
+            height: 32
+            radius: 16
+            color: Qt.rgba(root.textPrimary.r, root.textPrimary.g, root.textPrimary.b, 0.08)
+            scale: 0.6 + 0.4 * root.cueProgress
+            opacity: root.cueProgress
+            Text {
+                anchors.centerIn: parent
+                text: "\u21a9"  // the rounded reply arrow
+                font.pixelSize: 18
+                color: Qt.rgba(root.textPrimary.r, root.textPrimary.g, root.textPrimary.b, 0.7)
+            }
         }
     }
 }
