@@ -1,6 +1,8 @@
 #include "HostWindow.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "HostLog.h"
 #include "VoicePlayer.h"
 #include "orvel/engine/Engine.h"
+#include "orvel/engine/ModuleFile.h"
 #include "orvel/engine/Plugin.h"
 #include "orvel/engine/ViewController.h"
 #include "orvel_screen_guard_plugin/ScreenGuardPluginCApi.h"
@@ -27,6 +30,7 @@ HostWindow::~HostWindow() {
     desktop_.reset();
     view_.reset();
     engine_.reset();
+    preload_.reset();
 }
 
 void HostWindow::RegisterPlugins() {
@@ -36,6 +40,12 @@ void HostWindow::RegisterPlugins() {
 }
 
 bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize size) {
+    // The application module loads while the engine and the window are made. The session bus starts
+    // its thread first: the tray and the accessibility bridge need it, and a thread started while
+    // the module loads would wait for the loader.
+    preload_ = std::make_unique<engine::ModulePreload>(QCoreApplication::applicationDirPath(),
+                                                       engine::Engine::applicationLibraryName(),
+                                                       [] { QDBusConnection::sessionBus(); });
     engine_ = std::make_unique<engine::Engine>(arguments_);
     view_ = std::make_unique<engine::ViewController>(engine_.get(), size);
     QQuickWindow* window = view_->window();
@@ -51,12 +61,22 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
 
     voice_ = std::make_unique<VoicePlayer>(engine_->messenger()->hostSide(), QCoreApplication::applicationDirPath());
 
+    // The window's side on the display and the accessibility bridge (which the first item asks
+    // for) are made while the module still loads.
+    window->create();
+    QAccessible::isActive();
+    preload_->wait();
     QString error;
     if (!engine_->runApplication(QCoreApplication::applicationDirPath(), &error)) {
         qCWarning(lcHost).noquote() << "cannot start:" << error;
         return false;
     }
-    view_->onNextFrame([this]() { qCInfo(lcHost) << "first frame drawn"; });
+    view_->onNextFrame([this]() {
+        qCInfo(lcHost) << "first frame drawn";
+        announceStarted();
+    });
+    // A window that draws nothing (hidden, or by a window manager that never exposes it) is started too.
+    QTimer::singleShot(kStartedFallbackMs, this, &HostWindow::announceStarted);
     // For measuring idle cost: every frame the window draws, counted in the output with one plain
     // write, so the count costs the frame next to nothing.
     if (qEnvironmentVariableIsSet("ORVEL_COUNT_FRAMES")) {
@@ -86,11 +106,19 @@ void HostWindow::showAccordingToArguments() {
     const bool minimized = startsMinimized(arguments_);
     if (minimized && desktop_->trayVisible()) {
         qCInfo(lcHost) << "started minimized";
+        announceStarted();
     } else if (minimized) {
         window->showMinimized();
+        announceStarted();
     } else {
         ShowMainWindow();
     }
+}
+
+void HostWindow::announceStarted() {
+    if (started_) return;
+    started_ = true;
+    emit started();
 }
 
 void HostWindow::ShowMainWindow() {

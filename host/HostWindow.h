@@ -6,6 +6,7 @@
 
 namespace orvel::engine {
 class Engine;
+class ModulePreload;
 class ViewController;
 }  // namespace orvel::engine
 
@@ -30,17 +31,26 @@ public:
     void handOver(const QStringList& arguments);
     engine::ViewController* view() const { return view_.get(); }
 
+signals:
+    // The start is over: the first frame is on screen, or the window was left minimized or hidden.
+    void started();
+
 private:
     static constexpr int kContentTimeoutMs = 15000;
+    static constexpr int kStartedFallbackMs = 1000;
     void RegisterPlugins();
     void showAccordingToArguments();
+    void announceStarted();
 
     QStringList arguments_;
+    // The application module, loading on a thread of its own while the window and the engine are made.
+    std::unique_ptr<engine::ModulePreload> preload_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::ViewController> view_;
     std::unique_ptr<DesktopIntegration> desktop_;
     std::unique_ptr<VoicePlayer> voice_;
     qint64 framesDrawn_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace orvel::host

@@ -52,7 +52,10 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
     QObject::connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
-SingleInstance::~SingleInstance() { server_.close(); }
+SingleInstance::~SingleInstance() {
+    if (locking_.valid()) locking_.wait();
+    server_.close();
+}
 
 QString SingleInstance::serverName(const QString& dataFolder) {
     const QString folder = QFileInfo(dataFolder).absoluteFilePath();
@@ -69,8 +72,13 @@ QString SingleInstance::serverName(const QString& dataFolder) {
     return {};
 }
 
+void SingleInstance::startClaim() {
+    if (!locking_.valid()) locking_ = std::async(std::launch::async, [this] { return lock_.tryLock(0); });
+}
+
 bool SingleInstance::claim() {
-    if (!lock_.tryLock(0)) {
+    const bool locked = locking_.valid() ? locking_.get() : lock_.tryLock(0);
+    if (!locked) {
         if (lock_.error() == QLockFile::LockFailedError) {
             qCInfo(lcHost) << "another start owns the data folder";
             return false;
@@ -78,17 +86,20 @@ bool SingleInstance::claim() {
         // A folder where no lock can be written still lets the program start; it has nothing to share.
         qCWarning(lcHost) << "the data folder takes no lock";
     }
+    return true;
+}
+
+void SingleInstance::listen() {
     if (name_.isEmpty()) {
         qCWarning(lcHost) << "no folder private to this user for the hand-over socket; later starts will not reach "
                              "this one";
-        return true;
+        return;
     }
     // A socket left by a program that ended without closing it.
     QLocalServer::removeServer(name_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(name_))
         qCWarning(lcHost).noquote() << "later starts cannot reach this one:" << server_.errorString();
-    return true;
 }
 
 void SingleInstance::accept() {

@@ -4,20 +4,27 @@
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
+#include <future>
 
 namespace orvel::host {
 
 // One program per data folder and user: the first start holds a lock in the data folder and
 // listens on a local socket; a later start hands its arguments to it and ends, so two programs
-// never share one database and outbox.
+// never share one database and outbox. The lock can be taken on a thread of its own while the
+// application object is made; the socket is opened once the window is up (a later start waits for
+// it meanwhile).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first; it then takes the arguments of later starts.
+    // Starts taking the lock on a thread of its own; `claim` waits for it.
+    void startClaim();
+    // True when this process is the first and holds the data folder.
     bool claim();
+    // Opens the socket that later starts hand their arguments to (on the main thread, after a claim).
+    void listen();
     // Hands `arguments` to the first program and waits until it took them; false when it did not.
     bool handOver(const QStringList& arguments);
 
@@ -37,6 +44,7 @@ private:
 
     QString name_;
     QLockFile lock_;
+    std::future<bool> locking_;
     QLocalServer server_;
 };
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,21 +26,27 @@ void onTerminate(int) {
 int main(int argc, char** argv) {
     // The renderer is read while the program starts; a second start never waits for it.
     orvel::host::RendererChoice renderer(argc, argv);
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));
     QApplication::setOrganizationName(QStringLiteral("Orvel"));
+    // The data folder's lock is written while the application object connects to the display. Its
+    // hand-over socket goes before the application object does.
+    std::optional<orvel::host::SingleInstance> instance(std::in_place, orvel::host::hostDataFolder());
+    instance->startClaim();
+    QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(orvel::host::appIcon());
     const QStringList arguments = orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments());
 
     // A second start hands its arguments to the program that owns the data folder and ends.
-    orvel::host::SingleInstance instance(orvel::host::hostDataFolder());
-    if (!instance.claim()) return instance.handOver(arguments) ? 0 : 1;
+    if (!instance->claim()) return instance->handOver(arguments) ? 0 : 1;
 
     renderer.apply();
     int status = 0;
     {
         orvel::host::HostWindow window(arguments);
+        // Later starts are taken once the window is up.
+        QObject::connect(&window, &orvel::host::HostWindow::started, &*instance, &orvel::host::SingleInstance::listen,
+                         Qt::SingleShotConnection);
 
         // A termination request closes the window the same way its close button does, from the first
         // moment the window can be seen.
@@ -55,12 +62,13 @@ int main(int argc, char** argv) {
             std::signal(SIGINT, onTerminate);
         }
         if (!window.CreateMainWindow(QStringLiteral("Orvel"), QPoint(10, 10), QSize(1280, 800))) return 1;
-        QObject::connect(&instance, &orvel::host::SingleInstance::argumentsReceived, &window,
+        QObject::connect(&*instance, &orvel::host::SingleInstance::argumentsReceived, &window,
                          &orvel::host::HostWindow::handOver);
         status = app.exec();
     }
     // Views release their delegates with a deferred delete, parented to the application object when
     // they have no parent; they go now, while the application can still serve fonts and windows.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    instance.reset();
     return status;
 }

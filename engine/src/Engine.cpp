@@ -1,6 +1,7 @@
 #include "orvel/engine/Engine.h"
 
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 #include "orvel/engine/AppEntry.h"
@@ -19,9 +20,20 @@ Engine::Engine(QStringList entryArguments, QObject* parent)
       messenger_(std::make_unique<EngineMessenger>()) {
     // The application's static QML modules keep their qmldir files in the resources.
     qml_->addImportPath(QStringLiteral("qrc:/"));
+    // The QtQuick module registers its types on the QML loader's thread while the program goes on
+    // making its window and loading the application; the application's first component finds them
+    // in place instead of waiting for them.
+    quickImport_ = std::make_unique<QQmlComponent>(
+        qml_.get(), QUrl(QStringLiteral("qrc:/orvel/engine/QuickImport.qml")), QQmlComponent::Asynchronous);
+    connect(quickImport_.get(), &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
+        if (status == QQmlComponent::Loading) return;
+        if (status == QQmlComponent::Error) qCWarning(lcEngine).noquote() << quickImport_->errorString();
+        quickImport_.release()->deleteLater();
+    });
 }
 
 Engine::~Engine() {
+    quickImport_.reset();
     registrars_.clear();
     qml_.reset();
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <unicode/plurrule.h>
 
@@ -41,16 +42,13 @@ std::atomic<const AppStrings*>& currentSlot() {
 
 }  // namespace
 
+// The language's plural rules, read from the ICU data at the first count that needs them.
 struct AppStrings::Plurals {
+    std::once_flag loaded;
     std::unique_ptr<icu::PluralRules> rules;
 };
 
-AppStrings::AppStrings(TextLanguage language) : language_(language), plurals_(std::make_unique<Plurals>()) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(language == TextLanguage::En ? "en" : "ru");
-    plurals_->rules.reset(icu::PluralRules::forLocale(locale, status));
-    if (U_FAILURE(status)) plurals_->rules.reset();
-}
+AppStrings::AppStrings(TextLanguage language) : language_(language), plurals_(std::make_unique<Plurals>()) {}
 
 AppStrings::~AppStrings() = default;
 
@@ -85,6 +83,12 @@ QString AppStrings::pick(const TextPair& text) const {
 
 PluralForm AppStrings::pluralForm(double n) const {
     if (n == 1) return PluralForm::One;
+    std::call_once(plurals_->loaded, [this] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale locale(language_ == TextLanguage::En ? "en" : "ru");
+        plurals_->rules.reset(icu::PluralRules::forLocale(locale, status));
+        if (U_FAILURE(status)) plurals_->rules.reset();
+    });
     if (!plurals_->rules) return PluralForm::Other;
     icu::UnicodeString keyword = plurals_->rules->select(n);
     if (keyword == icu::UnicodeString(u"one")) return PluralForm::One;

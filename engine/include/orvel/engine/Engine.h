@@ -8,6 +8,7 @@
 
 #include "orvel/engine/Export.h"
 
+class QQmlComponent;
 class QQmlEngine;
 
 namespace orvel::engine {
@@ -39,6 +40,8 @@ public:
 private:
     QStringList arguments_;
     std::unique_ptr<QQmlEngine> qml_;
+    // The QtQuick import, made on the loader's thread from the start (see the constructor).
+    std::unique_ptr<QQmlComponent> quickImport_;
     std::unique_ptr<EngineMessenger> messenger_;
     std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
     ViewController* view_ = nullptr;
