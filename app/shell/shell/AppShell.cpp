@@ -27,6 +27,7 @@
 #include "shell/notifications/NotificationRouter.h"
 #include "shell/routing/RouterPageModel.h"
 #include "shell/routing/RouterProvider.h"
+#include "shell/shell/CursorBlinkRest.h"
 #include "shell/shell/HomeLayout.h"
 #include "shell/shell/HomeScaffoldModel.h"
 #include "shell/shell/PlaceholderTexts.h"
@@ -327,6 +328,8 @@ void AppShell::attachWindow(QQuickWindow* window) {
     if (window_) window_->removeEventFilter(shortcuts_);
     window_ = window;
     if (window_) window_->installEventFilter(shortcuts_);
+    if (!blinkRest_) blinkRest_ = new CursorBlinkRest(*container_.read(timersProvider), this);
+    blinkRest_->watch(window_);
 }
 
 }  // namespace orvel::shell

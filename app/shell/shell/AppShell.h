@@ -29,6 +29,7 @@ class PageStack;
 namespace orvel::shell {
 
 class AppShortcuts;
+class CursorBlinkRest;
 class DesktopShell;
 class HomeScaffoldModel;
 class NotificationRouter;
@@ -157,6 +158,7 @@ private:
     NotificationRouter* notifications_ = nullptr;
     VoiceEntryHost* voiceEntry_ = nullptr;
     AppShortcuts* shortcuts_ = nullptr;
+    CursorBlinkRest* blinkRest_ = nullptr;
     QPointer<QQuickWindow> window_;
     QPointer<QQmlEngine> engine_;
     bool retranslatePending_ = false;
