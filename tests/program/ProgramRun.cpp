@@ -93,8 +93,19 @@ std::string ProgramRun::showingNames() {
 }
 
 bool ProgramRun::click(const QString& name, int timeoutMs) {
-    const std::optional<AccessibleNode> node = waitFor(name, timeoutMs);
+    std::optional<AccessibleNode> node = waitFor(name, timeoutMs);
     if (!node) return false;
+    // A control still moving in (a page sliding in, a layout settling) is clicked once it has stayed
+    // put for one look, as a user would click it.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kRetryMs) {
+        pause();
+        const std::optional<AccessibleNode> again = waitFor(name, 0);
+        if (!again) return false;
+        if (again->extents == node->extents) break;
+        node = again;
+    }
     seat_.click(node->centre());
     return true;
 }

@@ -38,7 +38,7 @@ public:
     std::optional<AccessibleNode> waitFor(const QString& name, int timeoutMs = kStepBoundMs);
     // The same for a name that matches `pattern` whole.
     std::optional<AccessibleNode> waitForMatching(const QRegularExpression& pattern, int timeoutMs = kStepBoundMs);
-    // Clicks the middle of what waitFor finds; false when nothing showed.
+    // Clicks the middle of what waitFor finds once it stays put; false when nothing showed.
     bool click(const QString& name, int timeoutMs = kStepBoundMs);
     // Clicks `name` until `then` shows (the splash covers the screen at first and takes no clicks).
     bool clickUntil(const QString& name, const QString& then, int timeoutMs = kStartBoundMs);
