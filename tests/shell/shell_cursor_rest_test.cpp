@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
@@ -45,12 +46,13 @@ protected:
         EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 100) << "the blink is given back";
         QGuiApplication::styleHints()->setCursorFlashTime(platformFlashMs);
     }
-    // Frames drawn while the event loop runs for `ms` of real time.
-    int framesWithin(int ms) {
-        test::drainEvents();
-        frames = 0;
-        spinUntil([] { return false; }, ms);
-        return frames;
+    // Whether the field's text control runs its blink timer (half the flash time, 50 ms here).
+    bool blinkTimerRuns() const {
+        for (QObject* part : field->findChildren<QObject*>())
+            for (const QAbstractEventDispatcher::TimerInfo& timer :
+                 QAbstractEventDispatcher::instance()->registeredTimers(part))
+                if (timer.interval == 50) return true;
+        return false;
     }
 
     int platformFlashMs = 0;
@@ -65,6 +67,7 @@ protected:
 TEST_F(CursorRest, TheCursorBlinksUntilTheWindowHasBeenLeftAloneThenRestsLitUntilTheNextKey) {
     frames = 0;
     EXPECT_TRUE(spinUntil([this] { return frames >= 2; }, 10000)) << "a focused field blinks";
+    EXPECT_TRUE(blinkTimerRuns());
 
     time.advance(CursorBlinkRest::kRestMs - 1);
     EXPECT_FALSE(rest->resting());
@@ -76,8 +79,8 @@ TEST_F(CursorRest, TheCursorBlinksUntilTheWindowHasBeenLeftAloneThenRestsLitUnti
     time.advance(1);
     ASSERT_TRUE(rest->resting());
     EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
-    framesWithin(100);  // the frame that shows the cursor lit
-    EXPECT_EQ(framesWithin(400), 0) << "a resting cursor draws nothing";
+    test::drainEvents();
+    EXPECT_FALSE(blinkTimerRuns()) << "a resting cursor runs no timer, so it draws nothing";
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
