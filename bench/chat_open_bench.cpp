@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "WindowBenchMain.h"
 #include "chats/conversation/MessageListModel.h"
 #include "chats/payload/MessagePayload.h"
 #include "design/DesignQmlTypes.h"
@@ -170,14 +171,8 @@ static void BM_ChatNewMessageInOpenChat(benchmark::State& state) {
 BENCHMARK(BM_ChatNewMessageInOpenChat)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
     [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
     [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
     [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "EmptyWindowFloor.h"
+#include "WindowBenchMain.h"
 #include "chats/RepositoryKit.h"
 #include "chats/conversation/ChatScreenModel.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -248,15 +249,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
 BENCHMARK(BM_WheelLongChat)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    floorRss = bench::emptyWindowResidentMiB(420, 900);
     [[maybe_unused]] volatile auto core = &qml_register_types_Orvel_Core;
     [[maybe_unused]] volatile auto design = &qml_register_types_Orvel_Design;
     [[maybe_unused]] volatile auto chats = &qml_register_types_Orvel_Chats;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, [] { floorRss = bench::emptyWindowResidentMiB(420, 900); });
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "EmptyWindowFloor.h"
+#include "WindowBenchMain.h"
 #include "chats/list/ChatListModel.h"
 #include "chats/listing/ChatListProviders.h"
 #include "chats/repository/ChatRepositoryProviders.h"
@@ -185,12 +186,5 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
 BENCHMARK(BM_LargeAccountOpensToChatList)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    floorRss = bench::emptyWindowResidentMiB(420, 900);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, [] { floorRss = bench::emptyWindowResidentMiB(420, 900); });
 }
