@@ -3,7 +3,8 @@
 //   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
 //   (the chat's window of newest messages feeding its list model and marking the chat read on every
 //   change, as the open chat does); the backend runs on a thread of its own, so the figure is the
-//   client's; write_ms is the backend's own time to write the backlog;
+//   client's; write_ms is the backend's own time to write the backlog; store_cpu_us is the CPU time
+//   the store's worker thread spent a delivery during the catch-up;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
 //   (median_ms and p90_ms over the sends).
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <memory>
 
 #include "chats/RoadClient.h"
@@ -31,6 +33,16 @@ using test::Client;
 namespace {
 
 constexpr int kSends = 300;
+
+// The CPU time the store's worker thread has spent so far, read on that thread.
+double storeThreadCpuUs(chats::ChatRepository& repo) {
+    auto read = [](data::DbSession&) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    return test::awaitTask(repo.database().run(std::move(read)));
+}
 
 test::WsJson deliveryOf(int i, const QByteArray& packet) {
     return {{"from", {{"user_id", "alice"}, {"device_id", "a-dev"}}},
@@ -101,6 +113,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
     const bool chatOpen = state.range(1) != 0;
     int round = 0;
     double writeMs = 0;
+    double storeCpuUs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto backend = std::make_unique<BackendThread>();
@@ -135,6 +148,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         test::awaitTask(bob->repo->upsertContact(chats::Contact{QStringLiteral("alice"), QStringLiteral("Alice"),
                                                                 std::nullopt, std::nullopt, false, false}));
         if (chatOpen) chat.open(*bob, test::awaitTask(bob->repo->ensureDirectChat(QStringLiteral("alice"))));
+        const double cpuBefore = storeThreadCpuUs(*bob->repo);
         state.ResumeTiming();
         bob->connect();
         // Woken by the last acknowledgement itself, as the program's own event loop would be.
@@ -142,6 +156,8 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         caughtUp.exec();
         const bool done = acked.load() == backlog;
         state.PauseTiming();
+        // Read once the last acknowledgement came: a job queued behind the catch-up's own writes.
+        storeCpuUs += storeThreadCpuUs(*bob->repo) - cpuBefore;
         backend->on([&](test::TestBackend& b) { writeMs += b.wss().backlogWriteMs(device); });
         if (!done || bob->messages().size() != size_t(backlog)) state.SkipWithError("the backlog was not applied");
         if (connections.load() != 1) state.SkipWithError("the client reconnected during the catch-up");
@@ -158,6 +174,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * backlog);
     state.counters["write_ms"] = writeMs / double(state.iterations());
+    state.counters["store_cpu_us"] = storeCpuUs / double(state.iterations()) / double(backlog);
 }
 
 void BM_SendToStored_HeldAcks(benchmark::State& state) {

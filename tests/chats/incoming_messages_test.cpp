@@ -300,6 +300,9 @@ TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation)
     EXPECT_EQ(kit.messages().size(), 3u);
     EXPECT_EQ(kit.chat(kChat)->unread, 2) << "the repeated delivery is not counted";
     EXPECT_EQ(kit.chat(kChat)->lastText, QStringLiteral("два"));
+    ASSERT_TRUE(kit.chat(bobChat));
+    EXPECT_EQ(kit.chat(bobChat)->unread, 1) << "each chat of the run keeps its own count";
+    EXPECT_EQ(kit.chat(bobChat)->lastText, QStringLiteral("от Боба"));
     ASSERT_EQ(receipts().size(), 2);
     EXPECT_EQ(receipts()[0].conversationId, kChat);
     EXPECT_EQ(test::payloadOf(receipts()[0]),

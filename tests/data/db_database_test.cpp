@@ -1,5 +1,6 @@
 // The typed SQL layer over a real encrypted file: stored forms, constraints, partial-row checks,
-// transactions, upserts, watched queries with write propagation, and closing.
+// transactions, upserts, watched queries with write propagation, statements bound by position,
+// whole message rows in a run, and closing.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "data/db/DbErrors.h"
 #include "data/store/AppDatabase.h"
+#include "data/store/MessageInserts.h"
 #include "data/store/StoreQueries.h"
 #include "support/StoreTesting.h"
 
@@ -330,6 +332,94 @@ TEST(DbDatabase, ATransactionTakesEffectWhollyOrNotAtAll) {
     awaitTask(db.transaction(
         [&db](DbSession& s) { seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1")); }));
     EXPECT_EQ(countOf(db, db.outbox), 1);
+}
+
+// A statement kept for many runs: what one run bound never reaches the next.
+TEST(DbDatabase, AStatementBoundByPositionLeavesNothingBoundAfterItsRunOrItsEnd) {
+    test::TempStore store;
+    awaitTask(store.db->run([](DbSession& s) {
+        Connection& c = s.connection();
+        c.execute(QStringLiteral("CREATE TABLE probe (a TEXT NOT NULL, b INTEGER, c TEXT)"));
+        const QString insert = QStringLiteral("INSERT INTO probe VALUES (?, ?, ?)");
+        const auto count = [&c] { return fromSql<qint64>(c.queryValue(QStringLiteral("SELECT count(*) FROM probe"))); };
+        {
+            Connection::Statement st = c.statement(insert);
+            // A temporary text: the statement keeps its own bytes until the run.
+            st.bind(1, QStringLiteral("Привет")).bind(2, qint64(7)).bind(3, std::optional<QString>());
+            EXPECT_EQ(st.execute(), 1);
+            st.bind(2, qint64(8));
+            EXPECT_THROW(st.execute(), SqlError) << "the first run's text is not bound again";
+            EXPECT_THROW(st.bind(4, QStringLiteral("x")), SqlError) << "no such position";
+            st.bind(1, QStringLiteral("b")).bind(3, std::optional<QString>(QStringLiteral("c")));
+            EXPECT_EQ(st.execute(), 1) << "a failed bind leaves the statement usable";
+            st.bind(1, QStringLiteral("left bound"));
+        }
+        EXPECT_THROW(c.execute(insert), SqlError) << "the end of the handle clears what it bound";
+        EXPECT_EQ(count(), 2);
+        const ResultRows rows = c.query(QStringLiteral("SELECT a, b, c FROM probe ORDER BY rowid"));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(fromSql<QString>(rows[0].values()[0]), QStringLiteral("Привет"));
+        EXPECT_EQ(fromSql<qint64>(rows[0].values()[1]), 7);
+        EXPECT_TRUE(isNull(rows[0].values()[2]));
+        EXPECT_TRUE(isNull(rows[1].values()[1]));
+        EXPECT_EQ(fromSql<QString>(rows[1].values()[2]), QStringLiteral("c"));
+
+        // The write gate stops a write before it runs, and leaves reads alone.
+        c.setWriteGate([] { throw DbStateError(QStringLiteral("gate shut")); });
+        Connection::Statement write = c.statement(insert);
+        write.bind(1, QStringLiteral("shut out"));
+        EXPECT_THROW(write.execute(), DbStateError);
+        EXPECT_EQ(c.statement(QStringLiteral("SELECT a FROM probe")).execute(), 0);
+        c.setWriteGate({});
+        EXPECT_EQ(count(), 2);
+    }));
+}
+
+// Whole message rows of a run: stored once each with their instant, one noted write for the run,
+// none left from a savepoint that was undone.
+TEST(DbDatabase, MessageInsertsStoreWholeRowsOnceEachWithTheirInstant) {
+    test::TempStore store;
+    auto& db = *store.db;
+    const DbDateTime local = DbDateTime::fromMillis(1'700'000'123'456, false);
+    const std::optional<QString> none;
+    const std::optional<QString> file(QStringLiteral(R"({"name":"a.pdf"})"));
+    const QString c1 = QStringLiteral("c1"), u1 = QStringLiteral("u1");
+    const QString m1 = QStringLiteral("m1"), m2 = QStringLiteral("m2"), m3 = QStringLiteral("m3");
+    const QString hi = QStringLiteral("привет"), caption = QStringLiteral("файл");
+    awaitTask(db.transaction([&](DbSession& s) {
+        insertRow(s, db.chats, chatsCompanionForInsert(c1, QStringLiteral("Chat"), ChatKind::personal));
+        s.forgetWrites();
+        MessageInserts inserts(s, db);
+        EXPECT_TRUE(inserts.insertIfAbsent({m1, c1, u1, hi, local, MessageStatus::delivered, none}));
+        EXPECT_TRUE(inserts.insertIfAbsent({m2, c1, u1, caption, kT0, MessageStatus::sent, file}));
+        EXPECT_FALSE(inserts.insertIfAbsent({m1, c1, u1, QStringLiteral("again"), kT0, MessageStatus::read, none}))
+            << "a stored id is not stored again";
+        const QString missingChat = QStringLiteral("c-none");
+        EXPECT_THROW(inserts.insertIfAbsent({m3, missingChat, u1, hi, kT0, MessageStatus::delivered, none}), SqlError)
+            << "a message needs its chat";
+        EXPECT_EQ(s.writes().size(), 1u) << "a run of inserts notes its table once";
+
+        s.forgetWrites();
+        EXPECT_THROW(s.savepoint([&] {
+            inserts.insertIfAbsent({m3, c1, u1, hi, kT0, MessageStatus::delivered, none});
+            throw DataError(QStringLiteral("undone"));
+        }),
+                     DataError);
+        EXPECT_TRUE(s.writes().empty()) << "an undone insert leaves no note";
+        EXPECT_TRUE(inserts.insertIfAbsent({m3, c1, u1, hi, kT0, MessageStatus::delivered, none}));
+        EXPECT_EQ(s.writes(), (std::vector<TableWrite>{{QStringLiteral("messages"), WriteKind::Insert}}));
+    }));
+    const std::vector<MessageRow> rows = test::messageRows(db);
+    ASSERT_EQ(rows.size(), 3u);
+    std::map<QString, MessageRow> byId;
+    for (const MessageRow& r : rows) byId[r.id] = r;
+    EXPECT_EQ(byId[m1], (MessageRow{m1, c1, u1, hi, local, MessageStatus::delivered, none}));
+    EXPECT_EQ(byId[m2], (MessageRow{m2, c1, u1, caption, kT0, MessageStatus::sent, file}));
+    const auto instants = awaitTask(
+        db.run([](DbSession& s) { return s.query(QStringLiteral("SELECT id, sent_ms FROM messages ORDER BY id")); }));
+    ASSERT_EQ(instants.size(), 3u);
+    EXPECT_EQ(fromSql<qint64>(instants[0].values()[1]), local.millisSinceEpoch());
+    EXPECT_EQ(fromSql<qint64>(instants[1].values()[1]), kT0.millisSinceEpoch());
 }
 
 // The connection keeps statements, their result columns and the texts built for a set of columns.

@@ -152,17 +152,13 @@ QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
         updateRows(s, db->chats, chat, db->chats.id().equals(chatId) && db->chats.unread().notEquals(0));
         QStringList out;
         if (rows.empty()) return out;
+        out.reserve(qsizetype(rows.size()));
+        for (const data::ResultRow& r : rows) out.append(data::fromSql<QString>(r.values().front()));
+        // The rows just selected, by the same condition in the same transaction: one pass over the
+        // unread index instead of a key lookup per id.
         MessagesCompanion read;
         read.status = MessageStatus::read;
-        std::vector<QString> ids;
-        ids.reserve(rows.size());
-        for (const data::ResultRow& r : rows) {
-            ids.push_back(data::fromSql<QString>(r.values().front()));
-            out.append(ids.back());
-        }
-        forIdChunks(ids, [&](const std::vector<QString>& chunk) {
-            updateRows(s, db->messages, read, db->messages.id().isIn(chunk));
-        });
+        updateRows(s, db->messages, read, unread);
         return out;
     };
     const QStringList ids = co_await db->transaction(std::move(mark));

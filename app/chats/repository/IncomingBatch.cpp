@@ -8,6 +8,7 @@
 #include "chats/payload/AttachmentPreview.h"
 #include "chats/repository/IdChunks.h"
 #include "core/text/AppStrings.h"
+#include "data/store/MessageInserts.h"
 
 namespace orvel::chats {
 
@@ -20,7 +21,6 @@ using data::DbDateTime;
 using data::insertRow;
 using data::MessageRow;
 using data::MessagesCompanion;
-using data::messagesCompanionForInsert;
 using data::MessagesTable;
 using data::MessageStatus;
 using data::parseStoredAttachment;
@@ -62,14 +62,26 @@ class ChatTallies {
 public:
     ChatTallies(data::DbSession& s, const AppDatabase& db) : s_(s), db_(db) {}
 
+    struct Tally {
+        qint64 unread = 0;  // as stored
+        qint64 added = 0;
+        QString lastText;
+        std::optional<QString> lastAuthor;
+        DbDateTime lastAt;
+        bool pending = false;
+    };
     struct Arrival {
         bool repeated = false;
         std::optional<qint64> unread;  // the chat's stored count; none when there is no such chat yet
     };
-    // The unread count of a chat this run read before; none for any other.
-    std::optional<qint64> knownUnread(const QString& chatId) const {
+    // The tally of a chat this run read before; none for any other. A run's messages mostly go
+    // into the chat of the one before.
+    Tally* known(const QString& chatId) {
+        if (last_ && lastId_ == chatId) return last_;
         const auto it = tallies_.find(chatId);
-        return it == tallies_.end() ? std::nullopt : std::optional<qint64>(it->second.unread);
+        if (it == tallies_.end()) return nullptr;
+        lastId_ = chatId;
+        return last_ = &it->second;
     }
     // Whether the message is stored already, and its chat's unread count: one read.
     Arrival arrival(const QString& messageId, const QString& chatId) {
@@ -84,71 +96,79 @@ public:
         out.unread = data::fromSql<std::optional<qint64>>(values[1]);
         return out;
     }
-    // After the message's savepoint held: the chat shows it last, one more unread when `counts`.
-    void stored(const QString& chatId, qint64 base, QString lastText, std::optional<QString> lastAuthor,
-                const DbDateTime& at, bool counts) {
-        Tally& t = tallies_.try_emplace(chatId, Tally{base, 0, {}}).first->second;
-        t.update.lastText = std::move(lastText);
-        t.update.lastAuthor = std::move(lastAuthor);
-        t.update.lastAt = std::optional<DbDateTime>(at);
+    // The tally of a chat first written by this run, which counted `unread` before it.
+    Tally& begin(const QString& chatId, qint64 unread) {
+        Tally& t = tallies_[chatId];
+        t.unread = unread;
+        lastId_ = chatId;
+        return *(last_ = &t);
+    }
+    // After the message held: the chat shows it last, one more unread when `counts`.
+    static void stored(Tally& t, const QString& lastText, std::optional<QString> lastAuthor, const DbDateTime& at,
+                       bool counts) {
+        t.lastText = lastText;
+        t.lastAuthor = std::move(lastAuthor);
+        t.lastAt = at;
         t.added += counts ? 1 : 0;
         t.pending = true;
     }
     void writeAll() {
         for (auto& [chatId, t] : tallies_) {
             if (!t.pending) continue;
-            ChatsCompanion update = t.update;
+            ChatsCompanion update;
+            update.lastText = t.lastText;
+            update.lastAuthor = t.lastAuthor;
+            update.lastAt = std::optional<DbDateTime>(t.lastAt);
             if (t.added > 0) update.unread = t.unread + t.added;
             updateRows(s_, db_.chats, update, db_.chats.id().equals(chatId));
             t.unread += t.added;
             t.added = 0;
             t.pending = false;
-            t.update = {};
         }
     }
 
 private:
-    struct Tally {
-        qint64 unread = 0;
-        qint64 added = 0;
-        ChatsCompanion update;
-        bool pending = false;
-    };
     data::DbSession& s_;
     const AppDatabase& db_;
     std::map<QString, Tally> tallies_;
+    QString lastId_;
+    Tally* last_ = nullptr;
 };
 
-// Stores a new message row and answers the chat's unread count before it, or none for a repeated
-// delivery, which stores nothing. All of it takes effect or none: a message into a known chat is one
-// statement, which SQLite undoes alone when it fails, and only a message that makes its chat takes a
+// Stores a new message row and answers its chat's tally, or none for a repeated delivery, which
+// stores nothing. All of it takes effect or none: a message into a known chat is one statement,
+// which SQLite undoes alone when it fails, and only a message that makes its chat takes a
 // savepoint (each one costs a journal of the pages it touches).
-std::optional<qint64> storeMessage(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, const QString& id,
-                                   const QString& chatId, const std::function<ChatsCompanion()>& missingChat,
-                                   const MessagesCompanion& row) {
+template <class MissingChat>
+ChatTallies::Tally* storeMessage(data::DbSession& s, const AppDatabase& db, ChatTallies& chats,
+                                 data::MessageInserts& inserts, const data::MessageInserts::Row& row,
+                                 const MissingChat& missingChat) {
     // Into a chat this run wrote to before, the insert itself tells a repeated delivery.
-    if (const std::optional<qint64> unread = chats.knownUnread(chatId))
-        return insertRowIfAbsent(s, db.messages, row) ? unread : std::nullopt;
-    const ChatTallies::Arrival arrival = chats.arrival(id, chatId);
-    if (arrival.repeated) return std::nullopt;
+    if (ChatTallies::Tally* known = chats.known(row.chatId)) return inserts.insertIfAbsent(row) ? known : nullptr;
+    const ChatTallies::Arrival arrival = chats.arrival(row.id, row.chatId);
+    if (arrival.repeated) return nullptr;
     if (arrival.unread) {
-        insertRow(s, db.messages, row);
-        return arrival.unread;
+        if (!inserts.insertIfAbsent(row)) return nullptr;
+        return &chats.begin(row.chatId, *arrival.unread);
     }
     s.savepoint([&] {
         insertRow(s, db.chats, missingChat());
-        insertRow(s, db.messages, row);
+        inserts.insertIfAbsent(row);
     });
-    return 0;
+    return &chats.begin(row.chatId, 0);
 }
 
 // One op, all of it or none; answers whether it stored a new message.
-bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, const IncomingOp& op,
-              const PreviewContext& context) {
+bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, data::MessageInserts& inserts,
+              const IncomingOp& op, const PreviewContext& context) {
     if (const auto* m = std::get_if<incoming::Message>(&op)) {
-        MessagesCompanion row = messagesCompanionForInsert(m->id, m->chatId, m->author, m->body, m->at,
-                                                           m->fromMe ? MessageStatus::sent : MessageStatus::delivered);
-        row.attachment = m->attachmentText;
+        const data::MessageInserts::Row row{m->id,
+                                            m->chatId,
+                                            m->author,
+                                            m->body,
+                                            m->at,
+                                            m->fromMe ? MessageStatus::sent : MessageStatus::delivered,
+                                            m->attachmentText};
         // The contact is looked up only for a chat this message makes.
         const auto missing = [&] {
             const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
@@ -157,20 +177,21 @@ bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, con
             chat.peerId = std::optional<QString>(m->peer);
             return chat;
         };
-        const std::optional<qint64> base = storeMessage(s, db, chats, m->id, m->chatId, missing, row);
-        if (!base) return false;
-        chats.stored(m->chatId, *base, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt,
-                     m->at, !m->fromMe);
+        ChatTallies::Tally* chat = storeMessage(s, db, chats, inserts, row, missing);
+        if (!chat) return false;
+        ChatTallies::stored(*chat, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt, m->at,
+                            !m->fromMe);
         return true;
     }
     if (const auto* m = std::get_if<incoming::SystemMessage>(&op)) {
+        static const QString systemAuthor = QStringLiteral("system");
+        const std::optional<QString> noAttachment;
+        const data::MessageInserts::Row row{
+            m->id, m->chatId, systemAuthor, m->text, m->at, MessageStatus::delivered, noAttachment};
         const auto missing = [&] { return chatsCompanionForInsert(m->chatId, m->title, ChatKind::assistant); };
-        const std::optional<qint64> base =
-            storeMessage(s, db, chats, m->id, m->chatId, missing,
-                         messagesCompanionForInsert(m->id, m->chatId, QStringLiteral("system"), m->text, m->at,
-                                                    MessageStatus::delivered));
-        if (!base) return false;
-        chats.stored(m->chatId, *base, m->text, std::nullopt, m->at, true);
+        ChatTallies::Tally* chat = storeMessage(s, db, chats, inserts, row, missing);
+        if (!chat) return false;
+        ChatTallies::stored(*chat, m->text, std::nullopt, m->at, true);
         return true;
     }
     if (const auto* r = std::get_if<incoming::Receipt>(&op)) {
@@ -207,11 +228,12 @@ AppliedOps applyIncomingOps(data::DbSession& s, const AppDatabase& db, const std
                             const PreviewContext& context, qint64 budgetMs) {
     AppliedOps out;
     ChatTallies chats(s, db);
+    data::MessageInserts inserts(s, db);
     QElapsedTimer clock;
     clock.start();
     for (const IncomingOp& op : ops) {
         try {
-            out.stored.push_back(applyOne(s, db, chats, op, context));
+            out.stored.push_back(applyOne(s, db, chats, inserts, op, context));
         } catch (...) {
             out.failure = std::current_exception();
             break;

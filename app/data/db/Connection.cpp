@@ -1,7 +1,9 @@
 #include "data/db/Connection.h"
 
 #include <QRegularExpression>
+#include <mutex>
 #include <sqlcipher/sqlite3.h>
+#include <utility>
 
 #include "data/db/DbErrors.h"
 
@@ -45,9 +47,17 @@ SqlValue columnValue(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// SQLite's count of its memory in use costs a global lock on every allocation; nothing reads it.
+// Settable only before SQLite starts, so before the first connection.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 Connection::Connection(const QString& path, Access access) {
+    configureSqliteOnce();
     const int flags = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -169,6 +179,59 @@ void Connection::executeUncached(const QString& sql) {
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
+}
+
+Connection::Statement Connection::statement(const QString& sql) {
+    const Prepared& prepared = prepare(sql);
+    return Statement(*this, prepared.stmt, prepared.writes);
+}
+
+Connection::Statement::Statement(Connection& connection, sqlite3_stmt* stmt, bool writes)
+    : connection_(&connection), stmt_(stmt), writes_(writes), texts_(size_t(sqlite3_bind_parameter_count(stmt))) {}
+
+Connection::Statement::Statement(Statement&& other) noexcept
+    : connection_(other.connection_),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      writes_(other.writes_),
+      texts_(std::move(other.texts_)) {}
+
+// The texts bound without a copy go with the handle.
+Connection::Statement::~Statement() {
+    if (stmt_) sqlite3_clear_bindings(stmt_);
+}
+
+void Connection::Statement::fail(int rc) {
+    sqlite3_clear_bindings(stmt_);
+    connection_->fail(rc);
+}
+
+Connection::Statement& Connection::Statement::bind(int at, qint64 value) {
+    if (const int rc = sqlite3_bind_int64(stmt_, at, value); rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+Connection::Statement& Connection::Statement::bind(int at, const QString& text) {
+    if (at < 1 || size_t(at) > texts_.size()) fail(SQLITE_RANGE);
+    QByteArray& utf8 = texts_[size_t(at - 1)];
+    utf8 = text.toUtf8();
+    const int rc = sqlite3_bind_text(stmt_, at, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+Connection::Statement& Connection::Statement::bind(int at, const std::optional<QString>& text) {
+    if (text) return bind(at, *text);
+    if (const int rc = sqlite3_bind_null(stmt_, at); rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+qint64 Connection::Statement::execute() {
+    StatementRun run{stmt_};
+    if (writes_) connection_->passGate(nullptr);  // what it throws clears the run too
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) connection_->fail(rc);
+    return sqlite3_changes(connection_->db_);
 }
 
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/db/SqlValue.h"
@@ -19,6 +20,32 @@ namespace orvel::data {
 // Prepared statements are cached by their text, with the column names of their results.
 class Connection {
 public:
+    // A cached statement for many runs in a row, its values bound by position (from 1) instead of
+    // a list of values per run, and found once instead of by its text each run. Valid while its
+    // connection lives; every run, and the end of the handle, clears what was bound. Bind all of
+    // a run's values, then execute, with no other use of the same text in between.
+    class Statement {
+    public:
+        Statement(Statement&& other) noexcept;
+        Statement& operator=(Statement&&) = delete;
+        ~Statement();
+        Statement& bind(int at, qint64 value);
+        Statement& bind(int at, const QString& text);
+        Statement& bind(int at, const std::optional<QString>& text);  // NULL for none
+        // Runs it to completion; answers the rows it changed.
+        qint64 execute();
+
+    private:
+        friend class Connection;
+        Statement(Connection& connection, sqlite3_stmt* stmt, bool writes);
+        [[noreturn]] void fail(int rc);
+        Connection* connection_;
+        sqlite3_stmt* stmt_;
+        bool writes_;
+        // The UTF-8 of the bound texts, kept until the run.
+        std::vector<QByteArray> texts_;
+    };
+
     enum class Access { readWrite, readOnly };
     // Creates the file when missing, unless read-only.
     explicit Connection(const QString& path, Access access = Access::readWrite);  // throws SqlError
@@ -33,6 +60,8 @@ public:
     void executeUncached(const QString& sql);
     // The first column of the first row, or NULL when there is no row.
     SqlValue queryValue(const QString& sql, const std::vector<SqlValue>& args = {});
+    // The cached statement of `sql`, prepared on first use.
+    Statement statement(const QString& sql);
 
     // A statement text built from a table's shape, kept by what it was built from: the shape, the
     // kind of statement and the set of columns it names. `build` runs on the first use of a key.

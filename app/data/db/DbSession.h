@@ -64,7 +64,11 @@ public:
         }
     }
 
-    void noteWrite(const QString& table, WriteKind kind) { writes_.push_back({table, kind}); }
+    // The same write twice in a row is noted once: a run of inserts into one table costs one entry.
+    void noteWrite(const QString& table, WriteKind kind) {
+        if (!writes_.empty() && writes_.back().kind == kind && writes_.back().table == table) return;
+        writes_.push_back({table, kind});
+    }
     const std::vector<TableWrite>& writes() const { return writes_; }
     void forgetWrites() { writes_.clear(); }
 
