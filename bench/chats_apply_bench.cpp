@@ -4,7 +4,8 @@
 // them over) against the plain loop committing every 200 rows, and one envelope at a time against the
 // plain loop committing every row. Rates are envelopes per second (items_per_second). One-at-a-time
 // rates follow the disk's sync time, which drifts during a run: compare them with repetitions taken
-// in random order (--benchmark_repetitions=6 --benchmark_enable_random_interleaving=true).
+// in random order (--benchmark_repetitions=6 --benchmark_enable_random_interleaving=true). The
+// repository's store_cpu_us is the CPU time its store's worker thread spent an envelope.
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,16 @@ struct Store {
     }
 };
 
+// The CPU time the store's worker thread has spent so far, read on that thread.
+double storeThreadCpuUs(chats::ChatRepository& repo) {
+    auto read = [](data::DbSession&) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    return await(repo.database().run(std::move(read)));
+}
+
 QCoro::Task<> applyOneByOne(std::shared_ptr<chats::ChatRepository> repo,
                             std::vector<data::DeliveredEnvelope> envelopes) {
     for (data::DeliveredEnvelope& e : envelopes) co_await repo->applyIncomingMessage(std::move(e));
@@ -99,20 +111,24 @@ QCoro::Task<> applyInRuns(std::shared_ptr<chats::ChatRepository> repo, std::vect
 template <auto Apply>
 void BM_ApplyBacklog_Repository(benchmark::State& state) {
     int round = 0;
+    double storeCpuUs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
         auto repo = std::make_shared<chats::ChatRepository>(data::openEncryptedDatabase(store.path, kKey), kMe,
                                                             std::make_shared<data::LocalTransport>());
         std::vector<data::DeliveredEnvelope> envelopes = backlog(round++);
-        await(repo->database().run([](data::DbSession&) {}));  // opened and keyed before the clock runs
+        // Opened and keyed before the clock runs.
+        const double cpuBefore = storeThreadCpuUs(*repo);
         state.ResumeTiming();
         await(Apply(repo, std::move(envelopes)));
         state.PauseTiming();
+        storeCpuUs += storeThreadCpuUs(*repo) - cpuBefore;
         await(repo->close());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kEnvelopes);
+    state.counters["store_cpu_us"] = storeCpuUs / double(state.iterations()) / double(kEnvelopes);
 }
 
 bool ok(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW; }
