@@ -1,7 +1,10 @@
 // A large account against the demo: the same opening path (the store's file opened with its key
 // and checked, the repository, the chat list's stream, the list's model) for the 2,000-message
-// demo (six chats) and for a store of 1,000 chats and 100,000 messages, on the same warm file:
-// - demo_ms, large_ms and their ratio (goal 1.2): from the start of the opening to the chat list's
+// demo (six chats) and for a store of 1,000 chats and 100,000 messages, on the same warm file,
+// opened five times each in turn (so that the rest of the machine weighs on both alike), each open's
+// store closed before the next begins (a closing store's last work does not weigh on the next):
+// - demo_ms, large_ms (the middle of the opens) and their ratio (goal 1.2): from the start of the opening to the chat
+// list's
 //   rows (*_store_ms: the part until the repository was there: the file keyed, read through and
 //   checked, its schema and settings); demo_MiB, large_MiB: what the process grew by;
 //   demo_rss_MiB, large_rss_MiB and rss_ratio (goal 1.2): the process's resident memory then;
@@ -9,14 +12,18 @@
 //   chats answering each key of a name typed one key at a time;
 // - the floor: the resident memory of the process with an empty window before anything else.
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +47,7 @@ namespace {
 constexpr int kLargeChats = 1'000;
 constexpr int kLargeMessages = 100'000;
 constexpr int kDemoMessages = 2'000;
+constexpr int kRounds = 5;
 
 double floorRss = 0;
 
@@ -94,8 +102,24 @@ void prepare(Account& account, bool large) {
             }
         }));
     }
+    std::weak_ptr<data::AppDatabase> held = repo->databaseHandle();
     repo.reset();
     scope.reset();
+    test::spinUntil([&] { return held.expired(); }, 60'000);
+}
+
+// Runs the event loop until `done`, woken by each event (the store's answers come from its worker)
+// rather than by a poll whose period would be the figure's resolution; false after `timeoutMs`.
+bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;  // for the time limit when nothing else comes
+    wake.start(50);
+    while (!done()) {
+        if (elapsed.elapsed() > timeoutMs) return false;
+        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 struct Opened {
@@ -116,7 +140,7 @@ Opened openToChatList(Account& account) {
     out.scope = account.scope();
     out.model = std::make_unique<chats::ChatListModel>();
     out.model->attach(out.scope->container());
-    test::spinUntil(
+    runUntil(
         [&] {
             if (out.storeMs == 0 && out.scope->container().read(chats::chatRepositoryProvider).hasValue())
                 out.storeMs = double(clock.nsecsElapsed()) / 1e6;
@@ -130,6 +154,18 @@ Opened openToChatList(Account& account) {
     return out;
 }
 
+// Closes what an open built and waits until its store has closed: its worker and its file check
+// have ended.
+void closeOpened(Opened& opened) {
+    std::weak_ptr<data::AppDatabase> database;
+    if (const auto* held = opened.scope->container().read(chats::chatRepositoryProvider).valueOrNull())
+        database = (*held)->databaseHandle();
+    opened.model.reset();
+    opened.scope.reset();
+    if (!runUntil([&] { return database.expired(); }, 60'000))
+        std::fprintf(stderr, "the store of an open did not close\n");
+}
+
 }  // namespace
 
 static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
@@ -139,20 +175,24 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
     prepare(large, true);
     std::vector<double> demoMs, largeMs, demoStoreMs, largeStoreMs, demoMiB, largeMiB, demoRss, largeRss, keyMs;
     for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < kRounds; ++round) {
             {
                 Opened o = openToChatList(demo);
                 demoMs.push_back(o.ms);
                 demoStoreMs.push_back(o.storeMs);
                 demoMiB.push_back(o.grownMiB);
                 demoRss.push_back(o.residentMiB);
+                closeOpened(o);
             }
             Opened o = openToChatList(large);
             largeMs.push_back(o.ms);
             largeStoreMs.push_back(o.storeMs);
             largeMiB.push_back(o.grownMiB);
             largeRss.push_back(o.residentMiB);
-            if (round > 0) continue;
+            if (round > 0) {
+                closeOpened(o);
+                continue;
+            }
             o.model->toggleSearch();
             const QString name = QStringLiteral("человек 99");
             for (int n = 1; n <= name.size(); ++n) {
@@ -163,6 +203,7 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
                 keyMs.push_back(double(key.nsecsElapsed()) / 1e6);
             }
             if (o.model->rowCount() < 1) state.SkipWithError("the search found nothing");
+            closeOpened(o);
         }
     }
     auto median = [](std::vector<double> v) {

@@ -34,7 +34,6 @@ int main(int argc, char** argv) {
     instance->startClaim();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
-    QApplication::setWindowIcon(orvel::host::appIcon());
     const QStringList arguments = orvel::host::commandLineArgumentsUtf8(QCoreApplication::arguments());
 
     // A second start hands its arguments to the program that owns the data folder and ends.
@@ -47,6 +46,11 @@ int main(int argc, char** argv) {
         // Later starts are taken once the window is up.
         QObject::connect(&window, &orvel::host::HostWindow::started, &*instance, &orvel::host::SingleInstance::listen,
                          Qt::SingleShotConnection);
+        // The window's icon is drawn and handed to the display once the first frame is on screen:
+        // its sizes, converted for the window manager, cost the first frame a few milliseconds.
+        QObject::connect(
+            &window, &orvel::host::HostWindow::started, &app,
+            [] { QApplication::setWindowIcon(orvel::host::appIcon()); }, Qt::SingleShotConnection);
 
         // A termination request closes the window the same way its close button does, from the first
         // moment the window can be seen.

@@ -117,6 +117,8 @@ int appMain(OrvelAppContext& context) {
     auto* holder = new QObject(context.engine);
     auto runtime = std::shared_ptr<AppRuntime>(new AppRuntime());
     QObject::connect(holder, &QObject::destroyed, [runtime]() mutable { runtime.reset(); });
+    // The root's QML modules load on the loader's thread while the areas install.
+    shell::prepareAppRoot(context);
     StartupSteps steps;
     steps.preferencesFile = processPreferences();
     steps.openUserStore = true;

@@ -56,20 +56,14 @@ bool ViewController::adopt(QObject* created) {
     return true;
 }
 
-bool ViewController::setRoot(const QUrl& url) {
-    QQmlComponent component(engine_->qmlEngine(), url);
-    QObject* created = component.create();
-    if (!created) {
-        qCWarning(lcEngine).noquote() << component.errorString();
-        return false;
-    }
-    return adopt(created);
+void ViewController::prepareRoot(const QUrl& url) {
+    prepared_ = std::make_unique<QQmlComponent>(engine_->qmlEngine(), url, QQmlComponent::Asynchronous);
 }
 
-bool ViewController::setRootFromModule(const QString& uri, const QString& typeName) {
-    QQmlComponent component(engine_->qmlEngine());
-    const QString source = QStringLiteral("import %1\n%2 {}\n").arg(uri, typeName);
-    component.setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/orvel/root.qml")));
+bool ViewController::setRoot(const QUrl& url) {
+    // A load of the same URL still under way on the loader's thread is completed here, not started anew.
+    QQmlComponent component(engine_->qmlEngine(), url);
+    prepared_.reset();
     QObject* created = component.isReady() ? component.create() : nullptr;
     if (!created) {
         qCWarning(lcEngine).noquote() << component.errorString();

@@ -82,6 +82,31 @@ TEST(DbDatabase, InsertFormsReadBackWithDefaultsAndOutboxIdsAreNeverReused) {
     EXPECT_EQ(ids.second.id, 2);
 }
 
+TEST(DbDatabase, ExistsAnswersWhetherAnyRowMatchesAsCountDoes) {
+    test::TempStore store;
+    AppDatabase& db = *store.db;
+    auto both = [&db](std::optional<Condition> where) {
+        return awaitTask(db.run([&db, where](DbSession& s) {
+            return std::make_pair(s.exists(db.chats, where), s.count(db.chats, where));
+        }));
+    };
+    EXPECT_EQ(both(std::nullopt), std::make_pair(false, qint64(0)));
+    awaitTask(db.run([&db](DbSession& s) {
+        seedChatWithMessage(s, db, QStringLiteral("c1"), QStringLiteral("m1"));
+        seedChatWithMessage(s, db, QStringLiteral("c2"), QStringLiteral("m2"));
+    }));
+    const struct {
+        std::optional<Condition> where;
+        bool exists;
+        qint64 count;
+    } cases[] = {
+        {std::nullopt, true, 2},
+        {db.chats.id().equals(QStringLiteral("c2")), true, 1},
+        {db.chats.id().equals(QStringLiteral("none")), false, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(both(c.where), std::make_pair(c.exists, c.count));
+}
+
 TEST(DbDatabase, ConstraintViolationsFailAndChangeNothing) {
     struct Case {
         const char* name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -34,6 +35,26 @@ TEST(DemoChats, AnEmptyDatabaseGetsTheSampleOnceAndAFilledOneIsLeftAlone) {
     EXPECT_FALSE(awaitTask(seedChatsIfEmpty(other.db, seedDemoChats("me", now))));
     EXPECT_EQ(all(other, other.db->chats).size(), 1u);
     EXPECT_TRUE(all(other, other.db->contacts).empty());
+}
+
+TEST(DemoChats, TheSeedIsMadeOnlyForAStoreWithoutChats) {
+    TempStore store;
+    const QDateTime now(QDate(2026, 12, 15), QTime(18, 20));
+    std::atomic<int> made = 0;
+    auto maker = [&made, now] {
+        ++made;
+        DemoChatSeed seed = seedDemoChats("me", now);
+        addDemoHistory(seed, "me", 40);
+        return seed;
+    };
+    EXPECT_TRUE(awaitTask(seedChatsIfEmpty(store.db, std::function<DemoChatSeed()>(maker))));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(all(store, store.db->messages).size(), 40u);
+    // The next opens of a seeded store make no seed.
+    EXPECT_FALSE(awaitTask(seedChatsIfEmpty(store.db, std::function<DemoChatSeed()>(maker))));
+    EXPECT_FALSE(awaitTask(seedChatsIfEmpty(store.db, std::function<DemoChatSeed()>(maker))));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(all(store, store.db->messages).size(), 40u);
 }
 
 TEST(DemoChats, TheEnglishSampleHasNoRussianText) {

@@ -124,9 +124,14 @@ const FutureProvider<std::shared_ptr<ChatRepository>> chatRepositoryProvider(
         QCoro::Task<std::shared_ptr<ChatRepository>> opening = opener(userId, transport);
         std::shared_ptr<ChatRepository> repository = co_await std::move(opening);
         if (!config.hasServer()) {
-            DemoChatSeed seed = seedDemoChats(userId, now(), AppStrings::current().language() == TextLanguage::En);
-            addDemoHistory(seed, userId, demoMessageCount());
-            QCoro::Task<bool> seeding = seedChatsIfEmpty(repository->databaseHandle(), std::move(seed));
+            // Made on the store's worker, and only for a store without chats.
+            const bool english = AppStrings::current().language() == TextLanguage::En;
+            std::function<DemoChatSeed()> makeSeed = [userId, at = now(), english, total = demoMessageCount()] {
+                DemoChatSeed seed = seedDemoChats(userId, at, english);
+                addDemoHistory(seed, userId, total);
+                return seed;
+            };
+            QCoro::Task<bool> seeding = seedChatsIfEmpty(repository->databaseHandle(), std::move(makeSeed));
             co_await std::move(seeding);
         }
         if (!ref.mounted()) {

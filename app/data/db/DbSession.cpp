@@ -132,6 +132,14 @@ qint64 DbSession::count(const TableDesc& table, const std::optional<Condition>& 
     return isNull(v) ? 0 : fromSql<qint64>(v);
 }
 
+bool DbSession::exists(const TableDesc& table, const std::optional<Condition>& where) {
+    std::vector<SqlValue> args;
+    const QString tail = selectTail(Select{where, {}, {}}, args);
+    return !connection_
+                .query(QStringLiteral("SELECT 1 FROM ") + table.fromClause() + tail + QStringLiteral(" LIMIT 1"), args)
+                .empty();
+}
+
 qint64 DbSession::execute(const QString& sql, const std::vector<SqlValue>& args,
                           const std::vector<TableWrite>& writes) {
     const qint64 changed = connection_.execute(sql, args);

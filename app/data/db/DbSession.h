@@ -36,6 +36,8 @@ public:
                 const std::optional<ColumnValues>& updateValues = std::nullopt);
     ResultRows select(const TableDesc& table, const Select& select = {});
     qint64 count(const TableDesc& table, const std::optional<Condition>& where = std::nullopt);
+    // Whether any row matches `where`: stops at the first one instead of counting them all.
+    bool exists(const TableDesc& table, const std::optional<Condition>& where = std::nullopt);
 
     ResultRows query(const QString& sql, const std::vector<SqlValue>& args = {}) {
         return connection_.query(sql, args);

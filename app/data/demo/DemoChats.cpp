@@ -155,13 +155,20 @@ void addDemoHistory(DemoChatSeed& seed, const QString& ownUserId, int total) {
 int demoMessageCount() { return qEnvironmentVariableIntValue("ORVEL_DEMO_MESSAGES"); }
 
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed) {
+    auto shared = std::make_shared<DemoChatSeed>(std::move(seed));
+    QCoro::Task<bool> seeding = seedChatsIfEmpty(std::move(database), [shared] { return std::move(*shared); });
+    co_return co_await std::move(seeding);
+}
+
+QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, std::function<DemoChatSeed()> makeSeed) {
     AppDatabase* db = database.get();
     // Read first: a store with chats is not held up behind the write lock.
-    auto hasChats = [db](DbSession& s) { return s.count(db->chats) > 0; };
+    auto hasChats = [db](DbSession& s) { return s.exists(db->chats); };
     QCoro::Task<bool> reading = database->run(std::move(hasChats));
     if (co_await std::move(reading)) co_return false;
-    auto insert = [db, seed = std::move(seed)](DbSession& s) {
-        if (s.count(db->chats) > 0) return false;
+    auto insert = [db, makeSeed = std::move(makeSeed)](DbSession& s) {
+        if (s.exists(db->chats)) return false;
+        const DemoChatSeed seed = makeSeed();
         for (const auto& c : seed.contacts) insertRow(s, db->contacts, c);
         for (const auto& c : seed.chats) insertRow(s, db->chats, c);
         for (const auto& m : seed.messages) insertRow(s, db->messages, m);

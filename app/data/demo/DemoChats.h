@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "data/store/AppDatabase.h"
@@ -28,5 +29,8 @@ int demoMessageCount();
 
 // Inserts the seed in one transaction when the chats table has no row; answers whether it did.
 QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, DemoChatSeed seed);
+// The same with the seed made by `makeSeed` on the database's worker, and only when it is inserted: a
+// store that has its chats costs no seed (with a long demo history, thousands of rows) at each open.
+QCoro::Task<bool> seedChatsIfEmpty(std::shared_ptr<AppDatabase> database, std::function<DemoChatSeed()> makeSeed);
 
 }  // namespace orvel::data

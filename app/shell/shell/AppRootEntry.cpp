@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QUrl>
 
 #include "core/host/AppMessenger.h"
 #include "orvel/engine/AppEntry.h"
@@ -12,7 +13,14 @@
 namespace orvel::shell {
 
 namespace {
-constexpr const char* kModule = "Orvel.Shell";
+
+// The compiled file of the module's AppRoot type.
+QUrl appRootUrl() { return QUrl(QStringLiteral("qrc:/Orvel/Shell/AppRoot.qml")); }
+
+}  // namespace
+
+void prepareAppRoot(OrvelAppContext& context) {
+    if (context.view && context.qmlEngine) context.view->prepareRoot(appRootUrl());
 }
 
 AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container) {
@@ -25,7 +33,7 @@ AppShell* showAppRoot(OrvelAppContext& context, ProviderContainer& container) {
         // The first frame shows the splash alone; the hosts and pages below it follow.
         shell->holdChainForFirstFrame(window);
     }
-    if (!context.view->setRootFromModule(QString::fromLatin1(kModule), QStringLiteral("AppRoot"))) {
+    if (!context.view->setRoot(appRootUrl())) {
         qCWarning(lcShell) << "the root app could not be created";
         return nullptr;
     }

@@ -43,7 +43,7 @@ DesktopPlatform systemDesktopPlatform(QWindow* window) {
         std::make_unique<XdgAutostart>(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                                        QCoreApplication::applicationFilePath());
     platform.picker = std::make_unique<QtFilePicker>(window);
-    // The program's window icon, drawn once at start; drawn here only where none was set.
+    // The program's window icon where one is set already (it is set once the first frame is drawn).
     const QIcon windowIcon = QGuiApplication::windowIcon();
     platform.tray = std::make_unique<QtTray>(windowIcon.isNull() ? appIcon() : windowIcon);
     if (!isWaylandSession()) {

@@ -12,6 +12,8 @@
 class QQuickWindow;
 class QQuickItem;
 
+class QQmlComponent;
+
 namespace orvel::engine {
 
 class Engine;
@@ -25,9 +27,11 @@ public:
 
     Engine* engine() const { return engine_; }
     QQuickWindow* window() const;
-    // Instantiates a QML component (by URL or module type) as the window's content.
+    // Starts loading the root's component, with the modules it imports, on the QML loader's thread,
+    // so that a later setRoot with the same URL finds them in place or nearly so.
+    void prepareRoot(const QUrl& url);
+    // Instantiates a QML component as the window's content (waiting for a prepared load to finish).
     bool setRoot(const QUrl& url);
-    bool setRootFromModule(const QString& uri, const QString& typeName);
     QQuickItem* rootItem() const;
     // Runs once after the next frame has been drawn.
     void onNextFrame(std::function<void()> callback);
@@ -42,6 +46,7 @@ private:
     Engine* engine_;
     std::unique_ptr<QQuickWindow> window_;
     QPointer<QQuickItem> root_;
+    std::unique_ptr<QQmlComponent> prepared_;
 };
 
 }  // namespace orvel::engine
