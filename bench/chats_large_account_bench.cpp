@@ -158,8 +158,8 @@ Opened openToChatList(Account& account) {
 // have ended.
 void closeOpened(Opened& opened) {
     std::weak_ptr<data::AppDatabase> database;
-    if (const auto* held = opened.scope->container().read(chats::chatRepositoryProvider).valueOrNull())
-        database = (*held)->databaseHandle();
+    const auto repository = opened.scope->container().read(chats::chatRepositoryProvider);
+    if (const auto* held = repository.valueOrNull()) database = (*held)->databaseHandle();
     opened.model.reset();
     opened.scope.reset();
     if (!runUntil([&] { return database.expired(); }, 60'000))

@@ -129,6 +129,10 @@ protected:
         ASSERT_TRUE(program->runUntil([&] { return program->visible("composer") != nullptr; }));
         program->visible("composer")->forceActiveFocus();
         QTest::keySequence(program->window(), QKeySequence::Paste);
+        // The sheet shows the media area's tile of the picture before it is sent.
+        ASSERT_TRUE(program->runUntil([&] { return findOfType(program->root(), typeOf.value("PickedFileTile")); }))
+            << "no tile of the pasted picture on its sheet";
+        collectTypes(program->root(), seen, typeOf.values());
         ASSERT_TRUE(program->tap("send-go")) << "no sheet for the pasted picture";
         ASSERT_TRUE(program->runUntil([&] {
             return findOfType(program->root(), typeOf.value("MessageAttachmentView"));
