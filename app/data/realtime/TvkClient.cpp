@@ -148,30 +148,30 @@ void TvkClient::writeAck(qint64 seq) {
 
 void TvkClient::onText(quint64 generation, const QString& text) {
     if (generation != attemptGeneration_) return;
-    ServerFrame frame = readServerFrame(text);
+    ReadFrame read;
     if (text.size() > kMaxFrameLength) {
         qCWarning(lcData) << "a frame of" << text.size() << "characters was refused";
-        if (frame.type != ServerFrame::Type::deliver) return;
-        const auto seq = frame.body.find("seq");
-        TvkJson kept = TvkJson::object();
-        if (seq != frame.body.end()) kept["seq"] = *seq;
-        frame.body = std::move(kept);
+        read.frame = readServerFrame(text);
+        if (read.frame.type != ServerFrame::Type::deliver) return;
+        // Only its sequence number would be kept: it is dropped unread.
+        read.frame.body = TvkJson::object();
+        read.drop = DeliveryDrop::missingField;
+    } else {
+        read = readFrameForClient(text);
     }
+    ServerFrame& frame = read.frame;
     switch (frame.type) {
         case ServerFrame::Type::welcome:
             onWelcome();
             break;
-        case ServerFrame::Type::deliver: {
-            DeliveryDrop reason = DeliveryDrop::none;
-            std::optional<TvkDelivery> delivery = readDelivery(frame.body, &reason);
-            if (!delivery) {
-                qCInfo(lcData) << "unreadable delivery dropped, reason" << int(reason);
+        case ServerFrame::Type::deliver:
+            if (!read.delivery) {
+                qCInfo(lcData) << "unreadable delivery dropped, reason" << int(read.drop);
                 break;
             }
-            deliveries_.push_back({generation, std::move(*delivery)});
+            deliveries_.push_back({generation, std::move(*read.delivery)});
             if (!draining_) drainDeliveries();
             break;
-        }
         case ServerFrame::Type::sendAck:
             onSendAck(frame.body);
             break;
