@@ -102,29 +102,11 @@ namespace {
 enum class Field { seq, from, ciphertext, groupCiphertext, conversationId, kind, clientMsgId, priority, serverTs };
 enum class FromField { deviceId, userId };
 
-constexpr const char* fieldName(Field f) {
-    switch (f) {
-        case Field::seq:
-            return "seq";
-        case Field::from:
-            return "from";
-        case Field::ciphertext:
-            return "ciphertext";
-        case Field::groupCiphertext:
-            return "group_ciphertext";
-        case Field::conversationId:
-            return "conversation_id";
-        case Field::kind:
-            return "kind";
-        case Field::clientMsgId:
-            return "client_msg_id";
-        case Field::priority:
-            return "priority";
-        case Field::serverTs:
-            return "server_ts";
-    }
-    return "";
-}
+// By Field, in its order.
+constexpr std::array<const char*, 9> kFieldNames = {
+    "seq",  "from",          "ciphertext", "group_ciphertext", "conversation_id",
+    "kind", "client_msg_id", "priority",   "server_ts"};
+constexpr const char* fieldName(Field f) { return kFieldNames[size_t(f)]; }
 constexpr const char* fromFieldName(FromField f) { return f == FromField::deviceId ? "device_id" : "user_id"; }
 
 // A body held as its JSON tree.
