@@ -3,22 +3,26 @@
 //   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
 //   (the chat's window of newest messages feeding its list model and marking the chat read on every
 //   change, as the open chat does); the backend runs on a thread of its own, so the figure is the
-//   client's; write_ms is the backend's own time to write the backlog; store_cpu_us is the CPU time
-//   the store's worker thread spent a delivery during the catch-up;
+//   client's; write_ms is the backend's own time to write the backlog; main_cpu_ms, store_cpu_ms
+//   (the busiest other thread: the store's worker), other_cpu_ms and backend_cpu_ms are the CPU
+//   time each thread spent within the catch-up;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
 //   (median_ms and p90_ms over the sends).
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <ctime>
+#include <map>
 #include <memory>
+#include <unistd.h>
 
 #include "chats/RoadClient.h"
 #include "chats/conversation/MessageListModel.h"
@@ -34,15 +38,41 @@ namespace {
 
 constexpr int kSends = 300;
 
-// The CPU time the store's worker thread has spent so far, read on that thread.
-double storeThreadCpuUs(chats::ChatRepository& repo) {
-    auto read = [](data::DbSession&) {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-    };
-    return test::awaitTask(repo.database().run(std::move(read)));
+// Nanoseconds each thread of this process has run, by thread id (the scheduler's own count).
+std::map<int, double> threadCpuNs() {
+    std::map<int, double> out;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        out[tid.toInt()] = stat.readAll().split(' ').value(0).toDouble();
+    }
+    return out;
 }
+
+// CPU time of the catch-up by thread: the main thread, the backend's and the busiest other one (the
+// store's worker), in milliseconds.
+struct ThreadCpu {
+    double main = 0;
+    double backend = 0;
+    double busiestOther = 0;
+    double others = 0;
+    static ThreadCpu between(const std::map<int, double>& before, const std::map<int, double>& after, int backendTid) {
+        ThreadCpu out;
+        for (const auto& [tid, ns] : after) {
+            const auto it = before.find(tid);
+            const double ms = (ns - (it == before.end() ? 0 : it->second)) / 1e6;
+            if (tid == getpid())
+                out.main += ms;
+            else if (tid == backendTid)
+                out.backend += ms;
+            else {
+                out.busiestOther = std::max(out.busiestOther, ms);
+                out.others += ms;
+            }
+        }
+        return out;
+    }
+};
 
 test::WsJson deliveryOf(int i, const QByteArray& packet) {
     return {{"from", {{"user_id", "alice"}, {"device_id", "a-dev"}}},
@@ -113,7 +143,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
     const bool chatOpen = state.range(1) != 0;
     int round = 0;
     double writeMs = 0;
-    double storeCpuUs = 0;
+    ThreadCpu cpu;
     for (auto _ : state) {
         state.PauseTiming();
         auto backend = std::make_unique<BackendThread>();
@@ -122,6 +152,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         // Read on the backend's thread as its frames arrive.
         std::atomic<int> acked{0};
         std::atomic<int> connections{0};
+        int backendTid = 0;
         QEventLoop caughtUp;
         test::RelayEndpoint endpoint;
         backend->on([&](test::TestBackend& b) {
@@ -141,6 +172,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
                     QMetaObject::invokeMethod(&caughtUp, &QEventLoop::quit, Qt::QueuedConnection);
             });
             endpoint = test::RelayEndpoint::of(b);
+            backendTid = int(gettid());
         });
         auto bob = std::make_unique<Client>(endpoint, time, QStringLiteral("bob"), device);
         OpenChat chat;
@@ -148,7 +180,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         test::awaitTask(bob->repo->upsertContact(chats::Contact{QStringLiteral("alice"), QStringLiteral("Alice"),
                                                                 std::nullopt, std::nullopt, false, false}));
         if (chatOpen) chat.open(*bob, test::awaitTask(bob->repo->ensureDirectChat(QStringLiteral("alice"))));
-        const double cpuBefore = storeThreadCpuUs(*bob->repo);
+        const std::map<int, double> cpuBefore = threadCpuNs();
         state.ResumeTiming();
         bob->connect();
         // Woken by the last acknowledgement itself, as the program's own event loop would be.
@@ -156,8 +188,11 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         caughtUp.exec();
         const bool done = acked.load() == backlog;
         state.PauseTiming();
-        // Read once the last acknowledgement came: a job queued behind the catch-up's own writes.
-        storeCpuUs += storeThreadCpuUs(*bob->repo) - cpuBefore;
+        const ThreadCpu spent = ThreadCpu::between(cpuBefore, threadCpuNs(), backendTid);
+        cpu.main += spent.main;
+        cpu.backend += spent.backend;
+        cpu.busiestOther += spent.busiestOther;
+        cpu.others += spent.others;
         backend->on([&](test::TestBackend& b) { writeMs += b.wss().backlogWriteMs(device); });
         if (!done || bob->messages().size() != size_t(backlog)) state.SkipWithError("the backlog was not applied");
         if (connections.load() != 1) state.SkipWithError("the client reconnected during the catch-up");
@@ -173,8 +208,12 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * backlog);
-    state.counters["write_ms"] = writeMs / double(state.iterations());
-    state.counters["store_cpu_us"] = storeCpuUs / double(state.iterations()) / double(backlog);
+    const double n = double(state.iterations());
+    state.counters["write_ms"] = writeMs / n;
+    state.counters["main_cpu_ms"] = cpu.main / n;
+    state.counters["store_cpu_ms"] = cpu.busiestOther / n;
+    state.counters["other_cpu_ms"] = (cpu.others - cpu.busiestOther) / n;
+    state.counters["backend_cpu_ms"] = cpu.backend / n;
 }
 
 void BM_SendToStored_HeldAcks(benchmark::State& state) {

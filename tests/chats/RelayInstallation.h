@@ -78,11 +78,15 @@ struct RelayInstallation {
             if (onSeq) onSeq(s);
             co_return;
         };
-        o.onDeliverBatch =
-            [handoff = handoff](std::vector<data::DeliveredEnvelope> run) -> QCoro::Task<data::DeliveryBatchOutcome> {
+        o.onDeliverBatch = [handoff = handoff](std::vector<data::DeliveredEnvelope> run,
+                                               data::ReadAheadPtr ahead) -> QCoro::Task<data::DeliveryBatchOutcome> {
             const std::shared_ptr<chats::ChatRepository> repo = co_await handoff->take();
-            data::DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run));
+            data::DeliveryBatchOutcome outcome = co_await repo->applyIncomingBatch(std::move(run), std::move(ahead));
             co_return outcome;
+        };
+        o.onReadAhead = [handoff = handoff](const std::vector<data::DeliveredEnvelope>& run) -> data::ReadAheadPtr {
+            const std::shared_ptr<chats::ChatRepository> repo = handoff->current();
+            return repo ? repo->readIncomingAhead(run) : nullptr;
         };
         tvk = data::TvkClient::create(std::move(o));
         transport = std::make_shared<data::TvkTransport>(false, tvk, userId, deviceId,

@@ -280,6 +280,27 @@ TEST_F(IncomingTest, ReceiptsNeedAnAvailableTransportAndNeverFail) {
     EXPECT_EQ(kit.chat(kChat)->unread, 2);
 }
 
+// A run read ahead by this repository is applied as read; one read by another (another user's) is read
+// again, so its own checks hold.
+TEST_F(IncomingTest, ARunReadAheadIsAppliedAsReadAndOneReadByAnotherRepositoryIsReadAgain) {
+    const std::vector<DeliveredEnvelope> run{
+        envelopeOf(TextPayload{QStringLiteral("раз")}, QStringLiteral("m1"), kChat, kAnya, 1'700'000'100'000),
+        envelopeOf(TextPayload{QStringLiteral("два")}, QStringLiteral("m2"), kChat, kAnya, 1'700'000'200'000),
+    };
+    auto other = std::make_shared<ChatRepository>(kit.store.db, QStringLiteral("someone-else"), kit.transport, kit.time,
+                                                  kit.time);
+    DeliveryBatchOutcome outcome = awaitTask(kit.repo->applyIncomingBatch(run, other->readIncomingAhead(run)));
+    EXPECT_EQ(outcome.consumed, 2);
+    EXPECT_EQ(kit.messages().size(), 2u) << "read again: for the other user Anya may not write here";
+
+    const std::vector<DeliveredEnvelope> next{
+        envelopeOf(TextPayload{QStringLiteral("три")}, QStringLiteral("m3"), kChat, kAnya, 1'700'000'300'000)};
+    outcome = awaitTask(kit.repo->applyIncomingBatch(next, kit.repo->readIncomingAhead(next)));
+    EXPECT_EQ(outcome.consumed, 1);
+    ASSERT_EQ(kit.messages().size(), 3u);
+    EXPECT_EQ(kit.messages().back().body, QStringLiteral("три"));
+}
+
 TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation) {
     const QString bobChat = QStringLiteral("dm:bob:me");
     const std::vector<DeliveredEnvelope> run{

@@ -88,6 +88,40 @@ TEST(PayloadJson, TolerantReaderTriesTheKindsInOrder) {
     }
 }
 
+// Read straight from a packet's bytes, a payload reads as its strictly decoded text does, and
+// malformed UTF-8 anywhere gives none.
+TEST(PayloadJson, ReadFromTheArrivedBytesAsFromTheirStrictlyDecodedText) {
+    const struct {
+        QByteArray body;
+        bool readable;
+    } cases[] = {
+        {R"({"text":{"body":"привет 😀"}})", true},
+        {"\xEF\xBB\xBF"
+         R"({"text":{"body":"bom"}})",
+         true},
+        {R"({"text":{"body":"\u00e9\ud83d\ude00"}})", true},
+        {"{\"text\":{\"body\":\"\xC0\xAF\"}}", false},          // overlong
+        {"{\"text\":{\"body\":\"\xED\xA0\x80\"}}", false},      // a surrogate
+        {"{\"text\":{\"body\":\"\xF4\x90\x80\x80\"}}", false},  // above U+10FFFF
+        {"{\"text\":{\"body\":\"\xE2\x82\"}}", false},          // truncated
+        {"{\"text\":{\"body\":\"\x80\"}}", false},              // a lone continuation byte
+        {"{\"text\":{\"body\":\"a\"}}\xC3\xA9", false},         // outside the JSON
+        {"{\"text\":{\"body\":\"\\ud800\"}}", false},           // an escaped lone surrogate
+    };
+    const PacketCodec codec;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toHex().toStdString());
+        const QByteArray packet = QByteArray(PacketCodec::kMagic) + c.body;
+        const std::optional<MessagePayload> fromBytes = parsePayloadUtf8(codec.packetBody(packet));
+        EXPECT_EQ(fromBytes.has_value(), c.readable);
+        if (!c.readable) continue;
+        ASSERT_NO_THROW(codec.decodePacket(packet));
+        EXPECT_EQ(described(fromBytes), described(parsePayload(codec.decodePacket(packet))));
+    }
+    EXPECT_THROW(codec.packetBody("ORV"), data::FormatError);
+    EXPECT_THROW(codec.packetBody("ORV1{}"), data::FormatError);
+}
+
 TEST(PayloadJson, ACaptionOfAnotherTypeIsAnErrorNotAnEmptyCaption) {
     for (const char* caption : {"7", "true", "{}", "[\"c\"]"}) {
         SCOPED_TRACE(caption);

@@ -97,15 +97,33 @@ public:
             delivered << env;
         };
         if (batches) {
-            o.onDeliverBatch =
-                [this](std::vector<data::DeliveredEnvelope> run) -> QCoro::Task<data::DeliveryBatchOutcome> {
+            o.onDeliverBatch = [this](std::vector<data::DeliveredEnvelope> run,
+                                      data::ReadAheadPtr ahead) -> QCoro::Task<data::DeliveryBatchOutcome> {
                 runs.push_back(run.size());
+                const auto* mark = dynamic_cast<const AheadMark*>(ahead.get());
+                handedAhead.push_back(mark ? mark->first + QStringLiteral("+%1").arg(mark->size) : QString());
                 if (gate) co_await gate->future();
                 data::DeliveryBatchOutcome outcome;
                 outcome.consumed = int(std::min(run.size(), takeAtMost));
-                for (int i = 0; i < outcome.consumed; ++i) delivered << run[size_t(i)];
+                for (int i = 0; i < outcome.consumed; ++i) {
+                    if (failNext.remove(run[size_t(i)].clientMsgId)) {
+                        outcome.consumed = i;
+                        outcome.failure = std::make_exception_ptr(std::runtime_error("database is locked"));
+                        break;
+                    }
+                    delivered << run[size_t(i)];
+                }
                 co_return outcome;
             };
+            if (readAhead) {
+                o.onReadAhead = [this](const std::vector<data::DeliveredEnvelope>& run) -> data::ReadAheadPtr {
+                    auto mark = std::make_shared<AheadMark>();
+                    mark->first = run.front().clientMsgId;
+                    mark->size = run.size();
+                    readAheads << mark->first + QStringLiteral("+%1").arg(mark->size);
+                    return mark;
+                };
+            }
         }
         o.connector = [this](const QUrl& url, const QStringList& protocols) {
             auto log = std::make_shared<ChannelLog>();
@@ -157,6 +175,15 @@ public:
     bool batches = false;
     size_t takeAtMost = std::numeric_limits<size_t>::max();
     std::vector<size_t> runs;
+    // With `readAhead` too, runs are read ahead: each run read ahead and the read-ahead each handed run
+    // came with (empty for none), as "<first id>+<size>".
+    struct AheadMark : data::ReadAheadRun {
+        QString first;
+        size_t size = 0;
+    };
+    bool readAhead = false;
+    QStringList readAheads;
+    QStringList handedAhead;
     int applying = 0;
     int maxApplying = 0;
     QList<QPointer<FakeChannel>> channels;

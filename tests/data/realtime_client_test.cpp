@@ -204,6 +204,75 @@ TEST_F(RealtimeClient, ABacklogIsHandedInGrowingRunsAndARunStoppedShortShrinksTh
         ASSERT_EQ(h.delivered[seq - 1].clientMsgId, QStringLiteral("m%1").arg(seq)) << "each once, in order";
 }
 
+// While one run is applied the next is read ahead; it is handed over, with what was read of it, only
+// after the run before it is acknowledged, and not at all when that run stopped short or failed: the
+// deliveries after it are taken again in order, or fetched again after the reconnect.
+TEST_F(RealtimeClient, TheNextRunIsReadWhileOneIsAppliedAndHandedOnlyAfterThatOneIsAcknowledged) {
+    const struct {
+        const char* name;
+        size_t takeAtMost;
+        QString failing;
+        qint64 applied;          // how far the deliveries are applied in the end
+        const char* thirdAhead;  // what the third run handed over came with
+    } cases[] = {
+        {"taken whole", std::numeric_limits<size_t>::max(), {}, 601, "m202+400"},
+        {"stopped short", 50, {}, 601, ""},
+        {"failed", std::numeric_limits<size_t>::max(), QStringLiteral("m150"), 149, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealtimeHarness local;
+        local.batches = true;
+        local.readAhead = true;
+        local.rebuild();
+        Watched<void> connecting(local.client->ensureTvkConnected());
+        local.openAndWelcome();
+        // The first delivery holds the handler while 600 more queue behind it.
+        local.gate = Completer<void>();
+        local.last().serverSend(RealtimeHarness::deliver(1, "m1"));
+        settle();
+        for (int seq = 2; seq <= 601; ++seq)
+            local.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+        settle();
+        local.takeAtMost = c.takeAtMost;
+        if (!c.failing.isEmpty()) local.failNext.insert(c.failing);
+        // The second run is held in turn: the one after it is read meanwhile, and waits.
+        std::exchange(local.gate, Completer<void>())->complete();
+        settle();
+        EXPECT_EQ(local.runs, (std::vector<size_t>{1, 200}));
+        EXPECT_EQ(local.readAheads, QStringList{"m202+400"});
+        EXPECT_EQ(local.lastLog().sentTypes().count("ack"), 1) << "the held run is not acknowledged";
+        EXPECT_EQ(local.storedSeq, 1);
+
+        std::exchange(local.gate, std::nullopt)->complete();
+        ASSERT_TRUE(spinUntil([&] { return local.storedSeq == c.applied; }));
+        settle();
+        ASSERT_EQ(local.delivered.size(), c.applied);
+        for (qint64 seq = 1; seq <= c.applied; ++seq)
+            ASSERT_EQ(local.delivered[seq - 1].clientMsgId, QStringLiteral("m%1").arg(seq)) << "each once, in order";
+        // What a run came with was read of that very run.
+        ASSERT_EQ(local.handedAhead.size(), qsizetype(local.runs.size()));
+        qint64 first = 1;
+        for (size_t i = 0; i < local.runs.size(); ++i) {
+            const QString mark = local.handedAhead[qsizetype(i)];
+            if (!mark.isEmpty()) EXPECT_EQ(mark, QStringLiteral("m%1+%2").arg(first).arg(local.runs[i])) << "run " << i;
+            first += qint64(std::min(local.runs[i], c.takeAtMost));
+        }
+        if (c.thirdAhead) {
+            ASSERT_GE(local.runs.size(), 3u);
+            EXPECT_EQ(local.handedAhead[2], c.thirdAhead) << "read ahead after a run taken whole, else read again";
+        } else {
+            EXPECT_EQ(local.runs.size(), 2u) << "nothing after the failure is handed over";
+            EXPECT_EQ(local.lastLog().sentTypes().count("ack"), 1) << "nor acknowledged";
+            local.time.advance(local.time.nextDueIn());
+            settle();
+            local.last().open();
+            settle();
+            EXPECT_EQ(local.lastLog().sent[0]["hello"]["since_seq"], 149) << "fetched again from the failure";
+        }
+    }
+}
+
 TEST_F(RealtimeClient, BackOffDoublesFromHalfASecondUpToThirtyWithThePinnedFactorAndWelcomeResetsIt) {
     struct Case {
         double random;

@@ -103,6 +103,79 @@ TEST(RealtimeFrames, UnreadableDeliveriesAreDroppedWithTheirReason) {
     }
 }
 
+// The client reads a delivery straight from its frame's text; it reads every frame as the tree does.
+TEST(RealtimeFrames, AFrameReadAsAStreamReadsAsItsTreeDoes) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string cases[] = {
+        R"({"deliver":{"seq":7,"from":{"user_id":"bob","device_id":"b1"},"conversation_id":"dm:bob:u1",)"
+        R"("kind":"direct","client_msg_id":"m\"7\u00e9","ciphertext":"T1JWMnt9","server_ts":1700000000123,)"
+        R"("priority":"normal"}})",
+        R"({"deliver":{"seq":1,"seq":2,"from":{"user_id":"a"},"from":{"device_id":"d"},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":1,"from":{},"ciphertext":"AA==","client_msg_id":"first"},)"
+        R"("deliver":{"seq":9,"from":{},"ciphertext":"AQ=="}})",
+        R"({"deliver":{"seq":3,"from":{"user_id":"u"},"x":{"user_id":"no","device_id":"no"},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":3,"from":{},"ciphertext":"AA=="},"other":{"seq":8,"client_msg_id":"no"}})",
+        R"({"deliver":{"seq":1,"from":{},"ciphertext":"AA=="},"deliver":5})",
+        R"({"deliver":{"seq":1,"from":{},"ciphertext":"AA=="},"welcome":{}})",
+        R"({"welcome":[],"deliver":{"seq":1,"from":{},"ciphertext":"AA=="}})",
+        R"({"deliver":{"x":{"seq":7,"from":[1]},"seq":3,"from":{"user_id":"u","extra":{"device_id":"no"}},)"
+        R"("ciphertext":"AA=="}})",
+        R"({"deliver":{"deliver":{"seq":5},"seq":1,"from":{"from":{"user_id":"x"}},"ciphertext":"AA=="}})",
+        R"({"deliver":{"from":{"seq":5,"user_id":"u"},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":17.8,"from":{},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":-5,"from":{},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":9007199254740993,"from":{},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":"5","from":{},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":{"n":5},"from":{},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":5,"from":[],"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":5,"from":{"device_id":2},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":5,"from":{"device_id":null,"user_id":{"a":1}},"ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":null,"group_ciphertext":"AA=="}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":["AA=="]}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":"AA="}})",
+        R"({"deliver":{"seq":5,"from":{"user_id":"system","device_id":"system:privacy"},"kind":"system",)"
+        R"("ciphertext":"текст"}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":"AA==","priority":1}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":"AA==","priority":null,"client_msg_id":null}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":"AA==","server_ts":"now"}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":"AA==","server_ts":1.7e12,"conversation_id":4}})",
+        R"({"deliver":{"seq":5,"from":{},"ciphertext":"AA==","x":)" + deep + "}}",
+        R"({"deliver":{"seq":1)",
+        R"({"send_ack":{"client_msg_id":"a","missing_devices":["d"]},"deliver":[]})",
+        R"({"error":{"ref_frame_id":3,"code":429},"ping":1})",
+        R"({"ping":null})",
+        R"(["deliver"])",
+        R"("deliver")",
+        "",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c.substr(0, 160));
+        const QString text = QString::fromStdString(c);
+        const ServerFrame tree = readServerFrame(text);
+        const ReadFrame stream = readFrameForClient(text);
+        ASSERT_EQ(stream.frame.type, tree.type);
+        if (tree.type != ServerFrame::Type::deliver) {
+            EXPECT_EQ(stream.frame.body, tree.body);
+            continue;
+        }
+        DeliveryDrop drop = DeliveryDrop::none;
+        const std::optional<TvkDelivery> delivery = readDelivery(tree.body, &drop);
+        EXPECT_EQ(stream.drop, drop);
+        ASSERT_EQ(stream.delivery.has_value(), delivery.has_value());
+        if (!delivery) continue;
+        const DeliveredEnvelope& a = stream.delivery->envelope;
+        const DeliveredEnvelope& b = delivery->envelope;
+        EXPECT_EQ(stream.delivery->seq, delivery->seq);
+        EXPECT_EQ(a.senderDeviceId, b.senderDeviceId);
+        EXPECT_EQ(a.senderUserId, b.senderUserId);
+        EXPECT_EQ(a.isSystem, b.isSystem);
+        EXPECT_EQ(a.clientMsgId, b.clientMsgId);
+        EXPECT_EQ(a.conversationId, b.conversationId);
+        EXPECT_EQ(a.bytes, b.bytes);
+        EXPECT_EQ(a.serverTime, b.serverTime);
+    }
+}
+
 TEST(RealtimeFrames, ErrorFramesNeedAReferenceAndRangeCheckTheirNumbers) {
     EXPECT_FALSE(readErrorFrame({{"code", 1}}));
     EXPECT_FALSE(readErrorFrame({{"ref_frame_id", "3"}}));

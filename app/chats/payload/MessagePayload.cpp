@@ -113,8 +113,11 @@ QString payloadToJson(const MessagePayload& payload) {
     return QString::fromStdString(json.dump());
 }
 
-std::optional<MessagePayload> parsePayload(const QString& jsonText) {
-    const std::optional<PayloadJson> parsed = data::parseBoundedJson(jsonText.toUtf8());
+std::optional<MessagePayload> parsePayload(const QString& jsonText) { return parsePayloadUtf8(jsonText.toUtf8()); }
+
+std::optional<MessagePayload> parsePayloadUtf8(QByteArrayView utf8) {
+    // The JSON reader refuses malformed UTF-8 (overlong forms, surrogates, bytes outside strings).
+    const std::optional<PayloadJson> parsed = data::parseBoundedJson(utf8);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const PayloadJson& root = *parsed;
 

@@ -66,6 +66,8 @@ QString payloadToJson(const MessagePayload& payload);
 // Reads received JSON text: none for text that is not a JSON object or fits no kind; throws
 // PayloadError for a file whose caption is neither a string nor null.
 std::optional<MessagePayload> parsePayload(const QString& jsonText);
+// The same from the JSON text's UTF-8 bytes as they arrived; malformed UTF-8 gives none.
+std::optional<MessagePayload> parsePayloadUtf8(QByteArrayView utf8);
 
 // The attachment's JSON object serialised as text (the stored form of messages.attachment).
 QString attachmentJsonText(const data::Attachment& attachment);

@@ -106,7 +106,11 @@ public:
     // A run of envelopes in one transaction, each checked as above, for at most 50 ms of work: the
     // answer says how many were applied, and why the next one was not when it failed (the ones
     // before it stay). One delivered receipt per conversation carries the run's stored messages.
-    QCoro::Task<data::DeliveryBatchOutcome> applyIncomingBatch(std::vector<data::DeliveredEnvelope> envelopes) override;
+    QCoro::Task<data::DeliveryBatchOutcome> applyIncomingBatch(std::vector<data::DeliveredEnvelope> envelopes,
+                                                               data::ReadAheadPtr ahead = nullptr) override;
+    // Decodes a run (payloads, senders) while the run before it is stored; only this repository
+    // applies what it answers, any other reads the envelopes again.
+    data::ReadAheadPtr readIncomingAhead(const std::vector<data::DeliveredEnvelope>& envelopes) const override;
     QCoro::Task<> applySystemEnvelope(data::DeliveredEnvelope envelope);
     // Sent straight through the transport when it is available; never fails, never retried.
     QCoro::Task<> sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds);
@@ -135,7 +139,8 @@ private:
     IncomingOp systemOpOf(const data::DeliveredEnvelope& envelope) const;
     // Applies the ops in one transaction, then publishes and sends receipts; `unreadable` is the
     // failure of the envelope after the last op, reported once all ops were applied.
-    QCoro::Task<data::DeliveryBatchOutcome> applyOps(std::vector<IncomingOp> ops, std::exception_ptr unreadable);
+    QCoro::Task<data::DeliveryBatchOutcome> applyOps(std::shared_ptr<const std::vector<IncomingOp>> ops,
+                                                     std::exception_ptr unreadable);
     // Stored as local time, as every other message time is.
     data::DbDateTime receivedAt(const data::DeliveredEnvelope& envelope) const;
 

@@ -31,6 +31,15 @@ namespace {
 // Work per transaction of a run of deliveries, so the interface gets the event loop back in time.
 constexpr qint64 kBatchBudgetMs = 50;
 
+// A run decoded before its turn, by the repository that will apply it.
+struct DecodedRun final : data::ReadAheadRun {
+    const ChatRepository* by = nullptr;
+    size_t envelopes = 0;
+    std::shared_ptr<std::vector<IncomingOp>> ops = std::make_shared<std::vector<IncomingOp>>();
+    // The failure of the envelope after the last op (a malformed privacy object), if any.
+    std::exception_ptr malformed;
+};
+
 }  // namespace
 
 DbDateTime ChatRepository::receivedAt(const DeliveredEnvelope& envelope) const {
@@ -66,7 +75,7 @@ IncomingOp ChatRepository::incomingOpOf(const DeliveredEnvelope& envelope) const
     if (envelope.isSystem) return systemOpOf(envelope);
     std::optional<MessagePayload> payload;
     try {
-        payload = parsePayload(codec_.decodePacket(envelope.bytes));
+        payload = parsePayloadUtf8(codec_.packetBody(envelope.bytes));
     } catch (const FormatError&) {
     } catch (const PayloadError&) {}
     if (!payload) {
@@ -112,8 +121,10 @@ IncomingOp ChatRepository::incomingOpOf(const DeliveredEnvelope& envelope) const
     return incoming::Signal{IncomingSignal{envelope.conversationId, signal.signal, envelope.senderUserId}};
 }
 
-QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::vector<IncomingOp> ops, std::exception_ptr unreadable) {
+QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const std::vector<IncomingOp>> run,
+                                                           std::exception_ptr unreadable) {
     const std::shared_ptr<ChatRepository> keep = weak_from_this().lock();
+    const std::vector<IncomingOp>& ops = *run;
     DeliveryBatchOutcome outcome;
     if (!ops.empty()) {
         const bool writes = std::any_of(ops.begin(), ops.end(), [](const IncomingOp& op) {
@@ -123,8 +134,8 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::vector<IncomingO
         if (writes) {
             auto db = database_;
             const PreviewContext context = previewContextFor(ownUserId_);
-            auto apply = [db, ops, context](data::DbSession& s) {
-                return applyIncomingOps(s, *db, ops, context, kBatchBudgetMs);
+            auto apply = [db, run, context](data::DbSession& s) {
+                return applyIncomingOps(s, *db, *run, context, kBatchBudgetMs);
             };
             applied = co_await db->transaction(std::move(apply));
         } else {
@@ -161,20 +172,31 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::vector<IncomingO
     co_return outcome;
 }
 
-QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes) {
-    std::vector<IncomingOp> ops;
-    ops.reserve(envelopes.size());
-    std::exception_ptr malformed;
+data::ReadAheadPtr ChatRepository::readIncomingAhead(const std::vector<DeliveredEnvelope>& envelopes) const {
+    auto run = std::make_shared<DecodedRun>();
+    run->by = this;
+    run->envelopes = envelopes.size();
+    run->ops->reserve(envelopes.size());
     for (const DeliveredEnvelope& envelope : envelopes) {
         try {
-            ops.push_back(incomingOpOf(envelope));
+            run->ops->push_back(incomingOpOf(envelope));
         } catch (...) {
             // A malformed privacy object: the ones before it are applied, it is not acknowledged.
-            malformed = std::current_exception();
+            run->malformed = std::current_exception();
             break;
         }
     }
-    DeliveryBatchOutcome outcome = co_await applyOps(std::move(ops), malformed);
+    return run;
+}
+
+QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes,
+                                                                     data::ReadAheadPtr ahead) {
+    const auto* decoded = dynamic_cast<const DecodedRun*>(ahead.get());
+    if (!decoded || decoded->by != this || decoded->envelopes != envelopes.size()) {
+        ahead = readIncomingAhead(envelopes);
+        decoded = static_cast<const DecodedRun*>(ahead.get());
+    }
+    DeliveryBatchOutcome outcome = co_await applyOps(decoded->ops, decoded->malformed);
     co_return outcome;
 }
 
@@ -186,13 +208,14 @@ QCoro::Task<> ChatRepository::applyIncomingMessage(DeliveredEnvelope envelope) {
 }
 
 QCoro::Task<> ChatRepository::applySystemEnvelope(DeliveredEnvelope envelope) {
-    std::vector<IncomingOp> ops{systemOpOf(envelope)};
+    auto ops = std::make_shared<const std::vector<IncomingOp>>(std::vector<IncomingOp>{systemOpOf(envelope)});
     const DeliveryBatchOutcome outcome = co_await applyOps(std::move(ops), nullptr);
     if (outcome.failure) std::rethrow_exception(outcome.failure);
 }
 
 QCoro::Task<> ChatRepository::applyPrivacyEvent(PrivacyEvent event) {
-    std::vector<IncomingOp> ops{incoming::Privacy{std::move(event)}};
+    auto ops =
+        std::make_shared<const std::vector<IncomingOp>>(std::vector<IncomingOp>{incoming::Privacy{std::move(event)}});
     const DeliveryBatchOutcome outcome = co_await applyOps(std::move(ops), nullptr);
     if (outcome.failure) std::rethrow_exception(outcome.failure);
 }

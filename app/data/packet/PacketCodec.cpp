@@ -18,13 +18,18 @@ QByteArray PacketCodec::encodePacket(const QString& jsonText) const {
     return out;
 }
 
-QString PacketCodec::decodePacket(const QByteArray& packet) const {
+QByteArrayView PacketCodec::packetBody(const QByteArray& packet) const {
     if (packet.size() < 4) throw FormatError(notOrv2Text().toStdString());
     const QByteArrayView magic(packet.constData(), 4);
     if (magic != QByteArrayView(kMagic, 4) && magic != QByteArrayView(kOlderMagic, 4))
         throw FormatError(notOrv2Text().toStdString());
+    return QByteArrayView(packet).sliced(4);
+}
+
+QString PacketCodec::decodePacket(const QByteArray& packet) const {
+    const QByteArrayView body = packetBody(packet);
     bool ok = false;
-    QString text = decodeUtf8Strict(QByteArrayView(packet).sliced(4), &ok);
+    QString text = decodeUtf8Strict(body, &ok);
     if (!ok) throw FormatError("malformed UTF-8 in packet");
     return text;
 }

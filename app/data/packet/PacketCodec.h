@@ -23,6 +23,9 @@ public:
     QByteArray encodePacket(const QString& jsonText) const;
     // The payload text; throws FormatError for a short packet, a wrong magic or malformed UTF-8.
     QString decodePacket(const QByteArray& packet) const;
+    // The payload's bytes after the magic, not yet checked as UTF-8 (a view into `packet`); throws
+    // FormatError for a short packet or a wrong magic.
+    QByteArrayView packetBody(const QByteArray& packet) const;
 };
 
 }  // namespace orvel::data

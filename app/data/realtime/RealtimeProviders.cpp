@@ -22,10 +22,10 @@ QCoro::Task<QString> sessionToken(ProviderContainer* container, bool forceRefres
 }
 
 QCoro::Task<DeliveryBatchOutcome> deliverRunToCurrent(std::shared_ptr<Handoff<IncomingEnvelopeSink>> handoff,
-                                                      std::vector<DeliveredEnvelope> envelopes) {
+                                                      std::vector<DeliveredEnvelope> envelopes, ReadAheadPtr ahead) {
     QCoro::Task<std::shared_ptr<IncomingEnvelopeSink>> next = handoff->take();
     std::shared_ptr<IncomingEnvelopeSink> sink = co_await std::move(next);
-    QCoro::Task<DeliveryBatchOutcome> apply = sink->applyIncomingBatch(std::move(envelopes));
+    QCoro::Task<DeliveryBatchOutcome> apply = sink->applyIncomingBatch(std::move(envelopes), std::move(ahead));
     DeliveryBatchOutcome outcome = co_await std::move(apply);
     co_return outcome;
 }
@@ -98,8 +98,13 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
         options.storeSeq = [settings, userId, deviceId](qint64 seq) {
             return writeLastSeq(settings, userId, deviceId, seq);
         };
-        options.onDeliverBatch = [handoff](std::vector<DeliveredEnvelope> envelopes) {
-            return deliverRunToCurrent(handoff, std::move(envelopes));
+        options.onDeliverBatch = [handoff](std::vector<DeliveredEnvelope> envelopes, ReadAheadPtr ahead) {
+            return deliverRunToCurrent(handoff, std::move(envelopes), std::move(ahead));
+        };
+        // Read by the current repository; a later one reads the run again.
+        options.onReadAhead = [handoff](const std::vector<DeliveredEnvelope>& envelopes) -> ReadAheadPtr {
+            const std::shared_ptr<IncomingEnvelopeSink> sink = handoff->current();
+            return sink ? sink->readIncomingAhead(envelopes) : nullptr;
         };
         options.connector = policy.connector;
         if (!options.connector) {

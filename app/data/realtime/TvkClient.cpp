@@ -148,21 +148,28 @@ void TvkClient::writeAck(qint64 seq) {
 
 void TvkClient::onText(quint64 generation, const QString& text) {
     if (generation != attemptGeneration_) return;
-    ServerFrame frame = readServerFrame(text);
+    ReadFrame read;
     if (text.size() > kMaxFrameLength) {
         qCWarning(lcData) << "a frame of" << text.size() << "characters was refused";
-        if (frame.type != ServerFrame::Type::deliver) return;
-        const auto seq = frame.body.find("seq");
-        TvkJson kept = TvkJson::object();
-        if (seq != frame.body.end()) kept["seq"] = *seq;
-        frame.body = std::move(kept);
+        read.frame = readServerFrame(text);
+        if (read.frame.type != ServerFrame::Type::deliver) return;
+        // Only its sequence number would be kept: it is dropped unread.
+        read.frame.body = TvkJson::object();
+        read.drop = DeliveryDrop::missingField;
+    } else {
+        read = readFrameForClient(text);
     }
+    ServerFrame& frame = read.frame;
     switch (frame.type) {
         case ServerFrame::Type::welcome:
             onWelcome();
             break;
         case ServerFrame::Type::deliver:
-            deliveries_.push_back({generation, std::move(frame.body)});
+            if (!read.delivery) {
+                qCInfo(lcData) << "unreadable delivery dropped, reason" << int(read.drop);
+                break;
+            }
+            deliveries_.push_back({generation, std::move(*read.delivery)});
             if (!draining_) drainDeliveries();
             break;
         case ServerFrame::Type::sendAck:
@@ -226,55 +233,81 @@ void TvkClient::onError(const TvkJson& body) {
     completer.fail(TvkError(error->code, error->retryMs));
 }
 
+TvkClient::Run TvkClient::takeRun(size_t most) {
+    Run run;
+    while (!deliveries_.empty() && run.size() < most) {
+        QueuedDelivery& next = deliveries_.front();
+        // After a failed hand-over the rest of that connection's deliveries wait for the replay.
+        if (next.generation == failedGeneration_) {
+            deliveries_.pop_front();
+            continue;
+        }
+        if (run.size() > 0 && next.generation != run.generation) break;
+        run.generation = next.generation;
+        run.seqs.push_back(next.delivery.seq);
+        run.envelopes.push_back(std::move(next.delivery.envelope));
+        deliveries_.pop_front();
+    }
+    return run;
+}
+
+void TvkClient::putBack(Run& run, size_t from) {
+    for (size_t k = run.size(); k-- > from;)
+        deliveries_.push_front({run.generation, TvkDelivery{run.seqs[k], std::move(run.envelopes[k])}});
+}
+
 QCoro::Task<> TvkClient::drainDeliveries() {
     draining_ = true;
     std::weak_ptr<TvkClient> weak = weak_from_this();
+    std::optional<Run> ahead;
     while (true) {
-        quint64 generation = 0;
-        std::vector<TvkDelivery> run;
-        std::deque<QueuedDelivery> taken;
+        Run run;
         TvkClient* client = nullptr;
         {
             auto self = weak.lock();
             if (!self) co_return;
-            const size_t most = self->options_.onDeliverBatch ? self->runLimit_ : 1;
-            while (!self->deliveries_.empty() && run.size() < most) {
-                QueuedDelivery& next = self->deliveries_.front();
-                // After a failed hand-over the rest of that connection's deliveries wait for the replay.
-                if (next.generation == self->failedGeneration_) {
-                    self->deliveries_.pop_front();
-                    continue;
-                }
-                if (!run.empty() && next.generation != generation) break;
-                generation = next.generation;
-                DeliveryDrop reason = DeliveryDrop::none;
-                std::optional<TvkDelivery> delivery = readDelivery(next.body, &reason);
-                taken.push_back(std::move(next));
-                self->deliveries_.pop_front();
-                if (!delivery) {
-                    qCInfo(lcData) << "unreadable delivery dropped, reason" << int(reason);
-                    taken.pop_back();
-                    continue;
-                }
-                run.push_back(std::move(*delivery));
-            }
-            if (run.empty()) {
-                if (self->deliveries_.empty()) break;
-                continue;
-            }
+            if (ahead)
+                run = std::move(*std::exchange(ahead, std::nullopt));
+            else
+                run = self->takeRun(self->options_.onDeliverBatch ? self->runLimit_ : 1);
+            if (run.size() == 0) break;
             client = self.get();
         }
         const size_t count = run.size();
         // No strong reference while the repository applies them: the client may go away meanwhile.
-        const size_t used = co_await client->deliverRun(generation, std::move(run));
+        // The envelopes share their data with `run`, kept to put back what is not used.
+        QCoro::Task<size_t> applying = client->deliverRun(run);
+        bool grown = false;
+        if (!applying.isReady()) {
+            // While the store works on this run, the next one is taken and read.
+            auto self = weak.lock();
+            if (!self) co_return;
+            if (!self->deliveries_.empty() && self->options_.onDeliverBatch) {
+                if (count == self->runLimit_) {
+                    self->runLimit_ = std::min(2 * self->runLimit_, kBacklogBatch);
+                    grown = true;
+                }
+                Run next = self->takeRun(self->runLimit_);
+                if (next.size() > 0) {
+                    if (self->options_.onReadAhead) next.ahead = self->options_.onReadAhead(next.envelopes);
+                    ahead = std::move(next);
+                }
+            }
+        }
+        const size_t used = co_await std::move(applying);
         auto self = weak.lock();
         if (!self) co_return;
-        // What the handler left for later goes back to the front, in order.
-        if (self->failedGeneration_ != generation)
-            for (size_t k = count; k-- > used;) self->deliveries_.push_front(std::move(taken[k]));
+        const bool failed = self->failedGeneration_ == run.generation;
+        // What the handler left for later goes back to the front, in order, before the run read
+        // ahead; that one waits until everything before it is taken.
+        if (ahead && (failed || used < count)) {
+            self->putBack(*ahead, 0);
+            ahead.reset();
+        }
+        if (!failed) self->putBack(run, used);
         if (used < count)
             self->runLimit_ = std::clamp(used, kDeliveryBatch, kBacklogBatch);
-        else if (!self->deliveries_.empty() && count == self->runLimit_)
+        else if (!grown && !self->deliveries_.empty() && count == self->runLimit_)
             self->runLimit_ = std::min(2 * self->runLimit_, kBacklogBatch);
     }
     auto self = weak.lock();
@@ -284,7 +317,7 @@ QCoro::Task<> TvkClient::drainDeliveries() {
     if (auto idle = std::exchange(self->idle_, std::nullopt)) idle->complete();
 }
 
-QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDelivery> run) {
+QCoro::Task<size_t> TvkClient::deliverRun(Run run) {
     std::weak_ptr<TvkClient> weak = weak_from_this();
     DeliverHandler deliver = options_.onDeliver;
     DeliverBatchHandler deliverBatch = options_.onDeliverBatch;
@@ -292,13 +325,10 @@ QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDel
     DeliveryBatchOutcome outcome;
     try {
         if (deliverBatch) {
-            std::vector<DeliveredEnvelope> envelopes;
-            envelopes.reserve(run.size());
-            for (TvkDelivery& d : run) envelopes.push_back(std::move(d.envelope));
-            outcome = co_await deliverBatch(std::move(envelopes));
+            outcome = co_await deliverBatch(std::move(run.envelopes), std::move(run.ahead));
             outcome.consumed = std::clamp(outcome.consumed, 0, int(run.size()));
         } else {
-            co_await deliver(std::move(run.front().envelope));
+            co_await deliver(std::move(run.envelopes.front()));
             outcome.consumed = 1;
         }
     } catch (...) {
@@ -306,10 +336,11 @@ QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDel
     }
     if (outcome.consumed == 0 && !outcome.failure)
         outcome.failure = std::make_exception_ptr(std::runtime_error("the handler applied nothing"));
+    const quint64 generation = run.generation;
     if (outcome.failure) {
         QString type;
         describeError(outcome.failure, &type);
-        qCWarning(lcData).noquote() << "delivery" << run[std::min(size_t(outcome.consumed), run.size() - 1)].seq
+        qCWarning(lcData).noquote() << "delivery" << run.seqs[std::min(size_t(outcome.consumed), run.size() - 1)]
                                     << "not applied:" << type;
     }
     auto self = weak.lock();
@@ -327,7 +358,7 @@ QCoro::Task<size_t> TvkClient::deliverRun(quint64 generation, std::vector<TvkDel
     }
     self.reset();
     if (outcome.consumed == 0) co_return size_t(0);
-    const qint64 seq = run[size_t(outcome.consumed - 1)].seq;
+    const qint64 seq = run.seqs[size_t(outcome.consumed - 1)];
     bool stored = false;
     try {
         co_await storeSeq(seq);

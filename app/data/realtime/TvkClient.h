@@ -21,7 +21,9 @@ namespace orvel::data {
 
 // The most deliveries handed over in one run, and in one run of a backlog: while the handler takes
 // each run whole and more are waiting, the next run may hold twice as many, up to kBacklogBatch; when
-// it stops short (its time budget), the next holds about what it took.
+// it stops short (its time budget), the next holds about what it took. While one run is applied the
+// next is taken and read ahead; it is handed over only once the run before it is acknowledged, and
+// put back when that run was not taken whole.
 inline constexpr size_t kDeliveryBatch = 200;
 inline constexpr size_t kBacklogBatch = 2000;
 // A frame longer than this (in characters) is refused: a delivery keeps only its sequence number, so
@@ -49,7 +51,9 @@ class TvkClient : public QObject, public std::enable_shared_from_this<TvkClient>
 public:
     using TokenSource = std::function<QCoro::Task<QString>(bool forceRefresh)>;
     using DeliverHandler = std::function<QCoro::Task<>(DeliveredEnvelope)>;
-    using DeliverBatchHandler = std::function<QCoro::Task<DeliveryBatchOutcome>(std::vector<DeliveredEnvelope>)>;
+    using DeliverBatchHandler =
+        std::function<QCoro::Task<DeliveryBatchOutcome>(std::vector<DeliveredEnvelope>, ReadAheadPtr)>;
+    using ReadAheadHandler = std::function<ReadAheadPtr(const std::vector<DeliveredEnvelope>&)>;
 
     struct Options {
         QUrl url;
@@ -63,6 +67,9 @@ public:
         // for a backlog), and
         // only the last one the handler applied is stored and acknowledged; onDeliver is then unused.
         DeliverBatchHandler onDeliverBatch;
+        // With onDeliverBatch: reads a run while the one before it is applied; its answer is handed to
+        // onDeliverBatch with that run (none when the run was not read ahead).
+        ReadAheadHandler onReadAhead;
         std::function<QCoro::Task<qint64>()> sinceSeqSource;
         std::function<QCoro::Task<>(qint64)> storeSeq;
         WebSocketConnector connector;
@@ -107,7 +114,15 @@ private:
     struct Connection;
     struct QueuedDelivery {
         quint64 generation;
-        TvkJson body;
+        TvkDelivery delivery;
+    };
+    // Deliveries of one connection taken off the queue together, in order.
+    struct Run {
+        quint64 generation = 0;
+        std::vector<qint64> seqs;
+        std::vector<DeliveredEnvelope> envelopes;
+        ReadAheadPtr ahead;
+        size_t size() const { return seqs.size(); }
     };
 
     explicit TvkClient(Options options);
@@ -119,8 +134,12 @@ private:
     void onSendAck(const TvkJson& body);
     void onError(const TvkJson& body);
     QCoro::Task<> drainDeliveries();
-    // Hands over one run of deliveries of one connection; answers how many of `run` it used up.
-    QCoro::Task<size_t> deliverRun(quint64 generation, std::vector<TvkDelivery> run);
+    // Takes up to `most` deliveries of one connection off the queue, skipping a failed one's.
+    Run takeRun(size_t most);
+    // Puts the deliveries of `run` from `from` on back at the front of the queue, in order.
+    void putBack(Run& run, size_t from);
+    // Hands over one run of deliveries of one connection; answers how many of it were used up.
+    QCoro::Task<size_t> deliverRun(Run run);
     QCoro::Task<> deliveriesIdle();
     // Close handling of one connection attempt; runs once per attempt, later calls do nothing.
     void handleClose(quint64 generation, std::optional<int> code);

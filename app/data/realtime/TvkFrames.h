@@ -48,6 +48,16 @@ enum class DeliveryDrop { none, missingField, badField, badBase64 };
 // the wrong type, or carries a ciphertext that is not standard Base64.
 std::optional<TvkDelivery> readDelivery(const TvkJson& body, DeliveryDrop* reason = nullptr);
 
+// A server frame as the client reads it: a `deliver` frame's delivery (or why there is none) is read
+// straight from the text, without the frame's JSON tree, and `frame.body` stays empty; any other frame
+// is read as readServerFrame reads it. Agrees with readServerFrame followed by readDelivery.
+struct ReadFrame {
+    ServerFrame frame;
+    std::optional<TvkDelivery> delivery;
+    DeliveryDrop drop = DeliveryDrop::none;
+};
+ReadFrame readFrameForClient(const QString& text);
+
 SendAck readSendAck(const TvkJson& body);
 
 struct TvkErrorFrame {

@@ -16,7 +16,10 @@ QCoro::Task<> UnavailableTransport::send(OutboundEnvelope) {
     co_return;
 }
 
-QCoro::Task<DeliveryBatchOutcome> IncomingEnvelopeSink::applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes) {
+ReadAheadPtr IncomingEnvelopeSink::readIncomingAhead(const std::vector<DeliveredEnvelope>&) const { return nullptr; }
+
+QCoro::Task<DeliveryBatchOutcome> IncomingEnvelopeSink::applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes,
+                                                                           ReadAheadPtr) {
     DeliveryBatchOutcome outcome;
     for (DeliveredEnvelope& envelope : envelopes) {
         try {

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "data/transport/Envelopes.h"
@@ -54,6 +55,13 @@ struct DeliveryBatchOutcome {
     std::exception_ptr failure;
 };
 
+// What a sink read of a run of envelopes before the run's turn; only that sink can use it.
+class ReadAheadRun {
+public:
+    virtual ~ReadAheadRun() = default;
+};
+using ReadAheadPtr = std::shared_ptr<const ReadAheadRun>;
+
 // Where the realtime client hands delivered envelopes: the current chat repository.
 class IncomingEnvelopeSink {
 public:
@@ -61,9 +69,13 @@ public:
     // Completes when the envelope is applied (also when it is ignored); a failure leaves it
     // unacknowledged.
     virtual QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) = 0;
+    // Reads a run while the run before it is still being applied, so applying it later reads nothing
+    // again. Changes nothing: the run may never be applied, or be read again. None by default.
+    virtual ReadAheadPtr readIncomingAhead(const std::vector<DeliveredEnvelope>& envelopes) const;
     // Applies a leading part of the envelopes, in order; by default one after another up to the
-    // first failure.
-    virtual QCoro::Task<DeliveryBatchOutcome> applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes);
+    // first failure. `ahead` is what readIncomingAhead answered for these envelopes, or none.
+    virtual QCoro::Task<DeliveryBatchOutcome> applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes,
+                                                                 ReadAheadPtr ahead = nullptr);
 };
 
 // Throws std::logic_error "Сообщения нельзя отправлять без TLS и привязки сертификата (ADR-0014)." when
