@@ -201,6 +201,11 @@ struct KeptValue {
     double d = 0;
     std::string s;
 
+    static KeptValue of(Kind kind) {
+        KeptValue value;
+        value.kind = kind;
+        return value;
+    }
     bool present() const { return kind != Kind::absent; }
     bool isNull() const { return kind == Kind::null; }
     bool isString() const { return kind == Kind::string; }
@@ -248,31 +253,31 @@ public:
     bool rootObject = false;
     KeptBody deliver;
 
-    bool null() { return value(KeptValue{KeptValue::Kind::null}); }
-    bool boolean(bool) { return value(KeptValue{KeptValue::Kind::boolean}); }
+    bool null() { return value(KeptValue::of(KeptValue::Kind::null)); }
+    bool boolean(bool) { return value(KeptValue::of(KeptValue::Kind::boolean)); }
     bool number_integer(number_integer_t v) {
-        KeptValue kept{KeptValue::Kind::integer};
+        KeptValue kept = KeptValue::of(KeptValue::Kind::integer);
         kept.i = v;
         return value(std::move(kept));
     }
     bool number_unsigned(number_unsigned_t v) {
-        KeptValue kept{KeptValue::Kind::unsignedInteger};
+        KeptValue kept = KeptValue::of(KeptValue::Kind::unsignedInteger);
         kept.u = v;
         return value(std::move(kept));
     }
     bool number_float(number_float_t v, const string_t&) {
-        KeptValue kept{KeptValue::Kind::floating};
+        KeptValue kept = KeptValue::of(KeptValue::Kind::floating);
         kept.d = v;
         return value(std::move(kept));
     }
     bool string(string_t& v) {
         // Only the kept members need their text.
-        KeptValue kept{KeptValue::Kind::string};
+        KeptValue kept = KeptValue::of(KeptValue::Kind::string);
         if (slot()) kept.s = std::move(v);
         return value(std::move(kept));
     }
     // Never in JSON text.
-    bool binary(binary_t&) { return value(KeptValue{KeptValue::Kind::boolean}); }
+    bool binary(binary_t&) { return value(KeptValue::of(KeptValue::Kind::boolean)); }
     bool start_object(std::size_t) { return open(KeptValue::Kind::object); }
     bool start_array(std::size_t) { return open(KeptValue::Kind::array); }
     bool end_object() { return close(); }
@@ -319,7 +324,7 @@ private:
                 fieldKey_ = -1;
             }
         } else if (KeptValue* s = slot()) {
-            *s = KeptValue{kind};
+            *s = KeptValue::of(kind);
             if (depth_ == 2 && fieldKey_ == int(Field::from)) {
                 deliver.from = {};
                 inFrom_ = kind == KeptValue::Kind::object;
