@@ -4,7 +4,7 @@
 
 namespace orvel::host {
 
-// The program's icon (window, tray), drawn at the sizes the desktop asks for.
+// The program's icon (window, tray), painted at the sizes the desktop asks for when it asks.
 QIcon appIcon();
 
 }  // namespace orvel::host

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <malloc.h>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +25,9 @@ void onTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Threads share two malloc arenas: otherwise each thread that allocates keeps an arena of its own
+    // (about twenty by the chat list), each with pages of its own. MALLOC_ARENA_MAX still decides.
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 2);
     // The renderer is read while the program starts; a second start never waits for it.
     orvel::host::RendererChoice renderer(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvel"));

@@ -143,6 +143,14 @@ QCoro::Task<EncodableValue> MethodChannel::invoke(QString method, EncodableValue
     co_return decodeReply(channel, method, reply);
 }
 
+QCoro::Task<std::optional<EncodableValue>> MethodChannel::invokeIfHandled(QString method, EncodableValue arguments) {
+    const QString channel = name_;
+    const QByteArray message = StandardMethodCodec::encodeMethodCall({method, std::move(arguments)});
+    const QByteArray reply = co_await ReplyAwaiter(messenger_, channel, message);
+    if (reply.isEmpty()) co_return std::nullopt;
+    co_return decodeReply(channel, method, reply);
+}
+
 void MethodChannel::invokeMethod(const QString& method, const EncodableValue& arguments,
                                  std::function<void(const EncodableValue&)> onSuccess,
                                  std::function<void(std::exception_ptr)> onFailure) {

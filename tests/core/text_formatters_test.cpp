@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <time.h>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include "support/QtPrinters.h"
 
 #include "TextTables.h"
@@ -71,6 +76,76 @@ TEST_F(BerlinFormatters, SkeletonsInBothLanguages) {
     EXPECT_EQ(formatClockTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC), ru), QStringLiteral("15:07"));
     EXPECT_EQ(formatClockTime(QDateTime(QDate(2024, 7, 5), QTime(14, 7), Qt::UTC), ru), QStringLiteral("16:07"));
     EXPECT_EQ(formatClockTime(QDateTime(), ru), QString());
+}
+
+// ICU's own formatting of a skeleton in a language, on the instant's local wall-clock time.
+class IcuSkeleton {
+public:
+    IcuSkeleton(const char* locale, const char* skeleton) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale where(locale);
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(where, status));
+        const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+        format_ = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
+        format_->setTimeZone(*icu::TimeZone::getGMT());
+        ok_ = U_SUCCESS(status);
+    }
+    bool ok() const { return ok_; }
+    QString operator()(const QDateTime& instant) const {
+        const QDateTime local = instant.toLocalTime();
+        icu::UnicodeString out;
+        format_->format(UDate(QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch()), out);
+        return normalizeSpaces(QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length()));
+    }
+
+private:
+    std::unique_ptr<icu::SimpleDateFormat> format_;
+    bool ok_ = false;
+};
+
+// Every formatter gives what ICU's pattern generator and formatter give for its skeleton, on every
+// day of a leap year (each month and weekday name, one- and two-digit days) at times around noon
+// and midnight.
+TEST_F(BerlinFormatters, EveryDateAsTheLocaleDataHasIt) {
+    using Formatter = QString (*)(const QDateTime&, const AppStrings&);
+    struct Case {
+        const char* name;
+        Formatter format;
+        const char* ruSkeleton;
+        const char* enSkeleton;
+    };
+    const Case cases[] = {
+        {"clock", formatClockTime, "Hm", "jm"},
+        {"weekday short", formatWeekdayShort, "E", "E"},
+        {"weekday long", formatWeekdayLong, "EEEE", "EEEE"},
+        {"day month short", formatDayMonthShort, "Md", "Md"},
+        {"date short", formatDateShort, "yMd", "yMd"},
+        {"day month long", formatDayMonthLong, "MMMMd", "MMMMd"},
+        {"date long", formatDateLong, "yMMMMd", "yMMMMd"},
+    };
+    const QTime times[] = {QTime(0, 0),  QTime(0, 1),   QTime(9, 5),  QTime(11, 59),
+                           QTime(12, 0), QTime(12, 30), QTime(13, 7), QTime(23, 59)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IcuSkeleton icuRu("ru", c.ruSkeleton);
+        const IcuSkeleton icuEn("en", c.enSkeleton);
+        ASSERT_TRUE(icuRu.ok() && icuEn.ok());
+        int mismatches = 0;
+        for (QDate day(2024, 1, 1); day.year() == 2024 && mismatches < 5; day = day.addDays(1)) {
+            for (const QTime& time : times) {
+                const QDateTime instant(day, time, Qt::LocalTime);
+                const QString ruText = c.format(instant, ru);
+                const QString enText = c.format(instant, en);
+                if (ruText != icuRu(instant) || enText != icuEn(instant)) {
+                    ++mismatches;
+                    ADD_FAILURE() << instant.toString(Qt::ISODate).toStdString() << ": " << ruText.toStdString()
+                                  << " / " << icuRu(instant).toStdString() << ", " << enText.toStdString() << " / "
+                                  << icuEn(instant).toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(BerlinFormatters, RelativeTime) {

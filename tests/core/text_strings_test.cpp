@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <unicode/plurrule.h>
+
 #include "support/QtPrinters.h"
 
 #include "TextTables.h"
@@ -36,6 +39,32 @@ TEST(TextPlurals, RussianCategoriesFollowCldr) {
     EXPECT_EQ(ru.pluralForm(1.5), PluralForm::Other);
     EXPECT_EQ(en.pluralForm(1), PluralForm::One);
     EXPECT_EQ(en.pluralForm(0), PluralForm::Other);
+}
+
+// The categories are CLDR's as ICU reads them from its data: whole counts of either sign and
+// counts with a fraction, in both languages.
+TEST(TextPlurals, CategoriesAsTheLocaleDataHasThem) {
+    for (const auto* table : {&ru, &en}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::PluralRules> rules(
+            icu::PluralRules::forLocale(icu::Locale(table == &ru ? "ru" : "en"), status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        const auto expected = [&](double n) {
+            const icu::UnicodeString keyword = rules->select(n);
+            if (keyword == icu::UnicodeString(u"one")) return PluralForm::One;
+            if (keyword == icu::UnicodeString(u"few")) return PluralForm::Few;
+            return PluralForm::Other;
+        };
+        int mismatches = 0;
+        for (qint64 n = -300; n <= 3000 && mismatches < 5; ++n) {
+            if (table->pluralForm(double(n)) != expected(double(n))) {
+                ++mismatches;
+                ADD_FAILURE() << table->localeName().toStdString() << " " << n;
+            }
+        }
+        for (double n : {0.5, 1.5, 2.5, 21.25, -1.5, 1e6, 1e6 + 1, 1e6 + 2, 1e9 + 21, 1e12 + 3})
+            EXPECT_EQ(table->pluralForm(n), expected(n)) << table->localeName().toStdString() << " " << n;
+    }
 }
 
 TEST(TextPlurals, EveryCountPhraseInBothLanguages) {

@@ -256,11 +256,15 @@ TEST(NetPolicy, WebSocketRefusals) {
 class FakeTlsConnectivity : public ConnectivitySource {
 public:
     QList<ConnectionType> current() override {
+        ++asked;
         if (failing) throw std::runtime_error("no service");
         return types;
     }
+    bool available() const override { return !absent; }
     QList<ConnectionType> types;
     bool failing = false;
+    bool absent = false;
+    int asked = 0;
 };
 
 TEST(OnlineStatus, FollowsConnectionTypes) {
@@ -280,16 +284,28 @@ TEST(OnlineStatus, FollowsConnectionTypes) {
     EXPECT_FALSE(offline.isOnline()) << "an empty list is offline";
 }
 
-TEST(OnlineStatus, FailedFirstQueryCountsAsOnlineAndEnds) {
-    FakeTlsConnectivity source;
-    source.failing = true;
-    OnlineStatus status(&source);
-    EXPECT_TRUE(status.isOnline());
-    int changes = 0;
-    QObject::connect(&status, &OnlineStatus::onlineChanged, [&](bool) { ++changes; });
-    emit source.changed({ConnectionType::none});
-    EXPECT_EQ(changes, 0);
-    EXPECT_TRUE(status.isOnline());
+TEST(OnlineStatus, FailedFirstQueryOrNoServiceCountsAsOnlineAndEnds) {
+    struct Case {
+        const char* name;
+        bool failing;
+        bool absent;
+        int asked;
+    };
+    for (const Case& c : {Case{"the first query fails", true, false, 1}, Case{"no service to ask", false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        FakeTlsConnectivity source;
+        source.failing = c.failing;
+        source.absent = c.absent;
+        source.types = {ConnectionType::none};
+        OnlineStatus status(&source);
+        EXPECT_TRUE(status.isOnline());
+        EXPECT_EQ(source.asked, c.asked);
+        int changes = 0;
+        QObject::connect(&status, &OnlineStatus::onlineChanged, [&](bool) { ++changes; });
+        emit source.changed({ConnectionType::none});
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(status.isOnline());
+    }
 
     QtConnectivitySource platform;  // whatever this machine offers, the status is defined
     OnlineStatus real(&platform);

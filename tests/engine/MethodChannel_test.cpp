@@ -82,6 +82,57 @@ TEST(MethodChannel, NothingToHandleACallMeansNotImplemented) {
     }
 }
 
+// The form for methods a host may leave out: nothing handling the call answers none, without an
+// exception; an answer and an error answer come back as from invoke().
+TEST(MethodChannel, CallIfHandledAnswersNoneForNotImplemented) {
+    struct Case {
+        const char* name;
+        MethodCallHandler handler;
+        bool answered;
+        const char* errorCode;
+    };
+    const Case cases[] = {
+        {"no handler set", {}, false, nullptr},
+        {"handler declines", [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->notImplemented(); }, false,
+         nullptr},
+        {"an answer", [](const MethodCall& call, std::unique_ptr<MethodResult> r) { r->success(call.arguments); }, true,
+         nullptr},
+        {"an error answer", [](const MethodCall&, std::unique_ptr<MethodResult> r) { r->error("denied"); }, false,
+         "denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Channels channels;
+        if (c.handler) channels.host->setMethodCallHandler(c.handler);
+        bool done = false;
+        std::optional<EncodableValue> answer;
+        std::exception_ptr error;
+        auto run = [&]() -> QCoro::Task<void> {
+            try {
+                answer = co_await channels.app->invokeIfHandled(QStringLiteral("open"), int64_t(7));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+        };
+        auto task = run();
+        ASSERT_TRUE(spinUntil([&] { return done; }));
+        EXPECT_EQ(answer.has_value(), c.answered);
+        if (c.answered) {
+            EXPECT_TRUE(*answer == EncodableValue(int64_t(7)));
+        }
+        if (!c.errorCode) {
+            EXPECT_FALSE(error);
+            continue;
+        }
+        Outcome failed;
+        failed.error = error;
+        const auto platform = failed.failure<PlatformException>();
+        ASSERT_TRUE(platform);
+        EXPECT_EQ(platform->code, QString::fromLatin1(c.errorCode));
+    }
+}
+
 TEST(MethodChannel, HandlerFailuresBecomeErrorEnvelopes) {
     struct Case {
         const char* name;

@@ -7,12 +7,7 @@ namespace orvel::assistant {
 QCoro::Task<std::optional<engine::EncodableValue>> callIgnoringMissing(engine::MethodChannel* channel, QString method,
                                                                        engine::EncodableValue arguments) {
     if (!channel) co_return std::nullopt;
-    try {
-        engine::EncodableValue answer = co_await channel->invoke(std::move(method), std::move(arguments));
-        co_return answer;
-    } catch (const engine::MissingPluginException&) {
-        co_return std::nullopt;
-    }
+    co_return co_await channel->invokeIfHandled(std::move(method), std::move(arguments));
 }
 
 QString textOf(const engine::EncodableValue& value) {

@@ -3,9 +3,8 @@
 #include <QHash>
 #include <QMutex>
 #include <atomic>
-#include <mutex>
+#include <cmath>
 #include <stdexcept>
-#include <unicode/plurrule.h>
 
 #include "core/locale/LanguageCode.h"
 
@@ -42,15 +41,7 @@ std::atomic<const AppStrings*>& currentSlot() {
 
 }  // namespace
 
-// The language's plural rules, read from the ICU data at the first count that needs them.
-struct AppStrings::Plurals {
-    std::once_flag loaded;
-    std::unique_ptr<icu::PluralRules> rules;
-};
-
-AppStrings::AppStrings(TextLanguage language) : language_(language), plurals_(std::make_unique<Plurals>()) {}
-
-AppStrings::~AppStrings() = default;
+AppStrings::AppStrings(TextLanguage language) : language_(language) {}
 
 const AppStrings& AppStrings::russian() {
     static const AppStrings table(TextLanguage::Ru);
@@ -81,18 +72,17 @@ QString AppStrings::pick(const TextPair& text) const {
     return fromU16(language_ == TextLanguage::En ? text.en : text.ru);
 }
 
+// CLDR's cardinal rules of the two languages. A count with a fraction is "other" in both; a
+// negative count takes the category of its absolute value.
 PluralForm AppStrings::pluralForm(double n) const {
-    if (n == 1) return PluralForm::One;
-    std::call_once(plurals_->loaded, [this] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Locale locale(language_ == TextLanguage::En ? "en" : "ru");
-        plurals_->rules.reset(icu::PluralRules::forLocale(locale, status));
-        if (U_FAILURE(status)) plurals_->rules.reset();
-    });
-    if (!plurals_->rules) return PluralForm::Other;
-    icu::UnicodeString keyword = plurals_->rules->select(n);
-    if (keyword == icu::UnicodeString(u"one")) return PluralForm::One;
-    if (keyword == icu::UnicodeString(u"few")) return PluralForm::Few;
+    if (!std::isfinite(n) || n != std::trunc(n)) return PluralForm::Other;
+    const double i = std::fabs(n);
+    if (i == 1) return PluralForm::One;
+    if (language_ == TextLanguage::En) return PluralForm::Other;
+    const double last = std::fmod(i, 10);
+    const double lastTwo = std::fmod(i, 100);
+    if (last == 1 && lastTwo != 11) return PluralForm::One;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return PluralForm::Few;
     return PluralForm::Other;
 }
 

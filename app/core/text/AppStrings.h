@@ -49,7 +49,6 @@ public:
     QString todaySummary(qint64 n, const QString& first, const QString& time, const QString& timeSuffix,
                          const QString& tail1, const QString& tail2) const;
 
-    ~AppStrings();
     AppStrings(const AppStrings&) = delete;
     AppStrings& operator=(const AppStrings&) = delete;
 
@@ -57,9 +56,7 @@ private:
     explicit AppStrings(TextLanguage language);
     QString waitPhrase(const CountForms& forms, qint64 n) const;
 
-    struct Plurals;
     TextLanguage language_;
-    std::unique_ptr<Plurals> plurals_;
 };
 
 // Adds texts that screens look up by key. Tables of all areas merge into one; a key given twice

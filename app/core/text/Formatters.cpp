@@ -1,50 +1,89 @@
 #include "core/text/Formatters.h"
 
 #include <QLocale>
-#include <map>
-#include <memory>
-#include <string>
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include "core/text/FormatterTexts.h"
 
 namespace orvel {
 namespace {
 
-const char* localeId(const AppStrings& strings) { return strings.language() == TextLanguage::En ? "en" : "ru"; }
+// The CLDR patterns of the skeletons shown ("Hm"/"jm", "E", "EEEE", "Md", "yMd", "MMMMd", "yMMMMd"),
+// as the locale's pattern generator answers them, in the two languages, with plain spaces for the
+// no-break ones. They are expanded with Qt's copy of the same locale data: building ICU's formatters
+// for them read over a megabyte of its data into the process at the first date shown.
+struct Pattern {
+    const char16_t* ru;
+    const char16_t* en;
+};
+constexpr Pattern clockPattern{u"HH:mm", u"h:mm a"};
+constexpr Pattern weekdayShortPattern{u"ccc", u"ccc"};
+constexpr Pattern weekdayLongPattern{u"cccc", u"cccc"};
+constexpr Pattern dayMonthShortPattern{u"dd.MM", u"M/d"};
+constexpr Pattern dateShortPattern{u"dd.MM.y", u"M/d/y"};
+constexpr Pattern dayMonthLongPattern{u"d MMMM", u"MMMM d"};
+constexpr Pattern dateLongPattern{u"d MMMM y '\u0433'.", u"MMMM d, y"};
 
-// One formatter per language and skeleton, kept per thread (ICU formatters are not shareable).
-// They run in UTC on the local wall-clock time that Qt computed, so ICU's own time-zone cache
-// never disagrees with Qt's local time.
-icu::SimpleDateFormat* formatterFor(const AppStrings& strings, const char* skeleton) {
-    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
-    const std::string key = std::string(localeId(strings)) + '|' + skeleton;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second.get();
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(localeId(strings));
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return nullptr;
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    if (U_FAILURE(status)) return nullptr;
-    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-    if (U_FAILURE(status)) return nullptr;
-    format->setTimeZone(*icu::TimeZone::getGMT());
-    return cache.emplace(key, std::move(format)).first->second.get();
+const QLocale& localeOf(const AppStrings& strings) {
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return strings.language() == TextLanguage::En ? english : russian;
 }
 
-QString formatSkeleton(const QDateTime& instant, const AppStrings& strings, const char* skeleton) {
+QString number(int value, qsizetype width) { return QStringLiteral("%1").arg(value, int(width), 10, QLatin1Char('0')); }
+
+// Expands the pattern letters used above: y, M..MMMM, d, dd, ccc, cccc, H, HH, h, mm, a, and quoted
+// literals.
+QString expand(QStringView pattern, const QLocale& locale, QDate date, QTime time) {
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\'')) {
+            const qsizetype end = pattern.indexOf(QLatin1Char('\''), i + 1);
+            out += pattern.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+        switch (c.unicode()) {
+            case u'y':
+                out += QString::number(date.year());
+                break;
+            case u'M':
+                out += run >= 4 ? locale.monthName(date.month(), QLocale::LongFormat) : number(date.month(), run);
+                break;
+            case u'd':
+                out += number(date.day(), run);
+                break;
+            case u'c':
+                out +=
+                    locale.standaloneDayName(date.dayOfWeek(), run >= 4 ? QLocale::LongFormat : QLocale::ShortFormat);
+                break;
+            case u'H':
+                out += number(time.hour(), run);
+                break;
+            case u'h':
+                out += number((time.hour() + 11) % 12 + 1, run);
+                break;
+            case u'm':
+                out += number(time.minute(), run);
+                break;
+            case u'a':
+                out += time.hour() < 12 ? locale.amText() : locale.pmText();
+                break;
+            default:
+                out += pattern.mid(i, run);
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString formatPattern(const QDateTime& instant, const AppStrings& strings, const Pattern& pattern) {
     if (!instant.isValid()) return {};
-    icu::SimpleDateFormat* format = formatterFor(strings, skeleton);
-    if (!format) return {};
     const QDateTime local = instant.toLocalTime();
-    const QDateTime wallClock(local.date(), local.time(), Qt::UTC);
-    icu::UnicodeString out;
-    format->format(static_cast<UDate>(wallClock.toMSecsSinceEpoch()), out);
-    return normalizeSpaces(QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length()));
+    const char16_t* text = strings.language() == TextLanguage::En ? pattern.en : pattern.ru;
+    return normalizeSpaces(expand(QStringView(text), localeOf(strings), local.date(), local.time()));
 }
 
 }  // namespace
@@ -90,31 +129,31 @@ QString formatDayHeader(const QDateTime& instant, const QDateTime& now, const Ap
 }
 
 QString formatClockTime(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, strings.language() == TextLanguage::En ? "jm" : "Hm");
+    return formatPattern(instant, strings, clockPattern);
 }
 
 QString formatWeekdayShort(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, "E");
+    return formatPattern(instant, strings, weekdayShortPattern);
 }
 
 QString formatWeekdayLong(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, "EEEE");
+    return formatPattern(instant, strings, weekdayLongPattern);
 }
 
 QString formatDayMonthShort(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, "Md");
+    return formatPattern(instant, strings, dayMonthShortPattern);
 }
 
 QString formatDateShort(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, "yMd");
+    return formatPattern(instant, strings, dateShortPattern);
 }
 
 QString formatDayMonthLong(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, "MMMMd");
+    return formatPattern(instant, strings, dayMonthLongPattern);
 }
 
 QString formatDateLong(const QDateTime& instant, const AppStrings& strings) {
-    return formatSkeleton(instant, strings, "yMMMMd");
+    return formatPattern(instant, strings, dateLongPattern);
 }
 
 QString formatOneDecimal(double value, const AppStrings& strings) {

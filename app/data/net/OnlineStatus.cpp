@@ -14,6 +14,8 @@ QtConnectivitySource::QtConnectivitySource(QObject* parent) : ConnectivitySource
     connect(info, &QNetworkInformation::transportMediumChanged, this, report);
 }
 
+bool QtConnectivitySource::available() const { return loaded_ && QNetworkInformation::instance(); }
+
 QList<ConnectionType> QtConnectivitySource::current() {
     QNetworkInformation* info = loaded_ ? QNetworkInformation::instance() : nullptr;
     if (!info) throw std::runtime_error("no connectivity backend");
@@ -33,6 +35,10 @@ QList<ConnectionType> QtConnectivitySource::current() {
 }
 
 OnlineStatus::OnlineStatus(ConnectivitySource* source, QObject* parent) : QObject(parent) {
+    if (!source->available()) {
+        emitValue(true);
+        return;
+    }
     QList<ConnectionType> first;
     try {
         first = source->current();

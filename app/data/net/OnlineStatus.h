@@ -15,6 +15,9 @@ public:
     using QObject::QObject;
     // The current connection types; throws std::runtime_error when the service cannot be asked.
     virtual QList<ConnectionType> current() = 0;
+    // Whether the service can be asked at all: false where no service is there, so current() would
+    // only throw.
+    virtual bool available() const { return true; }
 
 signals:
     void changed(const QList<ConnectionType>& types);
@@ -27,14 +30,15 @@ class QtConnectivitySource final : public ConnectivitySource {
 public:
     explicit QtConnectivitySource(QObject* parent = nullptr);
     QList<ConnectionType> current() override;
+    bool available() const override;
 
 private:
     bool loaded_ = false;
 };
 
-// Whether the device is online: true while nothing is known and when the first query fails (then no
-// change is followed); otherwise whether any connection type is not none. The first value is set on
-// construction; `onlineChanged` reports each later change.
+// Whether the device is online: true while nothing is known and when the source is not available or
+// its first query fails (then no change is followed); otherwise whether any connection type is not none. The first
+// value is set on construction; `onlineChanged` reports each later change.
 class OnlineStatus : public QObject {
     Q_OBJECT
 public:

@@ -26,7 +26,7 @@ constexpr double kMemoryRatio = 0.85;
 constexpr int kBatchSize = 512;
 
 bool onWifiOrEthernet(const std::shared_ptr<ConnectivitySource>& source) {
-    if (!source) return false;
+    if (!source || !source->available()) return false;
     try {
         const QList<ConnectionType> types = source->current();
         return types.contains(ConnectionType::wifi) || types.contains(ConnectionType::ethernet);

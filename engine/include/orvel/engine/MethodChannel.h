@@ -67,6 +67,9 @@ public:
     // Calls a method on the other side. Throws PlatformException for an error answer,
     // MissingPluginException when nothing handles it, CodecError for an unreadable answer.
     QCoro::Task<EncodableValue> invoke(QString method, EncodableValue arguments = {});
+    // As invoke(), but a call that nothing handles answers nothing instead of throwing: for methods
+    // that a host may leave out, asked at every start.
+    QCoro::Task<std::optional<EncodableValue>> invokeIfHandled(QString method, EncodableValue arguments = {});
     // Callback form; exactly one of the callbacks runs.
     void invokeMethod(const QString& method, const EncodableValue& arguments,
                       std::function<void(const EncodableValue&)> onSuccess,
