@@ -255,7 +255,9 @@ TEST_F(RealtimeClient, TheNextRunIsReadWhileOneIsAppliedAndHandedOnlyAfterThatOn
         qint64 first = 1;
         for (size_t i = 0; i < local.runs.size(); ++i) {
             const QString mark = local.handedAhead[qsizetype(i)];
-            if (!mark.isEmpty()) EXPECT_EQ(mark, QStringLiteral("m%1+%2").arg(first).arg(local.runs[i])) << "run " << i;
+            if (!mark.isEmpty()) {
+                EXPECT_EQ(mark, QStringLiteral("m%1+%2").arg(first).arg(local.runs[i])) << "run " << i;
+            }
             first += qint64(std::min(local.runs[i], c.takeAtMost));
         }
         if (c.thirdAhead) {
