@@ -242,7 +242,13 @@ void TestWssServer::logDelivery(const QString& deviceId, WsJson body) {
     RelayDevice& device = devices_[deviceId];
     body["seq"] = device.log.size() + 1;
     device.log.append(body);
-    if (device.connection >= 0 && live_[device.connection]->welcomed) write(device.connection, {{"deliver", body}});
+    writeLatest(device);
+}
+
+void TestWssServer::writeLatest(RelayDevice& device) {
+    if (device.connection < 0 || !live_[device.connection]->welcomed || device.replaying) return;
+    for (; device.written < device.log.size(); ++device.written)
+        write(device.connection, {{"deliver", device.log[device.written]}});
 }
 
 void TestWssServer::releaseSendAcks() {
@@ -373,10 +379,28 @@ void TestWssServer::onHello(int index, const WsJson& hello) {
     device.connection = index;
     const int since =
         hello.is_object() && hello.value("since_seq", WsJson()).is_number_integer() ? hello["since_seq"].get<int>() : 0;
+    device.written = std::min(qsizetype(std::max(0, since)), device.log.size());
+    device.replayMs = 0;
+    device.replaying = true;
+    replay(record.deviceId, index);
+}
+
+void TestWssServer::replay(const QString& deviceId, int index) {
+    constexpr qsizetype kFramesPerTurn = 256;
+    auto it = devices_.find(deviceId);
+    if (it == devices_.end()) return;
+    RelayDevice& device = *it;
+    // A closed connection ends its replay; a newer hello has started its own.
+    if (device.connection != index || !live_[index]->socket) return;
     QElapsedTimer writing;
     writing.start();
-    for (qsizetype i = std::max(0, since); i < device.log.size(); ++i) write(index, {{"deliver", device.log[i]}});
-    device.replayMs = double(writing.nsecsElapsed()) / 1e6;
+    const qsizetype end = std::min(device.log.size(), device.written + kFramesPerTurn);
+    for (; device.written < end; ++device.written) write(index, {{"deliver", device.log[device.written]}});
+    device.replayMs += double(writing.nsecsElapsed()) / 1e6;
+    if (device.written < device.log.size())
+        QTimer::singleShot(0, this, [this, deviceId, index] { replay(deviceId, index); });
+    else
+        device.replaying = false;
 }
 
 double TestWssServer::backlogWriteMs(const QString& deviceId) const { return devices_.value(deviceId).replayMs; }
@@ -408,7 +432,7 @@ void TestWssServer::relaySend(int index, const WsJson& frame) {
             {"server_ts", QDateTime::currentMSecsSinceEpoch()},
             {"priority", body.value("priority", "normal")}};
         it->log.append(deliver);
-        if (it->connection >= 0 && live_[it->connection]->welcomed) write(it->connection, {{"deliver", deliver}});
+        writeLatest(*it);
     }
     WsJson missing = WsJson::array();
     for (const QString& user : users)

@@ -127,9 +127,16 @@ private:
         QList<WsJson> log;
         QSet<QString> messageIds;
         int acked = 0;
-        int connection = -1;  // the live connection of this device, if any
-        double replayMs = 0;  // how long its last hello's backlog took to write
+        int connection = -1;    // the live connection of this device, if any
+        qsizetype written = 0;  // entries of the log written to that connection
+        bool replaying = false;
+        double replayMs = 0;  // the time its last hello's backlog took to write, turns between excluded
     };
+    // Writes what the device's log holds past what its connection has, a turn of the event loop at a
+    // time, as a relay streams a backlog while its socket drains.
+    void replay(const QString& deviceId, int index);
+    // A new log entry goes out at once unless a replay is under way (which reaches it in order).
+    void writeLatest(RelayDevice& device);
     void onFrame(int index, const QString& text);
     void advance(int index);
     void automaticFrame(int index, const WsJson& frame);
