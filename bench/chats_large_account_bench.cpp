@@ -158,8 +158,11 @@ Opened openToChatList(Account& account) {
 // have ended.
 void closeOpened(Opened& opened) {
     std::weak_ptr<data::AppDatabase> database;
-    const auto repository = opened.scope->container().read(chats::chatRepositoryProvider);
-    if (const auto* held = repository.valueOrNull()) database = (*held)->databaseHandle();
+    {
+        // Held only while its handle is taken: the store closes once nothing holds the repository.
+        const auto repository = opened.scope->container().read(chats::chatRepositoryProvider);
+        if (const auto* held = repository.valueOrNull()) database = (*held)->databaseHandle();
+    }
     opened.model.reset();
     opened.scope.reset();
     if (!runUntil([&] { return database.expired(); }, 60'000))
