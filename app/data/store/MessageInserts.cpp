@@ -12,26 +12,23 @@ namespace {
 // The bound positions, in the order the statement names the columns.
 enum Position { Id = 1, ChatId, AuthorId, Body, SentAt, Status, AttachmentText, SentMs };
 
-const QString& insertText(const MessagesTable& messages) {
-    static const QString text = [&messages] {
-        const TableShape& shape = messages.shape();
-        const std::array<QStringView, 7> columns{u"id",      u"chat_id", u"author_id", u"body",
-                                                 u"sent_at", u"status",  u"attachment"};
-        QStringList names, marks;
-        for (const QStringView column : columns) {
-            if (shape.indexOf(column) < 0)
-                throw DataError(QStringLiteral("no column %1 in %2").arg(column.toString(), shape.name));
-            names << quoted(column);
-            marks << QStringLiteral("?");
-        }
-        const ColumnDesc& sentAt = shape.columns[size_t(shape.indexOf(u"sent_at"))];
-        names << quoted(sentAt.instantColumn);
+// Built from the table's own shape; the connection keeps the statement prepared by its text.
+QString insertText(const MessagesTable& messages) {
+    const TableShape& shape = messages.shape();
+    const std::array<QStringView, 7> columns{u"id",      u"chat_id", u"author_id", u"body",
+                                             u"sent_at", u"status",  u"attachment"};
+    QStringList names, marks;
+    for (const QStringView column : columns) {
+        if (shape.indexOf(column) < 0)
+            throw DataError(QStringLiteral("no column %1 in %2").arg(column.toString(), shape.name));
+        names << quoted(column);
         marks << QStringLiteral("?");
-        return QStringLiteral("INSERT OR IGNORE INTO ") + messages.quotedName() + QStringLiteral(" (") +
-               names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-               u')';
-    }();
-    return text;
+    }
+    const ColumnDesc& sentAt = shape.columns[size_t(shape.indexOf(u"sent_at"))];
+    names << quoted(sentAt.instantColumn);
+    marks << QStringLiteral("?");
+    return QStringLiteral("INSERT OR IGNORE INTO ") + messages.quotedName() + QStringLiteral(" (") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
 }  // namespace
