@@ -1,9 +1,9 @@
 // The message roads end to end against the test backend (TLS 1.3 on loopback, relay mode):
 // - a device catching up on 10,000 or 100,000 queued deliveries, from its hello to the last
 //   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
-//   (the chat's window of newest messages feeding its list model and marking the chat read on every
-//   change, as the open chat does); the backend runs on a thread of its own, so the figure is the
-//   client's; write_ms is the backend's own time to write the backlog; main_cpu_ms, store_cpu_ms
+//   (the chat shown to the repository as looked at, its window of newest messages feeding its list
+//   model and marking the chat read on every change, as the open chat does); the backend runs on a thread of its own,
+//   so the figure is the client's; write_ms is the backend's own time to write the backlog; main_cpu_ms, store_cpu_ms
 //   (the busiest other thread: the store's worker), other_cpu_ms and backend_cpu_ms are the CPU
 //   time each thread spent within the catch-up;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
@@ -84,14 +84,17 @@ test::WsJson deliveryOf(int i, const QByteArray& packet) {
             {"priority", "normal"}};
 }
 
-// What an open chat does with every change of its messages.
+// What an open chat does with every change of its messages; the user looks at it all along, so it
+// is shown to the repository as the chat screen shows its chat.
 struct OpenChat {
     chats::MessageListModel model;
     data::WatchHandle watch;
+    std::shared_ptr<const void> shown;
     int changes = 0;
     QString newest;
     void open(Client& client, const QString& chatId) {
         std::shared_ptr<chats::ChatRepository> repo = client.repo;
+        shown = repo->showChat(chatId, [] { return true; });
         watch = repo->watchMessageWindow(
             chatId, chats::MessageWindowSize::kPage,
             [this, repo, chatId](const data::ChatMessageWindow& window) {
@@ -203,6 +206,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
             state.SkipWithError("the open chat does not show the newest of the backlog");
         // Closing is not part of the catch-up.
         chat.watch.cancel();
+        chat.shown.reset();
         bob.reset();
         backend.reset();
         state.ResumeTiming();

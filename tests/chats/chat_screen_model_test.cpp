@@ -229,6 +229,17 @@ TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnc
     ASSERT_TRUE(spinUntil([&] { return container.read(chatListStreamProvider).hasValue(); }));
     auto model = open(QStringLiteral("dm:ann:me"));
     const int before = receiptsSent();
+    // The chat's count as every commit leaves it: the message is stored read, never unread first.
+    std::vector<qint64> counts;
+    data::AppDatabase& db = kit.db();
+    const data::WatchHandle watch = db.watch<qint64>(
+        {QStringLiteral("chats")},
+        [&db](data::DbSession& s) {
+            const auto rows = data::selectRows(s, db.chats, {db.chats.id().equals(QStringLiteral("dm:ann:me")), {}, 1});
+            return rows.empty() ? qint64(-1) : rows.front().unread;
+        },
+        [&counts](const qint64& n) { counts.push_back(n); });
+    ASSERT_TRUE(spinUntil([&] { return !counts.empty(); }));
 
     awaitTask(
         kit.repo->applyIncomingMessage(test::envelopeOf(TextPayload{QStringLiteral("Ты тут?")}, QStringLiteral("in1"),
@@ -237,6 +248,9 @@ TEST_F(ChatScreenModelTest, AMessageArrivingInTheChatInFrontOfTheUserIsReadAtOnc
         return kit.message(QStringLiteral("in1")) && kit.message(QStringLiteral("in1"))->status == MessageStatus::read;
     }));
     EXPECT_EQ(kit.chat(QStringLiteral("dm:ann:me"))->unread, 0);
+    kit.store.settle();
+    test::drainEvents();
+    for (const qint64 n : counts) EXPECT_EQ(n, 0) << "the badge never showed it";
     EXPECT_GT(receiptsSent(), before) << "the read receipt went";
     EXPECT_EQ(model->messages()->unreadRow(), -1) << "nothing was unread when the chat opened";
 

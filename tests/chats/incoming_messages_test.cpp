@@ -332,6 +332,75 @@ TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation)
               MessagePayload(ReceiptPayload{ReceiptKind::delivered, {QStringLiteral("b1")}}));
 }
 
+// A chat the user looks at stores its arrivals read: no unread count rises, and one read receipt
+// names them; any other chat, a chat shown but not looked at, or one no longer shown counts them.
+TEST_F(IncomingTest, ArrivalsIntoTheChatTheUserLooksAtAreStoredRead) {
+    enum class Shown { lookedAt, notLookedAt, letGo };
+    const struct {
+        const char* name;
+        Shown shown;
+    } cases[] = {
+        {"looked at", Shown::lookedAt}, {"shown, not looked at", Shown::notLookedAt}, {"let go", Shown::letGo}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chat = QStringLiteral("dm:anya%1:me").arg(round);
+        const QString author = QStringLiteral("anya%1").arg(round);
+        const QString bob = QStringLiteral("bob%1").arg(round);
+        const QString bobChat = QStringLiteral("dm:bob%1:me").arg(round);
+        const auto id = [&](const char* name) { return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(round); };
+        ++round;
+        kit.addChat(chat, QStringLiteral("Аня"), author, 2);
+        kit.addChat(bobChat, QStringLiteral("Боб"), bob, 0);
+        bool looking = c.shown != Shown::notLookedAt;
+        int asked = 0;
+        std::shared_ptr<const void> shown = kit.repo->showChat(chat, [&] {
+            ++asked;
+            return looking;
+        });
+        if (c.shown == Shown::letGo) shown.reset();
+        // The chat row's counts as every commit leaves them.
+        std::vector<qint64> counts;
+        AppDatabase& db = kit.db();
+        const data::WatchHandle watch = db.watch<qint64>(
+            {QStringLiteral("chats")},
+            [&db, chat](data::DbSession& s) {
+                const auto rows = data::selectRows(s, db.chats, {db.chats.id().equals(chat), {}, 1});
+                return rows.empty() ? qint64(-1) : rows.front().unread;
+            },
+            [&counts](const qint64& n) { counts.push_back(n); });
+        kit.store.settle();
+        kit.transport->taken.clear();
+        const std::vector<DeliveredEnvelope> run{
+            envelopeOf(TextPayload{QStringLiteral("раз")}, id("m1"), chat, author, 1'700'000'100'000),
+            envelopeOf(TextPayload{QStringLiteral("от Боба")}, id("b1"), bobChat, bob),
+            envelopeOf(TextPayload{QStringLiteral("с телефона")}, id("own"), chat, test::kMe, 1'700'000'150'000),
+            envelopeOf(TextPayload{QStringLiteral("два")}, id("m2"), chat, author, 1'700'000'200'000),
+        };
+        const DeliveryBatchOutcome outcome = awaitTask(kit.repo->applyIncomingBatch(run));
+        kit.store.settle();
+        test::drainEvents();
+        EXPECT_EQ(outcome.consumed, 4);
+        const bool read = c.shown == Shown::lookedAt;
+        EXPECT_EQ(asked, c.shown == Shown::letGo ? 0 : 1) << "asked once, as the run begins";
+        const MessageStatus arrived = read ? MessageStatus::read : MessageStatus::delivered;
+        EXPECT_EQ(kit.message(id("m1"))->status, arrived);
+        EXPECT_EQ(kit.message(id("m2"))->status, arrived);
+        EXPECT_EQ(kit.message(id("own"))->status, MessageStatus::sent) << "an own copy is the user's own";
+        EXPECT_EQ(kit.message(id("b1"))->status, MessageStatus::delivered) << "another chat";
+        EXPECT_EQ(kit.chat(chat)->unread, read ? 2 : 4) << "the two unread before stay for the screen to mark";
+        EXPECT_EQ(kit.chat(chat)->lastText, QStringLiteral("два"));
+        for (const qint64 n : counts) EXPECT_LE(n, read ? 2 : 4) << "no commit showed the arrivals unread";
+        ASSERT_EQ(receipts().size(), 2);
+        EXPECT_EQ(receipts()[0].conversationId, chat);
+        EXPECT_EQ(
+            test::payloadOf(receipts()[0]),
+            MessagePayload(ReceiptPayload{read ? ReceiptKind::read : ReceiptKind::delivered, {id("m1"), id("m2")}}));
+        EXPECT_EQ(test::payloadOf(receipts()[1]), MessagePayload(ReceiptPayload{ReceiptKind::delivered, {id("b1")}}));
+        looking = false;
+    }
+}
+
 TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItStay) {
     // The store refuses one message; a malformed privacy object fails before any write.
     AppDatabase& db = kit.repo->database();

@@ -180,10 +180,27 @@ void ChatScreenModel::start() {
     });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this] { markReadWhileLookedAt(); });
+    spawn(showInRepository(), QStringLiteral("chat screen"));
     refreshChat();
     refreshPeer();
     refreshMessages();
     rebuildList();
+}
+
+QCoro::Task<> ChatScreenModel::showInRepository() {
+    ProviderContainer* scope = container();
+    std::weak_ptr<const bool> alive = this->alive();
+    // What markReadWhileLookedAt would mark at once: after the open's unread count is settled,
+    // while the user looks at the chat.
+    auto lookedAt = [this, alive] { return !alive.expired() && unreadAtOpen_ && ui_ && ui_->isLookedAt(); };
+    std::shared_ptr<const void> shown;
+    try {
+        shown = co_await showChatFromScreen(*scope, chatId_, std::move(lookedAt));
+    } catch (...) {
+        qCInfo(lcChats) << "the chat's arrivals are not read on arrival:" << describeError(std::current_exception());
+    }
+    if (alive.expired()) co_return;
+    shownInRepository_ = std::move(shown);
 }
 
 QCoro::Task<> ChatScreenModel::markReadOnce() {

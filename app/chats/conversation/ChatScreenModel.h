@@ -156,6 +156,8 @@ private:
     void notice(const QString& text);
     QCoro::Task<bool> sendThrough(QString chatId, QString text, std::optional<data::ChatMessage> target);
     QCoro::Task<> markReadOnce();
+    // Lets the repository store the chat's arrivals read while the user looks at it.
+    QCoro::Task<> showInRepository();
     // Marks the chat read again when something unread arrived while the user looks at it.
     void markReadWhileLookedAt();
 
@@ -186,6 +188,7 @@ private:
     std::shared_ptr<ConversationUi> ui_;
     QObject* awayCard_ = nullptr;
     std::vector<ProviderSubscription> subscriptions_;
+    std::shared_ptr<const void> shownInRepository_;
 };
 
 }  // namespace orvel::chats

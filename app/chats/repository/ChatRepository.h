@@ -117,6 +117,11 @@ public:
     // Sets the unread count to 0 and marks the chat's unread incoming messages read, then sends one
     // read receipt with their ids when there were any.
     QCoro::Task<> markChatRead(QString chatId);
+    // A chat on screen: while `lookedAt` answers true (asked on the event loop as each run of
+    // deliveries begins), its incoming messages are stored read as they arrive, count as no unread
+    // and are named in a read receipt instead of a delivered one, as marking the chat read would
+    // leave them. Until the handle is let go.
+    std::shared_ptr<const void> showChat(QString chatId, std::function<bool()> lookedAt);
     QCoro::Task<> applyPrivacyEvent(PrivacyEvent event);
     // Deletes the chat's messages with these ids and their outbox rows.
     QCoro::Task<> deleteMessagesByClientIds(QString chatId, QStringList messageIds);
@@ -143,6 +148,13 @@ private:
                                                      std::exception_ptr unreadable);
     // Stored as local time, as every other message time is.
     data::DbDateTime receivedAt(const data::DeliveredEnvelope& envelope) const;
+    // The shown chats the user looks at now, among those the ops write into.
+    std::vector<QString> chatsLookedAt(const std::vector<IncomingOp>& ops);
+
+    struct ShownChat {
+        QString chatId;
+        std::function<bool()> lookedAt;
+    };
 
     std::shared_ptr<data::AppDatabase> database_;
     QString ownUserId_;
@@ -152,6 +164,7 @@ private:
     std::shared_ptr<data::Outbox> outbox_;
     std::shared_ptr<EventStream<IncomingSignal>> incomingSignals_;
     std::shared_ptr<EventStream<PrivacyEvent>> privacyEvents_;
+    std::vector<std::weak_ptr<const ShownChat>> shown_;
     bool closed_ = false;
 };
 

@@ -131,11 +131,13 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const
             return !std::holds_alternative<incoming::Drop>(op) && !std::holds_alternative<incoming::Signal>(op);
         });
         AppliedOps applied;
+        // Asked once a run, before it is stored: what the user sees when it begins.
+        const std::vector<QString> lookedAt = writes ? chatsLookedAt(ops) : std::vector<QString>();
         if (writes) {
             auto db = database_;
             const PreviewContext context = previewContextFor(ownUserId_);
-            auto apply = [db, run, context](data::DbSession& s) {
-                return applyIncomingOps(s, *db, *run, context, kBatchBudgetMs);
+            auto apply = [db, run, context, lookedAt](data::DbSession& s) {
+                return applyIncomingOps(s, *db, *run, context, kBatchBudgetMs, lookedAt);
             };
             applied = co_await db->transaction(std::move(apply));
         } else {
@@ -145,7 +147,8 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const
         }
         outcome.consumed = applied.consumed;
         outcome.failure = applied.failure;
-        // After the commit: what listeners hear of, and one delivered receipt per conversation.
+        // After the commit: what listeners hear of, and one receipt per conversation: read for a
+        // chat the user looked at, delivered for any other.
         std::vector<std::pair<QString, QStringList>> receipts;
         for (int i = 0; i < applied.consumed; ++i) {
             const IncomingOp& op = ops[size_t(i)];
@@ -164,8 +167,11 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const
                 it->second.append(m->id);
             }
         }
-        for (auto& [chatId, ids] : receipts)
-            spawn(sendReceipt(chatId, ReceiptKind::delivered, std::move(ids)), QStringLiteral("receipt"));
+        for (auto& [chatId, ids] : receipts) {
+            const bool read = std::find(lookedAt.begin(), lookedAt.end(), chatId) != lookedAt.end();
+            spawn(sendReceipt(chatId, read ? ReceiptKind::read : ReceiptKind::delivered, std::move(ids)),
+                  QStringLiteral("receipt"));
+        }
         if (outcome.failure || outcome.consumed < int(ops.size())) co_return outcome;
     }
     outcome.failure = unreadable;

@@ -1,6 +1,8 @@
 // Own messages: the one-transaction send road, retry, receipts and read marks. Lambdas are named
 // before they are awaited (GCC 12: core/async/Spawn.cpp).
 
+#include <algorithm>
+
 #include "chats/ChatsLog.h"
 #include "chats/ChatsTexts.h"
 #include "chats/payload/AttachmentPreview.h"
@@ -163,6 +165,28 @@ QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
     };
     const QStringList ids = co_await db->transaction(std::move(mark));
     if (!ids.isEmpty()) co_await sendReceipt(chatId, ReceiptKind::read, ids);
+}
+
+std::shared_ptr<const void> ChatRepository::showChat(QString chatId, std::function<bool()> lookedAt) {
+    auto shown = std::make_shared<const ShownChat>(ShownChat{std::move(chatId), std::move(lookedAt)});
+    std::erase_if(shown_, [](const std::weak_ptr<const ShownChat>& s) { return s.expired(); });
+    shown_.push_back(shown);
+    return shown;
+}
+
+std::vector<QString> ChatRepository::chatsLookedAt(const std::vector<IncomingOp>& ops) {
+    std::vector<QString> out;
+    std::erase_if(shown_, [](const std::weak_ptr<const ShownChat>& s) { return s.expired(); });
+    for (const std::weak_ptr<const ShownChat>& weak : shown_) {
+        const std::shared_ptr<const ShownChat> shown = weak.lock();
+        if (!shown || std::find(out.begin(), out.end(), shown->chatId) != out.end()) continue;
+        const bool written = std::any_of(ops.begin(), ops.end(), [&](const IncomingOp& op) {
+            const auto* m = std::get_if<incoming::Message>(&op);
+            return m && !m->fromMe && m->chatId == shown->chatId;
+        });
+        if (written && shown->lookedAt && shown->lookedAt()) out.push_back(shown->chatId);
+    }
+    return out;
 }
 
 }  // namespace orvel::chats

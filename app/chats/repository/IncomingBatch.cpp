@@ -1,6 +1,7 @@
 #include "chats/repository/IncomingBatch.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -160,15 +161,13 @@ ChatTallies::Tally* storeMessage(data::DbSession& s, const AppDatabase& db, Chat
 
 // One op, all of it or none; answers whether it stored a new message.
 bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, data::MessageInserts& inserts,
-              const IncomingOp& op, const PreviewContext& context) {
+              const IncomingOp& op, const PreviewContext& context, const std::vector<QString>& readOnArrival) {
     if (const auto* m = std::get_if<incoming::Message>(&op)) {
-        const data::MessageInserts::Row row{m->id,
-                                            m->chatId,
-                                            m->author,
-                                            m->body,
-                                            m->at,
-                                            m->fromMe ? MessageStatus::sent : MessageStatus::delivered,
-                                            m->attachmentText};
+        const bool seen =
+            !m->fromMe && std::find(readOnArrival.begin(), readOnArrival.end(), m->chatId) != readOnArrival.end();
+        const MessageStatus status =
+            m->fromMe ? MessageStatus::sent : (seen ? MessageStatus::read : MessageStatus::delivered);
+        const data::MessageInserts::Row row{m->id, m->chatId, m->author, m->body, m->at, status, m->attachmentText};
         // The contact is looked up only for a chat this message makes.
         const auto missing = [&] {
             const auto contact = selectRows(s, db.contacts, {db.contacts.id().equals(m->peer), {}, 1});
@@ -180,7 +179,7 @@ bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, dat
         ChatTallies::Tally* chat = storeMessage(s, db, chats, inserts, row, missing);
         if (!chat) return false;
         ChatTallies::stored(*chat, m->preview, m->fromMe ? std::optional<QString>(context.you) : std::nullopt, m->at,
-                            !m->fromMe);
+                            !m->fromMe && !seen);
         return true;
     }
     if (const auto* m = std::get_if<incoming::SystemMessage>(&op)) {
@@ -225,7 +224,7 @@ bool applyOne(data::DbSession& s, const AppDatabase& db, ChatTallies& chats, dat
 }  // namespace
 
 AppliedOps applyIncomingOps(data::DbSession& s, const AppDatabase& db, const std::vector<IncomingOp>& ops,
-                            const PreviewContext& context, qint64 budgetMs) {
+                            const PreviewContext& context, qint64 budgetMs, const std::vector<QString>& readOnArrival) {
     AppliedOps out;
     ChatTallies chats(s, db);
     data::MessageInserts inserts(s, db);
@@ -233,7 +232,7 @@ AppliedOps applyIncomingOps(data::DbSession& s, const AppDatabase& db, const std
     clock.start();
     for (const IncomingOp& op : ops) {
         try {
-            out.stored.push_back(applyOne(s, db, chats, inserts, op, context));
+            out.stored.push_back(applyOne(s, db, chats, inserts, op, context, readOnArrival));
         } catch (...) {
             out.failure = std::current_exception();
             break;

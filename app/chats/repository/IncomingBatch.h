@@ -80,8 +80,10 @@ struct AppliedOps {
 // Applies ops in order inside the caller's transaction, each whole or not at all, until they run out,
 // one fails (it alone is undone) or `budgetMs` of work has passed. A chat row is read once per
 // call (inserted when a message needs it) and written once per call with its newest last text and
-// its raised unread count.
+// its raised unread count. Incoming messages into the chats `readOnArrival` names are stored read
+// and raise no count.
 AppliedOps applyIncomingOps(data::DbSession& s, const data::AppDatabase& db, const std::vector<IncomingOp>& ops,
-                            const PreviewContext& context, qint64 budgetMs);
+                            const PreviewContext& context, qint64 budgetMs,
+                            const std::vector<QString>& readOnArrival = {});
 
 }  // namespace orvel::chats

@@ -16,6 +16,12 @@ QCoro::Task<> markChatReadFromScreen(ProviderContainer& container, QString chatI
     co_await repository->markChatRead(chatId);
 }
 
+QCoro::Task<std::shared_ptr<const void>> showChatFromScreen(ProviderContainer& container, QString chatId,
+                                                            std::function<bool()> lookedAt) {
+    const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
+    co_return repository->showChat(std::move(chatId), std::move(lookedAt));
+}
+
 QCoro::Task<> deliverSecretaryCard(ProviderContainer& container, QString conversationId, QString chatText,
                                    nlohmann::ordered_json card) {
     const std::shared_ptr<ChatRepository> repository = co_await container.readFuture(chatRepositoryProvider);
