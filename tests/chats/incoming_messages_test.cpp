@@ -241,6 +241,24 @@ TEST_F(IncomingTest, MarkChatReadMarksOnceAndSendsOneReceipt) {
     EXPECT_EQ(receipts().size(), 1);
 }
 
+// Marking a chat read looks from its unread bound on: a message sent before the newest one read
+// that arrives after the mark lowers the bound, and the next mark finds it; a chat read already
+// writes nothing again.
+TEST_F(IncomingTest, AMessageSentBeforeTheLastReadOneAndArrivingLaterIsStillMarkedRead) {
+    apply(envelopeOf(TextPayload{QStringLiteral("новое")}, QStringLiteral("new"), kChat, kAnya, 1'700'000'500'000));
+    awaitTask(kit.repo->markChatRead(kChat));
+    ASSERT_EQ(kit.message(QStringLiteral("new"))->status, MessageStatus::read);
+    apply(envelopeOf(TextPayload{QStringLiteral("старое")}, QStringLiteral("old"), kChat, kAnya, 1'700'000'100'000));
+    EXPECT_EQ(kit.chat(kChat)->unread, 1);
+    kit.transport->taken.clear();
+    awaitTask(kit.repo->markChatRead(kChat));
+    EXPECT_EQ(kit.message(QStringLiteral("old"))->status, MessageStatus::read);
+    EXPECT_EQ(kit.chat(kChat)->unread, 0);
+    ASSERT_EQ(receipts().size(), 1);
+    EXPECT_EQ(test::payloadOf(receipts().first()),
+              MessagePayload(ReceiptPayload{ReceiptKind::read, {QStringLiteral("old")}}));
+}
+
 TEST_F(IncomingTest, ManyUnreadMakeSeveralBoundedReadReceiptsThatNameEachOnce) {
     kit.addChat(kChat, QStringLiteral("Аня"), kAnya, 5000);
     AppDatabase& d = kit.db();

@@ -299,11 +299,16 @@ TEST(StoreQueries, TheWindowAndTheUnreadGoThroughTheirIndexesWithoutASort) {
     const std::vector<QStringList> plans = log.messagePlans();
     ASSERT_EQ(plans.size(), 3u) << log.texts().join(u'\n').toStdString();
     const char* indexes[] = {"USING INDEX messages_by_chat (chat_id=?)", "USING INDEX messages_by_chat (chat_id=?)",
-                             "USING INDEX messages_unread (chat_id=?)"};
+                             "USING INDEX messages_by_chat (chat_id=? AND sent_ms>?)"};
     for (size_t i = 0; i < plans.size(); ++i) {
         const QString steps = plans[i].join(QStringLiteral("; "));
         SCOPED_TRACE(steps.toStdString());
-        ASSERT_EQ(plans[i].size(), 1);
+        // One search of messages each (the unread one beside its chat's bound, one key lookup).
+        const auto searches = std::count_if(plans[i].begin(), plans[i].end(),
+                                            [](const QString& step) { return step.contains(u"TABLE messages"); });
+        ASSERT_EQ(searches, 1);
+        ASSERT_EQ(plans[i].size(), i < 2 ? 1 : 3);
+        if (i == 2) EXPECT_TRUE(steps.contains(QLatin1String("SEARCH TABLE unread_bounds USING PRIMARY KEY")));
         EXPECT_TRUE(steps.contains(QLatin1String(indexes[i])));
         EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE")));
     }

@@ -29,7 +29,8 @@ TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
                        R"("verified" INTEGER NOT NULL DEFAULT 0 CHECK ("verified" IN (0, 1)), )"
                        R"("online" INTEGER NOT NULL DEFAULT 0 CHECK ("online" IN (0, 1)), PRIMARY KEY ("id"));)"),
         QStringLiteral("CREATE INDEX messages_by_chat ON messages (chat_id, sent_ms)"),
-        QStringLiteral("CREATE INDEX messages_unread ON messages (chat_id) WHERE status <> 3"),
+        QStringLiteral("CREATE TABLE unread_bounds (chat_id TEXT PRIMARY KEY NOT NULL REFERENCES chats (id) ON "
+                       "DELETE CASCADE, from_ms INTEGER NOT NULL) WITHOUT ROWID"),
     };
     EXPECT_EQ(schema::creationStatements(), expected);
     EXPECT_EQ(schema::upgradeFromVersion1(),
@@ -37,8 +38,14 @@ TEST(StoreSchema, CreationStatementsAreExactAndInOrder) {
     EXPECT_EQ(schema::upgradeFromVersion2Column(),
               QStringLiteral(R"(ALTER TABLE "messages" ADD COLUMN "sent_ms" INTEGER NOT NULL DEFAULT 0;)"));
     EXPECT_EQ(schema::upgradeFromVersion2Indexes(),
-              (QStringList{QStringLiteral("DROP INDEX IF EXISTS messages_by_chat"), expected[4], expected[5]}));
-    EXPECT_EQ(schema::kVersion, 3);
+              (QStringList{QStringLiteral("DROP INDEX IF EXISTS messages_by_chat"), expected[4]}));
+    EXPECT_EQ(schema::upgradeFromVersion3(),
+              (QStringList{expected[5],
+                           QStringLiteral("INSERT INTO unread_bounds (chat_id, from_ms) SELECT c.id, coalesce((SELECT "
+                                          "min(m.sent_ms) FROM messages m WHERE m.chat_id = c.id AND m.status <> 3), "
+                                          "9223372036854775807) FROM chats c"),
+                           QStringLiteral("DROP INDEX IF EXISTS messages_unread")}));
+    EXPECT_EQ(schema::kVersion, 4);
 }
 
 TEST(StoreSchema, SendTimesCompareAndOrderThroughTheirInstantColumn) {

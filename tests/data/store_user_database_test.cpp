@@ -14,6 +14,7 @@
 #include "data/db/Connection.h"
 #include "data/db/DbErrors.h"
 #include "data/store/DbKey.h"
+#include "data/store/StoreQueries.h"
 #include "data/store/UserDatabase.h"
 #include "support/FakeTime.h"
 #include "support/InMemorySecureStore.h"
@@ -124,8 +125,8 @@ TEST(StoreUserDatabase, AFreshInstallationMakesAKeyAndTheSchemaOnFirstUse) {
 
     auto raw = rawOpen(path, key);
     EXPECT_EQ(schemaObjects(*raw),
-              (QStringList{"chats", "contacts", "messages", "messages_by_chat", "messages_unread", "outbox"}));
-    EXPECT_EQ(pragmaValue(*raw, "user_version"), 3);
+              (QStringList{"chats", "contacts", "messages", "messages_by_chat", "outbox", "unread_bounds"}));
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 4);
     raw.reset();
 
     // Later starts read the stored key and write nothing.
@@ -300,7 +301,7 @@ TEST(StoreUserDatabase, AVersionOneFileGainsTheAttachmentColumnAndKeepsItsRows) 
     EXPECT_EQ(chatsOf(*db).at(0).title, QStringLiteral("Один"));
     awaitTask(db->close());
     auto raw = rawOpen(path, test::kTestDbKey);
-    EXPECT_EQ(pragmaValue(*raw, "user_version"), 3);
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 4);
     EXPECT_EQ(fromSql<qint64>(raw->queryValue(QStringLiteral("SELECT sent_ms FROM messages"))), 1'577'872'800'000);
 }
 
@@ -383,7 +384,7 @@ TEST(StoreUserDatabase, AVersionTwoFileGainsSendInstantsThatKeepItsMessagesInOrd
 
         // Nothing lost; every stored text as it was, beside its instant.
         auto raw = rawOpen(path, test::kTestDbKey);
-        EXPECT_EQ(pragmaValue(*raw, "user_version"), 3);
+        EXPECT_EQ(pragmaValue(*raw, "user_version"), 4);
         std::map<QString, std::pair<QString, qint64>> stored;
         for (const ResultRow& r : raw->query(QStringLiteral("SELECT id, sent_at, sent_ms FROM messages")))
             stored[fromSql<QString>(r.values()[0])] = {fromSql<QString>(r.values()[1]), fromSql<qint64>(r.values()[2])};
@@ -402,7 +403,7 @@ TEST(StoreUserDatabase, AVersionTwoFileGainsSendInstantsThatKeepItsMessagesInOrd
                       raw->queryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'messages_by_chat'"))),
                   schema::messagesByChat().createStatement);
         EXPECT_EQ(schemaObjects(*raw),
-                  (QStringList{"chats", "contacts", "messages", "messages_by_chat", "messages_unread", "outbox"}));
+                  (QStringList{"chats", "contacts", "messages", "messages_by_chat", "outbox", "unread_bounds"}));
     }
 }
 
@@ -413,7 +414,7 @@ TEST(StoreUserDatabase, AVersionTwoUpgradeThatFailsLeavesTheFileByteIdentical) {
         const QString path = dir.filePath(QStringLiteral("v2.db"));
         writeVersionTwoFile(path, QString::fromLatin1(mode));
         // The last step's name is taken: the upgrade fails after the column was added and filled.
-        rawOpen(path, test::kTestDbKey)->execute(QStringLiteral("CREATE TABLE messages_unread (x)"));
+        rawOpen(path, test::kTestDbKey)->execute(QStringLiteral("CREATE TABLE unread_bounds (x)"));
         const QByteArray before = fileBytes(path);
         auto db = openEncryptedDatabase(path, test::kTestDbKey);
         EXPECT_NE(failureOf<SqlError>(*db), QStringLiteral("<no failure>"));
@@ -427,6 +428,73 @@ TEST(StoreUserDatabase, AVersionTwoUpgradeThatFailsLeavesTheFileByteIdentical) {
         EXPECT_FALSE(columns.contains(QStringLiteral("sent_ms"))) << columns.join(u',').toStdString();
         EXPECT_EQ(raw->query(QStringLiteral("SELECT id FROM messages")).size(), std::size(kVersionTwoSends) + 1);
     }
+}
+
+// A closed version-3 file as that version stored it: unread messages indexed by chat. Chat c1 holds
+// read and unread messages of a peer and an own one not read yet, sent in another order than
+// stored; c2 only read ones; c3 none.
+void writeVersionThreeFile(const QString& path) {
+    auto raw = rawOpen(path, test::kTestDbKey);
+    QStringList statements = schema::creationStatements();
+    statements.last() = QStringLiteral("CREATE INDEX messages_unread ON messages (chat_id) WHERE status <> 3");
+    for (const QString& statement : statements) raw->execute(statement);
+    raw->executeUncached(QStringLiteral("PRAGMA user_version = 3"));
+    raw->execute(
+        QStringLiteral("INSERT INTO chats (id, title, kind, unread) VALUES ('c1', 'Один', 0, 2), ('c2', 'Два', 0, 0), "
+                       "('c3', 'Три', 0, 0)"));
+    struct Stored {
+        const char* id;
+        const char* chat;
+        const char* author;
+        int status;
+        qint64 sentMs;
+    };
+    const Stored rows[] = {
+        {"late", "c1", "peer", 2, 5000}, {"read", "c1", "peer", 3, 1000}, {"early", "c1", "peer", 2, 3000},
+        {"mine", "c1", "me", 1, 2000},   {"old", "c2", "peer", 3, 4000},
+    };
+    for (const Stored& r : rows)
+        raw->execute(QStringLiteral("INSERT INTO messages (id, chat_id, author_id, body, sent_at, status, sent_ms) "
+                                    "VALUES (?, ?, ?, 'т', ?, ?, ?)"),
+                     {QString::fromLatin1(r.id), QString::fromLatin1(r.chat), QString::fromLatin1(r.author),
+                      DbDateTime::fromMillis(r.sentMs, true).toStoredText(), qint64(r.status), r.sentMs});
+    raw->queryValue(QStringLiteral("PRAGMA journal_mode = wal"));
+    raw->queryValue(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+// Version 3 to 4: the unread index gives way to a bound per chat at its oldest message not read;
+// marking a chat read from there finds every unread message the index found.
+TEST(StoreUserDatabase, AVersionThreeFileTradesItsUnreadIndexForABoundPerChat) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v3.db"));
+    writeVersionThreeFile(path);
+    auto db = openEncryptedDatabase(path, test::kTestDbKey);
+    const auto unreadOf = [&](const QString& chat) {
+        QStringList ids;
+        for (const MessageRow& r : awaitTask(db->run([&](DbSession& s) {
+                 return selectRows(s, db->messages, {unreadIncomingOf(*db, chat, QStringLiteral("me")), {}, {}});
+             })))
+            ids << r.id;
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ(unreadOf(QStringLiteral("c1")), (QStringList{"early", "late"}));
+    EXPECT_EQ(unreadOf(QStringLiteral("c2")), QStringList());
+    EXPECT_EQ(unreadOf(QStringLiteral("c3")), QStringList());
+    EXPECT_EQ(chatsOf(*db).size(), 3u);
+    awaitTask(db->close());
+
+    auto raw = rawOpen(path, test::kTestDbKey);
+    EXPECT_EQ(pragmaValue(*raw, "user_version"), 4);
+    EXPECT_EQ(schemaObjects(*raw),
+              (QStringList{"chats", "contacts", "messages", "messages_by_chat", "outbox", "unread_bounds"}));
+    std::map<QString, qint64> bounds;
+    for (const ResultRow& r : raw->query(QStringLiteral("SELECT chat_id, from_ms FROM unread_bounds")))
+        bounds[fromSql<QString>(r.values()[0])] = fromSql<qint64>(r.values()[1]);
+    // c1 from its own message not read yet (the oldest not read), c2 and c3 with nothing unread.
+    EXPECT_EQ(bounds, (std::map<QString, qint64>{
+                          {"c1", 2000}, {"c2", schema::kNothingUnread}, {"c3", schema::kNothingUnread}}));
+    EXPECT_EQ(raw->query(QStringLiteral("SELECT id FROM messages")).size(), 5u);
 }
 
 TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
@@ -447,11 +515,11 @@ TEST(StoreUserDatabase, SchemaSetUpIsOneTransactionAndANewerFileIsRefused) {
     {
         auto raw = rawOpen(newer, test::kTestDbKey);
         raw->execute(QStringLiteral("CREATE TABLE future (x)"));
-        raw->executeUncached(QStringLiteral("PRAGMA user_version = 4"));
+        raw->executeUncached(QStringLiteral("PRAGMA user_version = 5"));
     }
     const QByteArray before = fileBytes(newer);
     auto refused = openEncryptedDatabase(newer, test::kTestDbKey);
-    EXPECT_TRUE(failureOf<DbStateError>(*refused).contains(QStringLiteral("version 4")));
+    EXPECT_TRUE(failureOf<DbStateError>(*refused).contains(QStringLiteral("version 5")));
     awaitTask(refused->close());
     EXPECT_EQ(fileBytes(newer), before);
 }

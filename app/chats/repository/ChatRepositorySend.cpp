@@ -153,14 +153,16 @@ QCoro::Task<> ChatRepository::markChatRead(QString chatId) {
         chat.unread = qint64(0);
         updateRows(s, db->chats, chat, db->chats.id().equals(chatId) && db->chats.unread().notEquals(0));
         QStringList out;
-        if (rows.empty()) return out;
-        out.reserve(qsizetype(rows.size()));
-        for (const data::ResultRow& r : rows) out.append(data::fromSql<QString>(r.values().front()));
-        // The rows just selected, by the same condition in the same transaction: one pass over the
-        // unread index instead of a key lookup per id.
-        MessagesCompanion read;
-        read.status = MessageStatus::read;
-        updateRows(s, db->messages, read, unread);
+        if (!rows.empty()) {
+            out.reserve(qsizetype(rows.size()));
+            for (const data::ResultRow& r : rows) out.append(data::fromSql<QString>(r.values().front()));
+            // The rows just selected, by the same condition in the same transaction: one pass over
+            // the chat's messages from its bound instead of a key lookup per id.
+            MessagesCompanion read;
+            read.status = MessageStatus::read;
+            updateRows(s, db->messages, read, unread);
+        }
+        data::markNothingUnreadIn(s, chatId);
         return out;
     };
     const QStringList ids = co_await db->transaction(std::move(mark));

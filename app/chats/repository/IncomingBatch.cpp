@@ -10,6 +10,7 @@
 #include "chats/repository/IdChunks.h"
 #include "core/text/AppStrings.h"
 #include "data/store/MessageInserts.h"
+#include "data/store/StoreQueries.h"
 
 namespace orvel::chats {
 
@@ -69,6 +70,7 @@ public:
         QString lastText;
         std::optional<QString> lastAuthor;
         DbDateTime lastAt;
+        std::optional<qint64> unreadFromMs;  // the earliest send of this run's unread messages
         bool pending = false;
     };
     struct Arrival {
@@ -111,6 +113,7 @@ public:
         t.lastAuthor = std::move(lastAuthor);
         t.lastAt = at;
         t.added += counts ? 1 : 0;
+        if (counts) t.unreadFromMs = std::min(t.unreadFromMs.value_or(at.millisSinceEpoch()), at.millisSinceEpoch());
         t.pending = true;
     }
     void writeAll() {
@@ -122,6 +125,8 @@ public:
             update.lastAt = std::optional<DbDateTime>(t.lastAt);
             if (t.added > 0) update.unread = t.unread + t.added;
             updateRows(s_, db_.chats, update, db_.chats.id().equals(chatId));
+            if (t.unreadFromMs) data::lowerUnreadBoundIn(s_, chatId, *t.unreadFromMs);
+            t.unreadFromMs.reset();
             t.unread += t.added;
             t.added = 0;
             t.pending = false;

@@ -112,18 +112,20 @@ const IndexDesc& messagesByChat() {
     return index;
 }
 
-const IndexDesc& messagesUnread() {
-    // The condition is written as the unread queries write it (unreadIncomingOf), or SQLite
-    // cannot use the index.
-    static const IndexDesc index{QStringLiteral("messages_unread"), QStringLiteral("messages"),
-                                 QStringLiteral("CREATE INDEX messages_unread ON messages (chat_id) WHERE status <> %1")
-                                     .arg(int(MessageStatus::read))};
-    return index;
+namespace {
+
+QString unreadBoundsTable() {
+    return QStringLiteral(
+               "CREATE TABLE %1 (chat_id TEXT PRIMARY KEY NOT NULL REFERENCES chats (id) ON DELETE CASCADE, "
+               "from_ms INTEGER NOT NULL) WITHOUT ROWID")
+        .arg(QLatin1String(kUnreadBounds));
 }
+
+}  // namespace
 
 QStringList creationStatements() {
     return {chatsShape()->createStatement(),    messagesShape()->createStatement(), outboxShape()->createStatement(),
-            contactsShape()->createStatement(), messagesByChat().createStatement,   messagesUnread().createStatement};
+            contactsShape()->createStatement(), messagesByChat().createStatement,   unreadBoundsTable()};
 }
 
 QString upgradeFromVersion1() { return messagesShape()->addColumnStatement(u"attachment"); }
@@ -131,8 +133,17 @@ QString upgradeFromVersion1() { return messagesShape()->addColumnStatement(u"att
 QString upgradeFromVersion2Column() { return messagesShape()->addInstantColumnStatement(u"sent_at"); }
 
 QStringList upgradeFromVersion2Indexes() {
-    return {QStringLiteral("DROP INDEX IF EXISTS messages_by_chat"), messagesByChat().createStatement,
-            messagesUnread().createStatement};
+    return {QStringLiteral("DROP INDEX IF EXISTS messages_by_chat"), messagesByChat().createStatement};
+}
+
+QStringList upgradeFromVersion3() {
+    return {unreadBoundsTable(),
+            QStringLiteral("INSERT INTO %1 (chat_id, from_ms) SELECT c.id, coalesce((SELECT min(m.sent_ms) FROM "
+                           "messages m WHERE m.chat_id = c.id AND m.status <> %2), %3) FROM chats c")
+                .arg(QLatin1String(kUnreadBounds))
+                .arg(int(MessageStatus::read))
+                .arg(kNothingUnread),
+            QStringLiteral("DROP INDEX IF EXISTS messages_unread")};
 }
 
 const std::vector<PropagationRule>& propagationRules() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -88,13 +90,19 @@ public:
 
 namespace schema {
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 // A chat's messages by send time: (chat_id, sent_ms), the rowid last.
 const IndexDesc& messagesByChat();
-// The messages not read yet, by chat: what marking a chat read looks through.
-const IndexDesc& messagesUnread();
+// Per chat, the instant (sent_ms) before which none of its messages is unread: marking the chat read
+// looks through its messages from there on (through messages_by_chat). A chat without a row is
+// looked through whole. Whatever stores a message of someone else not read lowers its chat's bound
+// in the same transaction (lowerUnreadBoundIn; a trigger would make every insert keep a statement
+// journal); marking the chat read raises it past every message.
+inline constexpr const char* kUnreadBounds = "unread_bounds";
+// The bound that says nothing is unread.
+inline constexpr qint64 kNothingUnread = std::numeric_limits<qint64>::max();
 // Creation statements of every schema entity in creation order: chats, messages, outbox,
-// contacts, messages_by_chat, messages_unread.
+// contacts, messages_by_chat, unread_bounds.
 QStringList creationStatements();
 // The upgrade step from version 1: messages gains `attachment`.
 QString upgradeFromVersion1();
@@ -102,6 +110,9 @@ QString upgradeFromVersion1();
 // lists (upgradeFromVersion2Indexes drops and makes the indexes over it).
 QString upgradeFromVersion2Column();
 QStringList upgradeFromVersion2Indexes();
+// The upgrade from version 3: the unread index of every message gives way to a bound per chat,
+// each chat's bound its oldest message not read.
+QStringList upgradeFromVersion3();
 // A delete on chats counts for messages; a delete on messages counts for outbox.
 const std::vector<PropagationRule>& propagationRules();
 

@@ -1,15 +1,38 @@
 #include "data/store/StoreQueries.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace orvel::data {
 
 Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId) {
     const auto& m = db.messages;
-    // The status literal lets messages_unread serve it.
-    return m.chatId().equals(chatId) && m.authorId().notEquals(ownUserId) &&
+    // From the chat's bound on, a range of messages_by_chat; a chat without a bound from its start.
+    const Condition fromBound{QStringLiteral("%1 >= coalesce((SELECT from_ms FROM %2 WHERE chat_id = ?), %3)")
+                                  .arg(m.sentAt().instant, quoted(QString::fromLatin1(schema::kUnreadBounds)))
+                                  .arg(std::numeric_limits<qint64>::min()),
+                              {chatId}};
+    return m.chatId().equals(chatId) && fromBound && m.authorId().notEquals(ownUserId) &&
            m.status().notEqualsLiteral(MessageStatus::read);
+}
+
+void markNothingUnreadIn(DbSession& s, const QString& chatId) {
+    // Written only when it changes: a chat read already costs no write.
+    static const QString table = quoted(QString::fromLatin1(schema::kUnreadBounds));
+    static const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (chat_id, from_ms) VALUES (?, %2)")
+                                      .arg(table)
+                                      .arg(schema::kNothingUnread);
+    static const QString raise = QStringLiteral("UPDATE %1 SET from_ms = %2 WHERE chat_id = ? AND from_ms <> %2")
+                                     .arg(table)
+                                     .arg(schema::kNothingUnread);
+    if (s.connection().execute(insert, {chatId}) == 0) s.connection().execute(raise, {chatId});
+}
+
+void lowerUnreadBoundIn(DbSession& s, const QString& chatId, qint64 sentMs) {
+    static const QString sql = QStringLiteral("UPDATE %1 SET from_ms = ? WHERE chat_id = ? AND from_ms > ?")
+                                   .arg(quoted(QString::fromLatin1(schema::kUnreadBounds)));
+    s.connection().execute(sql, {sentMs, chatId, sentMs});
 }
 
 Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows) {

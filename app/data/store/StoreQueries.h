@@ -9,8 +9,15 @@
 
 namespace orvel::data {
 
-// Messages of `chatId` that someone else wrote and that are not read yet.
+// Messages of `chatId` that someone else wrote and that are not read yet, looked for from the chat's
+// unread bound on.
 Condition unreadIncomingOf(const AppDatabase& db, const QString& chatId, const QString& ownUserId);
+// Raises the chat's unread bound past every message, once all of them are read (inside the
+// transaction that read them).
+void markNothingUnreadIn(DbSession& s, const QString& chatId);
+// Lowers the chat's unread bound to `sentMs` where it lies later: a message of someone else sent
+// then is stored not read.
+void lowerUnreadBoundIn(DbSession& s, const QString& chatId, qint64 sentMs);
 // Messages whose id is one of the given rows' ids.
 Condition messagesWithIds(const AppDatabase& db, const std::vector<MessageRow>& rows);
 

@@ -81,9 +81,12 @@ void migrateSchema(Connection& c) {
             for (const QString& statement : schema::creationStatements()) c.execute(statement);
         } else {
             if (version < 2) c.execute(schema::upgradeFromVersion1());
-            c.execute(schema::upgradeFromVersion2Column());
-            fillSendInstants(c);
-            for (const QString& statement : schema::upgradeFromVersion2Indexes()) c.execute(statement);
+            if (version < 3) {
+                c.execute(schema::upgradeFromVersion2Column());
+                fillSendInstants(c);
+                for (const QString& statement : schema::upgradeFromVersion2Indexes()) c.execute(statement);
+            }
+            for (const QString& statement : schema::upgradeFromVersion3()) c.execute(statement);
         }
         c.executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(schema::kVersion));
         c.execute(QStringLiteral("COMMIT"));
