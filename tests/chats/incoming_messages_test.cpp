@@ -419,6 +419,53 @@ TEST_F(IncomingTest, ArrivalsIntoTheChatTheUserLooksAtAreStoredRead) {
     }
 }
 
+// A backlog in several runs, its chat closed or looked at: the count and the statuses the user sees
+// after it, and after the chat is opened, with every message named once by a receipt of its kind.
+TEST_F(IncomingTest, UnreadCountsAfterABacklogWithTheChatClosedAndOpen) {
+    constexpr int kRuns = 3, kRun = 300;
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        const QString author = open ? QStringLiteral("olga") : QStringLiteral("oleg");
+        const QString chat = QStringLiteral("dm:%1:me").arg(author);
+        // A chat read before: the backlog starts from nothing unread.
+        kit.addChat(chat, author, author, 0);
+        awaitTask(kit.repo->markChatRead(chat));
+        std::shared_ptr<const void> shown = open ? kit.repo->showChat(chat, [] { return true; }) : nullptr;
+        kit.transport->taken.clear();
+        QStringList all;
+        for (int r = 0; r < kRuns; ++r) {
+            std::vector<DeliveredEnvelope> run;
+            for (int i = 0; i < kRun; ++i) {
+                const int n = r * kRun + i;
+                all << QStringLiteral("%1-%2").arg(author).arg(n, 4, 10, QChar(u'0'));
+                // Each run sent before the one that came ahead of it, as a relay may hand them over.
+                run.push_back(envelopeOf(TextPayload{QStringLiteral("№%1").arg(n)}, all.last(), chat, author,
+                                         1'700'000'000'000 + (kRuns - r) * 10'000 + i));
+            }
+            ASSERT_EQ(awaitTask(kit.repo->applyIncomingBatch(run)).consumed, kRun);
+        }
+        kit.store.settle();
+        test::drainEvents();
+        EXPECT_EQ(kit.chat(chat)->unread, open ? 0 : kRuns * kRun);
+        const auto named = [&](ReceiptKind kind) {
+            QStringList ids;
+            for (const OutboundEnvelope& e : receipts()) {
+                const auto receipt = std::get<ReceiptPayload>(*test::payloadOf(e));
+                if (receipt.kind == kind) ids << receipt.messageIds;
+            }
+            ids.sort();
+            return ids;
+        };
+        EXPECT_EQ(named(ReceiptKind::delivered), open ? QStringList() : all);
+        EXPECT_EQ(named(ReceiptKind::read), open ? all : QStringList());
+        kit.transport->taken.clear();
+        awaitTask(kit.repo->markChatRead(chat));
+        EXPECT_EQ(kit.chat(chat)->unread, 0);
+        EXPECT_EQ(named(ReceiptKind::read), open ? QStringList() : all) << "opening reads what is left";
+        for (const MessageRow& m : kit.messages(chat)) EXPECT_EQ(m.status, MessageStatus::read) << m.id.toStdString();
+    }
+}
+
 TEST_F(IncomingTest, ADeliveryThatFailsInARunIsRefusedAloneAndTheOnesBeforeItStay) {
     // The store refuses one message; a malformed privacy object fails before any write.
     AppDatabase& db = kit.repo->database();
