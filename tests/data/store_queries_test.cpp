@@ -308,7 +308,9 @@ TEST(StoreQueries, TheWindowAndTheUnreadGoThroughTheirIndexesWithoutASort) {
                                             [](const QString& step) { return step.contains(u"TABLE messages"); });
         ASSERT_EQ(searches, 1);
         ASSERT_EQ(plans[i].size(), i < 2 ? 1 : 3);
-        if (i == 2) EXPECT_TRUE(steps.contains(QLatin1String("SEARCH TABLE unread_bounds USING PRIMARY KEY")));
+        if (i == 2) {
+            EXPECT_TRUE(steps.contains(QLatin1String("SEARCH TABLE unread_bounds USING PRIMARY KEY")));
+        }
         EXPECT_TRUE(steps.contains(QLatin1String(indexes[i])));
         EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE")));
     }
