@@ -2,12 +2,16 @@
 // and checked, the repository, the chat list's stream, the list's model) for the 2,000-message
 // demo (six chats) and for a store of 1,000 chats and 100,000 messages, on the same warm file,
 // opened five times each in turn (so that the rest of the machine weighs on both alike), each open's
-// store closed before the next begins (a closing store's last work does not weigh on the next):
+// store closed before the next begins (a closing store's last work does not weigh on the next);
+// fifteen opens each, since at load one open in three or four is slowed by a busy loop on its core
+// and the middle of five still moved by half:
 // - demo_ms, large_ms (the middle of the opens) and their ratio (goal 1.2): from the start of the opening to the chat
 // list's
 //   rows (*_store_ms: the part until the repository was there: the file keyed, read through and
 //   checked, its schema and settings); demo_MiB, large_MiB: what the process grew by;
 //   demo_rss_MiB, large_rss_MiB and rss_ratio (goal 1.2): the process's resident memory then;
+//   demo_cpu_ms, large_cpu_ms: the processor time of the whole open, from its start until its
+//   store has closed (its file check and every key derivation included, on any thread);
 // - search_key_max_ms, search_key_median_ms (goal 8 ms): the chat list's search over the 1,000
 //   chats answering each key of a name typed one key at a time;
 // - the floor: the resident memory of the process with an empty window before anything else.
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,7 +52,7 @@ namespace {
 constexpr int kLargeChats = 1'000;
 constexpr int kLargeMessages = 100'000;
 constexpr int kDemoMessages = 2'000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 15;
 
 double floorRss = 0;
 
@@ -122,7 +127,15 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// The processor time of the whole process (every thread), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Opened {
+    double cpuStartMs = 0;
     double ms = 0;
     double storeMs = 0;  // until the repository was there
     double grownMiB = 0;
@@ -135,6 +148,7 @@ struct Opened {
 Opened openToChatList(Account& account) {
     Opened out;
     const double before = residentMiB();
+    out.cpuStartMs = processCpuMs();
     QElapsedTimer clock;
     clock.start();
     out.scope = account.scope();
@@ -155,8 +169,8 @@ Opened openToChatList(Account& account) {
 }
 
 // Closes what an open built and waits until its store has closed: its worker and its file check
-// have ended.
-void closeOpened(Opened& opened) {
+// have ended. Answers the processor time the open took until then.
+double closeOpened(Opened& opened) {
     std::weak_ptr<data::AppDatabase> database;
     {
         // Held only while its handle is taken: the store closes once nothing holds the repository.
@@ -167,6 +181,7 @@ void closeOpened(Opened& opened) {
     opened.scope.reset();
     if (!runUntil([&] { return database.expired(); }, 60'000))
         std::fprintf(stderr, "the store of an open did not close\n");
+    return processCpuMs() - opened.cpuStartMs;
 }
 
 }  // namespace
@@ -177,6 +192,7 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
     prepare(demo, false);
     prepare(large, true);
     std::vector<double> demoMs, largeMs, demoStoreMs, largeStoreMs, demoMiB, largeMiB, demoRss, largeRss, keyMs;
+    std::vector<double> demoCpu, largeCpu;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             {
@@ -185,7 +201,7 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
                 demoStoreMs.push_back(o.storeMs);
                 demoMiB.push_back(o.grownMiB);
                 demoRss.push_back(o.residentMiB);
-                closeOpened(o);
+                demoCpu.push_back(closeOpened(o));
             }
             Opened o = openToChatList(large);
             largeMs.push_back(o.ms);
@@ -193,7 +209,7 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
             largeMiB.push_back(o.grownMiB);
             largeRss.push_back(o.residentMiB);
             if (round > 0) {
-                closeOpened(o);
+                largeCpu.push_back(closeOpened(o));
                 continue;
             }
             o.model->toggleSearch();
@@ -206,7 +222,7 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
                 keyMs.push_back(double(key.nsecsElapsed()) / 1e6);
             }
             if (o.model->rowCount() < 1) state.SkipWithError("the search found nothing");
-            closeOpened(o);
+            closeOpened(o);  // its processor time holds the search too: left out
         }
     }
     auto median = [](std::vector<double> v) {
@@ -222,6 +238,8 @@ static void BM_LargeAccountOpensToChatList(benchmark::State& state) {
     state.counters["large_MiB"] = median(largeMiB);
     state.counters["demo_rss_MiB"] = median(demoRss);
     state.counters["large_rss_MiB"] = median(largeRss);
+    state.counters["demo_cpu_ms"] = median(demoCpu);
+    state.counters["large_cpu_ms"] = median(largeCpu);
     state.counters["rss_ratio"] = median(largeRss) / std::max(0.001, median(demoRss));
     state.counters["search_key_max_ms"] = keyMs.empty() ? 0 : *std::max_element(keyMs.begin(), keyMs.end());
     state.counters["search_key_median_ms"] = median(keyMs);

@@ -47,22 +47,40 @@ DesktopIntegration::DesktopIntegration(QWindow* window, engine::BinaryMessenger*
                             EncodableMap{{EncodableValue("tag"), EncodableValue(tag)}});
         };
     }
-    if (platform_.tray) {
-        platform_.tray->onOpen = [this] { ShowAndFocusWindow(); };
-        platform_.tray->onQuit = [this] {
-            qCInfo(lcHost) << "quit from the tray";
-            if (quit_) quit_();
-        };
-    }
-    if (platform_.hotkey) {
-        platform_.hotkey->onPressed = [this] {
-            ShowAndFocusWindow();
-            tellApplication(*hotkeyChannel_, "pressed", {});
-        };
-    }
+    attachTray();
+    attachHotkey();
+}
+
+void DesktopIntegration::attachTray() {
+    if (!platform_.tray) return;
+    platform_.tray->onOpen = [this] { ShowAndFocusWindow(); };
+    platform_.tray->onQuit = [this] {
+        qCInfo(lcHost) << "quit from the tray";
+        if (quit_) quit_();
+    };
+}
+
+void DesktopIntegration::attachHotkey() {
+    if (!platform_.hotkey) return;
+    platform_.hotkey->onPressed = [this] {
+        ShowAndFocusWindow();
+        tellApplication(*hotkeyChannel_, "pressed", {});
+    };
+}
+
+void DesktopIntegration::addTrayAndHotkey(std::unique_ptr<Tray> tray, std::unique_ptr<GlobalHotkey> hotkey) {
+    if (!platform_.trayAndHotkeyLater) return;
+    platform_.trayAndHotkeyLater = false;
+    platform_.tray = std::move(tray);
+    platform_.hotkey = std::move(hotkey);
+    attachTray();
+    attachHotkey();
+    auto waiting = std::exchange(waitingHotkeyCalls_, {});
+    for (auto& [call, result] : waiting) HandleHotkeyCall(call, std::move(result));
 }
 
 DesktopIntegration::~DesktopIntegration() {
+    waitingHotkeyCalls_.clear();
     platform_.tray.reset();
     if (platform_.hotkey) platform_.hotkey->release();
     channel_->setMethodCallHandler({});
@@ -102,6 +120,10 @@ void DesktopIntegration::HandleDesktopCall(const engine::MethodCall& call,
 
 void DesktopIntegration::HandleHotkeyCall(const engine::MethodCall& call,
                                           std::unique_ptr<engine::MethodResult> result) {
+    if (platform_.trayAndHotkeyLater) {
+        waitingHotkeyCalls_.emplace_back(call, std::move(result));
+        return;
+    }
     if (call.method == QLatin1String("register")) {
         result->success(registerHotkey(call.arguments));
     } else if (call.method == QLatin1String("unregister")) {

@@ -4,6 +4,8 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "orvel/engine/MethodChannel.h"
 #include "platform/DesktopPlatform.h"
@@ -29,6 +31,9 @@ public:
     void ShowAndFocusWindow();
     // Whether the tray icon is on screen, so a hidden window can come back through it.
     bool trayVisible() const;
+    // The tray and the hotkey of a platform that left them for later; the hotkey calls that waited for
+    // them are answered now, in their order. Only the first call counts.
+    void addTrayAndHotkey(std::unique_ptr<Tray> tray, std::unique_ptr<GlobalHotkey> hotkey);
 
 private:
     using Answer = std::shared_ptr<engine::MethodResult>;
@@ -46,8 +51,13 @@ private:
     bool registerHotkey(const engine::EncodableValue& arguments);
     void filesDropped(const QList<QUrl>& urls);
 
+    void attachTray();
+    void attachHotkey();
+
     QPointer<QWindow> window_;
     DesktopPlatform platform_;
+    // Hotkey calls that came before the hotkey did.
+    std::vector<std::pair<engine::MethodCall, std::unique_ptr<engine::MethodResult>>> waitingHotkeyCalls_;
     std::function<void()> quit_;
     // Declared last so their handlers go before the services they call.
     std::unique_ptr<engine::MethodChannel> channel_;

@@ -75,6 +75,8 @@ bool HostWindow::CreateMainWindow(const QString& title, QPoint origin, QSize siz
         qCInfo(lcHost) << "first frame drawn";
         announceStarted();
     });
+    // The tray and the hotkey follow the first frame (after the window's icon, which the tray shows).
+    QObject::connect(this, &HostWindow::started, this, &HostWindow::addTrayAndHotkey, Qt::SingleShotConnection);
     // A window that draws nothing (hidden, or by a window manager that never exposes it) is started too.
     QTimer::singleShot(kStartedFallbackMs, this, &HostWindow::announceStarted);
     // For measuring idle cost: every frame the window draws, counted in the output with one plain
@@ -104,6 +106,7 @@ void HostWindow::showAccordingToArguments() {
 
     // Started minimized stays hidden only while the tray icon is there to bring the window back.
     const bool minimized = startsMinimized(arguments_);
+    if (minimized) addTrayAndHotkey();
     if (minimized && desktop_->trayVisible()) {
         qCInfo(lcHost) << "started minimized";
         announceStarted();
@@ -119,6 +122,13 @@ void HostWindow::announceStarted() {
     if (started_) return;
     started_ = true;
     emit started();
+}
+
+void HostWindow::addTrayAndHotkey() {
+    if (trayAndHotkeyAdded_ || !desktop_) return;
+    trayAndHotkeyAdded_ = true;
+    TrayAndHotkey made = systemTrayAndHotkey();
+    desktop_->addTrayAndHotkey(std::move(made.tray), std::move(made.hotkey));
 }
 
 void HostWindow::ShowMainWindow() {

@@ -41,6 +41,7 @@ private:
     void RegisterPlugins();
     void showAccordingToArguments();
     void announceStarted();
+    void addTrayAndHotkey();
 
     QStringList arguments_;
     // The application module, loading on a thread of its own while the window and the engine are made.
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<VoicePlayer> voice_;
     qint64 framesDrawn_ = 0;
     bool started_ = false;
+    bool trayAndHotkeyAdded_ = false;
 };
 
 }  // namespace orvel::host

@@ -27,11 +27,23 @@ struct DesktopPlatform {
     std::unique_ptr<Tray> tray;
     std::unique_ptr<GlobalHotkey> hotkey;
     std::unique_ptr<DropTarget> drops;
+    // The tray and the hotkey come later, through DesktopIntegration::addTrayAndHotkey; hotkey calls
+    // wait for them.
+    bool trayAndHotkeyLater = false;
     // The folder of the copies the application hands to other programs: the only files "open" opens.
     QString shareFolder;
 };
 
-// The services of the system the program runs on; `window` parents the system's dialogs.
+// The services of the system the program runs on; `window` parents the system's dialogs. The tray
+// and the hotkey are left for systemTrayAndHotkey: each costs a first frame a few milliseconds.
 DesktopPlatform systemDesktopPlatform(QWindow* window);
+
+struct TrayAndHotkey {
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<GlobalHotkey> hotkey;  // none under Wayland or without a display
+};
+// The system's tray icon (with the program's window icon, or its own drawing while none is set) and
+// global hotkey.
+TrayAndHotkey systemTrayAndHotkey();
 
 }  // namespace orvel::host

@@ -253,6 +253,49 @@ TEST(StoreUserDatabase, AWrongOrMalformedKeyFailsTheFirstStatementAndLeavesTheFi
     awaitTask(right->close());
 }
 
+TEST(StoreUserDatabase, AnOpenDerivesTheFileKeyOnceAndItsFileCheckReadsWithThatKey) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("derive.db"));
+    {
+        // A new file has no salt yet: SQLCipher derives the key itself and nothing is kept.
+        DerivedFileKey derived;
+        Connection c(path);
+        setupEncryptedConnection(c, path, test::kTestDbKey, derived);
+        EXPECT_TRUE(derived.rawHex.isEmpty());
+        closeEncryptedConnection(c);
+    }
+    DerivedFileKey derived;
+    {
+        Connection c(path);
+        setupEncryptedConnection(c, path, test::kTestDbKey, derived);
+        ASSERT_EQ(derived.rawHex.size(), 64);
+        EXPECT_EQ(derived.rawHex, deriveFileKey(c, path, test::kTestDbKey));
+        EXPECT_NE(derived.rawHex, deriveFileKey(c, path, kOtherKey));
+        // Written through the raw key, read back through the passphrase: the same file format.
+        c.execute(QStringLiteral("CREATE TABLE written (x)"));
+        c.execute(QStringLiteral("INSERT INTO written VALUES ('raw')"));
+        closeEncryptedConnection(c);
+    }
+    EXPECT_EQ(fromSql<qint64>(rawOpen(path, test::kTestDbKey)
+                                  ->queryValue(QStringLiteral("SELECT count(*) FROM written WHERE x = 'raw'"))),
+              1);
+    // The check's connection reads every page with the derived key alone, whatever passphrase it is given.
+    EXPECT_NO_THROW(requireReadableFile(*openCheckConnection(path, kOtherKey, &derived)));
+    EXPECT_THROW(requireReadableFile(*openCheckConnection(path, kOtherKey)), SqlError);
+    {
+        // A wrong passphrase derives a key that does not open the file, and the passphrase does not either.
+        DerivedFileKey wrong;
+        Connection c(path);
+        EXPECT_THROW(setupEncryptedConnection(c, path, kOtherKey, wrong), SqlError);
+        EXPECT_TRUE(wrong.rawHex.isEmpty());
+    }
+    // A plain SQLite file has no salt to derive with.
+    const QString plain = dir.filePath(QStringLiteral("plain.db"));
+    Connection unkeyed(plain);
+    unkeyed.execute(QStringLiteral("CREATE TABLE t (x)"));
+    EXPECT_TRUE(deriveFileKey(unkeyed, plain, test::kTestDbKey).isEmpty());
+}
+
 TEST(StoreUserDatabase, TheFileIsEncryptedAndTheSqlcipherToolReadsItWithTheKey) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     ASSERT_FALSE(tool.isEmpty()) << "the sqlcipher command-line tool (package sqlcipher) is missing";

@@ -699,6 +699,69 @@ TEST(DesktopHotkey, TheHostReleasesTheHotkeyWhenItGoes) {
     EXPECT_EQ(releases, 1);
 }
 
+TEST(DesktopHotkey, CallsBeforeALateHotkeyWaitForItAndAreAnsweredInTheirOrder) {
+    EngineMessenger messenger;
+    MethodChannel app(messenger.appSide(), QStringLiteral("orvel/hotkey"));
+    MethodChannel desktop(messenger.appSide(), QStringLiteral("orvel/desktop"));
+    DesktopPlatform platform;
+    platform.trayAndHotkeyLater = true;
+    DesktopIntegration integration(nullptr, messenger.hostSide(), std::move(platform));
+    QStringList answers;
+    auto call = [&](const char* method, const EncodableValue& arguments, const QString& name) {
+        app.invokeMethod(
+            QString::fromLatin1(method), arguments,
+            [&answers, name](const EncodableValue& value) {
+                answers << name + (value.isNull()                  ? QStringLiteral(" done")
+                                   : value == EncodableValue(true) ? QStringLiteral(" taken")
+                                                                   : QStringLiteral(" refused"));
+            },
+            [&answers, name](std::exception_ptr) { answers << name + QStringLiteral(" failed"); });
+    };
+    call("register", combo("k", true, true, false, false), QStringLiteral("k"));
+    call("unregister", {}, QStringLiteral("off"));
+    call("register", combo("j", true, false, false, false), QStringLiteral("j"));
+    // Calls arrive in their order: once a later one is answered, the three are with the host.
+    EXPECT_EQ(callChannel(desktop, QStringLiteral("noSuchMethod")).failure, QStringLiteral("not implemented"));
+    EXPECT_TRUE(answers.isEmpty()) << answers.join(u',').toStdString();
+    EXPECT_FALSE(integration.trayVisible());
+
+    auto hotkey = std::make_unique<FakeHotkey>();
+    FakeHotkey* held = hotkey.get();
+    integration.addTrayAndHotkey(std::make_unique<FakeTray>(), std::move(hotkey));
+    ASSERT_TRUE(orvel::test::spinUntil([&] { return answers.size() >= 3; }, 10000));
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("k taken"), QStringLiteral("off done"), QStringLiteral("j taken")}));
+    EXPECT_EQ(held->grabs, 2);
+    ASSERT_TRUE(held->held);
+    EXPECT_EQ(held->held->key, 'j');
+    EXPECT_TRUE(integration.trayVisible());
+
+    // A second delivery changes nothing: the first hotkey stays.
+    integration.addTrayAndHotkey(nullptr, std::make_unique<FakeHotkey>());
+    EXPECT_TRUE(integration.trayVisible());
+    EXPECT_EQ(callChannel(app, QStringLiteral("register"), combo("m", true, true, false, false)).value,
+              EncodableValue(true));
+    EXPECT_EQ(held->held->key, 'm');
+}
+
+TEST(DesktopHotkey, CallsWaitingForALateHotkeyAreAnsweredWhenTheHostGoes) {
+    EngineMessenger messenger;
+    MethodChannel app(messenger.appSide(), QStringLiteral("orvel/hotkey"));
+    MethodChannel desktop(messenger.appSide(), QStringLiteral("orvel/desktop"));
+    int answers = 0;
+    {
+        DesktopPlatform platform;
+        platform.trayAndHotkeyLater = true;
+        DesktopIntegration integration(nullptr, messenger.hostSide(), std::move(platform));
+        app.invokeMethod(
+            QStringLiteral("register"), combo("k", true, true, false, false),
+            [&answers](const EncodableValue&) { ++answers; }, [&answers](std::exception_ptr) { ++answers; });
+        EXPECT_EQ(callChannel(desktop, QStringLiteral("noSuchMethod")).failure, QStringLiteral("not implemented"));
+        EXPECT_EQ(answers, 0);
+    }
+    EXPECT_TRUE(orvel::test::spinUntil([&] { return answers > 0; }, 10000));
+    EXPECT_EQ(answers, 1);
+}
+
 TEST_F(DesktopChannel, TheTrayOpensTheWindowAndQuits) {
     window_.resize(200, 100);
     ASSERT_FALSE(window_.isVisible());

@@ -98,6 +98,9 @@ TEST(HostProgram, DrawsItsFirstWindowWithoutTheMediaFramework) {
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libQt6Multimedia")) << "the media framework was loaded with the window";
     EXPECT_FALSE(mapped.contains("liborvel_voice")) << "the voice module was loaded with the window";
+    // Botan comes with the crypto module, at the first hash or signature.
+    EXPECT_FALSE(mapped.contains("libbotan")) << "Botan was loaded with the window";
+    EXPECT_FALSE(mapped.contains("liborvel_crypto")) << "the crypto module was loaded with the window";
     EXPECT_TRUE(mapped.contains("libapp.so")) << "the maps read are the program's";
     stop(run);
 }

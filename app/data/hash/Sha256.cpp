@@ -1,8 +1,10 @@
 #include "data/hash/Sha256.h"
 
 #include <QCoroTimer>
-#include <botan/hash.h>
 #include <chrono>
+#include <stdexcept>
+
+#include "data/crypto/CryptoLibrary.h"
 
 namespace orvel::data {
 namespace {
@@ -13,18 +15,20 @@ QCoro::Task<> yieldToEventLoop() { co_await QCoro::sleepFor(std::chrono::millise
 
 }  // namespace
 
-Sha256::Sha256() : hash_(Botan::HashFunction::create_or_throw("SHA-256")) {}
+Sha256::Sha256() : digest_(cryptoFunctions().sha256Create()) {
+    if (!digest_) throw std::runtime_error("SHA-256 is not available");
+}
 
-Sha256::~Sha256() = default;
+Sha256::~Sha256() { cryptoFunctions().sha256Free(digest_); }
 
 void Sha256::add(const char* bytes, qsizetype count) {
-    hash_->update(reinterpret_cast<const std::uint8_t*>(bytes), std::size_t(count));
+    cryptoFunctions().sha256Add(digest_, reinterpret_cast<const unsigned char*>(bytes), std::size_t(count));
 }
 
 QString Sha256::hexDigest() {
-    const auto digest = hash_->final();
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size())).toHex());
+    QByteArray digest(32, Qt::Uninitialized);
+    cryptoFunctions().sha256Finish(digest_, reinterpret_cast<unsigned char*>(digest.data()));
+    return QString::fromLatin1(digest.toHex());
 }
 
 QCoro::Task<> addInSlices(Sha256& digest, QByteArray bytes) {

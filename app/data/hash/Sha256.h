@@ -7,10 +7,6 @@
 #include <functional>
 #include <memory>
 
-namespace Botan {
-class HashFunction;
-}
-
 namespace orvel::data {
 
 // A SHA-256 digest fed in pieces.
@@ -27,7 +23,7 @@ public:
     QString hexDigest();
 
 private:
-    std::unique_ptr<Botan::HashFunction> hash_;
+    void* digest_;  // the crypto module's
 };
 
 // Adds `bytes` in 1 MiB slices, yielding to the event loop between slices.

@@ -1,22 +1,13 @@
 #include "data/keys/ConfirmKey.h"
 
 #include <QRandomGenerator>
-#include <botan/chacha_rng.h>
-#include <botan/ec_group.h>
-#include <botan/ecdsa.h>
-#include <botan/hex.h>
-#include <botan/pubkey.h>
-#include <botan/system_rng.h>
+#include <stdexcept>
 
 #include "core/storage/SecureStore.h"
+#include "data/crypto/CryptoLibrary.h"
 
 namespace orvel::data {
 namespace {
-
-const Botan::EC_Group& p256() {
-    static const Botan::EC_Group group("secp256r1");
-    return group;
-}
 
 // The fixed DER prefix of an id-ecPublicKey key on prime256v1 (RFC 5480), before the 65-byte point.
 const QByteArray& spkiPrefix() {
@@ -24,20 +15,18 @@ const QByteArray& spkiPrefix() {
     return prefix;
 }
 
-QByteArray toBytes(const std::vector<uint8_t>& v) {
-    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+const unsigned char* bytesOf(const QByteArray& bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+unsigned char* bytesOf(QByteArray& bytes) { return reinterpret_cast<unsigned char*>(bytes.data()); }
+
+std::shared_ptr<const void> ownKey(void* key) {
+    return std::shared_ptr<const void>(key, [](const void* k) { cryptoFunctions().p256Free(k); });
 }
 
 bool isHexDigit(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
-
-// Signatures are deterministic and a given scalar needs no randomness: this generator only feeds
-// Botan's side-channel blinding.
-Botan::RandomNumberGenerator& systemRng() {
-    static Botan::System_RNG rng;
-    return rng;
 }
 
 }  // namespace
@@ -48,38 +37,44 @@ std::optional<ConfirmKey> ConfirmKey::fromHex(const QString& hex) {
     for (const QChar c : digits)
         if (!isHexDigit(c)) return std::nullopt;
     if (digits.size() % 2) digits.prepend(QLatin1Char('0'));
-    const QByteArray bytes = QByteArray::fromHex(digits.toLatin1());
-    const Botan::BigInt d = Botan::BigInt::decode(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
-    if (d.is_zero() || d >= p256().get_order()) return std::nullopt;
-    return ConfirmKey(std::make_shared<const Botan::ECDSA_PrivateKey>(systemRng(), p256(), d));
+    QByteArray bytes = QByteArray::fromHex(digits.toLatin1());
+    void* key = cryptoFunctions().p256FromScalar(bytesOf(bytes), size_t(bytes.size()));
+    bytes.fill('\0');
+    if (!key) return std::nullopt;
+    return ConfirmKey(ownKey(key));
 }
 
 ConfirmKey ConfirmKey::generate() {
-    Botan::secure_vector<uint8_t> seed(32);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(seed.data()),
-                                         reinterpret_cast<quint32*>(seed.data() + seed.size()));
-    Botan::ChaCha_RNG rng(seed);
-    return ConfirmKey(std::make_shared<const Botan::ECDSA_PrivateKey>(rng, p256()));
+    quint32 seed[8];
+    QRandomGenerator::system()->generate(std::begin(seed), std::end(seed));
+    void* key = cryptoFunctions().p256Generate(reinterpret_cast<const unsigned char*>(seed));
+    std::fill(std::begin(seed), std::end(seed), 0u);
+    if (!key) throw std::runtime_error("A P-256 key could not be made");
+    return ConfirmKey(ownKey(key));
 }
 
 QString ConfirmKey::scalarHex() const {
-    const std::vector<uint8_t> bytes = Botan::BigInt::encode(key_->private_value());
-    QString hex = QString::fromLatin1(toBytes(bytes).toHex());
+    QByteArray bytes(32, Qt::Uninitialized);
+    cryptoFunctions().p256Scalar(key_.get(), bytesOf(bytes));
+    QString hex = QString::fromLatin1(bytes.toHex());
+    bytes.fill('\0');
     while (hex.size() > 1 && hex.startsWith(QLatin1Char('0'))) hex.remove(0, 1);
     return hex;
 }
 
 QByteArray ConfirmKey::publicPoint() const {
-    return toBytes(key_->public_point().encode(Botan::PointGFp::UNCOMPRESSED));
+    QByteArray point(65, Qt::Uninitialized);
+    cryptoFunctions().p256PublicPoint(key_.get(), bytesOf(point));
+    return point;
 }
 
 QString ConfirmKey::publicKeySpki() const { return base64UrlNoPadding(spkiPrefix() + publicPoint()); }
 
 std::pair<QByteArray, QByteArray> ConfirmKey::signRaw(const QString& text) const {
-    Botan::PK_Signer signer(*key_, systemRng(), "EMSA1(SHA-256)", Botan::IEEE_1363);
     const QByteArray message = text.toUtf8();
-    const QByteArray rs = toBytes(
-        signer.sign_message(reinterpret_cast<const uint8_t*>(message.constData()), message.size(), systemRng()));
+    QByteArray rs(64, Qt::Uninitialized);
+    if (!cryptoFunctions().p256SignRaw(key_.get(), bytesOf(message), size_t(message.size()), bytesOf(rs)))
+        throw std::runtime_error("The confirmation could not be signed");
     return {rs.left(32), rs.mid(32)};
 }
 

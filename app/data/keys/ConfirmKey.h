@@ -7,10 +7,6 @@
 #include <optional>
 #include <utility>
 
-namespace Botan {
-class ECDSA_PrivateKey;
-}
-
 namespace orvel {
 class SecureStore;
 }
@@ -41,8 +37,9 @@ public:
     QString signDeterministic(const QString& text) const;
 
 private:
-    explicit ConfirmKey(std::shared_ptr<const Botan::ECDSA_PrivateKey> key) : key_(std::move(key)) {}
-    std::shared_ptr<const Botan::ECDSA_PrivateKey> key_;
+    explicit ConfirmKey(std::shared_ptr<const void> key) : key_(std::move(key)) {}
+    // The crypto module's key.
+    std::shared_ptr<const void> key_;
 };
 
 QString base64UrlNoPadding(const QByteArray& bytes);

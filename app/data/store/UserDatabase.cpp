@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <fcntl.h>
+#include <limits>
+#include <openssl/evp.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -110,10 +112,27 @@ void requireReadableFile(Connection& c) {
     if (!ok) throw SqlError(kSqliteCorrupt, kSqliteCorrupt, QStringLiteral("The database file is damaged"));
 }
 
-void setupEncryptedConnection(Connection& c, const QString& key) {
+namespace {
+
+constexpr int kSaltBytes = 16;
+constexpr int kRawKeyBytes = 32;
+
+void requireEncryptingBuild(Connection& c) {
     const ResultRows probe = c.query(QStringLiteral("PRAGMA cipher_version"));
     if (probe.empty() || probe.front().values().empty() || isNull(probe.front().values().front()))
         throw DbStateError(QStringLiteral("SQLite собран без шифрования — база не будет открыта"));
+}
+
+bool keyOpensFile(Connection& c) {
+    try {
+        c.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return true;
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+void keyWithPassphrase(Connection& c, const QString& key) {
     c.executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
     try {
         c.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -121,6 +140,29 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
         throw SqlError(e.code(), e.extendedCode(),
                        QStringLiteral("The key does not open the database file (%1)").arg(QString::fromUtf8(e.what())));
     }
+}
+
+void keyWithRawKey(Connection& c, const QByteArray& rawHex) {
+    c.executeUncached(QStringLiteral("PRAGMA key = \"x'") + QString::fromLatin1(rawHex) + QStringLiteral("'\""));
+}
+
+// The digest SQLCipher's PBKDF2 runs over, by the name its pragmas give (version 3 answers none: SHA-1).
+const EVP_MD* kdfDigest(Connection& c) {
+    SqlValue name;
+    try {
+        name = c.queryValue(QStringLiteral("PRAGMA cipher_default_kdf_algorithm"));
+    } catch (const SqlError&) {
+        return nullptr;
+    }
+    const QString* text = std::get_if<QString>(&name);
+    if (!text) return isNull(name) ? EVP_sha1() : nullptr;
+    if (*text == QLatin1String("PBKDF2_HMAC_SHA1")) return EVP_sha1();
+    if (*text == QLatin1String("PBKDF2_HMAC_SHA256")) return EVP_sha256();
+    if (*text == QLatin1String("PBKDF2_HMAC_SHA512")) return EVP_sha512();
+    return nullptr;
+}
+
+void finishEncryptedSetup(Connection& c) {
     // A file that this open writes to (a new schema, an upgrade, the switch to the log) is read
     // through first; any other is checked beside the first reads (openEncryptedDatabase).
     const SqlValue currentMode = c.queryValue(QStringLiteral("PRAGMA journal_mode"));
@@ -142,9 +184,64 @@ void setupEncryptedConnection(Connection& c, const QString& key) {
     c.execute(QStringLiteral("PRAGMA cache_size = -8192"));
 }
 
-std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key) {
+}  // namespace
+
+QByteArray deriveFileKey(Connection& c, const QString& path, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray salt = file.read(kSaltBytes);
+    file.close();
+    // A new file has no salt yet; a plain SQLite file has none at all.
+    if (salt.size() != kSaltBytes || salt.startsWith("SQLite format 3")) return {};
+    const EVP_MD* digest = kdfDigest(c);
+    // Answered as text by SQLCipher 3, as a number by later versions.
+    const SqlValue count = c.queryValue(QStringLiteral("PRAGMA cipher_default_kdf_iter"));
+    qint64 iterations = 0;
+    if (const auto* number = std::get_if<qint64>(&count)) iterations = *number;
+    if (const auto* text = std::get_if<QString>(&count)) iterations = text->toLongLong();
+    if (!digest || iterations < 1 || iterations > std::numeric_limits<int>::max()) return {};
+    QByteArray passphrase = QByteArray::fromHex(key.toLatin1());
+    QByteArray raw(kRawKeyBytes, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(
+        passphrase.constData(), int(passphrase.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+        kSaltBytes, int(iterations), digest, kRawKeyBytes, reinterpret_cast<unsigned char*>(raw.data()));
+    passphrase.fill('\0');
+    QByteArray rawHex = ok == 1 ? raw.toHex() : QByteArray();
+    raw.fill('\0');
+    return rawHex;
+}
+
+void setupEncryptedConnection(Connection& c, const QString& key) {
+    requireEncryptingBuild(c);
+    keyWithPassphrase(c, key);
+    finishEncryptedSetup(c);
+}
+
+void setupEncryptedConnection(Connection& c, const QString& path, const QString& key, DerivedFileKey& derived) {
+    requireEncryptingBuild(c);
+    requireDatabaseKeyForm(key);
+    derived.rawHex = deriveFileKey(c, path, key);
+    bool opened = false;
+    if (!derived.rawHex.isEmpty()) {
+        keyWithRawKey(c, derived.rawHex);
+        opened = keyOpensFile(c);
+        if (!opened) {
+            derived.rawHex.fill('\0');
+            derived.rawHex.clear();
+        }
+    }
+    // A new file, or a raw key that does not open it: SQLCipher derives the key itself.
+    if (!opened) keyWithPassphrase(c, key);
+    finishEncryptedSetup(c);
+}
+
+std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key,
+                                                const DerivedFileKey* derived) {
     auto c = std::make_unique<Connection>(path, Connection::Access::readOnly);
-    c->executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
+    if (derived && !derived->rawHex.isEmpty())
+        keyWithRawKey(*c, derived->rawHex);
+    else
+        c->executeUncached(QStringLiteral("PRAGMA hexkey = '") + key + u'\'');
     return c;
 }
 
@@ -160,9 +257,11 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
         requireDatabaseKeyForm(key);
         createPrivately(path);
     };
-    options.setup = [key](Connection& c) { setupEncryptedConnection(c, key); };
+    // Derived once by the worker's connection, read by the check's, which opens after it.
+    auto derived = std::make_shared<DerivedFileKey>();
+    options.setup = [key, path, derived](Connection& c) { setupEncryptedConnection(c, path, key, *derived); };
     options.teardown = &closeEncryptedConnection;
-    options.openCheck = [key, path] { return openCheckConnection(path, key); };
+    options.openCheck = [key, path, derived] { return openCheckConnection(path, key, derived.get()); };
     options.check = &requireReadableFile;
     return std::make_shared<AppDatabase>(std::move(options));
 }

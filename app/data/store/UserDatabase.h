@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -34,10 +35,31 @@ std::shared_ptr<AppDatabase> openEncryptedDatabase(const QString& path, const QS
 // switch foreign keys on, then keep a write-ahead log (read back; refused when the file cannot) with full syncs
 // and an 8 MiB page cache.
 void setupEncryptedConnection(Connection& connection, const QString& key);
+
+// The raw key one open derived from its passphrase (hexadecimal, cleared when it goes): a second
+// connection to the same file keyed with it skips SQLCipher's key derivation.
+struct DerivedFileKey {
+    DerivedFileKey() = default;
+    DerivedFileKey(const DerivedFileKey&) = delete;
+    DerivedFileKey& operator=(const DerivedFileKey&) = delete;
+    ~DerivedFileKey() { rawHex.fill('\0'); }
+    QByteArray rawHex;
+};
+
+// The key SQLCipher derives from `key` for the file at `path`: PBKDF2 over the key's 32 bytes with
+// the file's salt (its first 16 bytes) and the library's own algorithm and iteration count, asked
+// of `connection`. Empty for a file with no salt yet, a plain SQLite file, or a derivation this
+// build does not know.
+QByteArray deriveFileKey(Connection& connection, const QString& path, const QString& key);
+// As above, keyed with the raw key derived here (once, for both connections of an open), which
+// `derived` then holds; where the raw key does not open the file, with the passphrase after all.
+void setupEncryptedConnection(Connection& connection, const QString& path, const QString& key, DerivedFileKey& derived);
 // Throws SqlError (SQLITE_CORRUPT or the read's own code) unless every page of the file reads.
 void requireReadableFile(Connection& connection);
-// A read-only connection to the file, keyed; for the check of every page.
-std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key);
+// A read-only connection to the file, keyed; for the check of every page. With `derived` holding a
+// raw key, keyed with it.
+std::unique_ptr<Connection> openCheckConnection(const QString& path, const QString& key,
+                                                const DerivedFileKey* derived = nullptr);
 // Checkpoints the log into the file when the database closes.
 void closeEncryptedConnection(Connection& connection);
 // Throws std::invalid_argument unless the key is 64 lower-case hexadecimal digits.

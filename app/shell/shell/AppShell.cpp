@@ -59,11 +59,7 @@ AppShell::AppShell(ProviderContainer& container, QQmlEngine* engine, QObject* pa
     router_ = container_.read(routerProvider);
     pages_ = new RouterPageModel(router_.get(), this);
     screens_ = ScreenFactory::forEngine(engine);
-    if (engine) {
-        pageStack_ = new design::PageStack(this);
-        stackBridge_ =
-            new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
-    }
+    if (engine) pageStack_ = new design::PageStack(this);
     home_ = new HomeScaffoldModel(router_.get(), this);
     wireSplash();
     wireNotifications();
@@ -79,6 +75,13 @@ AppShell::~AppShell() {
     subscriptions_.clear();
     if (settingsStore_) settingsStore_->setWriteFailureListener(nullptr);
     if (window_ && shortcuts_) window_->removeEventFilter(shortcuts_);
+}
+
+design::PageStack* AppShell::pageStack() {
+    if (pageStack_ && !stackBridge_)
+        stackBridge_ =
+            new RouterStackBridge(router_.get(), pageStack_, screens_->component(QStringLiteral("ScreenPage")), this);
+    return pageStack_;
 }
 
 void AppShell::setLiveBackground(bool live) {

@@ -80,7 +80,10 @@ public:
     QString title() const { return QStringLiteral("Orvel"); }
     Router* router() const { return router_.get(); }
     RouterPageModel* pages() const { return pages_; }
-    design::PageStack* pageStack() const { return pageStack_; }
+    // The router's pages reach the stack from its first reader on (the router view, built below the
+    // splash after its first frame): the page component they are made with is compiled then, not
+    // while the first frame waits.
+    design::PageStack* pageStack();
     HomeScaffoldModel* home() const { return home_; }
     ScreenFactory* screens() const { return screens_; }
     SplashGate* splash() const { return splash_; }

@@ -43,16 +43,22 @@ DesktopPlatform systemDesktopPlatform(QWindow* window) {
         std::make_unique<XdgAutostart>(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                                        QCoreApplication::applicationFilePath());
     platform.picker = std::make_unique<QtFilePicker>(window);
-    // The program's window icon where one is set already (it is set once the first frame is drawn).
-    const QIcon windowIcon = QGuiApplication::windowIcon();
-    platform.tray = std::make_unique<QtTray>(windowIcon.isNull() ? appIcon() : windowIcon);
-    if (!isWaylandSession()) {
-        auto hotkey = std::make_unique<XcbHotkey>(QByteArray());
-        if (hotkey->isConnected()) platform.hotkey = std::move(hotkey);
-    }
     platform.drops = std::make_unique<WindowDropTarget>(window);
     platform.shareFolder = shareFolder();
+    platform.trayAndHotkeyLater = true;
     return platform;
+}
+
+TrayAndHotkey systemTrayAndHotkey() {
+    TrayAndHotkey made;
+    // The program's window icon where one is set already (it is set once the first frame is drawn).
+    const QIcon windowIcon = QGuiApplication::windowIcon();
+    made.tray = std::make_unique<QtTray>(windowIcon.isNull() ? appIcon() : windowIcon);
+    if (!isWaylandSession()) {
+        auto hotkey = std::make_unique<XcbHotkey>(QByteArray());
+        if (hotkey->isConnected()) made.hotkey = std::move(hotkey);
+    }
+    return made;
 }
 
 }  // namespace orvel::host
