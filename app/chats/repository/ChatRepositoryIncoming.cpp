@@ -137,8 +137,9 @@ data::ReadAheadPtr ChatRepository::readIncomingAhead(const std::vector<Delivered
     for (const DeliveredEnvelope& envelope : envelopes) {
         // Read as it arrived, for this user in this language.
         if (const auto* read = dynamic_cast<const DecodedIncoming*>(envelope.decoded.get());
-            read && read->by == current) {
-            run->ops->push_back(read->op);
+            read && read->by == current && read->op) {
+            run->ops->push_back(std::move(*read->op));
+            read->op.reset();
             if (read->datedOnArrival) std::get<incoming::Message>(run->ops->back()).at = receivedAt(envelope);
             continue;
         }

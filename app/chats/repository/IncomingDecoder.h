@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "chats/repository/IncomingBatch.h"
 #include "core/text/AppStrings.h"
@@ -15,7 +16,8 @@ class IncomingDecoder;
 // A delivery read ahead by an IncomingDecoder: what applying it comes to.
 struct DecodedIncoming final : data::DecodedEnvelope {
     std::shared_ptr<const IncomingDecoder> by;
-    IncomingOp op;
+    // Taken by the first run that reads it on the UI thread; a run read again decodes its envelope anew.
+    mutable std::optional<IncomingOp> op;
     // A message without a server time, dated when it is applied.
     bool datedOnArrival = false;
 };

@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "data/realtime/TvkFrames.h"
 #include "data/transport/PacketTransport.h"
@@ -22,9 +23,12 @@ inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
 // given (an envelope it does not read, or a refused frame, keeps none). Safe on any thread.
 ReadFrame readFrameText(const QString& text, const EnvelopeDecoder* decoder);
 
-// Reads a connection's frames in order: each frame is read (readFrameText) on a worker thread of its
-// own, or at once where it comes in, and handed back on the owner's thread in the order the frames
-// came. A step put in between (`after`) runs once everything before it is handed back.
+// The workers' thread name, as the system shows it.
+inline constexpr char kFrameReaderThreadName[] = "tvk-frames";
+
+// Reads a connection's frames in order: each frame is read (readFrameText) on one of a few worker
+// threads of its own, or at once where it comes in, and handed back on the owner's thread in the
+// order the frames came. A step put in between (`after`) runs once everything before it is handed back.
 class FrameReader {
 public:
     enum class Where { worker, inPlace };
@@ -34,7 +38,8 @@ public:
     };
     using Handler = std::function<void(Read&)>;
 
-    FrameReader(Where where, Handler handler);
+    // `workers` threads read (at least one), started at the first frame.
+    FrameReader(Where where, Handler handler, int workers = 2);
     ~FrameReader();
     FrameReader(const FrameReader&) = delete;
     FrameReader& operator=(const FrameReader&) = delete;
@@ -53,11 +58,13 @@ private:
         std::function<void()> step;
         ReadFrame frame;
     };
+    void take(Job job);
     void work();
     void handBack();
 
     Where where_;
     Handler handler_;
+    int workers_;
     size_t pending_ = 0;
     // Receives the hand-backs on the owner's thread; what is posted to it goes with it.
     std::unique_ptr<QObject> receiver_;
@@ -65,11 +72,17 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> todo_;
-    std::deque<Job> done_;
-    bool waiting_ = false;
+    // Frames to read from todoHead_ on; the first of them is frame number todoSeq_.
+    std::vector<Job> todo_;
+    size_t todoHead_ = 0;
+    quint64 todoSeq_ = 0;
+    // Read slices by the number of their first frame; handed back in order from handSeq_.
+    std::map<quint64, std::vector<Job>> ready_;
+    quint64 handSeq_ = 0;
+    bool handBackPosted_ = false;
+    int waiting_ = 0;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace orvel::data
