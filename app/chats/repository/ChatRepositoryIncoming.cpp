@@ -2,6 +2,7 @@
 // of them in one transaction. Lambdas are named before they are
 // awaited (GCC 12: core/async/Spawn.cpp).
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "chats/ChatsLog.h"
@@ -120,8 +121,18 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const
                 it->second.append(m->id);
             }
         }
-        for (auto& [chatId, ids] : receipts)
-            spawn(sendReceipt(chatId, ReceiptKind::delivered, std::move(ids)), QStringLiteral("receipt"));
+        // Written once the event loop turns, so the next run goes to the store first.
+        const bool anyReceipt = !receipts.empty();
+        auto sendAll = [receipts = std::move(receipts)](ChatRepository& self) mutable {
+            for (auto& [chatId, ids] : receipts)
+                spawn(self.sendReceipt(chatId, ReceiptKind::delivered, std::move(ids)), QStringLiteral("receipt"));
+        };
+        if (!keep)
+            sendAll(*this);
+        else if (anyReceipt)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [keep, sendAll = std::move(sendAll)]() mutable { sendAll(*keep); },
+                Qt::QueuedConnection);
         if (outcome.failure || outcome.consumed < int(ops.size())) co_return outcome;
     }
     outcome.failure = unreadable;
