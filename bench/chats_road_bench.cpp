@@ -2,10 +2,11 @@
 // - a device catching up on 10,000 or 100,000 queued deliveries, from its hello to the last
 //   acknowledgement (items_per_second: deliveries a second), with that chat closed and with it open
 //   (the chat shown to the repository as looked at, its window of newest messages feeding its list
-//   model and marking the chat read on every change, as the open chat does); the backend runs on a thread of its own,
-//   so the figure is the client's; write_ms is the backend's own time to write the backlog; main_cpu_ms, store_cpu_ms
-//   (the busiest other thread: the store's worker), other_cpu_ms and backend_cpu_ms are the CPU
-//   time each thread spent within the catch-up;
+//   model and marking the chat read on every change, as the open chat does); the backend runs on a
+//   thread of its own, so the figure is the client's; write_ms is the backend's own time to write the
+//   backlog; main_cpu_ms, reader_cpu_ms (the realtime client's frame reader), store_cpu_ms (the
+//   busiest other thread: the store's worker), other_cpu_ms and backend_cpu_ms are the CPU time each
+//   thread spent within the catch-up;
 // - the time sendTextMessage takes to answer while the relay holds every acknowledgement
 //   (median_ms and p90_ms over the sends).
 
@@ -30,6 +31,7 @@
 #include "chats/repository/MessageWindowSize.h"
 #include "core/async/Spawn.h"
 #include "data/packet/PacketCodec.h"
+#include "data/realtime/FrameReader.h"
 
 using namespace orvel;
 using test::Client;
@@ -49,10 +51,16 @@ std::map<int, double> threadCpuNs() {
     return out;
 }
 
-// CPU time of the catch-up by thread: the main thread, the backend's and the busiest other one (the
-// store's worker), in milliseconds.
+bool isFrameReader(int tid) {
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == data::kFrameReaderThreadName;
+}
+
+// CPU time of the catch-up by thread: the main thread, the frame reader's, the backend's and the
+// busiest other one (the store's worker), in milliseconds.
 struct ThreadCpu {
     double main = 0;
+    double reader = 0;
     double backend = 0;
     double busiestOther = 0;
     double others = 0;
@@ -65,6 +73,8 @@ struct ThreadCpu {
                 out.main += ms;
             else if (tid == backendTid)
                 out.backend += ms;
+            else if (isFrameReader(tid))
+                out.reader += ms;
             else {
                 out.busiestOther = std::max(out.busiestOther, ms);
                 out.others += ms;
@@ -193,6 +203,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
         state.PauseTiming();
         const ThreadCpu spent = ThreadCpu::between(cpuBefore, threadCpuNs(), backendTid);
         cpu.main += spent.main;
+        cpu.reader += spent.reader;
         cpu.backend += spent.backend;
         cpu.busiestOther += spent.busiestOther;
         cpu.others += spent.others;
@@ -215,6 +226,7 @@ void BM_Backlog_HelloToLastAck(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["write_ms"] = writeMs / n;
     state.counters["main_cpu_ms"] = cpu.main / n;
+    state.counters["reader_cpu_ms"] = cpu.reader / n;
     state.counters["store_cpu_ms"] = cpu.busiestOther / n;
     state.counters["other_cpu_ms"] = (cpu.others - cpu.busiestOther) / n;
     state.counters["backend_cpu_ms"] = cpu.backend / n;

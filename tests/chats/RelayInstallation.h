@@ -88,6 +88,10 @@ struct RelayInstallation {
             const std::shared_ptr<chats::ChatRepository> repo = handoff->current();
             return repo ? repo->readIncomingAhead(run) : nullptr;
         };
+        o.decoderSource = [handoff = handoff]() -> std::shared_ptr<const data::EnvelopeDecoder> {
+            const std::shared_ptr<chats::ChatRepository> repo = handoff->current();
+            return repo ? repo->envelopeDecoder() : nullptr;
+        };
         tvk = data::TvkClient::create(std::move(o));
         transport = std::make_shared<data::TvkTransport>(false, tvk, userId, deviceId,
                                                          std::make_shared<data::DeviceDirectory>(apiClient));

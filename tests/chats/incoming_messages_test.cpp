@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ChatTestSupport.h"
 #include "RepositoryKit.h"
 #include "chats/repository/IdChunks.h"
@@ -317,6 +319,39 @@ TEST_F(IncomingTest, ARunReadAheadIsAppliedAsReadAndOneReadByAnotherRepositoryIs
     EXPECT_EQ(outcome.consumed, 1);
     ASSERT_EQ(kit.messages().size(), 3u);
     EXPECT_EQ(kit.messages().back().body, QStringLiteral("три"));
+}
+
+// Envelopes read as they arrived on another thread: this repository's readings are applied as read
+// (even when the bytes are no longer readable), another user's are read again, a message without a
+// server time is dated when applied, and a run applied again reads its envelopes anew.
+TEST_F(IncomingTest, EnvelopesReadOffTheUiThreadAreAppliedAsReadOrReadAgain) {
+    auto other = std::make_shared<ChatRepository>(kit.store.db, QStringLiteral("someone-else"), kit.transport, kit.time,
+                                                  kit.time);
+    std::vector<DeliveredEnvelope> run{
+        envelopeOf(TextPayload{QStringLiteral("раз")}, QStringLiteral("m1"), kChat, kAnya, 1'700'000'100'000),
+        envelopeOf(TextPayload{QStringLiteral("два")}, QStringLiteral("m2"), kChat, kAnya, 1'700'000'200'000),
+        envelopeOf(TextPayload{QStringLiteral("три")}, QStringLiteral("m3"), kChat, kAnya),
+    };
+    run[2].serverTime = QDateTime::fromMSecsSinceEpoch(0);
+    const std::shared_ptr<const data::EnvelopeDecoder> mine = kit.repo->envelopeDecoder();
+    const std::shared_ptr<const data::EnvelopeDecoder> theirs = other->envelopeDecoder();
+    std::thread reader([&] {
+        run[0].decoded = mine->decode(run[0]);
+        run[1].decoded = theirs->decode(run[1]);
+        run[2].decoded = mine->decode(run[2]);
+    });
+    reader.join();
+    run[0].bytes = QByteArrayLiteral("garbage");
+    DeliveryBatchOutcome outcome = awaitTask(kit.repo->applyIncomingBatch(run, kit.repo->readIncomingAhead(run)));
+    EXPECT_EQ(outcome.consumed, 3);
+    ASSERT_EQ(kit.messages().size(), 3u) << "another user's reading is not used: Anya may write here";
+    ASSERT_TRUE(kit.message(QStringLiteral("m1")));
+    EXPECT_EQ(kit.message(QStringLiteral("m1"))->body, QStringLiteral("раз")) << "applied as it was read";
+    EXPECT_EQ(kit.message(QStringLiteral("m3"))->sentAt.toQDateTime(), kit.time.now());
+
+    outcome = awaitTask(kit.repo->applyIncomingBatch(run, kit.repo->readIncomingAhead(run)));
+    EXPECT_EQ(outcome.consumed, 3) << "read anew: the garbage is dropped, the rest are repeats";
+    EXPECT_EQ(kit.messages().size(), 3u);
 }
 
 TEST_F(IncomingTest, ARunIsOneTransactionWithOneDeliveredReceiptPerConversation) {

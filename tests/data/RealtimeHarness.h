@@ -76,6 +76,8 @@ public:
         o.pinned = true;
         o.timers = &time;
         o.random = [this] { return random; };
+        o.frameReading = frameReading;
+        o.decoderSource = [this] { return decoder; };
         o.accessTokenSource = [this](bool force) -> QCoro::Task<QString> {
             tokenRequests << force;
             co_return force ? QStringLiteral("fresh-token") : QStringLiteral("token");
@@ -165,6 +167,10 @@ public:
 
     FakeTime time;
     double random = 0.5;
+    // Frames fed by hand are read where they come in, unless a test asks for the worker (set before
+    // rebuild()); `decoder` reads each delivery's envelope as its frame is read.
+    data::FrameReader::Where frameReading = data::FrameReader::Where::inPlace;
+    std::shared_ptr<const data::EnvelopeDecoder> decoder;
     QList<bool> tokenRequests;
     qint64 storedSeq = 0;
     QList<data::DeliveredEnvelope> delivered;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include "RealtimeHarness.h"
+
+#include "data/net/BoundedJson.h"
 #include "data/realtime/TvkUrl.h"
 
 namespace orvel::data {
@@ -567,6 +571,136 @@ TEST_F(RealtimeClient, TwoSendTimeOutsInARowReconnectButAnAnswerBetweenThemDoesN
     h.time.advance(h.time.nextDueIn());
     settle();
     EXPECT_EQ(h.channels.size(), 2);
+}
+
+// Reads envelopes on the client's frame reader, recording which in order; holds there while closed.
+class RecordingDecoder final : public EnvelopeDecoder {
+public:
+    struct Mark final : DecodedEnvelope {
+        QString id;
+    };
+    std::shared_ptr<const DecodedEnvelope> decode(const DeliveredEnvelope& envelope) const override {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return !held_; });
+        seen_ << envelope.clientMsgId;
+        auto mark = std::make_shared<Mark>();
+        mark->id = envelope.clientMsgId;
+        return mark;
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        opened_.notify_all();
+    }
+    QStringList seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    mutable QStringList seen_;
+    bool held_ = false;
+};
+
+// Frames read on the worker thread, as the program reads them.
+class RealtimeFramesOnWorker : public ::testing::Test {
+protected:
+    RealtimeFramesOnWorker() {
+        h.frameReading = FrameReader::Where::worker;
+        h.batches = true;
+        h.decoder = decoder;
+        h.rebuild();
+    }
+    TvkClient& client() { return *h.client; }
+    void connect() {
+        Watched<void> connecting(client().ensureTvkConnected());
+        settle();
+        h.last().open();
+        settle();
+        h.last().serverSend({{"welcome", {{"user_id", "u1"}}}});
+        ASSERT_TRUE(spinUntil([&] { return connecting.done(); }));
+    }
+    qint64 lastAck() {
+        qint64 last = 0;
+        for (const TvkJson& frame : h.lastLog().sent)
+            if (frame.contains("ack")) last = frame["ack"]["up_to_seq"].get<qint64>();
+        return last;
+    }
+
+    std::shared_ptr<RecordingDecoder> decoder = std::make_shared<RecordingDecoder>();
+    RealtimeHarness h;
+};
+
+TEST_F(RealtimeFramesOnWorker, DeliveriesComeBackInOrderWithTheirOwnReadingAndAFailedRunStopsTheAcks) {
+    connect();
+    h.takeAtMost = 3;  // every run stops short
+    h.failNext = {"m8"};
+    for (int seq = 1; seq <= 12; ++seq) {
+        h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+        if (seq == 5) h.last().serverSend({{"ping", 1}});
+    }
+    ASSERT_TRUE(spinUntil([&] { return h.log(0).closedWith.has_value(); }));
+    drainEvents();
+    QStringList applied;
+    for (const DeliveredEnvelope& envelope : h.delivered) {
+        applied << envelope.clientMsgId;
+        const auto* mark = dynamic_cast<const RecordingDecoder::Mark*>(envelope.decoded.get());
+        ASSERT_TRUE(mark) << envelope.clientMsgId.toStdString();
+        EXPECT_EQ(mark->id, envelope.clientMsgId) << "each envelope keeps its own reading";
+    }
+    EXPECT_EQ(applied, (QStringList{"m1", "m2", "m3", "m4", "m5", "m6", "m7"}));
+    // Read by several workers, in any order, and handed back in the order they came.
+    const QStringList seen = decoder->seen();
+    EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()),
+              (QSet<QString>{"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9", "m10", "m11", "m12"}));
+    EXPECT_EQ(h.storedSeq, 7);
+    EXPECT_EQ(lastAck(), 7) << "nothing past the failed delivery is acknowledged";
+    EXPECT_EQ(h.lastLog().sentTypes().count("pong"), 1);
+    EXPECT_EQ(h.log(0).closedWith, 1000) << "the rest is fetched again on a new connection";
+}
+
+TEST_F(RealtimeFramesOnWorker, ACloseWaitsForTheFramesBeforeItAndTheNextHelloCoversThem) {
+    connect();
+    decoder->hold();
+    for (int seq = 1; seq <= 3; ++seq)
+        h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+    h.last().serverClose(std::nullopt);
+    drainEvents();
+    EXPECT_TRUE(client().connected()) << "the close is handled after the frames that came before it";
+    EXPECT_TRUE(h.delivered.isEmpty());
+    decoder->release();
+    ASSERT_TRUE(spinUntil([&] { return h.delivered.size() == 3 && !client().connected(); }));
+    ASSERT_TRUE(advanceWhenQuiet(
+        h.time, [&] { return h.channels.size() == 2; }, 5000));
+    h.last().open();
+    ASSERT_TRUE(spinUntil([&] { return !h.lastLog().sent.empty(); }));
+    EXPECT_EQ(h.lastLog().sent[0]["hello"]["since_seq"], 3);
+}
+
+TEST_F(RealtimeFramesOnWorker, AnOversizedOrTooDeepFrameIsRefusedBeforeItsEnvelopeIsRead) {
+    connect();
+    TvkJson oversized = RealtimeHarness::deliver(1, "m1");
+    oversized["deliver"]["ciphertext"] = std::string(size_t(kMaxFrameLength), 'A');
+    h.last().serverSend(oversized);
+    TvkJson deep = RealtimeHarness::deliver(2, "m2");
+    TvkJson nested = TvkJson::array();
+    for (int i = 0; i < kMaxJsonDepth + 1; ++i) nested = TvkJson::array({nested});
+    deep["deliver"]["extra"] = nested;
+    h.last().serverSend(deep);
+    h.last().serverSend(RealtimeHarness::deliver(3, "m3"));
+    ASSERT_TRUE(spinUntil([&] { return h.storedSeq == 3; }));
+    EXPECT_EQ(decoder->seen(), QStringList{"m3"});
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].clientMsgId, "m3");
+    EXPECT_TRUE(client().connected());
 }
 
 TEST(RealtimeUrl, DerivedFromTheApiBaseOrTakenAsConfigured) {

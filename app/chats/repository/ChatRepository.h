@@ -13,6 +13,7 @@
 #include "chats/repository/Contact.h"
 #include "chats/repository/EventStream.h"
 #include "chats/repository/IncomingBatch.h"
+#include "chats/repository/IncomingDecoder.h"
 #include "chats/repository/IncomingEvents.h"
 #include "core/async/Clock.h"
 #include "data/packet/PacketCodec.h"
@@ -109,8 +110,11 @@ public:
     QCoro::Task<data::DeliveryBatchOutcome> applyIncomingBatch(std::vector<data::DeliveredEnvelope> envelopes,
                                                                data::ReadAheadPtr ahead = nullptr) override;
     // Decodes a run (payloads, senders) while the run before it is stored; only this repository
-    // applies what it answers, any other reads the envelopes again.
+    // applies what it answers, any other reads the envelopes again. What its decoder read of an
+    // envelope as it arrived is taken as it is.
     data::ReadAheadPtr readIncomingAhead(const std::vector<data::DeliveredEnvelope>& envelopes) const override;
+    // Reads envelopes for this user in the current language, off the UI thread.
+    std::shared_ptr<const data::EnvelopeDecoder> envelopeDecoder() const override;
     QCoro::Task<> applySystemEnvelope(data::DeliveredEnvelope envelope);
     // Sent straight through the transport when it is available; never fails, never retried.
     QCoro::Task<> sendReceipt(QString conversationId, ReceiptKind kind, QStringList messageIds);
@@ -138,7 +142,8 @@ public:
 private:
     template <class T>
     void publishLater(const std::shared_ptr<EventStream<T>>& stream, T event);
-    bool mayDeliver(const data::DeliveredEnvelope& envelope, bool fromMe) const;
+    // This user's decoder in the current language (a new one after the language changed).
+    const std::shared_ptr<const IncomingDecoder>& decoder() const;
     // What applying the envelope comes to; throws MalformedEnvelopeError for a malformed privacy object.
     IncomingOp incomingOpOf(const data::DeliveredEnvelope& envelope) const;
     IncomingOp systemOpOf(const data::DeliveredEnvelope& envelope) const;
@@ -161,6 +166,7 @@ private:
     std::shared_ptr<data::PacketTransport> transport_;
     Clock& clock_;
     data::PacketCodec codec_;
+    mutable std::shared_ptr<const IncomingDecoder> decoder_;
     std::shared_ptr<data::Outbox> outbox_;
     std::shared_ptr<EventStream<IncomingSignal>> incomingSignals_;
     std::shared_ptr<EventStream<PrivacyEvent>> privacyEvents_;

@@ -2,11 +2,11 @@
 // of them in one transaction. Lambdas are named before they are
 // awaited (GCC 12: core/async/Spawn.cpp).
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "chats/ChatsLog.h"
 #include "chats/ChatsTexts.h"
-#include "chats/payload/AttachmentPreview.h"
 #include "chats/payload/ChatIds.h"
 #include "chats/repository/ChatErrors.h"
 #include "chats/repository/ChatRepository.h"
@@ -49,14 +49,13 @@ DbDateTime ChatRepository::receivedAt(const DeliveredEnvelope& envelope) const {
     return DbDateTime::fromMillis(serverMs, false);
 }
 
-bool ChatRepository::mayDeliver(const DeliveredEnvelope& envelope, bool fromMe) const {
-    const QString& conversation = envelope.conversationId;
-    if (envelope.senderUserId.isEmpty() || isSystemConversation(conversation)) return false;
-    const std::optional<QString> peer = peerOfDirectChat(conversation, ownUserId_);
-    if (fromMe) return peer.has_value();
-    if (conversation.startsWith(u"dm:")) return peer == envelope.senderUserId;
-    return true;
+const std::shared_ptr<const IncomingDecoder>& ChatRepository::decoder() const {
+    if (!decoder_ || &decoder_->strings() != &AppStrings::current())
+        decoder_ = std::make_shared<const IncomingDecoder>(ownUserId_, AppStrings::current());
+    return decoder_;
 }
+
+std::shared_ptr<const data::EnvelopeDecoder> ChatRepository::envelopeDecoder() const { return decoder(); }
 
 IncomingOp ChatRepository::systemOpOf(const DeliveredEnvelope& envelope) const {
     const std::optional<std::pair<QString, QString>> system = systemChatOf(envelope);
@@ -73,52 +72,10 @@ IncomingOp ChatRepository::systemOpOf(const DeliveredEnvelope& envelope) const {
 IncomingOp ChatRepository::incomingOpOf(const DeliveredEnvelope& envelope) const {
     if (std::optional<PrivacyEvent> event = parsePrivacyEvent(envelope)) return incoming::Privacy{std::move(*event)};
     if (envelope.isSystem) return systemOpOf(envelope);
-    std::optional<MessagePayload> payload;
-    try {
-        payload = parsePayloadUtf8(codec_.packetBody(envelope.bytes));
-    } catch (const FormatError&) {
-    } catch (const PayloadError&) {}
-    if (!payload) {
-        qCInfo(lcChats) << "delivery dropped: unreadable payload";
-        return incoming::Drop{};
-    }
-    const bool fromMe = envelope.senderUserId == ownUserId_;
-    const bool isMessage =
-        std::holds_alternative<TextPayload>(*payload) || std::holds_alternative<FilePayload>(*payload);
-    // Own receipts and signals from the user's other devices are not for this one.
-    if (fromMe && !isMessage) return incoming::Drop{};
-    if (!mayDeliver(envelope, fromMe)) {
-        qCWarning(lcChats) << "delivery refused: sender may not write into this conversation";
-        return incoming::Drop{};
-    }
-    if (isMessage) {
-        incoming::Message m;
-        std::optional<Attachment> attachment;
-        if (const auto* text = std::get_if<TextPayload>(&*payload)) {
-            m.body = text->body;
-        } else {
-            const auto& file = std::get<FilePayload>(*payload);
-            m.body = file.caption;
-            attachment = file.attachment;
-        }
-        m.id = envelope.clientMsgId;
-        m.chatId = envelope.conversationId;
-        m.author = envelope.senderUserId;
-        m.attachmentText = attachment ? std::optional<QString>(attachmentJsonText(*attachment)) : std::nullopt;
-        m.preview = attachment ? attachmentPreview(*attachment, m.body) : m.body;
-        m.at = receivedAt(envelope);
-        m.fromMe = fromMe;
-        m.peer = fromMe ? *peerOfDirectChat(envelope.conversationId, ownUserId_) : envelope.senderUserId;
-        m.newChatTitle = uiText(chat_texts::newContact);
-        return m;
-    }
-    if (const auto* receipt = std::get_if<ReceiptPayload>(&*payload)) {
-        return incoming::Receipt{envelope.conversationId,
-                                 std::vector<QString>(receipt->messageIds.begin(), receipt->messageIds.end()),
-                                 receipt->kind == ReceiptKind::read ? MessageStatus::read : MessageStatus::delivered};
-    }
-    const auto& signal = std::get<SignalPayload>(*payload);
-    return incoming::Signal{IncomingSignal{envelope.conversationId, signal.signal, envelope.senderUserId}};
+    bool datedOnArrival = false;
+    IncomingOp op = decoder()->opOf(envelope, &datedOnArrival);
+    if (datedOnArrival) std::get<incoming::Message>(op).at = receivedAt(envelope);
+    return op;
 }
 
 QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const std::vector<IncomingOp>> run,
@@ -167,11 +124,21 @@ QCoro::Task<DeliveryBatchOutcome> ChatRepository::applyOps(std::shared_ptr<const
                 it->second.append(m->id);
             }
         }
-        for (auto& [chatId, ids] : receipts) {
-            const bool read = std::find(lookedAt.begin(), lookedAt.end(), chatId) != lookedAt.end();
-            spawn(sendReceipt(chatId, read ? ReceiptKind::read : ReceiptKind::delivered, std::move(ids)),
-                  QStringLiteral("receipt"));
-        }
+        // Written once the event loop turns, so the next run goes to the store first.
+        const bool anyReceipt = !receipts.empty();
+        auto sendAll = [receipts = std::move(receipts), lookedAt](ChatRepository& self) mutable {
+            for (auto& [chatId, ids] : receipts) {
+                const bool read = std::find(lookedAt.begin(), lookedAt.end(), chatId) != lookedAt.end();
+                spawn(self.sendReceipt(chatId, read ? ReceiptKind::read : ReceiptKind::delivered, std::move(ids)),
+                      QStringLiteral("receipt"));
+            }
+        };
+        if (!keep)
+            sendAll(*this);
+        else if (anyReceipt)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [keep, sendAll = std::move(sendAll)]() mutable { sendAll(*keep); },
+                Qt::QueuedConnection);
         if (outcome.failure || outcome.consumed < int(ops.size())) co_return outcome;
     }
     outcome.failure = unreadable;
@@ -183,7 +150,16 @@ data::ReadAheadPtr ChatRepository::readIncomingAhead(const std::vector<Delivered
     run->by = this;
     run->envelopes = envelopes.size();
     run->ops->reserve(envelopes.size());
+    const std::shared_ptr<const IncomingDecoder>& current = decoder();
     for (const DeliveredEnvelope& envelope : envelopes) {
+        // Read as it arrived, for this user in this language.
+        if (const auto* read = dynamic_cast<const DecodedIncoming*>(envelope.decoded.get());
+            read && read->by == current && read->op) {
+            run->ops->push_back(std::move(*read->op));
+            read->op.reset();
+            if (read->datedOnArrival) std::get<incoming::Message>(run->ops->back()).at = receivedAt(envelope);
+            continue;
+        }
         try {
             run->ops->push_back(incomingOpOf(envelope));
         } catch (...) {

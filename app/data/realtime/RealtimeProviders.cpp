@@ -106,6 +106,10 @@ const Provider<std::shared_ptr<TvkClient>> tvkClientProvider(
             const std::shared_ptr<IncomingEnvelopeSink> sink = handoff->current();
             return sink ? sink->readIncomingAhead(envelopes) : nullptr;
         };
+        options.decoderSource = [handoff]() -> std::shared_ptr<const EnvelopeDecoder> {
+            const std::shared_ptr<IncomingEnvelopeSink> sink = handoff->current();
+            return sink ? sink->envelopeDecoder() : nullptr;
+        };
         options.connector = policy.connector;
         if (!options.connector) {
             // The platform's plain connect (the policy never selects it).

@@ -58,6 +58,7 @@ std::shared_ptr<TvkClient> TvkClient::create(Options options) {
 TvkClient::TvkClient(Options options) : options_(std::move(options)) {
     if (!options_.timers) options_.timers = &systemTimers();
     if (!options_.random) options_.random = [] { return QRandomGenerator::global()->generateDouble(); };
+    reader_ = std::make_unique<FrameReader>(options_.frameReading, [this](FrameReader::Read& read) { onRead(read); });
 }
 
 TvkClient::~TvkClient() {
@@ -112,8 +113,14 @@ QCoro::Task<> TvkClient::tvkConnect() {
                     [self, generation](const QString& text) { self->onText(generation, text); }),
             connect(channel, &WebSocketChannel::errorOccurred, self,
                     [self, generation](const QString&) { self->onSocketError(generation); }),
+            // After the frames that came before it.
             connect(channel, &WebSocketChannel::closed, self,
-                    [self, generation, channel] { self->handleClose(generation, channel->closeCode()); }),
+                    [self, generation, channel] {
+                        self->reader_->after([self, generation, code = channel->closeCode()] {
+                            self->handleClose(generation, code);
+                            self->completeIdle();
+                        });
+                    }),
         };
         connection->welcomeTimer =
             self->options_.timers->singleShot(self->options_.welcomeTimeoutMs, [weak, generation] {
@@ -148,29 +155,27 @@ void TvkClient::writeAck(qint64 seq) {
 
 void TvkClient::onText(quint64 generation, const QString& text) {
     if (generation != attemptGeneration_) return;
-    ReadFrame read;
-    if (text.size() > kMaxFrameLength) {
-        qCWarning(lcData) << "a frame of" << text.size() << "characters was refused";
-        read.frame = readServerFrame(text);
-        if (read.frame.type != ServerFrame::Type::deliver) return;
-        // Only its sequence number would be kept: it is dropped unread.
-        read.frame.body = TvkJson::object();
-        read.drop = DeliveryDrop::missingField;
-    } else {
-        read = readFrameForClient(text);
+    reader_->read(generation, text, options_.decoderSource ? options_.decoderSource() : nullptr);
+}
+
+void TvkClient::onRead(FrameReader::Read& read) {
+    ServerFrame& frame = read.frame.frame;
+    if (frame.type == ServerFrame::Type::deliver) {
+        // A delivery that came before its connection was given up is still applied.
+        if (!read.frame.delivery) {
+            qCInfo(lcData) << "unreadable delivery dropped, reason" << int(read.frame.drop);
+        } else {
+            deliveries_.push_back({read.generation, std::move(*read.frame.delivery)});
+            if (!draining_) drainDeliveries();
+        }
+        if (reader_->pending() == 0) completeIdle();
+        return;
     }
-    ServerFrame& frame = read.frame;
+    if (reader_->pending() == 0) completeIdle();
+    if (read.generation != attemptGeneration_) return;
     switch (frame.type) {
         case ServerFrame::Type::welcome:
             onWelcome();
-            break;
-        case ServerFrame::Type::deliver:
-            if (!read.delivery) {
-                qCInfo(lcData) << "unreadable delivery dropped, reason" << int(read.drop);
-                break;
-            }
-            deliveries_.push_back({generation, std::move(*read.delivery)});
-            if (!draining_) drainDeliveries();
             break;
         case ServerFrame::Type::sendAck:
             onSendAck(frame.body);
@@ -181,6 +186,7 @@ void TvkClient::onText(quint64 generation, const QString& text) {
         case ServerFrame::Type::ping:
             writeTvkFrame("pong", TvkJson::object());
             break;
+        case ServerFrame::Type::deliver:
         case ServerFrame::Type::none:
             break;
     }
@@ -314,7 +320,7 @@ QCoro::Task<> TvkClient::drainDeliveries() {
     if (!self) co_return;
     self->draining_ = false;
     self->runLimit_ = kDeliveryBatch;
-    if (auto idle = std::exchange(self->idle_, std::nullopt)) idle->complete();
+    self->completeIdle();
 }
 
 QCoro::Task<size_t> TvkClient::deliverRun(Run run) {
@@ -372,10 +378,20 @@ QCoro::Task<size_t> TvkClient::deliverRun(Run run) {
 }
 
 QCoro::Task<> TvkClient::deliveriesIdle() {
-    if (!draining_) co_return;
-    if (!idle_) idle_ = Completer<void>();
-    Completer<void> idle = *idle_;
-    co_await idle.future();
+    std::weak_ptr<TvkClient> weak = weak_from_this();
+    while (true) {
+        auto self = weak.lock();
+        if (!self || (!self->draining_ && self->reader_->pending() == 0)) co_return;
+        if (!self->idle_) self->idle_ = Completer<void>();
+        Completer<void> idle = *self->idle_;
+        self.reset();
+        co_await idle.future();
+    }
+}
+
+void TvkClient::completeIdle() {
+    if (draining_ || reader_->pending() > 0) return;
+    if (auto idle = std::exchange(idle_, std::nullopt)) idle->complete();
 }
 
 QCoro::Task<SendAck> TvkClient::sendAndAwaitAck(TvkJson body) {

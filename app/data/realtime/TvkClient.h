@@ -12,6 +12,7 @@
 
 #include "core/async/Clock.h"
 #include "data/realtime/Completer.h"
+#include "data/realtime/FrameReader.h"
 #include "data/realtime/TvkErrors.h"
 #include "data/realtime/TvkFrames.h"
 #include "data/tls/WebSocketChannel.h"
@@ -26,10 +27,6 @@ namespace orvel::data {
 // put back when that run was not taken whole.
 inline constexpr size_t kDeliveryBatch = 200;
 inline constexpr size_t kBacklogBatch = 2000;
-// A frame longer than this (in characters) is refused: a delivery keeps only its sequence number, so
-// it is dropped unread and acknowledged with the next one, and nothing of it is stored.
-inline constexpr qsizetype kMaxFrameLength = 1024 * 1024;
-
 // The one realtime connection of a signed-in device (TVK protocol over a WebSocket): hello, deliveries
 // handed over strictly one at a time and acknowledged after they are applied, sends paired with their
 // answers, ping/pong, and reconnects with a jittered back-off.
@@ -70,6 +67,11 @@ public:
         // With onDeliverBatch: reads a run while the one before it is applied; its answer is handed to
         // onDeliverBatch with that run (none when the run was not read ahead).
         ReadAheadHandler onReadAhead;
+        // What decodes each delivery's envelope while its frame is read (the current sink's), or none.
+        std::function<std::shared_ptr<const EnvelopeDecoder>()> decoderSource;
+        // Frames are read on a worker thread, handed back in order; in place for tests that feed them
+        // one by one.
+        FrameReader::Where frameReading = FrameReader::Where::worker;
         std::function<QCoro::Task<qint64>()> sinceSeqSource;
         std::function<QCoro::Task<>(qint64)> storeSeq;
         WebSocketConnector connector;
@@ -128,6 +130,7 @@ private:
     explicit TvkClient(Options options);
     QCoro::Task<> tvkConnect();
     void onText(quint64 generation, const QString& text);
+    void onRead(FrameReader::Read& read);
     void onWelcome();
     void writeAck(qint64 seq);
     void onSocketError(quint64 generation);
@@ -140,7 +143,9 @@ private:
     void putBack(Run& run, size_t from);
     // Hands over one run of deliveries of one connection; answers how many of it were used up.
     QCoro::Task<size_t> deliverRun(Run run);
+    // Completes once no run is handed over and no frame is being read.
     QCoro::Task<> deliveriesIdle();
+    void completeIdle();
     // Close handling of one connection attempt; runs once per attempt, later calls do nothing.
     void handleClose(quint64 generation, std::optional<int> code);
     // Gives up a live attempt: closes its channel with 1000, then runs the close handling without code.
@@ -180,6 +185,7 @@ private:
     bool draining_ = false;
     size_t runLimit_ = kDeliveryBatch;
     std::optional<Completer<void>> idle_;
+    std::unique_ptr<FrameReader> reader_;
 };
 
 }  // namespace orvel::data

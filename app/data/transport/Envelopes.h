@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -21,6 +22,12 @@ struct OutboundEnvelope {
     QString priority = QStringLiteral("normal");  // "normal" or "receipt"
 };
 
+// What a sink read of one received envelope before its turn (EnvelopeDecoder); only that sink can use it.
+class DecodedEnvelope {
+public:
+    virtual ~DecodedEnvelope() = default;
+};
+
 // One packet received.
 struct DeliveredEnvelope {
     QString senderDeviceId;
@@ -31,6 +38,8 @@ struct DeliveredEnvelope {
     // The packet, or for a system delivery the UTF-8 bytes of its text.
     QByteArray bytes;
     QDateTime serverTime;  // in UTC: reading a local time costs a time-zone lookup each time
+    // Read off the UI thread as it arrived, by the sink's decoder; none when it was not.
+    std::shared_ptr<const DecodedEnvelope> decoded;
 };
 
 }  // namespace orvel::data

@@ -16,6 +16,8 @@ QCoro::Task<> UnavailableTransport::send(OutboundEnvelope) {
     co_return;
 }
 
+std::shared_ptr<const EnvelopeDecoder> IncomingEnvelopeSink::envelopeDecoder() const { return nullptr; }
+
 ReadAheadPtr IncomingEnvelopeSink::readIncomingAhead(const std::vector<DeliveredEnvelope>&) const { return nullptr; }
 
 QCoro::Task<DeliveryBatchOutcome> IncomingEnvelopeSink::applyIncomingBatch(std::vector<DeliveredEnvelope> envelopes,

@@ -62,10 +62,22 @@ public:
 };
 using ReadAheadPtr = std::shared_ptr<const ReadAheadRun>;
 
+// Reads envelopes as they arrive, on a thread of the realtime client's own: only from what it was
+// built with, never from its sink's state.
+class EnvelopeDecoder {
+public:
+    virtual ~EnvelopeDecoder() = default;
+    // None for an envelope it leaves to the sink.
+    virtual std::shared_ptr<const DecodedEnvelope> decode(const DeliveredEnvelope& envelope) const = 0;
+};
+
 // Where the realtime client hands delivered envelopes: the current chat repository.
 class IncomingEnvelopeSink {
 public:
     virtual ~IncomingEnvelopeSink() = default;
+    // What reads the envelopes before they are handed over (kept in DeliveredEnvelope::decoded); none
+    // by default.
+    virtual std::shared_ptr<const EnvelopeDecoder> envelopeDecoder() const;
     // Completes when the envelope is applied (also when it is ignored); a failure leaves it
     // unacknowledged.
     virtual QCoro::Task<> applyIncomingMessage(DeliveredEnvelope envelope) = 0;
