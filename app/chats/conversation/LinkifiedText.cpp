@@ -104,6 +104,13 @@ void LinkifiedTextModel::setTrailingRoom(int characters) {
     rebuild();
 }
 
+void LinkifiedTextModel::setLineHeight(double pixels) {
+    pixels = std::max(0.0, pixels);
+    if (pixels == lineHeight_) return;
+    lineHeight_ = pixels;
+    rebuild();
+}
+
 void LinkifiedTextModel::setSelectedText(const QString& text) {
     if (text == selectedText_) return;
     selectedText_ = text;
@@ -133,6 +140,10 @@ void LinkifiedTextModel::rebuild() {
     trailing += QString(trailingRoom_, QChar(0x00A0));
     html_ = (shownStart_ > 0 ? QStringLiteral("\u2026") : QString()) +
             linkifiedHtml(shownText(), entities_, accent_, trailing);
+    // The line height as part of the text, so the text is laid out once with it.
+    if (lineHeight_ > 0)
+        html_ = QStringLiteral("<p style=\"margin:0;line-height:%1px;-qt-line-height-type:fixed\">%2</p>")
+                    .arg(QString::number(lineHeight_), html_);
     emit htmlChanged();
 }
 
