@@ -1,6 +1,10 @@
 #include <QColor>
 #include <QPainter>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -313,6 +317,56 @@ TEST_F(MessageBubbleScene, ANewTextFitsAsABubbleMadeForIt) {
             EXPECT_DOUBLE_EQ(now.lastLine, made[i].lastLine);
             EXPECT_EQ(now.metaOnLastLine, made[i].metaOnLastLine);
         }
+}
+
+// A text that needs no rich form is laid out as plain text, line for line as its rich form would be:
+// the same lines, the same height, the same characters.
+TEST_F(MessageBubbleScene, PlainTextLaysOutAsItsRichFormWould) {
+    const char* const texts[] = {"Ок", "раз\nдва\n\nтри", "  пробелы   внутри  и по краям ",
+                                 "слово слово слово слово слово слово слово слово слово слово слово слово",
+                                 "<b>не разметка</b> &amp; \tтабуляция"};
+    for (const char* written : texts) {
+        SCOPED_TRACE(written);
+        // Made with another text first, as a row used again is.
+        load(
+            "Item { ChatMessageText { objectName: \"t\"; room: 240; lineHeight: 23.12; font.pixelSize: 17; "
+            "body: \"до\" } }");
+        QQuickItem* text = item("t");
+        ASSERT_TRUE(text);
+        const QString body = QString::fromUtf8(written);
+        text->setProperty("body", body);
+        const QTextDocument* shown = text->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        chats::LinkifiedTextModel model;
+        model.setText(body);
+        model.setLineHeight(23.12);
+        ASSERT_FALSE(model.needsRichText());
+        QTextDocument rich;
+        rich.setDefaultFont(shown->defaultFont());
+        rich.setDocumentMargin(shown->documentMargin());
+        rich.setDefaultTextOption(shown->defaultTextOption());
+        rich.setTextWidth(shown->textWidth());
+        rich.setHtml(model.html());
+        EXPECT_EQ(shown->toPlainText(), rich.toPlainText());
+        EXPECT_DOUBLE_EQ(shown->size().height(), rich.size().height());
+        EXPECT_DOUBLE_EQ(shown->idealWidth(), rich.idealWidth());
+        EXPECT_EQ(shown->blockCount(), rich.blockCount());
+        EXPECT_EQ(shown->firstBlock().layout()->lineCount(), rich.firstBlock().layout()->lineCount());
+        delete root;
+        root = nullptr;
+    }
+    // Links, a cut, room after the text and line breaks of other kinds keep the rich form.
+    for (const QString& text :
+         {QStringLiteral("см. http://x.ru"), QStringLiteral("а\r\nб"), QStringLiteral("конец\n"),
+          QStringLiteral("а\u2029б"), QStringLiteral("я").repeated(chats::kBubblePageLength + 1)}) {
+        chats::LinkifiedTextModel model;
+        model.setLinksEnabled(true);
+        model.setText(text);
+        EXPECT_TRUE(model.needsRichText()) << text.left(20).toStdString();
+    }
+    chats::LinkifiedTextModel roomy;
+    roomy.setText(QStringLiteral("текст"));
+    roomy.setTrailingRoom(3);
+    EXPECT_TRUE(roomy.needsRichText());
 }
 
 TEST_F(MessageBubbleScene, EntitiesAreTappableOnlyWithAnEntityAction) {

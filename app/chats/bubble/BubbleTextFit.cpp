@@ -2,6 +2,7 @@
 
 #include <QQuickTextDocument>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -30,17 +31,17 @@ void BubbleTextFit::setTarget(QQuickItem* target) {
     target_ = target;
     // The edit lays its text out again for a new font; its width follows.
     if (target_) fontWatch_ = connect(target_, SIGNAL(fontChanged(QFont)), this, SLOT(refit()));
-    textPending_ = true;
-    fit(true);
+    newText();
     emit targetChanged();
 }
 
-void BubbleTextFit::setHtml(const QString& html) {
-    if (html == html_) return;
-    html_ = html;
-    textPending_ = true;
-    fit(true);
-    emit htmlChanged();
+void BubbleTextFit::setSource(LinkifiedTextModel* source) {
+    if (source == source_) return;
+    QObject::disconnect(sourceWatch_);
+    source_ = source;
+    if (source_) sourceWatch_ = connect(source_, &LinkifiedTextModel::htmlChanged, this, &BubbleTextFit::newText);
+    newText();
+    emit sourceChanged();
 }
 
 void BubbleTextFit::setRoom(double room) {
@@ -52,21 +53,22 @@ void BubbleTextFit::setRoom(double room) {
 
 void BubbleTextFit::componentComplete() {
     QTextDocument* doc = document();
-    if (!doc) {
+    if (!doc || !source_) {
         complete_ = true;
         return;
     }
-    const double room = room_ > 0 ? room_ : kOneLine;
+    const double room = layoutRoom();
     target_->setWidth(room);
     doc->setTextWidth(room);
     textPending_ = false;
-    if (html_.isEmpty()) {
+    const QString html = source_->html();
+    if (html.isEmpty()) {
         complete_ = true;
         finish(room);
         return;
     }
     firstText_ = connect(target_, SIGNAL(textChanged()), this, SLOT(firstTextLaidOut()));
-    target_->setProperty("text", html_);
+    target_->setProperty("text", html);
 }
 
 void BubbleTextFit::firstTextLaidOut() {
@@ -75,10 +77,15 @@ void BubbleTextFit::firstTextLaidOut() {
     if (textPending_)
         fit(true);
     else
-        finish(room_ > 0 ? room_ : kOneLine);
+        finish(layoutRoom());
 }
 
 void BubbleTextFit::refit() { fit(false); }
+
+void BubbleTextFit::newText() {
+    textPending_ = true;
+    fit(true);
+}
 
 QTextDocument* BubbleTextFit::document() const {
     if (!target_) return nullptr;
@@ -86,24 +93,50 @@ QTextDocument* BubbleTextFit::document() const {
     return quick ? quick->textDocument() : nullptr;
 }
 
+double BubbleTextFit::layoutRoom() const { return room_ > 0 ? room_ : kOneLine; }
+
 void BubbleTextFit::fit(bool newText) {
     QTextDocument* doc = document();
-    if (!complete_ || !doc || fitting_) return;
+    if (!complete_ || !doc || !source_ || fitting_) return;
     fitting_ = true;
-    const double room = room_ > 0 ? room_ : kOneLine;
+    const double room = layoutRoom();
     if (newText || textPending_) {
         QMetaObject::invokeMethod(target_, "deselect");
         // Emptied first, so the old text is not laid out again at the new room.
         if (target_->width() != room) doc->clear();
         target_->setWidth(room);
         doc->setTextWidth(room);
-        doc->setHtml(html_);
+        layIn(*doc);
         textPending_ = false;
     } else {
         target_->setWidth(room);
     }
     finish(room);
     fitting_ = false;
+}
+
+void BubbleTextFit::layIn(QTextDocument& doc) const {
+    if (source_->needsRichText()) {
+        doc.setHtml(source_->html());
+        return;
+    }
+    // The plain text with its line breaks as the rich form has them (line separators in one
+    // paragraph), laid out once at the end of the edit; nothing of it is kept for undo.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    QTextBlockFormat block;
+    if (source_->lineHeight() > 0) block.setLineHeight(source_->lineHeight(), QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(block);
+    cursor.setCharFormat(QTextCharFormat());
+    QString text = source_->shownText();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    doc.setUndoRedoEnabled(undo);
 }
 
 void BubbleTextFit::finish(double room) {

@@ -4,23 +4,25 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include "chats/conversation/LinkifiedText.h"
 
 class QTextDocument;
 
 namespace orvel::chats {
 
-// Lays a message's rich text into its text edit and gives the edit the width of the text: its
-// widest line, or all of `room` once a line wraps. The text is laid out at the room once and again
-// at its own width only where that is narrower, where asking the edit for its implicit width would
-// lay it out twice on every change. `lastLineEnd` is where the last line ends once fitted.
+// Lays a message's text into its text edit and gives the edit the width of the text: its widest
+// line, or all of `room` once a line wraps. The text is laid out at the room once and again at its
+// own width only where that is narrower (asking the edit for its implicit width lays it out twice on
+// every change), and as plain text where it needs no rich form. `lastLineEnd` is where the last
+// line ends once fitted.
 class BubbleTextFit : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
-    Q_PROPERTY(QString html READ html WRITE setHtml NOTIFY htmlChanged)
+    Q_PROPERTY(orvel::chats::LinkifiedTextModel* source READ source WRITE setSource NOTIFY sourceChanged)
     // The width the text may take; 0: each paragraph on one line.
     Q_PROPERTY(double room READ room WRITE setRoom NOTIFY roomChanged)
     Q_PROPERTY(double lastLineEnd READ lastLineEnd NOTIFY fitted)
@@ -29,8 +31,8 @@ public:
 
     QQuickItem* target() const { return target_; }
     void setTarget(QQuickItem* target);
-    QString html() const { return html_; }
-    void setHtml(const QString& html);
+    LinkifiedTextModel* source() const { return source_; }
+    void setSource(LinkifiedTextModel* source);
     double room() const { return room_; }
     void setRoom(double room);
     double lastLineEnd() const { return lastLineEnd_; }
@@ -42,24 +44,28 @@ public:
 
 signals:
     void targetChanged();
-    void htmlChanged();
+    void sourceChanged();
     void roomChanged();
     void fitted();
 
 private slots:
     void refit();
+    void newText();
     void firstTextLaidOut();
 
 private:
     QTextDocument* document() const;
+    double layoutRoom() const;
     void fit(bool newText);
+    void layIn(QTextDocument& doc) const;
     // The width of the text laid out at the room, and where its last line ends.
     void finish(double room);
 
     QPointer<QQuickItem> target_;
+    QPointer<LinkifiedTextModel> source_;
     QMetaObject::Connection fontWatch_;
+    QMetaObject::Connection sourceWatch_;
     QMetaObject::Connection firstText_;
-    QString html_;
     double room_ = 0;
     double lastLineEnd_ = 0;
     bool complete_ = false;

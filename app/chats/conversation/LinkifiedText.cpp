@@ -126,6 +126,17 @@ void LinkifiedTextModel::showMore() {
     rebuild();
 }
 
+bool LinkifiedTextModel::needsRichText() const {
+    if (!entities_.empty() || hasMore() || shownStart_ > 0 || trailingRoom_ > 0) return true;
+    const QString shown = shownText();
+    if (shown.endsWith(QLatin1Char('\n'))) return true;
+    return std::any_of(shown.cbegin(), shown.cend(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return (c < 0x20 && c != u'\n' && c != u'\t') || c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1 ||
+               c == 0xfffc;
+    });
+}
+
 void LinkifiedTextModel::detect() {
     entities_.clear();
     if (linksEnabled_ && shownEnd_ > shownStart_)

@@ -64,6 +64,9 @@ public:
     bool hasMore() const { return shownEnd_ < text_.size(); }
     // The part of the text laid out now.
     QString shownText() const { return text_.mid(shownStart_, shownEnd_ - shownStart_); }
+    // The shown text needs the rich form: links, a cut, room after it, or characters that the rich
+    // form would break lines at differently. Otherwise it is laid out as plain text with the same result.
+    bool needsRichText() const;
     // One page more; past the window's length the window moves on by a page.
     Q_INVOKABLE void showMore();
 

@@ -32,7 +32,7 @@ TextEdit {
     BubbleTextFit {
         id: fit
         target: field
-        html: linkified.html
+        source: linkified
     }
 
     // The message as assistive technology reads it.
