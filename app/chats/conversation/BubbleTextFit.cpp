@@ -1,4 +1,4 @@
-#include "chats/bubble/BubbleTextFit.h"
+#include "chats/conversation/BubbleTextFit.h"
 
 #include <QQuickTextDocument>
 #include <QTextBlock>
