@@ -1,7 +1,12 @@
 #include <QColor>
 #include <QPainter>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "ChatListScene.h"
 #include "chats/bubble/BubbleBackground.h"
@@ -138,6 +143,33 @@ TEST_F(BubbleSurface, APatchedBubbleMatchesTheSurfacePaintedWhole) {
     }
 }
 
+// Bubbles of one colour, shape, size and pixel ratio share one drawn patch; any difference draws its own.
+TEST_F(BubbleSurface, BubblesOfOneKindShareOnePatch) {
+    const chats::BubbleSurfacePainter base{QColor(214, 240, 255), true, true};
+    const QSizeF size = chats::bubblePatchDrawnSize({240, 90});
+    const QImage shared = chats::sharedBubblePatch(base, size, 2.0);
+    EXPECT_EQ(chats::sharedBubblePatch(base, size, 2.0).cacheKey(), shared.cacheKey());
+    EXPECT_EQ(shared, chats::bubblePatch(base, size, 2.0));
+    const struct {
+        const char* what;
+        chats::BubbleSurfacePainter surface;
+        QSizeF size;
+        qreal ratio;
+    } others[] = {
+        {"colour", {QColor(255, 255, 255), true, true}, size, 2.0},
+        {"side", {base.color, false, true}, size, 2.0},
+        {"tail", {base.color, true, false}, size, 2.0},
+        {"size", base, chats::bubblePatchDrawnSize({24, 20}), 2.0},
+        {"ratio", base, size, 1.0},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        const QImage own = chats::sharedBubblePatch(o.surface, o.size, o.ratio);
+        EXPECT_NE(own.cacheKey(), shared.cacheKey());
+        EXPECT_EQ(own, chats::bubblePatch(o.surface, o.size, o.ratio));
+    }
+}
+
 class MessageBubbleScene : public ChatListScene {
 protected:
     QQuickItem* bubble(const QByteArray& props) {
@@ -237,6 +269,104 @@ TEST_F(MessageBubbleScene, MarkupInTheTextIsShownAsText) {
 TEST_F(MessageBubbleScene, BodyLinesKeepTheirLineHeight) {
     bubble("text: \"раз\\nдва\\nтри\"; timeLabel: \"09:05\"");
     EXPECT_NEAR(item("message-text")->height(), 3 * 17 * 1.36, 1.0);
+}
+
+// A bubble given another text, as a row of the list is when its delegate is used again, comes out
+// as a bubble made for that text: wrapped to the room or as wide as its widest line, its last line
+// measured anew.
+TEST_F(MessageBubbleScene, ANewTextFitsAsABubbleMadeForIt) {
+    struct Shape {
+        double textWidth;
+        double textHeight;
+        double bubbleWidth;
+        double lastLine;
+        bool metaOnLastLine;
+    };
+    // As QML writes them, and as the text they stand for.
+    const QByteArray written[] = {QByteArray("слово ").repeated(40), "Ок", "раз\\nдва, три, четыре\\nпять",
+                                  "Встретимся завтра у вокзала в восемь, не опаздывай пожалуйста"};
+    std::vector<QString> texts;
+    for (const QByteArray& w : written)
+        texts.push_back(QString::fromUtf8(w).replace(QLatin1String("\\n"), QLatin1String("\n")));
+    auto shape = [&] {
+        return Shape{width("message-text"), item("message-text")->height(), width("bubble"),
+                     item("mb")->property("lastLineWidth").toDouble(), item("mb")->property("metaOnLastLine").toBool()};
+    };
+    std::vector<Shape> made;
+    for (const QByteArray& w : written) {
+        bubble("text: \"" + w + "\"; timeLabel: \"09:05\"; own: true; tick: BubbleTick.Read");
+        made.push_back(shape());
+        delete root;
+        root = nullptr;
+    }
+    const double room = made[0].textWidth;
+    EXPECT_GT(made[0].textHeight, 17 * 1.36 * 2) << "the long text wraps";
+    EXPECT_LT(made[1].textWidth, room / 4);
+    EXPECT_LT(made[2].textWidth, room) << "no line of the three wraps";
+    EXPECT_NEAR(made[2].textHeight, 3 * 17 * 1.36, 1.0);
+
+    bubble("timeLabel: \"09:05\"; own: true; tick: BubbleTick.Read");
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(texts[i].toStdString());
+            item("mb")->setProperty("text", texts[i]);
+            const Shape now = shape();
+            EXPECT_DOUBLE_EQ(now.textWidth, made[i].textWidth);
+            EXPECT_DOUBLE_EQ(now.textHeight, made[i].textHeight);
+            EXPECT_DOUBLE_EQ(now.bubbleWidth, made[i].bubbleWidth);
+            EXPECT_DOUBLE_EQ(now.lastLine, made[i].lastLine);
+            EXPECT_EQ(now.metaOnLastLine, made[i].metaOnLastLine);
+        }
+}
+
+// A text that needs no rich form is laid out as plain text, line for line as its rich form would be:
+// the same lines, the same height, the same characters.
+TEST_F(MessageBubbleScene, PlainTextLaysOutAsItsRichFormWould) {
+    const char* const texts[] = {"Ок", "раз\nдва\n\nтри", "  пробелы   внутри  и по краям ",
+                                 "слово слово слово слово слово слово слово слово слово слово слово слово",
+                                 "<b>не разметка</b> &amp; \tтабуляция"};
+    for (const char* written : texts) {
+        SCOPED_TRACE(written);
+        // Made with another text first, as a row used again is.
+        load(
+            "Item { ChatMessageText { objectName: \"t\"; room: 240; lineHeight: 23.12; font.pixelSize: 17; "
+            "body: \"до\" } }");
+        QQuickItem* text = item("t");
+        ASSERT_TRUE(text);
+        const QString body = QString::fromUtf8(written);
+        text->setProperty("body", body);
+        const QTextDocument* shown = text->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+        chats::LinkifiedTextModel model;
+        model.setText(body);
+        model.setLineHeight(23.12);
+        ASSERT_FALSE(model.needsRichText());
+        QTextDocument rich;
+        rich.setDefaultFont(shown->defaultFont());
+        rich.setDocumentMargin(shown->documentMargin());
+        rich.setDefaultTextOption(shown->defaultTextOption());
+        rich.setTextWidth(shown->textWidth());
+        rich.setHtml(model.html());
+        EXPECT_EQ(shown->toPlainText(), rich.toPlainText());
+        EXPECT_DOUBLE_EQ(shown->size().height(), rich.size().height());
+        EXPECT_DOUBLE_EQ(shown->idealWidth(), rich.idealWidth());
+        EXPECT_EQ(shown->blockCount(), rich.blockCount());
+        EXPECT_EQ(shown->firstBlock().layout()->lineCount(), rich.firstBlock().layout()->lineCount());
+        delete root;
+        root = nullptr;
+    }
+    // Links, a cut, room after the text and line breaks of other kinds keep the rich form.
+    for (const QString& text :
+         {QStringLiteral("см. http://x.ru"), QStringLiteral("а\r\nб"), QStringLiteral("конец\n"),
+          QStringLiteral("а\u2029б"), QStringLiteral("я").repeated(chats::kBubblePageLength + 1)}) {
+        chats::LinkifiedTextModel model;
+        model.setLinksEnabled(true);
+        model.setText(text);
+        EXPECT_TRUE(model.needsRichText()) << text.left(20).toStdString();
+    }
+    chats::LinkifiedTextModel roomy;
+    roomy.setText(QStringLiteral("текст"));
+    roomy.setTrailingRoom(3);
+    EXPECT_TRUE(roomy.needsRichText());
 }
 
 TEST_F(MessageBubbleScene, EntitiesAreTappableOnlyWithAnEntityAction) {

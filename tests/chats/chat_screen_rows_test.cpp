@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "chats/conversation/MessageListModel.h"
+#include "core/text/AppStrings.h"
 #include "design/painters/BubbleTick.h"
 #include "support/QtPrinters.h"
 
@@ -162,6 +163,36 @@ TEST(ChatScreenListModel, FollowsTheStreamWithoutResetting) {
     model.setMessages(share(list), {QStringLiteral("me"), 0, false, {}});
     EXPECT_EQ(resets.size(), 1) << "a deletion inside the list resets";
     EXPECT_EQ(model.rowCount(), 2);
+}
+
+// A row's facts are kept for the next role of the same row only until the rows or the language change.
+TEST(ChatScreenListModel, ARowReadAgainAfterAChangeShowsItsNewFacts) {
+    MessageListModel model;
+    const QString me = QStringLiteral("me");
+    std::vector<ChatMessage> list{message("a", "ann", local(1, 10, 0)), message("b", "me", local(1, 10, 1))};
+    model.setMessages(share(list), {me, 0, true, {}});
+    auto at = [&](int row, MessageListModel::Role role) { return model.data(model.index(row), role); };
+    EXPECT_TRUE(at(0, MessageListModel::MineRole).toBool());
+
+    list.push_back(message("c", "ann", local(1, 10, 2)));
+    model.setMessages(share(list), {me, 0, true, {}});
+    EXPECT_FALSE(at(0, MessageListModel::MineRole).toBool()) << "a message appended below";
+    EXPECT_EQ(at(0, MessageListModel::AvatarNameRole).toString(), QStringLiteral("Участник"));
+
+    model.setMessages(share(list), {me, 0, true, {{QStringLiteral("ann"), {QStringLiteral("Анна"), false}}}});
+    EXPECT_EQ(at(0, MessageListModel::AvatarNameRole).toString(), QStringLiteral("Анна")) << "new contacts";
+
+    EXPECT_TRUE(at(2, MessageListModel::FirstOfRunRole).toBool());
+    list.insert(list.begin(), message("z", "ann", local(1, 9, 59)));
+    model.setMessages(share(list), {me, 0, true, {{QStringLiteral("ann"), {QStringLiteral("Анна"), false}}}});
+    EXPECT_FALSE(at(2, MessageListModel::FirstOfRunRole).toBool()) << "an older message loaded above";
+
+    model.setMessages(share(list), {me, 0, true, {}});
+    EXPECT_EQ(at(0, MessageListModel::AvatarNameRole).toString(), QStringLiteral("Участник"));
+    AppStrings::setCurrent(AppStrings::english());
+    model.retranslate();
+    EXPECT_EQ(at(0, MessageListModel::AvatarNameRole).toString(), QStringLiteral("Participant"));
+    AppStrings::setCurrent(AppStrings::russian());
 }
 
 }  // namespace

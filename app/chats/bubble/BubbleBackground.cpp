@@ -1,5 +1,7 @@
 #include "chats/bubble/BubbleBackground.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGNinePatchNode>
@@ -62,6 +64,37 @@ QImage bubblePatch(const BubbleSurfacePainter& surface, QSizeF drawnSize, qreal 
     return image;
 }
 
+namespace {
+
+struct PatchKey {
+    QRgb color;
+    bool own;
+    bool tail;
+    qreal width;
+    qreal height;
+    qreal ratio;
+    friend bool operator==(const PatchKey&, const PatchKey&) = default;
+    friend size_t qHash(const PatchKey& k, size_t seed) {
+        return qHashMulti(seed, k.color, k.own, k.tail, k.width, k.height, k.ratio);
+    }
+};
+
+}  // namespace
+
+// The patches drawn so far: bubbles of one kind share one image, so a row made for a message draws no
+// new pixels. Few kinds exist (two colours, four shapes, the sizes of bubbles smaller than the
+// patch); the cache starts over past a bound.
+QImage sharedBubblePatch(const BubbleSurfacePainter& surface, QSizeF drawnSize, qreal devicePixelRatio) {
+    static QMutex mutex;
+    static QHash<PatchKey, QImage> patches;
+    const PatchKey key{surface.color.rgba(), surface.own,        surface.tail,
+                       drawnSize.width(),    drawnSize.height(), devicePixelRatio};
+    const QMutexLocker lock(&mutex);
+    if (const auto found = patches.constFind(key); found != patches.constEnd()) return *found;
+    if (patches.size() >= 64) patches.clear();
+    return *patches.insert(key, bubblePatch(surface, drawnSize, devicePixelRatio));
+}
+
 BubbleBackground::BubbleBackground(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
 void BubbleBackground::geometryChange(const QRectF& next, const QRectF& old) {
@@ -86,7 +119,7 @@ QSGNode* BubbleBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QSizeF drawnFor = bubblePatchDrawnSize(size());
     const qreal ratio = window()->effectiveDevicePixelRatio();
     if (patchDirty_ || drawnFor != patchFor_ || ratio != patchRatio_) {
-        node->setTexture(window()->createTextureFromImage(bubblePatch(surface_, drawnFor, ratio)));
+        node->setTexture(window()->createTextureFromImage(sharedBubblePatch(surface_, drawnFor, ratio)));
         patchDirty_ = false;
         patchFor_ = drawnFor;
         patchRatio_ = ratio;

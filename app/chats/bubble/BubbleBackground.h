@@ -30,6 +30,8 @@ QSize bubblePatchSize();
 QSizeF bubblePatchDrawnSize(QSizeF size);
 // The surface drawn at `drawnSize` into an image of whole device pixels.
 QImage bubblePatch(const BubbleSurfacePainter& surface, QSizeF drawnSize, qreal devicePixelRatio);
+// The same patch, drawn once for all bubbles of one colour, shape, size and pixel ratio.
+QImage sharedBubblePatch(const BubbleSurfacePainter& surface, QSizeF drawnSize, qreal devicePixelRatio);
 
 // The bubble's surface as a nine-patch over one small image, so a bubble of any size keeps only
 // that image and scrolling draws no new pixels for it.

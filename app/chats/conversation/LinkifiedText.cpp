@@ -104,6 +104,13 @@ void LinkifiedTextModel::setTrailingRoom(int characters) {
     rebuild();
 }
 
+void LinkifiedTextModel::setLineHeight(double pixels) {
+    pixels = std::max(0.0, pixels);
+    if (pixels == lineHeight_) return;
+    lineHeight_ = pixels;
+    rebuild();
+}
+
 void LinkifiedTextModel::setSelectedText(const QString& text) {
     if (text == selectedText_) return;
     selectedText_ = text;
@@ -117,6 +124,17 @@ void LinkifiedTextModel::showMore() {
     shownEnd_ = end;
     detect();
     rebuild();
+}
+
+bool LinkifiedTextModel::needsRichText() const {
+    if (!entities_.empty() || hasMore() || shownStart_ > 0 || trailingRoom_ > 0) return true;
+    const QString shown = shownText();
+    if (shown.endsWith(QLatin1Char('\n'))) return true;
+    return std::any_of(shown.cbegin(), shown.cend(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return (c < 0x20 && c != u'\n' && c != u'\t') || c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1 ||
+               c == 0xfffc;
+    });
 }
 
 void LinkifiedTextModel::detect() {
@@ -133,6 +151,10 @@ void LinkifiedTextModel::rebuild() {
     trailing += QString(trailingRoom_, QChar(0x00A0));
     html_ = (shownStart_ > 0 ? QStringLiteral("\u2026") : QString()) +
             linkifiedHtml(shownText(), entities_, accent_, trailing);
+    // The line height as part of the text, so the text is laid out once with it.
+    if (lineHeight_ > 0)
+        html_ = QStringLiteral("<p style=\"margin:0;line-height:%1px;-qt-line-height-type:fixed\">%2</p>")
+                    .arg(QString::number(lineHeight_), html_);
     emit htmlChanged();
 }
 

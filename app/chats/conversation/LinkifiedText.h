@@ -35,6 +35,8 @@ class LinkifiedTextModel : public QObject {
     Q_PROPERTY(bool linksEnabled READ linksEnabled WRITE setLinksEnabled NOTIFY linksEnabledChanged)
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY htmlChanged)
     Q_PROPERTY(int trailingRoom READ trailingRoom WRITE setTrailingRoom NOTIFY htmlChanged)
+    // A fixed line height in pixels the rich text carries itself (0: the font's own).
+    Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY htmlChanged)
     Q_PROPERTY(QString html READ html NOTIFY htmlChanged)
     Q_PROPERTY(int entityCount READ entityCount NOTIFY htmlChanged)
     Q_PROPERTY(QString selectedText READ selectedText WRITE setSelectedText NOTIFY selectedTextChanged)
@@ -52,6 +54,8 @@ public:
     // Characters of invisible room after the text.
     int trailingRoom() const { return trailingRoom_; }
     void setTrailingRoom(int characters);
+    double lineHeight() const { return lineHeight_; }
+    void setLineHeight(double pixels);
     QString html() const { return html_; }
     int entityCount() const { return int(entities_.size()); }
     const std::vector<MessageEntity>& entities() const { return entities_; }
@@ -60,6 +64,9 @@ public:
     bool hasMore() const { return shownEnd_ < text_.size(); }
     // The part of the text laid out now.
     QString shownText() const { return text_.mid(shownStart_, shownEnd_ - shownStart_); }
+    // The shown text needs the rich form: links, a cut, room after it, or characters that the rich
+    // form would break lines at differently. Otherwise it is laid out as plain text with the same result.
+    bool needsRichText() const;
     // One page more; past the window's length the window moves on by a page.
     Q_INVOKABLE void showMore();
 
@@ -86,6 +93,7 @@ private:
     bool linksEnabled_ = false;
     QColor accent_{0x3d, 0x6b, 0xe0};
     int trailingRoom_ = 0;
+    double lineHeight_ = 0;
     std::vector<MessageEntity> entities_;
     QString html_;
     QString selectedText_;

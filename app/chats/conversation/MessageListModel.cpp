@@ -56,7 +56,7 @@ MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent)
 
 void MessageListModel::reset(std::shared_ptr<const Messages> messages, MessageRows::Inputs inputs) {
     beginResetModel();
-    rows_ = MessageRows(std::move(messages), std::move(inputs));
+    assignRows(MessageRows(std::move(messages), std::move(inputs)));
     endResetModel();
     emit countChanged();
 }
@@ -81,15 +81,15 @@ void MessageListModel::setMessages(std::shared_ptr<const Messages> messages, Mes
         top = std::make_shared<const Messages>(messages->begin(), messages->begin() + topSize);
     if (o->dropped > 0) {
         beginRemoveRows({}, o->kept, before - 1);
-        rows_ = MessageRows(top, inputs);
+        assignRows(MessageRows(top, inputs));
         endRemoveRows();
     } else if (o->prepended > 0) {
         beginInsertRows({}, before, before + o->prepended - 1);
-        rows_ = MessageRows(top, inputs);
+        assignRows(MessageRows(top, inputs));
         endInsertRows();
     }
     if (o->appended > 0) beginInsertRows({}, 0, o->appended - 1);
-    rows_ = MessageRows(messages, std::move(inputs));
+    assignRows(MessageRows(messages, std::move(inputs)));
     if (o->appended > 0) endInsertRows();
 
     auto rowOfIndex = [after](int i) { return after - 1 - i; };
@@ -131,6 +131,19 @@ void MessageListModel::loadOlder() {
     loadOlder_();
 }
 
+void MessageListModel::assignRows(MessageRows rows) {
+    rows_ = std::move(rows);
+    shownRow_ = -1;
+}
+
+const MessageRows::Row& MessageListModel::rowAt(int row) const {
+    if (row != shownRow_) {
+        shownRowFacts_ = rows_.row(row);
+        shownRow_ = row;
+    }
+    return shownRowFacts_;
+}
+
 void MessageListModel::touch(int row) {
     if (row >= 0 && row < count()) emit dataChanged(index(row), index(row));
 }
@@ -142,6 +155,7 @@ void MessageListModel::setNow(const QDateTime& now) {
 }
 
 void MessageListModel::retranslate() {
+    shownRow_ = -1;
     if (count() > 0) emit dataChanged(index(0), index(count() - 1));
 }
 
@@ -189,7 +203,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         default:
             break;
     }
-    const MessageRows::Row row = rows_.row(r);
+    const MessageRows::Row& row = rowAt(r);
     switch (role) {
         case MineRole:
             return row.mine;

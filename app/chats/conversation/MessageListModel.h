@@ -14,7 +14,8 @@ namespace orvel::chats {
 
 // The rows of the message list, newest first (row 0 sits at the bottom). Each row is worked out when
 // the view asks for it, from the message and its two neighbours only, so the model keeps nothing per
-// row beyond the shared message list.
+// row beyond the shared message list, and the facts of the row last asked for: a view reads all the
+// roles of one row in turn.
 class MessageListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -88,9 +89,13 @@ signals:
 
 private:
     void touch(int row);
+    void assignRows(MessageRows rows);
+    const MessageRows::Row& rowAt(int row) const;
     void reset(std::shared_ptr<const std::vector<data::ChatMessage>> messages, MessageRows::Inputs inputs);
 
     MessageRows rows_;
+    mutable int shownRow_ = -1;
+    mutable MessageRows::Row shownRowFacts_;
     bool hasOlder_ = false;
     bool olderAsked_ = false;
     std::function<void()> loadOlder_;

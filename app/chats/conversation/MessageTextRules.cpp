@@ -1,6 +1,7 @@
 #include "chats/conversation/MessageTextRules.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "design/theme/ColorTokens.h"
 #include "design/theme/SignalColorTokens.h"
@@ -10,13 +11,15 @@ namespace orvel::chats {
 bool looksForeignText(const QString& text) {
     static const QRegularExpression removable(QStringLiteral(R"(https?://\S+|www\.\S+|\S+@\S+|[\d\s\p{P}\p{S}])"),
                                               QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
     QString rest = text;
     rest.remove(removable);
     const qsizetype length = rest.toUcs4().size();
     if (length < 8) return false;
-    qsizetype russian = 0;
-    for (auto it = cyrillic.globalMatch(rest); it.hasNext(); it.next()) ++russian;
+    // Russian letters: А to я and Ё, ё.
+    const auto russian = std::count_if(rest.cbegin(), rest.cend(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return (c >= u'А' && c <= u'я') || c == u'Ё' || c == u'ё';
+    });
     return double(russian) / double(length) < 0.3;
 }
 

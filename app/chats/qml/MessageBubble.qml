@@ -30,10 +30,8 @@ Item {
     // than it must once it is laid out.
     readonly property bool laidOut: maxTextWidth > 0
     readonly property real metaWidth: showsMeta ? Bubbles.metaWidth(timeText.implicitWidth, tick) : 0
-    // Where the text's last line ends (the text is laid out left to right), measured again whenever
-    // the text's layout may have changed.
-    property real lastLineWidth: 0
-    function measureLastLine() { lastLineWidth = body.length > 0 ? body.positionToRectangle(body.length).x : 0 }
+    // Where the text's last line ends (the text is laid out left to right).
+    readonly property real lastLineWidth: body.length > 0 ? body.lastLineEnd : 0
     readonly property real bodyLineHeight: 17 * 1.36
     // The meta row shares the last line when it fits there, else it takes a line of its own.
     readonly property bool metaOnLastLine: !laidOut || lastLineWidth + metaWidth <= maxTextWidth
@@ -96,21 +94,13 @@ Item {
             onDraggingChanged: if (dragging) body.deselect()
             ChatMessageText {
                 id: body
-                width: root.laidOut ? Math.min(implicitWidth, root.maxTextWidth) : implicitWidth
+                room: root.laidOut ? root.maxTextWidth : 0
                 body: root.text
                 linksEnabled: typeof root.entityAction === "function"
                 fraudWarning: root.fraudWarning
                 font.pixelSize: 17
                 onEntityTapped: (entity) => { if (typeof root.entityAction === "function") root.entityAction(entity) }
-                onContentWidthChanged: root.measureLastLine()
-                onContentHeightChanged: root.measureLastLine()
-                onWidthChanged: root.measureLastLine()
-                onTextChanged: root.measureLastLine()
-                Component.onCompleted: root.measureLastLine()
-                TextLineHeight {
-                    target: body
-                    lineHeight: root.bodyLineHeight
-                }
+                lineHeight: root.bodyLineHeight
             }
         }
         Row {
