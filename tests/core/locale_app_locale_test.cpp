@@ -40,8 +40,10 @@ TEST(LocaleResolve, LanguageCodesAreCanonical) {
         const char* in;
         const char* out;
     };
-    const Case cases[] = {{"iw", "he"},    {"in", "id"}, {"mo", "ro"}, {"en-GB", "en"},
-                          {"ru_RU", "ru"}, {"EN", "en"}, {"", ""}};
+    const Case cases[] = {{"iw", "he"},      {"in", "id"},      {"mo", "ro"},  {"en-GB", "en"},   {"ru_RU", "ru"},
+                          {"EN", "en"},      {"", ""},          {"eng", "en"}, {"rus", "ru"},     {"ger", "de"},
+                          {" kk-KZ ", "kk"}, {"C", ""},         {"123", ""},   {"x-private", ""}, {"zh-Hans-CN", "zh"},
+                          {"yue", "yue"},    {"posix", "posix"}};
     for (const Case& c : cases) EXPECT_EQ(canonicalLanguageCode(c.in), QString::fromLatin1(c.out)) << c.in;
 }
 

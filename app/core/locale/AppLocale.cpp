@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <array>
-#include <unicode/locid.h>
 
 #include "core/locale/LanguageCode.h"
 #include "core/text/AppStrings.h"
@@ -34,9 +33,6 @@ QString resolveAppLocale(AppLanguage choice, const QStringList& preferredLocales
 
 bool applyAppLocale(const QString& localeCode) {
     const bool english = canonicalLanguageCode(localeCode) == QLatin1String("en");
-    // ICU loads its locale data on first use; only the defaults need setting here.
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(english ? "en" : "ru"), status);
     QLocale::setDefault(QLocale(english ? QLocale::English : QLocale::Russian));
     const AppStrings& table = english ? AppStrings::english() : AppStrings::russian();
     if (&AppStrings::current() == &table) return false;
