@@ -1,5 +1,6 @@
 // One splash frame at 1920 × 1080: median and 95th percentile over 600 frames (10 s of a first-launch
-// splash at 60 Hz, app ready at once, pointer hovering), and heap allocations per frame after the first.
+// splash at 60 Hz, app ready at once, pointer hovering), the first frame alone, and heap allocations per
+// frame after the first.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -79,6 +80,8 @@ void runFrames(benchmark::State& state, bool reduced) {
         p.end();
         benchmark::DoNotOptimize(canvas.constBits());
     }
+    // The first frame paints into a fresh canvas, as the program's first frame does.
+    state.counters["first_ms"] = frameMs.front();
     std::sort(frameMs.begin(), frameMs.end());
     state.counters["median_ms"] = frameMs[frameMs.size() / 2];
     state.counters["p95_ms"] = frameMs[static_cast<size_t>(frameMs.size() * 0.95)];

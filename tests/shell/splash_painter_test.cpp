@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <thread>
 
 #include "design/swan/SwanDots.h"
 #include "shell/splash/SplashRandom.h"
@@ -211,6 +212,32 @@ TEST_F(SplashPainterFrames, DeviceScaleAndSizeChangesAndEmptySizes) {
         ++total;
     }
     EXPECT_EQ(lit, total);
+}
+
+TEST_F(SplashPainterFrames, ACanvasMadeAheadOnAnotherThreadPaintsTheSameFrames) {
+    SplashTimeline timeline(fullSplashScript());
+    SwanParticleField plainField;
+    SplashScenePainter plain;
+    SwanParticleField aheadField;
+    SplashScenePainter ahead;
+    std::thread([&ahead] { ahead.prepareCanvas(QSizeF(801, 599), 1.5); }).join();
+    for (const double t : {0.0, 0.5}) {
+        const QImage expected = plain.render(QSizeF(801, 599), 1.5, {timeline, t, false, plainField}).copy();
+        EXPECT_EQ(ahead.render(QSizeF(801, 599), 1.5, {timeline, t, false, aheadField}), expected) << t;
+    }
+    // A canvas made ahead for another size is made anew.
+    SplashScenePainter otherSize;
+    otherSize.prepareCanvas(QSizeF(300, 200), 1.0);
+    SwanParticleField otherField;
+    SwanParticleField freshField;
+    SplashScenePainter fresh;
+    const QImage expected = fresh.render(QSizeF(640, 480), 1.0, {timeline, 0.0, true, freshField}).copy();
+    EXPECT_EQ(otherSize.render(QSizeF(640, 480), 1.0, {timeline, 0.0, true, otherField}), expected);
+    // Empty sizes make nothing.
+    SplashScenePainter empty;
+    empty.prepareCanvas(QSizeF(0, 100), 1.0);
+    empty.prepareCanvas(QSizeF(100, 100), 0.0);
+    EXPECT_TRUE(empty.render(QSizeF(0, 100), 1.0, {timeline, 0.0, true, otherField}).isNull());
 }
 
 }  // namespace

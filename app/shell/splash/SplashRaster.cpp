@@ -207,23 +207,29 @@ void BilinearUpscaler::blendPair(const QRgb* a, const QRgb* b, QImage& target, i
     }
 }
 
+void BilinearUpscaler::reserve(QSize source, QSize target) {
+    if (sourceSize_ == source && targetSize_ == target) return;
+    const int sw = source.width();
+    const int tw = target.width();
+    if (sw <= 0 || source.height() <= 0 || tw <= 0 || target.height() <= 0) return;
+    columns_.resize(tw);
+    for (int i = 0; i < tw; ++i) {
+        const double s = std::clamp((i + 0.5) / kFactor - 0.5, 0.0, double(sw - 1));
+        const int index = std::min(static_cast<int>(s), std::max(sw - 2, 0));
+        columns_[i] = {index, static_cast<int>(std::lround((s - index) * 256))};
+    }
+    widened_.assign(static_cast<size_t>(source.height()) * tw, 0);
+    sourceSize_ = source;
+    targetSize_ = target;
+}
+
 void BilinearUpscaler::scale(const QImage& source, QImage& target) {
     const int sw = source.width();
     const int sh = source.height();
     const int tw = target.width();
     const int th = target.height();
     if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) return;
-    if (sourceSize_ != source.size() || targetSize_ != target.size()) {
-        sourceSize_ = source.size();
-        targetSize_ = target.size();
-        columns_.resize(tw);
-        for (int i = 0; i < tw; ++i) {
-            const double s = std::clamp((i + 0.5) / kFactor - 0.5, 0.0, double(sw - 1));
-            const int index = std::min(static_cast<int>(s), std::max(sw - 2, 0));
-            columns_[i] = {index, static_cast<int>(std::lround((s - index) * 256))};
-        }
-        widened_.assign(static_cast<size_t>(sh) * tw, 0);
-    }
+    reserve(source.size(), target.size());
     const int nextColumn = sw > 1 ? 1 : 0;
     for (int sy = 0; sy < sh; ++sy) {
         const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));

@@ -34,6 +34,8 @@ public:
     static constexpr int kFactor = 8;
     // `target` must be at most kFactor times `source` in each direction.
     void scale(const QImage& source, QImage& target);
+    // Builds the tables and the widened rows for these sizes ahead of the first call.
+    void reserve(QSize source, QSize target);
 
 private:
     struct Tap {

@@ -3,6 +3,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <new>
+#include <system_error>
 
 namespace orvel::shell {
 
@@ -19,12 +21,43 @@ void SplashSceneItem::setAnimation(SplashAnimation* animation) {
 
 void SplashSceneItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) update();
+    if (newGeometry.size() == oldGeometry.size()) return;
+    prepareFirstCanvas();
+    update();
+}
+
+void SplashSceneItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) prepareFirstCanvas();
+}
+
+void SplashSceneItem::prepareFirstCanvas() {
+    QQuickWindow* win = window();
+    if (painted_ || firstCanvas_.valid() || !win || width() <= 0 || height() <= 0) return;
+    const QSizeF logical = size();
+    const double ratio = win->effectiveDevicePixelRatio();
+    try {
+        firstCanvas_ =
+            std::async(std::launch::async, [this, logical, ratio] { painter_.prepareCanvas(logical, ratio); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first frame makes its canvas itself.
+    }
+}
+
+void SplashSceneItem::awaitFirstCanvas() {
+    if (!firstCanvas_.valid()) return;
+    try {
+        firstCanvas_.get();
+    } catch (const std::bad_alloc&) {
+        // The first frame makes its canvas itself.
+    }
 }
 
 QSGNode* SplashSceneItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     // The last frame's texture may share the canvas: it goes first, so the canvas is painted in place.
     delete old;
+    awaitFirstCanvas();
+    painted_ = true;
     QQuickWindow* win = window();
     if (!animation_ || !win || width() <= 0 || height() <= 0) return nullptr;
     const QImage& image = painter_.render(

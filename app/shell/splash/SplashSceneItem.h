@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <future>
 
 #include "shell/splash/SplashAnimation.h"
 #include "shell/splash/SplashScenePainter.h"
@@ -10,7 +11,9 @@
 namespace orvel::shell {
 
 // Shows the splash scene of an animation, repainted whenever its time changes. The painter's canvas
-// goes to the scene graph as it is: no second full-window image is painted or copied per frame.
+// goes to the scene graph as it is: no second full-window image is painted or copied per frame. The
+// first frame's canvas is made on another thread as soon as the item has its window and size, while
+// the window is still being shown.
 class SplashSceneItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -28,11 +31,18 @@ signals:
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     QPointer<SplashAnimation> animation_;
     QMetaObject::Connection repaint_;
+    void prepareFirstCanvas();
+    void awaitFirstCanvas();
+
     SplashScenePainter painter_;
+    // Declared after the painter: it finishes with the painter before the painter goes.
+    std::future<void> firstCanvas_;
+    bool painted_ = false;
 };
 
 }  // namespace orvel::shell

@@ -33,17 +33,29 @@ double SplashScenePainter::maxOrder() {
     return value;
 }
 
-void SplashScenePainter::prepare(QSizeF logical, double devicePixelRatio) {
+bool SplashScenePainter::prepare(QSizeF logical, double devicePixelRatio) {
     const QSize device(std::max(1, static_cast<int>(std::ceil(logical.width() * devicePixelRatio))),
                        std::max(1, static_cast<int>(std::ceil(logical.height() * devicePixelRatio))));
-    if (canvas_.size() != device) {
+    const bool fresh = canvas_.size() != device;
+    if (fresh) {
         canvas_ = QImage(device, QImage::Format_RGB32);
         backdrop_ = QImage((device.width() + kBackdropDivisor - 1) / kBackdropDivisor + 1,
                            (device.height() + kBackdropDivisor - 1) / kBackdropDivisor + 1, QImage::Format_RGB32);
+        upscaler_.reserve(backdrop_.size(), canvas_.size());
     }
     if (canvas_.devicePixelRatio() != devicePixelRatio) canvas_.setDevicePixelRatio(devicePixelRatio);
     raster_.attach(&canvas_, devicePixelRatio);
     backdropRaster_.attach(&backdrop_, devicePixelRatio / kBackdropDivisor);
+    return fresh;
+}
+
+void SplashScenePainter::prepareCanvas(QSizeF logical, double devicePixelRatio) {
+    if (!(logical.width() > 0) || !(logical.height() > 0) || !(devicePixelRatio > 0)) return;
+    if (!prepare(logical, devicePixelRatio) || canvas_.isNull()) return;
+    // One write a page: every pixel is painted over by the backdrop.
+    uchar* bits = canvas_.bits();
+    const qsizetype bytes = canvas_.sizeInBytes();
+    for (qsizetype i = 0; i < bytes; i += 4096) bits[i] = 0;
 }
 
 void SplashScenePainter::paint(QPainter& painter, QSizeF logical, double devicePixelRatio, const SplashFrame& frame) {

@@ -42,6 +42,11 @@ public:
     // One frame onto `painter`, filling `logical`, rendered at `devicePixelRatio`.
     void paint(QPainter& painter, QSizeF logical, double devicePixelRatio, const SplashFrame& frame);
 
+    // Makes the canvas of `logical` size at `devicePixelRatio` with every page of it in memory, so
+    // the first frame paints into memory that is there. May run on another thread while nothing
+    // else uses the painter.
+    void prepareCanvas(QSizeF logical, double devicePixelRatio);
+
     // The largest value of the swan table's order column.
     static double maxOrder();
 
@@ -51,7 +56,8 @@ private:
         QRgb color;
     };
 
-    void prepare(QSizeF logical, double devicePixelRatio);
+    // Attaches the rasters to a canvas of this size; true when the canvas was made anew.
+    bool prepare(QSizeF logical, double devicePixelRatio);
 
     QImage canvas_;
     QImage backdrop_;  // an eighth of the resolution
