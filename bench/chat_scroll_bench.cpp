@@ -2,6 +2,7 @@
 // encrypted store, opened through the chat screen's model into the message list in an offscreen
 // window with the software scene graph, then scrolled up by wheel steps for 5 s:
 // - frame_p99_ms, frame_max_ms: frame-to-frame times while scrolling (goals 17 ms and 33 ms);
+// - rows_seen: the distinct messages the viewport showed during those 5 s;
 // - rss_open_MiB, rss_scrolled_MiB and their ratio: resident memory after the chat opened and after
 //   the view went through all 20,000 messages and back to the newest (goal 1.2);
 // - heap_open_MiB, heap_scrolled_MiB: what the allocator has handed out at those two points;
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "EmptyWindowFloor.h"
@@ -109,7 +112,8 @@ struct Frames {
 };
 
 // Wheel steps up over the list's middle, one a frame, for `ms`; the gaps between frames drawn.
-Frames wheel(QQuickWindow& window, qint64 ms, bool up = true) {
+// `shown` runs after each frame that followed a step.
+Frames wheel(QQuickWindow& window, qint64 ms, const std::function<void()>& shown = {}) {
     Frames frames;
     int steps = 0;
     QElapsedTimer clock;
@@ -122,8 +126,8 @@ Frames wheel(QQuickWindow& window, qint64 ms, bool up = true) {
     clock.start();
     const QPointF at(window.width() / 2.0, window.height() / 2.0);
     while (clock.elapsed() < ms) {
-        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         event.setTimestamp(ulong(clock.elapsed()));
         QCoreApplication::sendEvent(&window, &event);
         ++steps;
@@ -131,6 +135,7 @@ Frames wheel(QQuickWindow& window, qint64 ms, bool up = true) {
         QElapsedTimer wait;
         wait.start();
         while (last == frameAt && wait.elapsed() < 100) spinOnce(2);
+        if (shown) shown();
     }
     QObject::disconnect(connection);
     frames.steps = steps;
@@ -191,6 +196,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     double heapOpen = 0;
     double heapScrolled = 0;
     int loaded = 0;
+    int rowsSeen = 0;
+    int rowsLoadedWheeled = 0;
     double children = 0;
     for (auto _ : state) {
         QQuickWindow window;
@@ -211,11 +218,32 @@ static void BM_WheelLongChat(benchmark::State& state) {
         engine.collectGarbage();
         rssOpen = residentMiB();
         heapOpen = heapInUseMiB();
-        frames = wheel(window, kScrollMs);
+        auto* view = list->property("list").value<QQuickItem*>();
+        // The first page is some 30,000 px of these messages, more than the 5 s of steps go: they
+        // start three screens below its oldest row, so the pages above come in while the wheel turns.
+        auto fromTop = [&] { return view->property("contentY").toDouble() - view->property("originY").toDouble(); };
+        while (fromTop() > 3.0 * window.height()) {
+            view->setProperty("contentY", view->property("contentY").toDouble() - window.height() / 2.0);
+            spinOnce(5);
+        }
+        pump(500);
+        // The messages in the viewport after each step: the ids of the rows at its top and bottom edges.
+        std::set<QString> seen;
+        auto noteShown = [&] {
+            const double x = view->width() / 2.0;
+            const double y = view->property("contentY").toDouble();
+            for (double at : {y + 1.0, y + view->height() / 2.0, y + view->height() - 1.0}) {
+                int row = -1;
+                QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, x), Q_ARG(qreal, at));
+                if (const data::ChatMessage* m = screen.messages()->messageAt(row)) seen.insert(m->id);
+            }
+        };
+        frames = wheel(window, kScrollMs, noteShown);
+        rowsSeen = int(seen.size());
+        rowsLoadedWheeled = screen.messages()->count();
         engine.collectGarbage();
         rssWheeled = residentMiB();
         // Then through the whole chat half a screen a frame (a fast wheel's reach), and back to the newest.
-        auto* view = list->property("list").value<QQuickItem*>();
         while (screen.messages()->hasOlder() || view->property("atYBeginning").toBool() == false) {
             view->setProperty("contentY", view->property("contentY").toDouble() - window.height() / 2.0);
             spinOnce(5);
@@ -236,6 +264,8 @@ static void BM_WheelLongChat(benchmark::State& state) {
     state.counters["frame_max_ms"] = frames.max();
     state.counters["frames"] = double(frames.gaps.size());
     state.counters["wheel_steps"] = frames.steps;
+    state.counters["rows_seen"] = rowsSeen;
+    state.counters["rows_loaded_wheeled"] = rowsLoadedWheeled;
     state.counters["rows_loaded_at_top"] = loaded;
     state.counters["items_at_top"] = children;
     state.counters["rss_open_MiB"] = rssOpen;

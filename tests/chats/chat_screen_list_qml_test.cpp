@@ -195,5 +195,53 @@ TEST_F(MessageListQml, ScrollingToTheOldestLoadedRowAsksForOlderMessages) {
     EXPECT_EQ(asked, 1);
 }
 
+// Scrolled up a quarter screen at a time, the view asks for the page above while the oldest loaded
+// row is still more than a screen away, and rows put in above leave the shown ones where they are.
+TEST_F(MessageListQml, ScrollingUpLoadsTheOlderPageBeforeTheTopAndKeepsTheRowsInPlace) {
+    std::vector<data::ChatMessage> messages;
+    for (int i = 100; i < 200; ++i)
+        messages.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
+    int asked = 0;
+    model.setOlder(true, [&] { ++asked; });
+    show(messages, 0);
+    settle();
+    ASSERT_EQ(asked, 0);
+    auto fromTop = [&] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+    const QPointF at(list->width() / 2.0, list->height() / 2.0);
+    const double start = list->property("contentY").toDouble();
+    for (int step = 0; step < 400 && asked == 0; ++step) {
+        list->setProperty("contentY", list->property("contentY").toDouble() - list->height() / 4.0);
+        settle();
+    }
+    ASSERT_LT(list->property("contentY").toDouble(), start - list->height()) << "the list went up";
+    ASSERT_EQ(asked, 1) << "the top was reached without asking";
+    EXPECT_GT(fromTop(), list->height()) << "asked a screen or more before the oldest loaded row";
+    EXPECT_FALSE(visible(QStringLiteral("row-m100")));
+
+    // The older page comes in above: the row in the middle of the view stays where it was.
+    int shown = -1;
+    const double contentY = list->property("contentY").toDouble();
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, shown), Q_ARG(qreal, at.x()),
+                              Q_ARG(qreal, contentY + at.y()));
+    ASSERT_GE(shown, 0);
+    const QString id = model.messageAt(shown)->id;
+    QQuickItem* item = visible(QStringLiteral("row-") + id);
+    ASSERT_TRUE(item);
+    const double y = item->mapToItem(list, QPointF(0, 0)).y();
+    std::vector<data::ChatMessage> older;
+    for (int i = 0; i < 100; ++i)
+        older.push_back(message(i, QDateTime(QDate(2025, 3, 2), QTime(8, 0)).addSecs(i * 10)));
+    older.insert(older.end(), messages.begin(), messages.end());
+    model.setMessages(std::make_shared<const std::vector<data::ChatMessage>>(std::move(older)),
+                      MessageRows::Inputs{QStringLiteral("me"), 0, false, {}});
+    model.setOlder(false, [&] { ++asked; });
+    settle();
+    ASSERT_EQ(model.count(), 200);
+    QQuickItem* after = visible(QStringLiteral("row-") + id);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->mapToItem(list, QPointF(0, 0)).y(), y, 1.0) << "the shown rows jumped";
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
 }  // namespace orvel::chats

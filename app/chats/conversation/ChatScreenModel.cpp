@@ -313,7 +313,9 @@ void ChatScreenModel::rebuildList() {
     std::weak_ptr<const bool> alive = this->alive();
     list_.setOlder(hasOlder_, [this, alive] {
         if (alive.expired()) return;
-        if (MessageWindowSize* window = windowSize()) window->widen();
+        // A window wider than the rows loaded is a page on its way: one page at a time.
+        MessageWindowSize* window = windowSize();
+        if (window && window->size() <= int(loaded_->size())) window->widen();
     });
     if (groupKind()) emit headerChanged();  // the participant count follows the loaded messages
     showPendingMessage();
