@@ -26,7 +26,7 @@ namespace orvel::data {
 // next is taken and read ahead; it is handed over as soon as the run before it is committed (that
 // run's ack follows, in order), and put back when that run was not taken whole.
 inline constexpr size_t kDeliveryBatch = 200;
-inline constexpr size_t kBacklogBatch = 2000;
+inline constexpr size_t kBacklogBatch = 8000;
 // The one realtime connection of a signed-in device (TVK protocol over a WebSocket): hello, deliveries
 // handed over strictly one at a time and acknowledged after they are applied, sends paired with their
 // answers, ping/pong, and reconnects with a jittered back-off.
