@@ -84,8 +84,8 @@ public:
         };
         o.sinceSeqSource = [this]() -> QCoro::Task<qint64> { co_return storedSeq; };
         o.storeSeq = [this](qint64 seq) -> QCoro::Task<> {
+            if (seqGate) co_await seqGate->future();
             storedSeq = seq;
-            co_return;
         };
         o.onDeliver = [this](data::DeliveredEnvelope env) -> QCoro::Task<> {
             ++applying;
@@ -176,6 +176,8 @@ public:
     QList<data::DeliveredEnvelope> delivered;
     QSet<QString> failNext;
     std::optional<data::Completer<void>> gate;
+    // Holds each sequence number before it is stored (and so its ack).
+    std::optional<data::Completer<void>> seqGate;
     // With `batches` (set before rebuild()), deliveries go in runs to a handler that records each
     // run's size and applies at most `takeAtMost` of it, as a repository out of time does.
     bool batches = false;

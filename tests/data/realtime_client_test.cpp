@@ -208,6 +208,35 @@ TEST_F(RealtimeClient, ABacklogIsHandedInGrowingRunsAndARunStoppedShortShrinksTh
         ASSERT_EQ(h.delivered[seq - 1].clientMsgId, QStringLiteral("m%1").arg(seq)) << "each once, in order";
 }
 
+// The next run goes to the repository once the run before it is applied, before that run's sequence
+// number is stored and acknowledged; when it fails, the run before it is still acknowledged on its
+// connection, and nothing after it.
+TEST_F(RealtimeClient, TheNextRunIsAppliedWhileTheAckBeforeItWaitsAndItsFailureStopsTheAcks) {
+    h.batches = true;
+    h.rebuild();
+    connect();
+    h.gate = Completer<void>();
+    h.seqGate = Completer<void>();
+    h.failNext = {QStringLiteral("m3")};
+    h.last().serverSend(RealtimeHarness::deliver(1, "m1"));
+    settle();
+    for (int seq = 2; seq <= 4; ++seq)
+        h.last().serverSend(RealtimeHarness::deliver(seq, QStringLiteral("m%1").arg(seq)));
+    std::exchange(h.gate, std::nullopt)->complete();
+    ASSERT_TRUE(spinUntil([&] { return h.runs.size() == 2; }));
+    EXPECT_EQ(h.runs, (std::vector<size_t>{1, 3}));
+    EXPECT_EQ(h.storedSeq, 0) << "the second run did not wait for the first one's sequence number";
+    EXPECT_EQ(h.log(0).sentTypes(), QStringList{"hello"});
+
+    std::exchange(h.seqGate, std::nullopt)->complete();
+    ASSERT_TRUE(spinUntil([&] { return h.storedSeq == 2; }));
+    settle();
+    ASSERT_EQ(h.log(0).sentTypes(), (QStringList{"hello", "ack"})) << "the first run's ack, then the connection ends";
+    EXPECT_EQ(h.log(0).sent[1]["ack"]["up_to_seq"], 1);
+    ASSERT_EQ(h.delivered.size(), 2);
+    EXPECT_EQ(h.delivered[1].clientMsgId, QStringLiteral("m2"));
+}
+
 // While one run is applied the next is read ahead; it is handed over, with what was read of it, only
 // after the run before it is acknowledged, and not at all when that run stopped short or failed: the
 // deliveries after it are taken again in order, or fetched again after the reconnect.

@@ -266,6 +266,10 @@ QCoro::Task<> TvkClient::drainDeliveries() {
     draining_ = true;
     std::weak_ptr<TvkClient> weak = weak_from_this();
     std::optional<Run> ahead;
+    // Settles once the last run's sequence number is stored and its ack written; each run's ack
+    // waits for the one before it, so the next run goes to the store as soon as a commit returns.
+    Completer<void> acked;
+    acked.complete();
     while (true) {
         Run run;
         TvkClient* client = nullptr;
@@ -276,13 +280,21 @@ QCoro::Task<> TvkClient::drainDeliveries() {
                 run = std::move(*std::exchange(ahead, std::nullopt));
             else
                 run = self->takeRun(self->options_.onDeliverBatch ? self->runLimit_ : 1);
-            if (run.size() == 0) break;
             client = self.get();
         }
+        if (run.size() == 0) {
+            // Deliveries may come while the last ack is written.
+            co_await acked.future();
+            auto self = weak.lock();
+            if (!self) co_return;
+            if (self->deliveries_.empty()) break;
+            continue;
+        }
         const size_t count = run.size();
+        const quint64 generation = run.generation;
         // No strong reference while the repository applies them: the client may go away meanwhile.
         // The envelopes share their data with `run`, kept to put back what is not used.
-        QCoro::Task<size_t> applying = client->deliverRun(run);
+        QCoro::Task<DeliveryBatchOutcome> applying = client->applyRun(run);
         bool grown = false;
         if (!applying.isReady()) {
             // While the store works on this run, the next one is taken and read.
@@ -300,10 +312,25 @@ QCoro::Task<> TvkClient::drainDeliveries() {
                 }
             }
         }
-        const size_t used = co_await std::move(applying);
+        const DeliveryBatchOutcome outcome = co_await std::move(applying);
+        const size_t used = size_t(outcome.consumed);
+        if (outcome.failure) {
+            // The runs before it are acknowledged on this connection before it is given up.
+            co_await acked.future();
+            auto self = weak.lock();
+            if (!self) co_return;
+            self->failRun(generation);
+        } else if (auto self = weak.lock()) {
+            self->deliveryFailures_ = 0;
+        }
+        if (used > 0) {
+            Completer<void> done;
+            spawn(acknowledgeRun(weak, acked, done, generation, run.seqs[used - 1]), QStringLiteral("realtime ack"));
+            acked = done;
+        }
         auto self = weak.lock();
         if (!self) co_return;
-        const bool failed = self->failedGeneration_ == run.generation;
+        const bool failed = self->failedGeneration_ == generation;
         // What the handler left for later goes back to the front, in order, before the run read
         // ahead; that one waits until everything before it is taken.
         if (ahead && (failed || used < count)) {
@@ -323,11 +350,9 @@ QCoro::Task<> TvkClient::drainDeliveries() {
     self->completeIdle();
 }
 
-QCoro::Task<size_t> TvkClient::deliverRun(Run run) {
-    std::weak_ptr<TvkClient> weak = weak_from_this();
+QCoro::Task<DeliveryBatchOutcome> TvkClient::applyRun(Run run) {
     DeliverHandler deliver = options_.onDeliver;
     DeliverBatchHandler deliverBatch = options_.onDeliverBatch;
-    auto storeSeq = options_.storeSeq;
     DeliveryBatchOutcome outcome;
     try {
         if (deliverBatch) {
@@ -342,29 +367,37 @@ QCoro::Task<size_t> TvkClient::deliverRun(Run run) {
     }
     if (outcome.consumed == 0 && !outcome.failure)
         outcome.failure = std::make_exception_ptr(std::runtime_error("the handler applied nothing"));
-    const quint64 generation = run.generation;
     if (outcome.failure) {
         QString type;
         describeError(outcome.failure, &type);
         qCWarning(lcData).noquote() << "delivery" << run.seqs[std::min(size_t(outcome.consumed), run.size() - 1)]
                                     << "not applied:" << type;
     }
-    auto self = weak.lock();
-    if (!self) co_return run.size();
-    if (outcome.failure) {
-        ++self->deliveryFailures_;
-        self->failedGeneration_ = generation;
-        if (generation == self->attemptGeneration_) {
-            // Later deliveries must not be acknowledged past this one: fetch them again from here.
-            self->attempt_ = std::max(self->attempt_, std::min(self->deliveryFailures_ - 1, kMaxAttempt));
-            self->abandon(generation);
-        }
-    } else {
-        self->deliveryFailures_ = 0;
+    co_return outcome;
+}
+
+void TvkClient::failRun(quint64 generation) {
+    ++deliveryFailures_;
+    failedGeneration_ = generation;
+    if (generation == attemptGeneration_) {
+        // Later deliveries must not be acknowledged past this one: fetch them again from here.
+        attempt_ = std::max(attempt_, std::min(deliveryFailures_ - 1, kMaxAttempt));
+        abandon(generation);
     }
-    self.reset();
-    if (outcome.consumed == 0) co_return size_t(0);
-    const qint64 seq = run.seqs[size_t(outcome.consumed - 1)];
+}
+
+QCoro::Task<> TvkClient::acknowledgeRun(std::weak_ptr<TvkClient> weak, Completer<void> before, Completer<void> done,
+                                        quint64 generation, qint64 seq) {
+    co_await before.future();
+    std::function<QCoro::Task<>(qint64)> storeSeq;
+    {
+        auto self = weak.lock();
+        if (!self) {
+            done.complete();
+            co_return;
+        }
+        storeSeq = self->options_.storeSeq;
+    }
     bool stored = false;
     try {
         co_await storeSeq(seq);
@@ -372,9 +405,9 @@ QCoro::Task<size_t> TvkClient::deliverRun(Run run) {
     } catch (...) {
         qCWarning(lcData) << "sequence" << seq << "not stored";
     }
-    self = weak.lock();
+    auto self = weak.lock();
     if (self && stored && generation == self->attemptGeneration_) self->writeAck(seq);
-    co_return size_t(outcome.consumed);
+    done.complete();
 }
 
 QCoro::Task<> TvkClient::deliveriesIdle() {

@@ -23,10 +23,10 @@ namespace orvel::data {
 // The most deliveries handed over in one run, and in one run of a backlog: while the handler takes
 // each run whole and more are waiting, the next run may hold twice as many, up to kBacklogBatch; when
 // it stops short (its time budget), the next holds about what it took. While one run is applied the
-// next is taken and read ahead; it is handed over only once the run before it is acknowledged, and
-// put back when that run was not taken whole.
+// next is taken and read ahead; it is handed over as soon as the run before it is committed (that
+// run's ack follows, in order), and put back when that run was not taken whole.
 inline constexpr size_t kDeliveryBatch = 200;
-inline constexpr size_t kBacklogBatch = 2000;
+inline constexpr size_t kBacklogBatch = 8000;
 // The one realtime connection of a signed-in device (TVK protocol over a WebSocket): hello, deliveries
 // handed over strictly one at a time and acknowledged after they are applied, sends paired with their
 // answers, ping/pong, and reconnects with a jittered back-off.
@@ -142,7 +142,12 @@ private:
     // Puts the deliveries of `run` from `from` on back at the front of the queue, in order.
     void putBack(Run& run, size_t from);
     // Hands over one run of deliveries of one connection; answers how many of it were used up.
-    QCoro::Task<size_t> deliverRun(Run run);
+    QCoro::Task<DeliveryBatchOutcome> applyRun(Run run);
+    // After a failed hand-over: the rest of that connection's deliveries wait for the replay.
+    void failRun(quint64 generation);
+    // Once `before` settles: stores `seq` and acknowledges it on its connection; then settles `done`.
+    static QCoro::Task<> acknowledgeRun(std::weak_ptr<TvkClient> weak, Completer<void> before, Completer<void> done,
+                                        quint64 generation, qint64 seq);
     // Completes once no run is handed over and no frame is being read.
     QCoro::Task<> deliveriesIdle();
     void completeIdle();
