@@ -686,7 +686,9 @@ TEST_F(RealtimeFramesOnWorker, DeliveriesComeBackInOrderWithTheirOwnReadingAndAF
         EXPECT_EQ(mark->id, envelope.clientMsgId) << "each envelope keeps its own reading";
     }
     EXPECT_EQ(applied, (QStringList{"m1", "m2", "m3", "m4", "m5", "m6", "m7"}));
-    // Read by several workers, in any order, and handed back in the order they came.
+    // Read by several workers, in any order, and handed back in the order they came; the frames after
+    // the failed one may still be in a worker's hands when the connection is given up.
+    ASSERT_TRUE(spinUntil([&] { return decoder->seen().size() >= 12; }));
     const QStringList seen = decoder->seen();
     EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()),
               (QSet<QString>{"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9", "m10", "m11", "m12"}));
