@@ -187,12 +187,20 @@ protected:
         QQuickItem* r = visible(row);
         return r ? visible(name, r) : nullptr;
     }
+    // The first photo's row, once the list has made it (rows may come a turn of the event loop later).
+    QQuickItem* firstPhoto() {
+        QQuickItem* photo = nullptr;
+        spinUntil([&] { return (photo = inRow("row-m1", "open-photo-0000a001")) != nullptr; });
+        return photo;
+    }
     // Overlays (viewer, private screen) stand over the window's content, beside the list.
     QQuickItem* overlay(const char* name) { return visible(name, window->contentItem()); }
 
     // The viewer standing over the chat, opened from the row's photo.
     QQuickItem* openViewer() {
-        click(inRow("row-m1", "open-photo-0000a001"));
+        QQuickItem* photo = firstPhoto();
+        if (!photo) return nullptr;
+        click(photo);
         if (!spinUntil([&] { return overlay("viewer-photo-0000a001") != nullptr; })) return nullptr;
         settle();
         return overlay("media-viewer");
@@ -222,7 +230,7 @@ protected:
 };
 
 TEST_F(ChatRowsQml, EachKindShowsInItsOwnRowOnItsSide) {
-    QQuickItem* photo = inRow("row-m1", "open-photo-0000a001");
+    QQuickItem* photo = firstPhoto();
     ASSERT_TRUE(photo);
     EXPECT_DOUBLE_EQ(photo->width(), 260);
     EXPECT_DOUBLE_EQ(photo->height(), 146.25);
@@ -274,7 +282,7 @@ TEST_F(ChatRowsQml, EscapeAndTheCloseButtonCloseTheViewerAndLeaveTheChat) {
 // One click opens one viewer, and one click on an action acts once: Save writes one file, and the
 // photo under the bar does not toggle the bars.
 TEST_F(ChatRowsQml, OneClickOpensOneViewerAndItsActionsActOnce) {
-    QQuickItem* photo = inRow("row-m1", "open-photo-0000a001");
+    QQuickItem* photo = firstPhoto();
     ASSERT_TRUE(photo);
     click(photo);
     click(photo);  // a second click before the viewer stands over the row is no second viewer
